@@ -1,0 +1,26 @@
+#pragma once
+// Windows-style paths on a POSIX file system.
+//
+// Parameter files written on Windows name other files with "\" separators, drive letters
+// and any letter case. Reading accepts both separators; a drive ("C:") has no meaning here
+// and is dropped; a name that does not exist as written is looked up again one folder at a
+// time ignoring letter case, as Windows would find it.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// "\" becomes "/", a leading drive letter with its colon is dropped. Nothing else changes.
+std::string to_native_path(std::string_view path);
+
+// The path of an existing file or folder that matches `path` (after to_native_path) when
+// compared folder by folder ignoring ASCII letter case; an exact match is preferred and
+// the entries of a folder are tried in name order. When nothing matches, the longest
+// existing prefix is resolved and the rest is kept as written, so a new file is created
+// with the case the program asked for inside the folder that already exists.
+std::string resolve_path(std::string_view path);
+
+// True when a file or folder exists at `path` under the lookup of resolve_path.
+bool path_exists(std::string_view path);
+
+}  // namespace platform

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/os/c_numbers.h"
+#include "platform/os/path_map.h"
+#include "platform/os/program_path.h"
+#include "platform/os/text_compare.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Temp_tree {
+  fs::path root;
+  Temp_tree()
+  {
+    char tmpl[] = "/tmp/agro_path_XXXXXX";
+    root = ::mkdtemp(tmpl);
+  }
+  ~Temp_tree() { fs::remove_all(root); }
+  void touch(const fs::path& rel)
+  {
+    fs::create_directories((root / rel).parent_path());
+    std::ofstream(root / rel) << "x";
+  }
+};
+
+}  // namespace
+
+TEST(Program_path, names_this_test_program)
+{
+  std::string p = platform::program_path();
+  ASSERT_FALSE(p.empty());
+  EXPECT_EQ(p.front(), '/');
+  EXPECT_NE(p.find("test_platform_os"), std::string::npos);
+  EXPECT_EQ(platform::program_folder(), p.substr(0, p.rfind('/')));
+}
+
+TEST(Path_map, native_form)
+{
+  struct Case { const char* in; const char* out; } cases[] = {
+    {"C:\\Simulation\\maize\\loam.sil", "/Simulation/maize/loam.sil"},
+    {"c:relative\\x.sim", "relative/x.sim"},
+    {"soil/loam.sil", "soil/loam.sil"},
+    {"\\\\server\\share", "//server/share"},
+    {"", ""},
+  };
+  for (auto& c : cases) EXPECT_EQ(platform::to_native_path(c.in), c.out) << c.in;
+}
+
+TEST(Path_map, case_insensitive_lookup_one_folder_at_a_time)
+{
+  Temp_tree t;
+  t.touch("Soils/LOAM.SIL");
+  t.touch("Soils/sand.sil");
+  std::string root = t.root.string();
+
+  EXPECT_EQ(platform::resolve_path(root + "/soils/loam.sil"), root + "/Soils/LOAM.SIL");
+  EXPECT_EQ(platform::resolve_path(root + "\\SOILS\\Sand.SIL"), root + "/Soils/sand.sil");
+  EXPECT_TRUE(platform::path_exists(root + "/soils/loam.sil"));
+  // A new file keeps the case asked for, inside the folder that exists.
+  EXPECT_EQ(platform::resolve_path(root + "/soils/New.sil"), root + "/Soils/New.sil");
+  EXPECT_EQ(platform::resolve_path(root + "/none/Deeper/x"), root + "/none/Deeper/x");
+  EXPECT_FALSE(platform::path_exists(root + "/soils/clay.sil"));
+}
+
+TEST(Path_map, exact_match_wins_over_other_case)
+{
+  Temp_tree t;
+  t.touch("a.txt");
+  t.touch("A.txt");
+  EXPECT_EQ(platform::resolve_path(t.root.string() + "/A.txt"), t.root.string() + "/A.txt");
+  EXPECT_EQ(platform::resolve_path(t.root.string() + "/a.TXT"), t.root.string() + "/A.txt");
+}
+
+TEST(C_numbers, read_with_32_bit_bounds_whatever_the_locale)
+{
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // may be absent; C locale reading must hold anyway
+  EXPECT_EQ(platform::read_int32("  42abc"), 42);
+  EXPECT_EQ(platform::read_int32("99999999999"), INT32_MAX);
+  EXPECT_EQ(platform::read_int32("-99999999999"), INT32_MIN);
+  EXPECT_EQ(platform::read_int32("x"), 0);
+  EXPECT_EQ(platform::read_uint32("4294967295"), 4294967295u);
+  EXPECT_EQ(platform::read_uint32("4294967296"), 4294967295u);
+  EXPECT_EQ(platform::read_uint32("-1"), 4294967295u);
+  EXPECT_DOUBLE_EQ(platform::read_double("1.5e3 mm"), 1500.0);
+  EXPECT_DOUBLE_EQ(platform::read_double("0,5"), 0.0);
+  EXPECT_EQ(platform::format_c("%.2f", 3.14159), "3.14");
+  EXPECT_EQ(platform::format_c("%g", 3.4028235e38), "3.40282e+38");
+  int32_t i = 0;
+  EXPECT_TRUE(platform::parse_int32(" 17 ", i));
+  EXPECT_EQ(i, 17);
+  EXPECT_FALSE(platform::parse_int32("17x", i));
+  EXPECT_FALSE(platform::parse_int32("3000000000", i));
+  double d = 0;
+  EXPECT_TRUE(platform::parse_double("-2.5", d));
+  EXPECT_FALSE(platform::parse_double("", d));
+  std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(Text_compare, exact_then_ignoring_case)
+{
+  platform::reset_text_compare_mode();
+  EXPECT_NE(platform::compare_text("crop", "CROP"), 0);
+  EXPECT_LT(platform::compare_text("A", "a"), 0);
+  EXPECT_LT(platform::compare_text("_", "a"), 0);  // exact: '_' (95) before 'a' (97)
+  platform::set_text_compare_ignore_case();
+  EXPECT_EQ(platform::compare_text("crop", "CROP"), 0);
+  EXPECT_GT(platform::compare_text("_", "a"), 0);  // upper case: '_' after 'A'
+  EXPECT_LT(platform::compare_text("ab", "ABC"), 0);
+  EXPECT_GT(platform::compare_text("\xE9", "z"), 0);  // bytes compare unsigned
+  platform::reset_text_compare_mode();
+  EXPECT_FALSE(platform::text_compare_ignores_case());
+}
