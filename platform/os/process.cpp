@@ -1,0 +1,227 @@
+#include "platform/os/process.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <thread>
+
+#include "platform/os/path_map.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+std::string current_folder()
+{
+  std::vector<char> buf(4096);
+  while (::getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE || buf.size() > (1u << 20)) return {};
+    buf.resize(buf.size() * 2);
+  }
+  return std::string(buf.data());
+}
+
+std::string absolute(const std::string& path)
+{
+  if (path.empty() || path[0] == '/') return path;
+  std::string cwd = current_folder();
+  if (cwd.empty()) return path;
+  if (cwd.back() != '/') cwd += '/';
+  return cwd + path;
+}
+
+// The spawn attributes and file actions, released however spawning ends.
+struct Spawn_setup {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  int failed = 0;
+  Spawn_setup(const std::string& working_folder, bool new_session)
+  {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attr);
+    // Only 0, 1 and 2 go to the child: descriptors the parent holds open (databases,
+    // report files) must not stay open for as long as the child runs.
+    if (int e = posix_spawn_file_actions_addclosefrom_np(&actions, 3)) failed = e;
+    if (!working_folder.empty())
+      if (int e = posix_spawn_file_actions_addchdir_np(&actions, working_folder.c_str())) failed = e;
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (new_session) flags |= POSIX_SPAWN_SETSID;
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, flags);
+  }
+  ~Spawn_setup()
+  {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+  }
+  Spawn_setup(const Spawn_setup&) = delete;
+  Spawn_setup& operator=(const Spawn_setup&) = delete;
+};
+
+Child_process spawn(const std::vector<std::string>& argv, const std::string& working_folder, bool new_session)
+{
+  Child_process child;
+  if (argv.empty() || argv[0].empty()) {
+    child.error = "no program given";
+    return child;
+  }
+  std::string program = argv[0];
+  bool search_path = program.find('/') == std::string::npos;
+  if (!search_path) program = absolute(resolve_path(program));
+
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  args.push_back(program.data());
+  std::vector<std::string> copies(argv.begin() + 1, argv.end());
+  for (auto& a : copies) args.push_back(a.data());
+  args.push_back(nullptr);
+
+  std::string folder = working_folder.empty() ? std::string() : resolve_path(working_folder);
+  Spawn_setup setup(folder, new_session);
+  if (setup.failed) {
+    child.error = std::string("cannot prepare the start of ") + argv[0] + ": " + std::strerror(setup.failed);
+    return child;
+  }
+  pid_t pid = -1;
+  int e = search_path
+              ? ::posix_spawnp(&pid, program.c_str(), &setup.actions, &setup.attr, args.data(), environ)
+              : ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, args.data(), environ);
+  if (e != 0) {
+    child.error = "cannot start " + argv[0];
+    if (!folder.empty()) child.error += " in " + folder;
+    child.error += std::string(": ") + std::strerror(e);
+    return child;
+  }
+  child.pid = pid;
+  return child;
+}
+
+Viewer_launcher viewer_launcher = nullptr;
+
+bool default_launcher(const std::vector<std::string>& argv)
+{
+  return start_detached(argv);
+}
+
+bool unreserved_in_url(unsigned char c)
+{
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~' || c == '/';
+}
+
+std::string file_url(const std::string& absolute_path)
+{
+  static const char hex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (unsigned char c : absolute_path) {
+    if (unreserved_in_url(c)) {
+      url += static_cast<char>(c);
+    } else {
+      url += '%';
+      url += hex[c >> 4];
+      url += hex[c & 15];
+    }
+  }
+  return url;
+}
+
+}  // namespace
+
+Child_process start_process(const std::vector<std::string>& argv, const std::string& working_folder)
+{
+  return spawn(argv, working_folder, false);
+}
+
+Process_result wait_process(Child_process& child)
+{
+  Process_result r;
+  if (!child.running()) {
+    r.error = child.error.empty() ? "no process to wait for" : child.error;
+    return r;
+  }
+  r.started = true;
+  int status = 0;
+  pid_t got;
+  do {
+    got = ::waitpid(child.pid, &status, 0);
+  } while (got < 0 && errno == EINTR);
+  child.pid = -1;
+  if (got < 0) {
+    r.error = std::string("cannot wait for the child: ") + std::strerror(errno);
+    return r;
+  }
+  if (WIFEXITED(status)) {
+    r.exited = true;
+    r.exit_status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    r.signal = WTERMSIG(status);
+  }
+  return r;
+}
+
+bool signal_process(const Child_process& child, int signal)
+{
+  return child.running() && ::kill(child.pid, signal) == 0;
+}
+
+Process_result run_process(const std::vector<std::string>& argv, const std::string& working_folder)
+{
+  Child_process child = spawn(argv, working_folder, false);
+  return wait_process(child);
+}
+
+bool start_detached(const std::vector<std::string>& argv, const std::string& working_folder,
+                    std::string* error)
+{
+  Child_process child = spawn(argv, working_folder, true);
+  if (!child.running()) {
+    if (error) *error = child.error;
+    return false;
+  }
+  // A waiting thread per child reaps it whenever it ends, without touching the program's
+  // SIGCHLD disposition (which would break the waits of run_process).
+  pid_t pid = child.pid;
+  std::thread([pid] {
+    int status;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
+
+std::vector<std::string> viewer_command(std::string_view path)
+{
+  std::string name(path);
+  std::string anchor;
+  size_t hash = name.find('#');
+  if (hash != std::string::npos && !path_exists(name)) {
+    anchor = name.substr(hash);
+    name.erase(hash);
+  }
+  std::string target = absolute(resolve_path(name));
+  if (!anchor.empty()) target = file_url(target) + anchor;
+  return {"xdg-open", target};
+}
+
+bool open_with_viewer(std::string_view path)
+{
+  std::vector<std::string> argv = viewer_command(path);
+  return (viewer_launcher ? viewer_launcher : default_launcher)(argv);
+}
+
+void set_viewer_launcher(Viewer_launcher launcher)
+{
+  viewer_launcher = launcher;
+}
+
+}  // namespace platform

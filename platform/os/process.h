@@ -1,0 +1,60 @@
+#pragma once
+// Starting other programs: always from an argument vector (posix_spawn), never through a
+// shell, so blanks, quotes, ";" or "$" in an argument reach the child unchanged. The child
+// starts in the working folder asked for, with only standard input, output and error
+// inherited.
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// How a child ended, or why it never ran.
+struct Process_result {
+  bool started = false;  // false: the program could not be started (see `error`)
+  bool exited = false;   // true: it ended by itself with `exit_status`
+  int exit_status = -1;  // its exit code when `exited`
+  int signal = 0;        // the signal that ended it, when not `exited`
+  std::string error;     // why it could not be started or waited for
+  bool succeeded() const { return started && exited && exit_status == 0; }
+};
+
+// A running child that the caller waits for.
+struct Child_process {
+  pid_t pid = -1;
+  std::string error;  // why it could not be started, when pid is -1
+  bool running() const { return pid > 0; }
+};
+
+// argv[0] is the program: a name without "/" is searched on PATH; a relative path with "/"
+// is taken from the caller's working folder, not from `working_folder`. An empty
+// `working_folder` keeps the caller's.
+Child_process start_process(const std::vector<std::string>& argv, const std::string& working_folder = {});
+// Waits until the child has ended and reaps it; the handle is no longer running afterwards.
+Process_result wait_process(Child_process& child);
+// Sends `signal` to a running child (it still has to be waited for). False when not running.
+bool signal_process(const Child_process& child, int signal);
+
+// Starts the program and waits for it.
+Process_result run_process(const std::vector<std::string>& argv, const std::string& working_folder = {});
+
+// Starts the program in its own session and returns at once; the child is reaped when it
+// ends, so it leaves no zombie. False (with `error` filled when given) when it could not be
+// started.
+bool start_detached(const std::vector<std::string>& argv, const std::string& working_folder = {},
+                    std::string* error = nullptr);
+
+// The argument vector that opens `path` with the desktop's viewer: "xdg-open" and the
+// absolute path, or a "file://" URL (with the anchor kept) when the name carries "#anchor".
+std::vector<std::string> viewer_command(std::string_view path);
+
+// Opens a file or folder with the desktop's viewer (see viewer_command), detached. Tests
+// replace the launcher so that no window opens.
+bool open_with_viewer(std::string_view path);
+using Viewer_launcher = bool (*)(const std::vector<std::string>& argv);
+// Replaces the launcher behind open_with_viewer; nullptr restores start_detached.
+void set_viewer_launcher(Viewer_launcher launcher);
+
+}  // namespace platform

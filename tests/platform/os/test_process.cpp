@@ -1,0 +1,187 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include "platform/os/process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string echo_args = std::string(AGRO_TEST_BIN) + "/echo_args";
+
+struct Temp_folder {
+  fs::path root;
+  Temp_folder()
+  {
+    char tmpl[] = "/tmp/agro_proc_XXXXXX";
+    root = ::mkdtemp(tmpl);
+  }
+  ~Temp_folder() { fs::remove_all(root); }
+};
+
+// The NUL-separated fields echo_args wrote in `folder`.
+std::vector<std::string> echoed(const fs::path& folder)
+{
+  std::ifstream in(folder / "echo_args.out", std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> fields;
+  std::string field;
+  for (char c : all) {
+    if (c == '\0') {
+      fields.push_back(field);
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  return fields;
+}
+
+// Zombie children of this process, read from /proc.
+int zombie_children()
+{
+  int count = 0;
+  std::string me = std::to_string(::getpid());
+  for (auto& e : fs::directory_iterator("/proc")) {
+    std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(e.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    auto close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    std::string state, ppid;
+    rest >> state >> ppid;
+    if (state == "Z" && ppid == me) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+TEST(Process, arguments_arrive_unchanged_in_the_working_folder)
+{
+  Temp_folder t;
+  fs::path work = t.root / "run folder";
+  fs::create_directory(work);
+  std::vector<std::string> args = {
+      echo_args, "two words", "it's \"quoted\"",         "a; rm -rf /tmp/x", "$HOME $(id) `id`",
+      "*.sil",   "",          "back\\slash > out | more"};
+  // A descriptor the parent leaves open must not reach the child.
+  int leaked = ::open((t.root / "held").c_str(), O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(leaked, 0);
+  platform::Process_result r = platform::run_process(args, work.string());
+  ::close(leaked);
+
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.exit_status, static_cast<int>(args.size() - 1));
+  std::vector<std::string> got = echoed(work);
+  ASSERT_EQ(got.size(), args.size() + 1);
+  EXPECT_EQ(fs::path(got[0]), fs::canonical(work));
+  for (size_t i = 1; i < args.size(); ++i) EXPECT_EQ(got[i], args[i]) << i;
+  EXPECT_EQ(got.back(), "fds:");
+  EXPECT_FALSE(fs::exists("/tmp/x"));
+}
+
+TEST(Process, failures_to_start_are_reported)
+{
+  Temp_folder t;
+  struct Case {
+    std::vector<std::string> argv;
+    std::string folder;
+  } cases[] = {
+      {{(t.root / "no_such_program").string()}, ""},
+      {{"agro-no-such-program-on-path"}, ""},
+      {{echo_args}, (t.root / "missing folder").string()},
+      {{}, ""},
+  };
+  for (auto& c : cases) {
+    platform::Process_result r = platform::run_process(c.argv, c.folder);
+    EXPECT_FALSE(r.started) << (c.argv.empty() ? "" : c.argv[0]);
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_FALSE(r.succeeded());
+  }
+}
+
+TEST(Process, a_killed_child_reports_its_signal)
+{
+  platform::Child_process child = platform::start_process({echo_args, "--sleep"});
+  ASSERT_TRUE(child.running()) << child.error;
+  EXPECT_TRUE(platform::signal_process(child, SIGKILL));
+  platform::Process_result r = platform::wait_process(child);
+  EXPECT_TRUE(r.started);
+  EXPECT_FALSE(r.exited);
+  EXPECT_EQ(r.signal, SIGKILL);
+  EXPECT_FALSE(child.running());
+  EXPECT_FALSE(platform::signal_process(child, SIGKILL));
+}
+
+TEST(Process, detached_children_are_reaped)
+{
+  Temp_folder t;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(platform::start_detached({echo_args, "x"}, t.root.string()));
+  std::string error;
+  EXPECT_FALSE(platform::start_detached({"agro-no-such-program-on-path"}, "", &error));
+  EXPECT_FALSE(error.empty());
+  // Wait (bounded) for the children to have run and been reaped.
+  bool clean = false;
+  for (int tries = 0; tries < 200 && !clean; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    clean = fs::exists(t.root / "echo_args.out") && zombie_children() == 0;
+  }
+  EXPECT_TRUE(clean);
+}
+
+namespace {
+std::vector<std::string> launched;
+bool record_launch(const std::vector<std::string>& argv)
+{
+  launched = argv;
+  return true;
+}
+}  // namespace
+
+TEST(Viewer, absolute_path_or_file_url_with_anchor)
+{
+  Temp_folder t;
+  fs::path report = t.root / "Maize Report.htm";
+  std::ofstream(report) << "x";
+  std::string root = t.root.string();
+
+  struct Case {
+    std::string in;
+    std::string expected;
+  } cases[] = {
+      {root + "/Maize Report.htm", root + "/Maize Report.htm"},
+      {root + "/maize report.HTM", root + "/Maize Report.htm"},
+      {root + "\\Maize Report.htm#crop", "file://" + root + "/Maize%20Report.htm#crop"},
+      {root + "/new.htm", root + "/new.htm"},
+  };
+  for (auto& c : cases) {
+    std::vector<std::string> argv = platform::viewer_command(c.in);
+    ASSERT_EQ(argv.size(), 2u);
+    EXPECT_EQ(argv[0], "xdg-open");
+    EXPECT_EQ(argv[1], c.expected) << c.in;
+  }
+  std::string cwd = fs::current_path().string();
+  EXPECT_EQ(platform::viewer_command("rel/page.htm")[1], cwd + "/rel/page.htm");
+
+  platform::set_viewer_launcher(record_launch);
+  EXPECT_TRUE(platform::open_with_viewer(root + "/Maize Report.htm#crop"));
+  platform::set_viewer_launcher(nullptr);
+  ASSERT_EQ(launched.size(), 2u);
+  EXPECT_EQ(launched[1], "file://" + root + "/Maize%20Report.htm#crop");
+}
