@@ -1,0 +1,326 @@
+#include "wren/format/binary_fstream.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/os/path_map.h"
+
+namespace WREN {
+
+namespace {
+
+// Bytes of a value as they go to the file: least significant first, or most significant
+// first on a big-endian stream.
+template <typename T>
+void to_file_order(unsigned char (&bytes)[sizeof(T)], T value, bool big_endian)
+{
+  std::memcpy(bytes, &value, sizeof(T));
+  const bool machine_big = std::endian::native == std::endian::big;
+  if (big_endian != machine_big) std::reverse(bytes, bytes + sizeof(T));
+}
+
+template <typename T>
+T from_file_order(unsigned char (&bytes)[sizeof(T)], bool big_endian)
+{
+  const bool machine_big = std::endian::native == std::endian::big;
+  if (big_endian != machine_big) std::reverse(bytes, bytes + sizeof(T));
+  T value;
+  std::memcpy(&value, bytes, sizeof(T));
+  return value;
+}
+
+std::string temporary_name_for(const std::string& target)
+{
+  static std::atomic<unsigned> counter{0};
+  namespace fs = std::filesystem;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto stamp =
+        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const unsigned long long mix = stamp ^ (static_cast<unsigned long long>(counter++) << 40);
+    char suffix[40];
+    std::snprintf(suffix, sizeof suffix, ".~%llx.tmp", mix & 0xFFFFFFFFFFFFull);
+    std::string candidate = target + suffix;
+    std::error_code ec;
+    if (!fs::exists(candidate, ec) && !ec) return candidate;
+  }
+  return {};
+}
+
+// Makes the renamed file durable before it replaces the old one.
+bool sync_file(const std::string& path)
+{
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+Binary_fstream::Binary_fstream(const char* file_name_, bool big_endian)
+    : Binary_fstream(file_name_, big_endian, read_write_mode)
+{
+}
+
+Binary_fstream::Binary_fstream(const char* file_name_, bool big_endian, int open_mode)
+    : std::fstream(), file_name(file_name_ ? file_name_ : ""), endian_swapping(big_endian), mode(open_mode)
+{
+  open_stream();
+}
+
+Binary_fstream::~Binary_fstream()
+{
+  if ((mode & open_replace) && !committed) {
+    if (is_open()) close();
+    discard_temporary();
+  }
+}
+
+void Binary_fstream::open_stream()
+{
+  namespace fs = std::filesystem;
+  if (file_name.empty()) {
+    setstate(std::ios_base::failbit);
+    return;
+  }
+  target_path = platform::resolve_path(file_name);
+  const bool reading = mode & open_read;
+  const bool writing = mode & open_write;
+  std::ios_base::openmode how = std::ios_base::binary;
+  if (writing && !reading && (mode & open_replace)) {
+    open_path = temporary_name_for(target_path);
+    if (open_path.empty()) {
+      setstate(std::ios_base::failbit);
+      return;
+    }
+    open(open_path, how | std::ios_base::in | std::ios_base::out | std::ios_base::trunc);
+    if (is_open()) {
+      // The new file keeps the permissions of the one it replaces.
+      std::error_code ec;
+      const auto old_status = fs::status(target_path, ec);
+      if (!ec && fs::is_regular_file(old_status))
+        fs::permissions(open_path, old_status.permissions(), fs::perm_options::replace, ec);
+    }
+    return;
+  }
+  open_path = target_path;
+  if (writing && !reading) {
+    open(open_path, how | std::ios_base::in | std::ios_base::out | std::ios_base::trunc);
+  } else if (writing) {
+    open(open_path, how | std::ios_base::in | std::ios_base::out);
+    if (!is_open()) {
+      std::error_code ec;
+      if (!fs::exists(open_path, ec) && !ec) {
+        clear();
+        // Create the missing file empty, then open it for both directions.
+        open(open_path, how | std::ios_base::out);
+        if (is_open()) {
+          close();
+          clear();
+          open(open_path, how | std::ios_base::in | std::ios_base::out);
+        }
+      }
+    }
+  } else if (reading) {
+    open(open_path, how | std::ios_base::in);
+  } else {
+    setstate(std::ios_base::failbit);
+  }
+}
+
+void Binary_fstream::discard_temporary()
+{
+  if (!open_path.empty() && open_path != target_path) {
+    std::error_code ec;
+    std::filesystem::remove(open_path, ec);
+  }
+}
+
+// One stream buffer serves both directions: a switch between reading and writing needs a
+// seek in between.
+void Binary_fstream::before_read()
+{
+  if (last_io == Last_io::writing && !fail()) seekg(tellg());
+  last_io = Last_io::reading;
+}
+
+void Binary_fstream::before_write()
+{
+  if (last_io == Last_io::reading && !fail()) seekp(tellp());
+  last_io = Last_io::writing;
+}
+
+void Binary_fstream::put(const void* bytes, std::size_t count)
+{
+  if (!good()) {
+    write_error = true;
+    return;
+  }
+  before_write();
+  write(static_cast<const char*>(bytes), static_cast<std::streamsize>(count));
+  if (!good()) write_error = true;
+}
+
+bool Binary_fstream::get(void* bytes, std::size_t count)
+{
+  if (!good()) {
+    std::memset(bytes, 0, count);
+    return false;
+  }
+  before_read();
+  read(static_cast<char*>(bytes), static_cast<std::streamsize>(count));
+  if (gcount() != static_cast<std::streamsize>(count)) {
+    std::memset(bytes, 0, count);
+    setstate(std::ios_base::eofbit | std::ios_base::failbit);
+    return false;
+  }
+  return true;
+}
+
+#define WREN_BINARY_WRITE(name, type)             \
+  void Binary_fstream::name(type value)           \
+  {                                               \
+    unsigned char bytes[sizeof(type)];            \
+    to_file_order(bytes, value, endian_swapping); \
+    put(bytes, sizeof bytes);                     \
+  }
+
+#define WREN_BINARY_READ(name, type)                      \
+  type Binary_fstream::name()                             \
+  {                                                       \
+    unsigned char bytes[sizeof(type)];                    \
+    if (!get(bytes, sizeof bytes)) return type{};         \
+    return from_file_order<type>(bytes, endian_swapping); \
+  }
+
+WREN_BINARY_WRITE(write_sint8, std::int8_t)
+WREN_BINARY_WRITE(write_uint8, std::uint8_t)
+WREN_BINARY_WRITE(write_sint16, std::int16_t)
+WREN_BINARY_WRITE(write_uint16, std::uint16_t)
+WREN_BINARY_WRITE(write_sint32, std::int32_t)
+WREN_BINARY_WRITE(write_uint32, std::uint32_t)
+WREN_BINARY_WRITE(write_float_32, float)
+WREN_BINARY_WRITE(write_float_64, double)
+
+WREN_BINARY_READ(read_sint8, std::int8_t)
+WREN_BINARY_READ(read_uint8, std::uint8_t)
+WREN_BINARY_READ(read_sint16, std::int16_t)
+WREN_BINARY_READ(read_uint16, std::uint16_t)
+WREN_BINARY_READ(read_sint32, std::int32_t)
+WREN_BINARY_READ(read_uint32, std::uint32_t)
+WREN_BINARY_READ(read_float_32, float)
+WREN_BINARY_READ(read_float_64, double)
+
+#undef WREN_BINARY_WRITE
+#undef WREN_BINARY_READ
+
+void Binary_fstream::write_string(const std::string& text, bool null_terminated)
+{
+  put(text.data(), text.size());
+  if (null_terminated) {
+    const char zero = 0;
+    put(&zero, 1);
+  }
+}
+
+void Binary_fstream::read_string(std::string& text, std::uint16_t max_string_length, bool null_terminated)
+{
+  text.clear();
+  if (!good()) return;
+  before_read();
+  std::uint32_t consumed = 0;
+  std::streambuf* buffer = rdbuf();
+  for (;;) {
+    const int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      setstate(std::ios_base::eofbit);
+      return;
+    }
+    ++consumed;
+    if (c == 0) {
+      if (null_terminated) return;
+    } else {
+      text.push_back(static_cast<char>(c));
+    }
+    if (max_string_length != 0 && consumed >= max_string_length) return;
+  }
+}
+
+void Binary_fstream::write_bytes(const void* data, std::size_t count)
+{
+  if (count) put(data, count);
+}
+
+bool Binary_fstream::read_bytes(void* data, std::size_t count)
+{
+  return count == 0 || get(data, count);
+}
+
+std::int64_t Binary_fstream::get_file_length()
+{
+  if (!is_open()) return -1;
+  std::streambuf* buffer = rdbuf();
+  const auto here = buffer->pubseekoff(0, std::ios_base::cur, std::ios_base::in | std::ios_base::out);
+  const auto end = buffer->pubseekoff(0, std::ios_base::end, std::ios_base::in | std::ios_base::out);
+  if (here != std::streampos(-1)) buffer->pubseekpos(here, std::ios_base::in | std::ios_base::out);
+  last_io = Last_io::none;
+  return end == std::streampos(-1) ? -1 : static_cast<std::int64_t>(end);
+}
+
+bool Binary_fstream::seek(std::int64_t position, std::ios_base::seekdir from)
+{
+  if (!is_open()) return false;
+  clear();
+  seekg(static_cast<std::streamoff>(position), from);
+  last_io = Last_io::none;
+  return !fail();
+}
+
+std::int64_t Binary_fstream::tell()
+{
+  if (!is_open()) return -1;
+  const auto here = rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in | std::ios_base::out);
+  last_io = Last_io::none;
+  return here == std::streampos(-1) ? -1 : static_cast<std::int64_t>(here);
+}
+
+bool Binary_fstream::goto_EOF()
+{
+  return seek(0, std::ios_base::end);
+}
+
+bool Binary_fstream::close_file()
+{
+  if (!is_open()) {
+    if ((mode & open_replace) && !committed) discard_temporary();
+    return false;
+  }
+  bool ok = !write_error;
+  clear(rdstate() & ~(std::ios_base::eofbit | std::ios_base::failbit));
+  flush();
+  if (bad()) ok = false;
+  close();
+  if (fail()) ok = false;
+  if (mode & open_replace) {
+    if (ok) ok = sync_file(open_path);
+    if (ok) {
+      std::error_code ec;
+      std::filesystem::rename(open_path, target_path, ec);
+      ok = !ec;
+    }
+    if (!ok) discard_temporary();
+    committed = true;
+  }
+  if (!ok) write_error = true;
+  return ok;
+}
+
+}  // namespace WREN

@@ -1,0 +1,119 @@
+#pragma once
+// A file stream of typed binary values: 8-, 16- and 32-bit integers, 32- and 64-bit IEEE
+// floats and texts, little-endian in the file unless the stream is opened big-endian.
+// Every binary record file of the library (old record files, spreadsheets, the database
+// record files) reads and writes through it.
+#include <cstdint>
+#include <fstream>
+#include <ios>
+#include <string>
+
+namespace WREN {
+
+class Binary_fstream : public std::fstream {
+ public:
+  // Open mode flags, in the class library's values.
+  static constexpr int open_read = 0x01;
+  static constexpr int open_write = 0x02;
+  static constexpr int open_binary = 0x80;
+  // With open_write and without open_read: the data go to a temporary file in the same
+  // folder, which close_file renames over `file_name` once everything was written; until
+  // then (or when writing fails) the old file stays as it was.
+  static constexpr int open_replace = 0x100;
+
+  // Reading and writing: an existing file keeps its content, a missing one is created.
+  static constexpr int read_write_mode = open_read | open_write | open_binary;  // 0x83
+  // Reading only: a missing file is not created, nothing is ever written.
+  static constexpr int read_only_mode = open_read | open_binary;  // 0x81
+  // Writing a new file: an existing file is emptied (the stream can read back what it wrote).
+  static constexpr int write_new_mode = open_write | open_binary;  // 0x82
+  // Writing a new file that replaces any old one atomically on close_file.
+  static constexpr int replace_mode = open_write | open_binary | open_replace;
+
+ protected:
+  std::string file_name;
+  bool endian_swapping;
+  int mode;
+
+ public:
+  // Opens for reading and writing (read_write_mode).
+  Binary_fstream(const char* file_name, bool big_endian);
+  // Opens in one of the modes above. A name that does not exist as written is looked up
+  // ignoring letter case; "\" separators are accepted.
+  Binary_fstream(const char* file_name, bool big_endian, int open_mode);
+  virtual ~Binary_fstream();
+
+  Binary_fstream(const Binary_fstream&) = delete;
+  Binary_fstream& operator=(const Binary_fstream&) = delete;
+
+  void write_sint8(std::int8_t value);
+  void write_uint8(std::uint8_t value);
+  void write_sint16(std::int16_t value);
+  void write_uint16(std::uint16_t value);
+  void write_sint32(std::int32_t value);
+  void write_uint32(std::uint32_t value);
+  void write_float_32(float value);
+  void write_float_64(double value);
+
+  // A value that the file ends before completing reads as 0; the stream is then at its
+  // end and failed (eof() and fail() are true) until the next seek.
+  std::int8_t read_sint8();
+  std::uint8_t read_uint8();
+  std::int16_t read_sint16();
+  std::uint16_t read_uint16();
+  std::int32_t read_sint32();
+  std::uint32_t read_uint32();
+  float read_float_32();
+  double read_float_64();
+
+  // The text's characters, then one zero byte when `null_terminated`.
+  void write_string(const std::string& text, bool null_terminated);
+  // Reads characters into `text` until a zero byte (when `null_terminated`), until
+  // `max_string_length` bytes were consumed (0: no maximum) or until the end of the file.
+  // Zero bytes are never stored in `text`.
+  void read_string(std::string& text, std::uint16_t max_string_length, bool null_terminated);
+
+  // Writes raw bytes / reads exactly `count` bytes (false, with the stream at its end,
+  // when the file holds fewer).
+  void write_bytes(const void* data, std::size_t count);
+  bool read_bytes(void* data, std::size_t count);
+
+  // The file's length in bytes (-1 when the file is not open); the position is kept.
+  std::int64_t get_file_length();
+  // Moves the read and write position; clears the end-of-file and failed states of an
+  // open stream first. False when the position cannot be set.
+  bool seek(std::int64_t position, std::ios_base::seekdir from = std::ios_base::beg);
+  // The current position, also after a read ran into the end; -1 when unknown.
+  std::int64_t tell();
+  bool goto_EOF();
+
+  const std::string& get_file_name() const { return file_name; }
+  int get_open_mode() const { return mode; }
+  void set_open_mode(int open_mode) { mode = open_mode; }
+  bool is_big_endian() const { return endian_swapping; }
+
+  // Flushes and closes the file; true when it was open and every write reached it. A
+  // stream in replace mode then renames its temporary file over `file_name`; when any
+  // write failed the temporary file is removed and the old file is kept.
+  bool close_file();
+  // True when a write was attempted that did not reach the file (also a write on a stream
+  // that is not open or that is in the failed state).
+  bool write_failed() const { return write_error; }
+
+ private:
+  enum class Last_io { none, reading, writing };
+  Last_io last_io = Last_io::none;
+  bool write_error = false;
+  bool committed = false;
+  std::string open_path;  // the path actually opened (the temporary file in replace mode)
+  std::string target_path;
+
+  void open_stream();
+  void before_read();
+  void before_write();
+  void put(const void* bytes, std::size_t count);
+  bool get(void* bytes, std::size_t count);
+  void discard_temporary();
+};
+
+}  // namespace WREN
