@@ -1,0 +1,67 @@
+#pragma once
+// Sectioned parameter text files ("[section]" lines and "key=value annotations" lines),
+// read into and written from a Data_record.
+//
+// Reading accepts CR LF and LF line ends; written lines end with CR LF. Numbers are in the
+// C locale. Opening to read finds the file as Windows would (letter case ignored, one
+// folder at a time) and never creates it. A save replaces the file atomically: the new
+// text goes to a temporary file in the same folder, which is flushed and renamed over the
+// old one with the old file's permissions; on any failure the old file stays as it was.
+#include <istream>
+#include <string>
+#include <string_view>
+
+#include "wren/format/data_record.h"
+
+namespace WREN {
+
+// Something a record can be read from and written to.
+class Data_source {
+ public:
+  virtual ~Data_source() = default;
+  // Creates the source; the base does nothing and returns true.
+  virtual bool create(Data_record& record) { return true; }
+  virtual bool get(Data_record& record) = 0;
+  virtual bool set(Data_record& record) = 0;
+  virtual std::string label() const = 0;
+};
+
+class VV_file : public Data_source {
+ public:
+  // Empty name; keeps the old file's unknown entries when saving.
+  VV_file();
+  // Keeping unknown entries is left to the record (preserve_unexpected_entries()).
+  explicit VV_file(std::string_view file_name);
+
+  // Reads the file into the record: the primary section becomes current, expect_structure,
+  // get_start, read, get_end, delete_structure. False, touching nothing and running no
+  // hook, when the name is empty or the file is missing or cannot be opened.
+  bool get(Data_record& record) override;
+  // Writes the record: binds the layout, sets up the enumerated sections, set_start, then,
+  // when this file or the record keeps unknown entries, merges the existing file's
+  // unknown entries and sections (the list alone decides how many numbered sections are
+  // written: the old file's numbered sections beyond the list are dropped, unknown keys
+  // in the kept ones stay); writes every non-empty section; set_end; delete_structure.
+  // True only when every byte was written, flushed and the file put in place; false at
+  // once for an empty name.
+  bool set(Data_record& record) override;
+  // The file name.
+  std::string label() const override { return file_name; }
+
+  // The line reader. unexpected_only: bound variables keep their values and only unknown
+  // entries are collected. Every line loses one trailing CR. A line "[...]" (with a "]"
+  // anywhere) selects the section named by the line without its first and last
+  // character; a line without "=" is an entry with the empty key; otherwise the line is
+  // split at its first "=", nothing trimmed. Count lines of enumerated sections set up the
+  // numbered sections as they are read. Stops at the end, or after 20 empty reads in a row.
+  virtual bool read(std::istream& strm, Data_record& record, bool unexpected_only);
+
+  const std::string& get_file_name() const { return file_name; }
+  void set_file_name(std::string_view new_file_name) { file_name = new_file_name; }
+
+ private:
+  std::string file_name;
+  bool preserve_unexpected_entries;
+};
+
+}  // namespace WREN
