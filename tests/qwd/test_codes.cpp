@@ -1,0 +1,159 @@
+// Variable and units codes: texts composed from the bit fields, and units conversion.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "qwd/codes.h"
+
+namespace {
+
+TEST(Variable_code, label_names_property_and_qualifier)
+{
+  struct Case {
+    uint32_t code;
+    const char* label;
+  } cases[] = {
+      {0x05820001, "Climate Precipitation:time_step_sum"},
+      {0x03870001, "Climate air temperature:time_step_min "},
+      {0x0A870001, "Climate air temperature:Unknown qualification code"},
+      {0x05830004, "Unidentified standard QWD variable"},
+      {0x80123456, "Non-standard QWD_variable"},
+  };
+  for (const Case& c : cases) {
+    std::string text = "old";
+    EXPECT_EQ(QWD_smart_variable_code(c.code).label(text), c.label) << std::hex << c.code;
+  }
+}
+
+TEST(Variable_code, layer_and_qualifier_fields)
+{
+  QWD_smart_variable_code code(0x00870401);
+  code.set_layer(3);
+  EXPECT_TRUE(code.is_layered());
+  EXPECT_EQ(code.get_layer(), 3);
+  EXPECT_EQ(code.get_without_layer(), 0x40870400u);
+  EXPECT_EQ(code.get_physical_property(), 0x8704u);
+  code.set_qualifier(5);
+  EXPECT_EQ(code.get_qualifier(), 5);
+  EXPECT_EQ(code.get_layer(), 3);
+  code.set_non_standard();
+  EXPECT_EQ(code.code & 0x80000000u, 0x80000000u);
+}
+
+TEST(Units_code, composed_descriptions_and_labels)
+{
+  struct Case {
+    uint32_t code;
+    const char* description;
+    const char* abbreviation;
+  } cases[] = {
+      {0x2543, "millimeter (depth)", "mm"},
+      {0x29804E06, "megajoule (heat) per square meter (surface area)", "MJ/m\xB2"},
+      {0x0003, "percent", "%"},
+      {0x0100, "Celcius (temperature)",
+       "\xB0"
+       "C"},
+      {0x16802100, "meter (distance) per second (second)", "m/s"},
+      {QWD_STD_UC_meters_per_sec, "meter (length) per second (second)", "m/s"},
+      {0x5903, "kilopascal (atmospheric pressure)", "kP"},
+      {0x2046, "micrometer (length)", "\xB5m"},
+      {0x201A, "10^26meter (length)", "m"},
+  };
+  for (const Case& c : cases) {
+    std::string description, abbreviation;
+    EXPECT_TRUE(QWD_smart_units_code(c.code).compose_description(description, abbreviation));
+    EXPECT_EQ(description, c.description) << std::hex << c.code;
+    EXPECT_EQ(abbreviation, c.abbreviation) << std::hex << c.code;
+  }
+  std::string text;
+  EXPECT_EQ(QWD_smart_units_code(0x1209).label(text), "Spt");
+  EXPECT_EQ(QWD_smart_units_code(0x1209).has_definition(), 28);
+  EXPECT_EQ(QWD_smart_units_code(0x2543).label(text), "mm");
+}
+
+TEST(Units_code, english_and_high_codes_compose_nothing)
+{
+  for (uint32_t code : {0xA500u, 0x8100u, 0x80000100u}) {
+    std::string description = "d", abbreviation = "a";
+    EXPECT_FALSE(QWD_smart_units_code(code).compose_description(description, abbreviation));
+    EXPECT_EQ(description, "d");
+    EXPECT_EQ(abbreviation, "a");
+    std::string text = "kept";
+    EXPECT_EQ(QWD_smart_units_code(code).label(text), "kept");
+  }
+}
+
+struct Conversion {
+  float from_value;
+  uint32_t from_units;
+  uint32_t to_units;
+  bool converts;
+  double to_value;
+};
+
+TEST(Units_convertor, converts_related_units)
+{
+  const Conversion cases[] = {
+      {2.5f, 0x2543, 0x2500, true, 0.0025},
+      {2.5f, 0x2500, 0x2543, true, 2500},
+      {7.0f, 0x820043, 0x2543, true, 7},                  // older code for millimetres
+      {1.0f, 0x19802543, 0x18802543, true, 1.0 / 24},     // mm per day to mm per hour
+      {1.0f, 0x19802100, 0x16802100, true, 1.0 / 86400},  // m per day to m per second
+      {1.0f, QWD_STD_UC_meters_per_sec, 0x19802100, true, 86400},
+      {10000.0f, 0x2A820603, 0x28800603, true, 1},  // kg/ha to kg/m²
+      {1.0f, 0x28800603, 0x2A820603, true, 10000},
+      {3.0f, 0x2800, 0x2A02, true, 0.0003},  // m² to hectare
+      // The station importer's units: metres of length into millimetres of depth, and
+      // the English units into metric ones.
+      {0.254f, 0x2000, 0x2543, true, 254},
+      {32.0f, 0x8100, 0x0100, true, 0},
+      {212.0f, 0x8100, 0x0100, true, 100},
+      {100.0f, 0x0100, 0x8100, true, 212},
+      {32.0f, 0x870080, 0x0100, true, 0},  // older code for degrees Fahrenheit
+      {1.0f, 0xA001, 0x2543, true, 25.4},
+      {1.0f, 0xA501, 0x2543, true, 25.4},
+      {1.0f, 0x820092, 0x2543, true, 25.4},  // older code for inches
+      {1.0f, 0xA005, 0x2500, true, 0.3048},
+      {1.0f, 0xA00B, 0x2100, true, 1609.344},
+      {1.0f, 0xA10D, 0x2100, true, 1852},
+      {25.4f, 0x2543, 0xA001, true, 1},
+      {10.0f, 0x1880A10B, 0x16802100, true, 16093.44 / 3600},  // miles per hour
+      {1.0f, 0x1880A10D, 0x19802100, true, 1852.0 * 24},       // knots to m per day
+  };
+  const QWD_units_convertor convertor;
+  for (const Conversion& c : cases) {
+    float value = -1;
+    EXPECT_TRUE(convertor.convert(c.from_value, c.from_units, value, c.to_units))
+        << std::hex << c.from_units << " to " << c.to_units;
+    EXPECT_NEAR(value, c.to_value, std::fabs(c.to_value) * 1e-6 + 1e-6)
+        << std::hex << c.from_units << " to " << c.to_units;
+  }
+}
+
+TEST(Units_convertor, unrelated_units_fail_and_hand_the_value_back)
+{
+  const uint32_t pairs[][2] = {
+      {0xA500, 0x2500},      // bit 15 without a known English unit
+      {0x0100, 0x2543},      // temperature to depth
+      {0x2543, 0x19802543},  // depth to a rate
+      {0x19802543, 0x2543},  //
+      {0x2543, 0x0003},      // depth to percent
+      {0x0003, 0x0004},      // named units are not exponents
+      {0x0100, 0x0200},      // Celsius to Kelvin has an offset
+      {0x8300, 0x0100},      // English code of no known meaning
+      {0x8100, 0x2543},      // Fahrenheit to depth
+      {0x81008100, 0x0100},  //
+      {0x1980A001, 0x2543},  // inches per day to millimetres
+      {0x1100, 0x1900},      // week to day: no rule
+      {0x2980, 0x2900},      // "per" on one side only
+  };
+  const QWD_units_convertor convertor;
+  for (const auto& p : pairs) {
+    float value = -1;
+    EXPECT_FALSE(convertor.convert(4.5f, p[0], value, p[1])) << std::hex << p[0] << " to " << p[1];
+    EXPECT_EQ(value, 4.5f);
+  }
+}
+
+}  // namespace
