@@ -267,12 +267,29 @@ bool Binary_fstream::read_bytes(void* data, std::size_t count)
 std::int64_t Binary_fstream::get_file_length()
 {
   if (!is_open()) return -1;
-  std::streambuf* buffer = rdbuf();
-  const auto here = buffer->pubseekoff(0, std::ios_base::cur, std::ios_base::in | std::ios_base::out);
-  const auto end = buffer->pubseekoff(0, std::ios_base::end, std::ios_base::in | std::ios_base::out);
-  if (here != std::streampos(-1)) buffer->pubseekpos(here, std::ios_base::in | std::ios_base::out);
-  last_io = Last_io::none;
-  return end == std::streampos(-1) ? -1 : static_cast<std::int64_t>(end);
+  // Taken from the file system after flushing: a seek to the end would drop the buffer.
+  if (rdbuf()->pubsync() != 0) write_error = true;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(open_path, ec);
+  return ec ? -1 : static_cast<std::int64_t>(size);
+}
+
+bool Binary_fstream::skip(std::uint64_t count)
+{
+  if (count == 0) return good();
+  if (!good()) return false;
+  constexpr std::uint64_t buffered_skip = 1u << 16;
+  if (count > buffered_skip) {
+    const std::int64_t here = tell();
+    return here >= 0 && seek(here + static_cast<std::int64_t>(count)) && tell() <= get_file_length();
+  }
+  before_read();
+  ignore(static_cast<std::streamsize>(count));
+  if (gcount() != static_cast<std::streamsize>(count)) {
+    setstate(std::ios_base::eofbit | std::ios_base::failbit);
+    return false;
+  }
+  return true;
 }
 
 bool Binary_fstream::seek(std::int64_t position, std::ios_base::seekdir from)
@@ -288,7 +305,6 @@ std::int64_t Binary_fstream::tell()
 {
   if (!is_open()) return -1;
   const auto here = rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in | std::ios_base::out);
-  last_io = Last_io::none;
   return here == std::streampos(-1) ? -1 : static_cast<std::int64_t>(here);
 }
 

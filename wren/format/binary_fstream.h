@@ -78,8 +78,12 @@ class Binary_fstream : public std::fstream {
   void write_bytes(const void* data, std::size_t count);
   bool read_bytes(void* data, std::size_t count);
 
-  // The file's length in bytes (-1 when the file is not open); the position is kept.
+  // The file's length in bytes, pending writes included (-1 when the file is not open);
+  // the position and the read buffer are kept.
   std::int64_t get_file_length();
+  // Passes over `count` bytes from the current position, reading through the buffer when
+  // the distance is short; false (with the stream at its end) when the file ends first.
+  bool skip(std::uint64_t count);
   // Moves the read and write position; clears the end-of-file and failed states of an
   // open stream first. False when the position cannot be set.
   bool seek(std::int64_t position, std::ios_base::seekdir from = std::ios_base::beg);
