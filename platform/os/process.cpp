@@ -219,6 +219,12 @@ bool open_with_viewer(std::string_view path)
   return (viewer_launcher ? viewer_launcher : default_launcher)(argv);
 }
 
+bool print_file(std::string_view path)
+{
+  std::vector<std::string> argv = {"lp", absolute(resolve_path(path))};
+  return (viewer_launcher ? viewer_launcher : default_launcher)(argv);
+}
+
 void set_viewer_launcher(Viewer_launcher launcher)
 {
   viewer_launcher = launcher;

@@ -53,8 +53,11 @@ std::vector<std::string> viewer_command(std::string_view path);
 // Opens a file or folder with the desktop's viewer (see viewer_command), detached. Tests
 // replace the launcher so that no window opens.
 bool open_with_viewer(std::string_view path);
+// Hands a file to the print spooler ("lp" and the absolute path), detached, through the
+// same launcher.
+bool print_file(std::string_view path);
 using Viewer_launcher = bool (*)(const std::vector<std::string>& argv);
-// Replaces the launcher behind open_with_viewer; nullptr restores start_detached.
+// Replaces the launcher behind open_with_viewer and print_file; nullptr restores start_detached.
 void set_viewer_launcher(Viewer_launcher launcher);
 
 }  // namespace platform
