@@ -1,0 +1,355 @@
+#include "wren/format/vv_entry.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/os/c_numbers.h"
+#include "platform/os/text_compare.h"
+#include "wren/number_text.h"
+
+namespace WREN {
+
+namespace {
+
+std::string annotation_text(const char* annotation)
+{
+  return annotation ? std::string(annotation) : std::string();
+}
+
+// Digits of an unsigned value in the radix, lower-case letters above 9.
+std::string unsigned_text(uint32_t value, uint8_t radix)
+{
+  uint32_t base = (radix >= 2 && radix <= 36) ? radix : 10;
+  char digits[33];
+  int n = 0;
+  do {
+    uint32_t d = value % base;
+    digits[n++] = static_cast<char>(d < 10 ? '0' + d : 'a' + (d - 10));
+    value /= base;
+  } while (value != 0);
+  std::string text;
+  text.reserve(static_cast<std::size_t>(n));
+  while (n > 0) text += digits[--n];
+  return text;
+}
+
+}  // namespace
+
+// ---- VV_base_entry ----
+
+VV_base_entry::VV_base_entry(std::string_view key, uint16_t max_strlen, const char* annotation1,
+                             const char* annotation2)
+    : variable(key),
+      max_strlen(max_strlen),
+      annotation1(annotation_text(annotation1)),
+      annotation2(annotation_text(annotation2))
+{
+}
+
+std::string& VV_base_entry::label(std::string& buffer) const
+{
+  buffer = variable;
+  buffer += '=';
+  buffer += get();
+  if (!annotation1.empty()) {
+    buffer += ' ';
+    buffer += annotation1;
+  }
+  if (!annotation2.empty()) {
+    buffer += ' ';
+    buffer += annotation2;
+  }
+  return buffer;
+}
+
+void VV_base_entry::write(std::ostream& strm) const
+{
+  std::string line;
+  strm << label(line) << "\r\n";
+}
+
+std::string& VV_base_entry::get_key(std::string& buffer) const
+{
+  buffer = variable;
+  return buffer;
+}
+
+VV_unexpected_entry::VV_unexpected_entry(std::string_view key, std::string_view value)
+    : VV_base_entry(key, 0), value(value)
+{
+}
+
+VV_string_entry::VV_string_entry(std::string_view key, std::string& value, uint16_t max_strlen,
+                                 const char* a1, const char* a2)
+    : VV_base_entry(key, max_strlen, a1, a2), value(&value)
+{
+}
+void VV_string_entry::set_str(std::string_view text)
+{
+  *value = text;
+}
+std::string VV_string_entry::get() const
+{
+  return *value;
+}
+
+// ---- signed integers ----
+
+VV_int8_entry::VV_int8_entry(std::string_view key, int8_t& value, const char* a1, const char* a2)
+    : VV_base_entry(key, 4, a1, a2), value(&value)
+{
+}
+void VV_int8_entry::set_str(std::string_view text)
+{
+  *value = static_cast<int8_t>(static_cast<uint8_t>(static_cast<uint32_t>(platform::read_int32(text))));
+}
+std::string VV_int8_entry::get() const
+{
+  return std::to_string(*value);
+}
+
+VV_int16_entry::VV_int16_entry(std::string_view key, int16_t& value, const char* a1, const char* a2)
+    : VV_base_entry(key, 6, a1, a2), value(&value)
+{
+}
+void VV_int16_entry::set_str(std::string_view text)
+{
+  *value = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(platform::read_int32(text))));
+}
+std::string VV_int16_entry::get() const
+{
+  return std::to_string(*value);
+}
+
+VV_int32_entry::VV_int32_entry(std::string_view key, int32_t& value, const char* a1, const char* a2)
+    : VV_base_entry(key, 11, a1, a2), value(&value)
+{
+}
+void VV_int32_entry::set_str(std::string_view text)
+{
+  *value = platform::read_int32(text);
+}
+std::string VV_int32_entry::get() const
+{
+  return std::to_string(*value);
+}
+
+// ---- unsigned integers ----
+
+VV_uint16_entry::VV_uint16_entry(std::string_view key, uint16_t& value, uint8_t radix, const char* a1,
+                                 const char* a2)
+    : VV_base_entry(key, 5, a1, a2), value(&value), radix(radix)
+{
+}
+void VV_uint16_entry::set_str(std::string_view text)
+{
+  *value = static_cast<uint16_t>(WREN_str_to_uint32(text, radix));
+}
+std::string VV_uint16_entry::get() const
+{
+  return unsigned_text(*value, radix);
+}
+
+VV_uint32_entry::VV_uint32_entry(std::string_view key, uint32_t& value, uint8_t radix, const char* a1,
+                                 const char* a2)
+    : VV_base_entry(key, 10, a1, a2), value(&value), radix(radix)
+{
+}
+void VV_uint32_entry::set_str(std::string_view text)
+{
+  *value = WREN_str_to_uint32(text, radix);
+}
+std::string VV_uint32_entry::get() const
+{
+  return unsigned_text(*value, radix);
+}
+
+// ---- floating point ----
+
+VV_float_32_entry::VV_float_32_entry(std::string_view key, float& value, const char* a1, const char* a2)
+    : VV_base_entry(key, 10, a1, a2), value(&value)
+{
+}
+void VV_float_32_entry::set_str(std::string_view text)
+{
+  *value = static_cast<float>(platform::read_double(text));
+}
+std::string VV_float_32_entry::get() const
+{
+  return platform::format_c("%.5f", static_cast<double>(*value));
+}
+
+VV_float_64_entry::VV_float_64_entry(std::string_view key, double& value, const char* a1, const char* a2)
+    : VV_base_entry(key, 16, a1, a2), value(&value)
+{
+}
+void VV_float_64_entry::set_str(std::string_view text)
+{
+  *value = platform::read_double(text);
+}
+std::string VV_float_64_entry::get() const
+{
+  return platform::format_c("%.8f", static_cast<double>(static_cast<float>(*value)));
+}
+
+// ---- bool ----
+
+VV_bool_entry::VV_bool_entry(std::string_view key, bool& value, Form form, const char* a1, const char* a2)
+    : VV_base_entry(key, 1, a1, a2), value(&value), form(form)
+{
+}
+
+void VV_bool_entry::set_str(std::string_view text)
+{
+  if (text.empty()) {
+    *value = false;
+    return;
+  }
+  switch (text[0]) {
+    case 'F':
+    case 'f':
+      *value = false;
+      return;
+    case 'T':
+    case 't':
+      *value = true;
+      return;
+    case 'O':
+    case 'o':
+      *value = text.size() > 1 && (text[1] == 'n' || text[1] == 'N');
+      return;
+    default:
+      *value = platform::read_int32(text) != 0;
+  }
+}
+
+std::string VV_bool_entry::get() const
+{
+  static const char* const true_text[] = {"1", "t", "T", "true", "True", "TRUE"};
+  static const char* const false_text[] = {"0", "f", "F", "false", "False", "FALSE"};
+  int f = (form >= form_1 && form <= form_TRUE) ? static_cast<int>(form) : 0;
+  return *value ? true_text[f] : false_text[f];
+}
+
+// ---- byte and character array ----
+
+VV_byte_entry::VV_byte_entry(std::string_view key, char& value, const char* a1, const char* a2)
+    : VV_base_entry(key, 1, a1, a2), value(&value)
+{
+}
+void VV_byte_entry::set_str(std::string_view text)
+{
+  *value = text.empty() ? '\0' : text[0];
+}
+std::string VV_byte_entry::get() const
+{
+  return *value ? std::string(1, *value) : std::string();
+}
+
+VV_char_array_entry::VV_char_array_entry(std::string_view key, char* array, uint16_t max_strlen,
+                                         const char* a1, const char* a2)
+    : VV_base_entry(key, max_strlen, a1, a2), array(array)
+{
+}
+
+void VV_char_array_entry::set_str(std::string_view text)
+{
+  std::size_t n = text.size() < max_strlen ? text.size() : max_strlen;
+  std::memcpy(array, text.data(), n);
+  array[n] = '\0';
+}
+
+std::string VV_char_array_entry::get() const
+{
+  return std::string(array, ::strnlen(array, max_strlen));
+}
+
+// ---- enumeration ----
+
+VV_enum_entry::VV_enum_entry(std::string_view key, uint8_t& value, const char* const* label_table,
+                             const char* a1, const char* a2)
+    : VV_base_entry(key, 6, a1, a2), value(&value), label_table(label_table)
+{
+  if (label_table) {
+    std::size_t longest = 1;
+    while (label_table[label_count] && label_table[label_count][0]) {
+      longest = std::max(longest, std::strlen(label_table[label_count]));
+      ++label_count;
+    }
+    max_strlen = static_cast<uint16_t>(std::min<std::size_t>(longest, 0xFFFF));
+  }
+}
+
+void VV_enum_entry::set_str(std::string_view text)
+{
+  if (!label_table) {
+    *value = static_cast<uint8_t>(static_cast<uint32_t>(platform::read_int32(text)));
+    return;
+  }
+  *value = 0;
+  for (uint16_t i = 0; i < label_count; ++i)
+    if (platform::compare_text(label_table[i], text) == 0) {
+      *value = static_cast<uint8_t>(i);
+      return;
+    }
+}
+
+std::string VV_enum_entry::get() const
+{
+  if (label_table && *value < label_count) return label_table[*value];
+  return std::to_string(*value);
+}
+
+// ---- VV_section ----
+
+VV_section::VV_section(std::string_view section_label) : section_label(section_label) {}
+
+std::string& VV_section::label(std::string& buffer) const
+{
+  buffer = "[" + section_label + "]";
+  return buffer;
+}
+
+std::string& VV_section::get_key(std::string& buffer) const
+{
+  buffer = section_label;
+  return buffer;
+}
+
+void VV_section::write(std::ostream& strm) const
+{
+  if (entries.empty()) return;
+  strm << '[' << section_label << "]\r\n";
+  for (Unidirectional_list_node* n = entries.get_head(); n; n = n->next) n->elmt_data->write(strm);
+}
+
+VV_base_entry* VV_section::find_entry(std::string_view key)
+{
+  for (Unidirectional_list_node* n = entries.get_head(); n; n = n->next) {
+    auto* entry = static_cast<VV_base_entry*>(n->elmt_data);
+    if (platform::compare_text(entry->get_variable(), key) == 0) return entry;
+  }
+  return nullptr;
+}
+
+void VV_section::add_entry(std::string_view key, std::string_view value, bool unexpected_only)
+{
+  VV_base_entry* entry = find_entry(key);
+  if (!entry)
+    entries.append(new VV_unexpected_entry(key, value));
+  else if (!unexpected_only)
+    entry->set_str(value);
+}
+
+bool VV_section::bind_entry(VV_base_entry* entry)
+{
+  if (!entry) return false;
+  if (find_entry(entry->get_variable())) {
+    delete entry;
+    return false;
+  }
+  entries.append(entry);
+  return true;
+}
+
+}  // namespace WREN
