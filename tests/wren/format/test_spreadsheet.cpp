@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "wren/format/spreadsheet.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+using WREN::Biff_file;
+using WREN::Common_spreadsheet_file;
+
+namespace {
+
+Bytes file_bytes(const std::string& p)
+{
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void put_bytes(const std::string& p, const Bytes& b)
+{
+  std::ofstream out(p, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+void append_record(Bytes& b, std::uint16_t code, const Bytes& body)
+{
+  b.push_back(code & 0xFF);
+  b.push_back(code >> 8);
+  b.push_back(body.size() & 0xFF);
+  b.push_back(body.size() >> 8);
+  b.insert(b.end(), body.begin(), body.end());
+}
+
+const std::string data_folder = std::string(AGRO_TEST_DATA) + "/spreadsheet";
+
+class Spreadsheet_test : public ::testing::Test {
+ protected:
+  fs::path folder;
+  void SetUp() override
+  {
+    folder = fs::temp_directory_path() /
+             ("wren_xls_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+  std::string path(const char* name) const { return (folder / name).string(); }
+
+  // The example document: 5 and 2.5 on the first row, "abc" on the second.
+  void write_example(const std::string& p)
+  {
+    Biff_file xls(p.c_str(), 0, 1000, 0, 20);
+    xls.write_integer(5);
+    xls.write_real(2.5, 8, 2);
+    xls.endl();
+    xls.write_string(1, "abc");
+    EXPECT_TRUE(xls.close_document());
+  }
+};
+
+TEST_F(Spreadsheet_test, ExampleDocumentIsByteExact)
+{
+  const std::string p = path("example.xls");
+  write_example(p);
+  EXPECT_EQ(file_bytes(p), file_bytes(data_folder + "/stream_example.xls"));
+  // Writing over a longer file replaces it whole: no old tail remains.
+  put_bytes(p, Bytes(4000, 0x55));
+  write_example(p);
+  EXPECT_EQ(file_bytes(p), file_bytes(data_folder + "/stream_example.xls"));
+}
+
+TEST_F(Spreadsheet_test, CellPlacementPanesAndLongLabels)
+{
+  const std::string p = path("cells.xls");
+  {
+    Biff_file xls(p.c_str(), 2, 1000, 3, 20);
+    xls.write_integer(7);                        // row 2, column 3
+    xls.write_string(1, "");                     // no record, but one column on
+    xls.write_string(3, std::string(300, 'x'));  // cut to 255, left-aligned whatever was asked
+    xls.freeze_pane(1, 2);
+    EXPECT_EQ(xls.get_max_col(), 5);
+    EXPECT_EQ(xls.get_max_row(), 2);
+    // The destructor ends and writes the document.
+  }
+  const Bytes b = file_bytes(p);
+  ASSERT_GE(b.size(), 10u + 14 + 13 + 4 + 264);
+  const Bytes integer(b.begin() + 24, b.begin() + 37);
+  EXPECT_EQ(integer, (Bytes{2, 0, 9, 0, 2, 0, 3, 0, 0, 0, 3, 7, 0}));
+  const Bytes label_head(b.begin() + 37, b.begin() + 48);
+  EXPECT_EQ(label_head, (Bytes{4, 0, 8, 1, 2, 0, 5, 0, 0, 0, 1}));
+  EXPECT_EQ(b[48], 255);
+  EXPECT_EQ(b[49 + 255], 0);
+  // WINDOW1, then WINDOW2 with the frozen-pane flags and PANE with the pane's place.
+  const std::size_t window2 = 37 + 4 + 264 + 13;
+  const Bytes tail(b.begin() + static_cast<long>(window2), b.end());
+  EXPECT_EQ(tail, (Bytes{0x3E, 0, 10, 0, 0x1E, 0x07, 0, 0, 0, 0, 0, 0, 0, 0,  //
+                         0x41, 0, 10, 0, 1,    0,    2, 0, 2, 0, 1, 0, 0, 0,  //
+                         0x0A, 0, 0,  0}));
+
+  Biff_file in(p.c_str());
+  ASSERT_EQ(in.read_next(Common_spreadsheet_file::data_cell_record),
+            Common_spreadsheet_file::data_cell_record);
+  ASSERT_EQ(in.read_next(Common_spreadsheet_file::data_cell_record),
+            Common_spreadsheet_file::data_cell_record);
+  EXPECT_EQ(std::string(in.get_str_value()), std::string(255, 'x'));
+}
+
+TEST_F(Spreadsheet_test, ReadsTheExampleCellByCell)
+{
+  const std::string p = path("example.xls");
+  fs::copy_file(data_folder + "/stream_example.xls", p);
+  const auto stamp = fs::last_write_time(p);
+  {
+    Biff_file xls(p.c_str());
+    EXPECT_EQ(xls.get_version(), 5);  // from the code 0x0809
+    using R = Common_spreadsheet_file;
+    char text[R::cell_text_buffer_size];
+
+    EXPECT_EQ(xls.read_next(R::data_cell_record), R::data_cell_record);
+    EXPECT_EQ(xls.get_data_type(), WREN::type_integer);
+    EXPECT_EQ(xls.get_int_value(), 5);
+    EXPECT_EQ(xls.get_alignment(), WREN::CSS_justify_right);
+    EXPECT_STREQ(xls.cell_text_string(text), "       5");
+
+    EXPECT_EQ(xls.read_next(R::data_cell_record), R::data_cell_record);
+    EXPECT_EQ(xls.get_data_type(), WREN::type_float);
+    EXPECT_EQ(xls.get_float_value(), 2.5);
+    EXPECT_EQ(xls.get_col(), 1);
+    EXPECT_STREQ(xls.cell_text_string(text), "    2.50");
+
+    EXPECT_EQ(xls.read_next(R::data_cell_record), R::data_cell_record);
+    EXPECT_EQ(xls.get_data_type(), WREN::type_str);
+    EXPECT_STREQ(xls.get_str_value(), "abc");
+    EXPECT_EQ(xls.get_alignment(), WREN::CSS_justify_left);
+    EXPECT_EQ(xls.get_row(), 1);
+    EXPECT_EQ(xls.get_max_row(), 1);
+    EXPECT_EQ(xls.get_max_col(), 1);
+
+    EXPECT_FALSE(xls.is_at_eof());
+    EXPECT_EQ(xls.read_next(R::data_cell_record), R::EOF_record);
+    EXPECT_TRUE(xls.is_at_eof());
+    EXPECT_EQ(xls.get_data_type(), WREN::not_data);
+    EXPECT_STREQ(xls.cell_text_string(text), "        ");
+
+    // Every record, one at a time: DIMENSIONS, three cells, WINDOW1, WINDOW2, PANE, EOF.
+    xls.reset();
+    std::vector<std::uint16_t> codes;
+    while (!xls.is_at_eof()) {
+      xls.read_next(R::any_record);
+      codes.push_back(xls.get_code());
+    }
+    EXPECT_EQ(codes, (std::vector<std::uint16_t>{2057, 512, 2, 3, 4, 61, 62, 65, 10}));
+  }
+  // A reader leaves the file as it was, and never creates one.
+  EXPECT_EQ(file_bytes(p), file_bytes(data_folder + "/stream_example.xls"));
+  EXPECT_EQ(fs::last_write_time(p), stamp);
+  {
+    Biff_file missing(path("daily.xls").c_str());
+    EXPECT_EQ(missing.read_record(), 10);
+    EXPECT_TRUE(missing.is_at_eof());
+  }
+  EXPECT_FALSE(fs::exists(path("daily.xls")));
+}
+
+TEST_F(Spreadsheet_test, ToleratesOtherWriters)
+{
+  // BIFF2 beginning, a label without its zero byte, unknown and formula records, stale
+  // bytes after the end.
+  Biff_file xls((data_folder + "/foreign_biff2.xls").c_str());
+  EXPECT_EQ(xls.get_version(), 2);
+  using R = Common_spreadsheet_file;
+  EXPECT_EQ(xls.read_next(R::data_cell_record), R::data_cell_record);
+  EXPECT_STREQ(xls.get_str_value(), "Crop");
+  EXPECT_EQ(xls.get_alignment(), WREN::CSS_justify_center);
+  EXPECT_EQ(xls.read_next(R::formula_cell_record), R::formula_cell_record);
+  EXPECT_EQ(xls.read_next(R::data_cell_record), R::data_cell_record);
+  EXPECT_EQ(xls.get_float_value(), -1.25);
+  EXPECT_EQ(xls.get_row(), 2);
+  EXPECT_EQ(xls.get_col(), 4);
+  EXPECT_EQ(xls.read_next(R::data_cell_record), R::EOF_record);
+
+  // Beginning records of each version, each followed by a cell that must still be found.
+  struct Case {
+    std::uint16_t code;
+    Bytes body;
+    int version;
+  };
+  const Case cases[] = {
+      {0x0009, {2, 0, 0x10, 0}, 2},
+      {521, {0, 0, 0x10, 0, 0, 0}, 3},
+      {1033, {0, 0, 0x10, 0, 0, 0}, 4},
+      {2057, {0, 5, 0x10, 0, 0, 0, 0, 0}, 5},
+      {2057, {0, 6, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8},
+  };
+  for (const Case& c : cases) {
+    Bytes b;
+    append_record(b, c.code, c.body);
+    append_record(b, 2, {0, 0, 0, 0, 0, 0, 3, 42, 0});
+    const std::string p = path("bof.xls");
+    put_bytes(p, b);
+    Biff_file in(p.c_str());
+    EXPECT_EQ(in.get_version(), c.version) << c.code;
+    EXPECT_EQ(in.read_next(R::data_cell_record), R::data_cell_record) << c.code;
+    EXPECT_EQ(in.get_int_value(), 42) << c.code;
+  }
+  EXPECT_EQ(Biff_file::classify(521), R::BOF_record);
+}
+
+TEST_F(Spreadsheet_test, DamagedFilesEndCleanly)
+{
+  const Bytes whole = file_bytes(data_folder + "/stream_example.xls");
+  // Every possible cut ends the reader with at_eof, without a hang.
+  for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+    const std::string p = path("cut.xls");
+    put_bytes(p, Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)));
+    Biff_file xls(p.c_str());
+    int records = 0;
+    while (!xls.is_at_eof() && records < 100) {
+      xls.read_next(Common_spreadsheet_file::any_record);
+      ++records;
+    }
+    EXPECT_TRUE(xls.is_at_eof()) << cut;
+    EXPECT_LT(records, 100) << cut;
+  }
+  // A label claiming more characters than its record holds, and a cell record too short
+  // for its value: both read without running into the next record.
+  Bytes b;
+  append_record(b, 2057, {0, 0, 0x10, 0, 0, 0});
+  append_record(b, 4, {0, 0, 0, 0, 0, 0, 1, 200, 'a', 'b'});
+  append_record(b, 3, {0, 0, 1, 0});
+  append_record(b, 2, {1, 0, 1, 0, 0, 0, 3, 9, 0});
+  const std::string p = path("bad.xls");
+  put_bytes(p, b);
+  Biff_file xls(p.c_str());
+  using R = Common_spreadsheet_file;
+  EXPECT_EQ(xls.read_next(R::data_cell_record), R::data_cell_record);
+  EXPECT_STREQ(xls.get_str_value(), "ab");
+  EXPECT_EQ(xls.read_next(R::data_cell_record), R::data_cell_record);
+  EXPECT_EQ(xls.get_data_type(), WREN::not_data);
+  EXPECT_EQ(xls.read_next(R::data_cell_record), R::data_cell_record);
+  EXPECT_EQ(xls.get_int_value(), 9);
+  EXPECT_EQ(xls.read_next(R::data_cell_record), R::EOF_record);
+}
+
+TEST_F(Spreadsheet_test, WriteFailureIsReported)
+{
+  const std::string p = path("no_such_folder/annual.xls");
+  Biff_file xls(p.c_str(), 0, 1000, 0, 5);
+  xls.write_integer(1);
+  EXPECT_FALSE(xls.close_document());
+  EXPECT_FALSE(fs::exists(p));
+}
+
+}  // namespace
