@@ -356,8 +356,9 @@ void Directory_entry_name::make_relative_to(const Directory_name& fully_qualifie
 
 Directory_name Directory_entry_name::parent_path(bool) const
 {
-  size_t pos = rfind('/');
-  if (pos == std::string::npos) pos = rfind('\\');
+  // The last separator of either kind, so a Windows-made name inside a qualified folder
+  // ("/data\soil\loam.sil") keeps its folder.
+  size_t pos = find_last_of("/\\");
   if (pos == std::string::npos) return Directory_name(static_cast<const std::string&>(*this));
   return Directory_name(substr(0, pos));
 }

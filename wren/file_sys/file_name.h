@@ -85,7 +85,7 @@ class Directory_entry_name : public std::string, public Association {
   // the name's folder. A name that only shares a prefix of text ("maize2" and "maize") is
   // not inside. A name on another drive is left qualified.
   void make_relative_to(const Directory_name& fully_qualified_target_dir);
-  // The text before the last "/", or else before the last "\", or else the whole text.
+  // The text before the last separator ("/" or "\"), or the whole text when it has none.
   Directory_name parent_path(bool unused = false) const;
 
   // Appends one new name per entry of the folder this text names to `sub_list`, which
