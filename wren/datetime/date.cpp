@@ -464,6 +464,7 @@ void Date::set(const char* text)
   if (!date_phrases_setup) date_setup_phrases();
   const std::string parts = parts_of(ordering);
   int year = 0, month = 0, day = 0, day_of_year = 0;
+  bool year_read = false;
   if (ordering != D_Y) {
     std::string first, second;
     separators(separator, separator == ',' || std::strchr(text, ',') != nullptr, first, second);
@@ -475,7 +476,8 @@ void Date::set(const char* text)
       bool ok = true;
       switch (parts[i]) {
         case 'Y':
-          ok = scanner.number(year);
+          if (styles & D_quote_YY) scanner.literal("'");
+          ok = year_read = scanner.number(year);
           break;
         case 'D':
           ok = scanner.number(day);
@@ -498,7 +500,7 @@ void Date::set(const char* text)
   }
   // A two-digit year (0 to 99) of an absolute date lies in 1950 .. 2049; a relative date
   // counts its years as written. Longer years are taken as they stand.
-  if ((styles & (D_YY | D_quote_YY)) && !(styles & D_relative) && year >= 0 && year < 100)
+  if (year_read && (styles & (D_YY | D_quote_YY)) && !(styles & D_relative) && year >= 0 && year < 100)
     year += year < 50 ? 2000 : 1900;
   if (ordering >= D_YMD && ordering <= D_DM)
     set(year, static_cast<unsigned>(month < 0 ? 0 : month), static_cast<unsigned>(day < 0 ? -day : day));
