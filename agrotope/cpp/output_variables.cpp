@@ -1,0 +1,176 @@
+#include "agrotope/cpp/output_variables.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Class descriptions are plain English texts, not phrases. Each sub-class table ends with
+// a null entry.
+const char* const AGVC_atmospheric_descriptions_to_be_translated[] = {"Weather", "vapor",
+                                                                      "evapotranspiration", nullptr};
+const char* const AGVC_soil_descriptions_to_be_translated[] = {"General", "chemical", "nitrogen", "freezing",
+                                                               "erosion", "runoff",   "specific", nullptr};
+const char* const AGVC_crop_descriptions_to_be_translated[] = {
+    "general", "growth", "-", "nitrogen", "-", "-", "-", "-", "-", "-", "specific", nullptr};
+const char* const AGVC_residue_descriptions_to_be_translated[] = {"general", "straw", "manure", nullptr};
+const char* const AGVC_water_table_descriptions_to_be_translated[] = {"general", nullptr};
+const char* const AGVC_management_descriptions_to_be_translated[] = {"general", "-", "nitrogen", nullptr};
+const char* const AGVC_other_descriptions_to_be_translated[] = {"computed", nullptr};
+
+struct Class_group {
+  const char* description;
+  const char* const* sub_classes;  // null: the group has no sub-class texts
+};
+
+// Groups 0 to 15; groups 8 to 15 have an empty text.
+const Class_group AGVCG_descriptions_to_be_translated[16] = {
+    {"Atmospheric", AGVC_atmospheric_descriptions_to_be_translated},
+    {"Soil", AGVC_soil_descriptions_to_be_translated},
+    {"Crop", AGVC_crop_descriptions_to_be_translated},
+    {"Residue", AGVC_residue_descriptions_to_be_translated},
+    {"Water table", AGVC_water_table_descriptions_to_be_translated},
+    {"Management", AGVC_management_descriptions_to_be_translated},
+    {"-", nullptr},
+    {"Other", AGVC_other_descriptions_to_be_translated},
+    {"", nullptr},
+    {"", nullptr},
+    {"", nullptr},
+    {"", nullptr},
+    {"", nullptr},
+    {"", nullptr},
+    {"", nullptr},
+    {"", nullptr},
+};
+
+// The built-in rows; the table and its pristine copy are both made from this list.
+#define AG_OUTPUT_VARIABLE_ROWS                                                                     \
+  {0x87210001, 0x1900, 0, 10000, 121, 0, 0, 0}, {0x80210007, 0x2A820603, 0, 1000, 117, 0, 0, 0},    \
+      {0x80210003, 0x2A820603, 0, 1000, 122, 0, 0, 0}, {0x80210004, 0x5, 0, 4, 118, 0, 0, 0},       \
+      {0x80210005, 0x5, 0, 4, 120, 0, 0, 0}, {0x80210006, 0x2500, 0, 3, 123, 0, 0, 0},              \
+      {0x80210008, 0x5, 0, 1, 116, 0, 0, 0}, {0x80210009, 0x5, 0, 1, 119, 0, 0, 0},                 \
+      {0x8021000A, 0x4, 0, 1, 114, 0, 0, 0}, {0x8521000B, 0x2443, 0, 15, 124, 0, 0, 0},             \
+      {0x8721000B, 0x2443, 0, 15, 124, 0, 0, 0}, {0x8521000C, 0x2443, 0, 15, 126, 0, 0, 0},         \
+      {0x8721000C, 0x2443, 0, 15, 126, 0, 0, 0}, {0x8521000D, 0x2443, 0, 30, 115, 0, 0, 0},         \
+      {0x8721000D, 0x2443, 0, 30, 115, 0, 0, 0}, {0x85020001, 0x2443, 0, 15, 150, 0, 0, 0},         \
+      {0x85020002, 0x2443, 0, 15, 152, 0, 0, 0}, {0x85000001, 0x2443, 0, 30, 152, 0, 0, 0},         \
+      {0x83000003, 0x100, -20, 40, 745, 0, 0, 0}, {0x82000003, 0x100, -20, 40, 745, 0, 0, 0},       \
+      {0x80000004, 0x29804E06, 0, 35, 152, 0, 0, 0}, {0x85160001, 0x2443, 0, 30, 373, 0, 0, 0},     \
+      {0x85110002, 0x2543, 0, 30, 374, 0, 0, 0}, {0x85110003, 0x2543, 0, 30, 375, 0, 0, 0},         \
+      {0x85110005, 0x2443, 0, 15, 378, 0, 0, 0}, {0x80230002, 0x5, 0, 1, 260, 0, 0, 0},             \
+      {0x80230004, 0x7830603, 0, 20, 145, 0, 0, 0}, {0x85230005, 0x2A820603, 0, 20, 94, 0, 0, 0},   \
+      {0x87230005, 0x2A820603, 0, 20, 94, 0, 0, 0}, {0x86230005, 0x2A820603, 0, 20, 94, 0, 0, 0},   \
+      {0xC0111100, 0x31803200, 0, 1, 383, 0, 0, 0}, {0xC0111600, 0x4, 0, 1, 383, 0, 0, 0},          \
+      {0xC0111300, 0x7834C00, 0, 1, 382, 0, 0, 0}, {0xC1111200, 0x100, -20, 40, 745, 0, 0, 0},      \
+      {0xC0131000, 0x2A820603, 0, 50, 96, 0, 0, 0}, {0xC0131100, 0x2A820603, 0, 50, 198, 0, 0, 0},  \
+      {0xC0131200, 0x2A820603, 0, 50, 177, 0, 0, 0}, {0xC5131300, 0x2A820603, 0, 50, 147, 0, 0, 0}, \
+      {0xC5131400, 0x2A820603, 0, 50, 265, 0, 0, 0}, {0xC5131400, 0x2A820603, 0, 50, 266, 0, 0, 0}, \
+      {0xC5350100, 0x3, 0, 50, 321, 0, 0, 0},                                                       \
+  {                                                                                                 \
+    0, 0, 0, 0, 0, 0, 0, 0                                                                          \
+  }
+
+constexpr AG_output_variable_layout built_in_output_variables[AG_output_variable_count + 1] = {
+    AG_OUTPUT_VARIABLE_ROWS};
+
+}  // namespace
+
+AG_output_variable_layout AG_output_variables[AG_output_variable_count + 1] = {AG_OUTPUT_VARIABLE_ROWS};
+
+void reset_AG_output_variables()
+{
+  std::memcpy(AG_output_variables, built_in_output_variables, sizeof(AG_output_variables));
+}
+
+AG_output_variable_layout* find_AG_output_variable(uint32_t code)
+{
+  for (AG_output_variable_layout* row = AG_output_variables; row->code != 0; ++row)
+    if (row->code == code) return row;
+  return nullptr;
+}
+
+uint32_t agrotope_smart_variable_code::get_class_color() const
+{
+  const uint8_t c = get_class();
+  if (c <= 0x02) return 0xFEEFEF;
+  if (c == 0x21 || c == 0x23 || c == 0x2A) return 0xCCFFBB;
+  if (c >= 0x30 && c <= 0x32) return 0xFFFFDB;
+  if (c == 0x41) return 0xAAAAFF;
+  if (c >= 0x50 && c <= 0x54) return 0xFFDDCC;
+  return 0xFFFFFF;
+}
+
+std::string& agrotope_smart_variable_code::get_class_description(std::string& buffer) const
+{
+  const uint8_t c = get_class();
+  const Class_group& group = AGVCG_descriptions_to_be_translated[c >> 4];
+  buffer = group.description;
+  buffer += ": ";
+  if (group.sub_classes) {
+    const int sub_class = c & 0x0F;
+    for (int i = 0; group.sub_classes[i]; ++i)
+      if (i == sub_class) {
+        buffer += group.sub_classes[i];
+        break;
+      }
+  }
+  return buffer;
+}
+
+void set_AG_output_variable_max_warning_range(uint32_t code, float highest_value)
+{
+  AG_output_variable_layout* row = find_AG_output_variable(code);
+  // A large negative value (a missing-value mark) would make the step loop below run
+  // for ages; no limit is ever needed below zero.
+  if (!row || !std::isfinite(highest_value) || highest_value <= 0.0f) return;
+  float power = 1.0f;
+  while (power < highest_value) power *= 10.0f;
+  const float step = power * 0.1f;
+  while (!(power < highest_value)) power -= step;
+  const float candidate = power + step;
+  if (candidate > row->max_warning) row->max_warning = candidate;
+}
+
+void clear_sublayer_array(double target[39])
+{
+  for (int i = 0; i < 39; ++i) target[i] = 0.0;
+}
+
+SIM_output_filename::SIM_output_filename(const WREN::File_name& filename_in_working_dir,
+                                         const WREN::File_name& name_ext)
+    : WREN::Subdir_file_name(filename_in_working_dir, name_ext)
+{
+}
+
+SIM_output_filename::SIM_output_filename(const WREN::Directory_name& working_dir,
+                                         const WREN::File_name& name_ext)
+    : WREN::Subdir_file_name(WREN::File_name(static_cast<const std::string&>(working_dir)), name_ext)
+{
+}
+
+Agrotope_schedule_filename::Agrotope_schedule_filename(const WREN::File_name& sim)
+    : SIM_output_filename(sim, WREN::File_name("schedule", "txt", "Agrotope output schedule", "*.txt"))
+{
+}
+
+Agrotope_totals_txt_filename::Agrotope_totals_txt_filename(const WREN::File_name& sim)
+    : SIM_output_filename(sim, WREN::File_name("totals", "txt", "Agrotope output totals raw", "*.txt"))
+{
+}
+
+Agrotope_totals_htm_filename::Agrotope_totals_htm_filename(const WREN::File_name& sim)
+    : SIM_output_filename(sim, WREN::File_name("totals", "htm", "Agrotope output totals formated", "*.htm"))
+{
+}
+
+Agrotope_detail_filename::Agrotope_detail_filename(const WREN::File_name& sim)
+    : SIM_output_filename(sim, WREN::File_name("detail", "txt", "Agrotope output details", "*.txt"))
+{
+}
+
+SIM_output_soil_profile_filename::SIM_output_soil_profile_filename(const WREN::File_name& sim,
+                                                                   const WREN::File_name& name_ext)
+    : SIM_output_filename(sim, name_ext)
+{
+  set_path(WREN::Directory_name(get_path(true).qualify_to("soil_profile")));
+}

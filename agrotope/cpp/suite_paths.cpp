@@ -1,0 +1,202 @@
+#include "agrotope/cpp/suite_paths.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/os/path_map.h"
+#include "platform/os/program_path.h"
+
+namespace {
+
+WREN::Directory_name in(const WREN::Directory_name& folder, const char* name)
+{
+  return WREN::Directory_name(folder.qualify_to(name));
+}
+
+// A program of the suite in `folder`: its name with this system's program extension.
+WREN::File_name program_in(const WREN::Directory_name& folder, const char* name)
+{
+  return WREN::File_name(folder.qualify_to(std::string(name) + platform::program_extension));
+}
+
+WREN::File_name file_in(const WREN::Directory_name& folder, const char* name)
+{
+  return WREN::File_name(folder.qualify_to(name));
+}
+
+// True when a file can be made in `folder`. With `may_create` the folder is created
+// first when missing. Tried by making (and removing) a file, so that it holds for every
+// user, also one whom permission bits do not stop.
+bool folder_can_be_written(const std::string& folder, bool may_create)
+{
+  if (folder.empty()) return false;
+  std::error_code error;
+  if (may_create) std::filesystem::create_directories(folder, error);
+  if (!std::filesystem::is_directory(folder, error)) return false;
+  std::string probe = folder + "/.agrotope_write_probe_XXXXXX";
+  int fd = mkstemp(probe.data());
+  if (fd < 0) return false;
+  close(fd);
+  unlink(probe.c_str());
+  return true;
+}
+
+// `folder`, a folder inside `suite`, moved into `mirror`: the same path below it.
+WREN::Directory_name mirrored(const std::string& folder, const std::string& suite, const std::string& mirror)
+{
+  std::string rest = folder.compare(0, suite.size(), suite) == 0 ? folder.substr(suite.size()) : folder;
+  while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+  return WREN::Directory_name(rest.empty() ? mirror : mirror + "/" + rest);
+}
+
+// The folder above `folder` ("/" above a folder of the root).
+std::string parent_of(std::string folder)
+{
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const size_t slash = folder.rfind('/');
+  if (slash == std::string::npos) return folder;
+  return slash == 0 ? "/" : folder.substr(0, slash);
+}
+
+// The product folder as an absolute path without a closing separator.
+WREN::Directory_name absolute_folder(const WREN::Directory_name& folder)
+{
+  WREN::Directory_name absolute(platform::to_native_path(folder));
+  absolute.qualify();
+  std::string text = absolute;
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return WREN::Directory_name(text);
+}
+
+}  // namespace
+
+Database_directory_paths::Database_directory_paths(const WREN::Directory_name& root)
+    : database_dir(in(root, "Database")),
+      crop_dir(in(database_dir, "Crop")),
+      soil_dir(in(database_dir, "Soil")),
+      weather_dir(in(database_dir, "Weather")),
+      management_dir(in(database_dir, "Management")),
+      rotation_dir(in(database_dir, "Rotation")),
+      STATSGO_dir(in(database_dir, "STATSGO/DOS/arc/data"))
+{
+}
+
+void Database_directory_paths::create() const
+{
+  for (const WREN::Directory_name* folder :
+       {&database_dir, &crop_dir, &soil_dir, &weather_dir, &management_dir, &rotation_dir, &STATSGO_dir})
+    folder->create();
+}
+
+AG_suite_paths::AG_suite_paths(const WREN::Directory_name& product_dir, bool create_folders)
+    : WREN::Directory_name(parent_of(absolute_folder(product_dir))),
+      common_dir(in(*this, "common")),
+      common_dll_dir(in(common_dir, "dll")),
+      common_manual_dir(in(common_dir, "manual")),
+      common_manual_whatnow_dir(in(common_manual_dir, "whatnow")),
+      bds501f_dll(file_in(common_dll_dir, "bds501f.dll")),
+      cw3220_dll(file_in(common_dll_dir, "cw3220.dll")),
+      owl501f_dll(file_in(common_dll_dir, "owl501f.dll")),
+      agrotope_dir(absolute_folder(product_dir)),
+      agrotope_template_dir(in(agrotope_dir, "template")),
+      agrotope_manual_dir(in(agrotope_dir, "manual")),
+      agrotope_manual_whatnow_dir(in(agrotope_manual_dir, "whatnow")),
+      agrotope_default_dir(in(agrotope_dir, "default")),
+      agrotope_model_exe(program_in(agrotope_dir, "agrun")),
+      cultivar_studio_exe(program_in(agrotope_dir, "cultivar_studio")),
+      profile_studio_exe(program_in(agrotope_dir, "profile_studio")),
+      workspace_studio_exe(program_in(agrotope_dir, "workspace_studio")),
+      runplan_studio_exe(program_in(agrotope_dir, "runplan_studio")),
+      nimbrel_dir(in(*this, "nimbrel")),
+      nimbrel_manual_dir(in(nimbrel_dir, "manual")),
+      nimbrel_manual_whatnow_dir(in(nimbrel_manual_dir, "whatnow")),
+      nimbrel_exe(program_in(nimbrel_dir, "nimbrel")),
+      watershed_dir(in(*this, "watershed")),
+      watershed_manual_dir(in(watershed_dir, "manual")),
+      watershed_manual_whatnow_dir(in(watershed_manual_dir, "whatnow")),
+      basin_designer_exe(program_in(watershed_dir, "basin_designer")),
+      QWD_dir(in(*this, "QWD")),
+      QWD_convert_dir(in(QWD_dir, "convert")),
+      QWD_convert_borealwx_import_exe(program_in(QWD_convert_dir, "borealwx_import")),
+      QWD_convert_agrotope_exe(program_in(QWD_convert_dir, "agrotope")),
+      QWD_convert_layout_exe(program_in(QWD_convert_dir, "layout")),
+      QWD_convert_wxexport_exe(program_in(QWD_convert_dir, "wxexport")),
+      QWD_convert_przmwx_export_exe(program_in(QWD_convert_dir, "przmwx_export")),
+      QWD_intake_assistant_exe(program_in(QWD_dir, "intake_assistant")),
+      QWD_transfer_assistant_exe(program_in(QWD_dir, "transfer_assistant")),
+      QWD_interchange_schema_studio_exe(program_in(QWD_dir, "interchange_schema_studio")),
+      user_suite_dir(*this),
+      database_paths(*this),
+      crop_default_dir(in(database_paths.crop_dir, "default")),
+      weather_NCDC_dir(in(database_paths.weather_dir, "NCDC")),
+      NCDC_sodstn_txt(file_in(weather_NCDC_dir, "sodstn.txt")),
+      projects_dir(in(*this, "Projects")),
+      pesticide_txt(file_in(agrotope_dir, "pesticide.txt")),
+      lexicon_ag_lng(file_in(agrotope_dir, "lexicon_ag.lng")),
+      options_ini(file_in(agrotope_dir, "AGROTOPE.INI")),
+      product_options_ini(options_ini)
+{
+  if (!create_folders) return;
+  const std::string suite = *this;
+  const std::string mirror = user_data_folder();
+  if (!folder_can_be_written(suite, true) && !mirror.empty()) {
+    user_suite_dir = WREN::Directory_name(mirror);
+    database_paths = Database_directory_paths(user_suite_dir);
+    projects_dir = in(user_suite_dir, "Projects");
+  }
+  if (!folder_can_be_written(agrotope_dir, false) && !mirror.empty())
+    options_ini = file_in(mirrored(agrotope_dir, suite, mirror), "AGROTOPE.INI");
+  database_paths.create();
+  projects_dir.create();
+}
+
+std::string AG_suite_paths::find_suite_folder(std::string_view program_subfolder)
+{
+  if (const char* home = std::getenv("AGROTOPE_HOME"); home && *home) {
+    std::string folder = home;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+  }
+  size_t levels = 0;
+  bool in_component = false;
+  for (char c : program_subfolder) {
+    const bool separator = c == '/' || c == '\\';
+    if (!separator && !in_component) ++levels;
+    in_component = !separator;
+  }
+  std::string folder = platform::program_folder();
+  for (size_t i = 0; i < std::max<size_t>(levels, 1); ++i) folder = parent_of(folder);
+  return folder;
+}
+
+std::string AG_suite_paths::user_data_folder()
+{
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
+    return std::string(data) + "/agrotope";
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+    return std::string(home) + "/.local/share/agrotope";
+  return "";
+}
+
+AG_suite_paths* ag_suite_paths = nullptr;
+
+namespace {
+std::unique_ptr<AG_suite_paths> installed_suite_paths;
+}
+
+void install_ag_suite_paths(std::unique_ptr<AG_suite_paths> paths)
+{
+  installed_suite_paths = std::move(paths);
+  ag_suite_paths = installed_suite_paths.get();
+}
+
+void reset_ag_suite_paths()
+{
+  installed_suite_paths.reset();
+  ag_suite_paths = nullptr;
+}
