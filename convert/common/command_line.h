@@ -1,0 +1,28 @@
+#pragma once
+// The converters' command lines: positional words as other programs of the suite build them,
+// plus "--help" and "--version". Only "-" starts an option; a word beginning with "/" is a
+// path.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Converter_program {
+  const char* name;         // "stationwx_import"
+  const char* usage;        // "operation database station-file [station]"
+  const char* about;        // several lines of help text after the usage line
+  std::size_t least_words;  // positional words the program cannot do without
+};
+
+inline constexpr const char* converter_version = "1.0";
+
+// The positional words of the command line, or the exit code when the program has to end
+// here: 0 after "--help" or "--version", 2 after an unknown option or too few words (the
+// message goes to standard error).
+struct Command_words {
+  std::vector<std::string> words;
+  std::optional<int> exit_code;
+};
+Command_words read_command_line(int argc, const char* const* argv, const Converter_program& program);
+
+// The word lower-cased (ASCII), as the operation words are compared.
+std::string lower_case(std::string text);

@@ -1,0 +1,260 @@
+#include "convert/common/ncdc.h"
+
+#include "convert/common/labeled_enum.h"
+#include "platform/os/c_numbers.h"
+
+const char* const ncdc_element_labels[ncdc_element_count + 1] = {
+    "NONE", "ASMM", "ASSS", "AWND", "CLDG", "DPNT", "DPTP", "DYSW", "DYVC", "EVAP", "F2MN", "F5SC",
+    "FMTM", "FRGB", "FRGT", "FRTH", "FSIN", "FSMI", "FSMN", "GAHT", "HTDG", "MNPN", "MNRH", "MNTP",
+    "MXPN", "MXRH", "PGTM", "PKGS", "PRCP", "PRES", "PSUN", "RDIR", "RWND", "SAMM", "SASS", "SCMM",
+    "SCSS", "SGMM", "SGSS", "SLVP", "SMMM", "SMSS", "SNOW", "SNWD", "SNyz", "SOyz", "STMM", "STSS",
+    "SXyz", "THIC", "TMAX", "TMIN", "TMPW", "TOBS", "TSUN", "WDMV", "WTEQ", nullptr};
+
+const std::array<NCDC_imported_element, 6> ncdc_imported_elements = {{
+    {50, "Daily Maximum Temperature", 0x02870001, 0x0100},
+    {51, "Daily Minimum Temperature", 0x03870001, 0x0100},
+    {42, "Daily snow fall", 0x05820002, 0x2543},
+    {43, "Observed snow depth", 0x00820003, 0x2543},
+    {53, "Observed temperature", 0x00870001, 0x0100},
+    {28, "Precipitation ending: Total Precipitation", 0x05820001, 0x2543},
+}};
+
+namespace {
+
+const NCDC_units ncdc_units[] = {
+    {"C ", 1.0f, 0x0100},
+    {" C", 1.0f, 0x0100},
+    {"CM", 0.01f, 0x2000},
+    {"D ", 1.0f, 0x8300},
+    {" D", 1.0f, 0x8300},
+    {"F ", 1.0f, 0x8100},
+    {" F", 1.0f, 0x8100},
+    {"FT", 1.0f, 0xA005},
+    {"HF", 0.01f, 0xA005},
+    {"HI", 0.01f, 0xA001},
+    {"HM", 0.01f, 0xA00B},
+    {"HT", 0.01f, 0xA501},
+    {"I ", 1.0f, 0xA001},
+    {" I", 1.0f, 0xA001},
+    {"M ", 1.0f, 0xA00B},
+    {" M", 1.0f, 0xA00B},
+    {"ME", 1.0f, 0x2000},
+    {"MH", 1.0f, 0x1880A10B},
+    {"MM", 0.001f, 0x2000},
+    {"MN", 1.0f, 0x1700},
+    {"NA", 1.0f, 0x0000},
+    {"N1", 0.1f, 0x0000},
+    {"N2", 0.01f, 0x0000},
+    {"TC", 0.1f, 0x0100},
+    {"TD", 0.1f, 0x8300},
+    {"TF", 0.1f, 0x8100},
+    {"TH", 0.1f, 0x1800},
+    {"TI", 0.1f, 0xA001},
+    {"TK", 0.1f, 0x1880A10D},
+    {"TL", 0.1f, 0x1880A10B},
+    // Tenths of a millimetre: 0.0001 m (the table this comes from gave 0.00001, ten times too
+    // small next to "MM" 0.001 and "CM" 0.01).
+    {"TM", 0.0001f, 0x2000},
+    {"TP", 0.1f, 0x0003},
+};
+
+struct Flag_quality {
+  char flag;
+  uint8_t attribute;
+};
+const Flag_quality ncdc_flag_quality_table[] = {
+    {'0', 0}, {'1', 0}, {'2', 0x80}, {'3', 0x80}, {'4', 0xBF}, {'5', 1},    {'A', 2},
+    {'B', 2}, {'C', 1}, {'D', 0},    {'E', 0},    {'F', 1},    {'G', 1},    {'H', 1},
+    {'I', 1}, {'J', 1}, {'K', 2},    {'L', 1},    {'M', 1},    {'N', 1},    {'O', 1},
+    {'P', 0}, {'Q', 1}, {'R', 0x82}, {'S', 1},    {'T', 0xBF}, {'U', 0xBF},
+};
+
+// The characters of [pos, pos + width), blanks standing for what lies beyond the line.
+std::string field(std::string_view line, std::size_t pos, std::size_t width)
+{
+  std::string out(width, ' ');
+  for (std::size_t i = 0; i < width && pos + i < line.size(); ++i) out[i] = line[pos + i];
+  return out;
+}
+
+std::string trim_right(std::string text)
+{
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+  return text;
+}
+
+std::string trim(std::string text)
+{
+  text = trim_right(std::move(text));
+  std::size_t start = 0;
+  while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
+  return text.substr(start);
+}
+
+int16_t to_int16(int32_t v)
+{
+  if (v > INT16_MAX) return INT16_MAX;
+  if (v < INT16_MIN) return INT16_MIN;
+  return static_cast<int16_t>(v);
+}
+
+constexpr int32_t ncdc_missing_value = -99999;
+
+}  // namespace
+
+const NCDC_imported_element* find_imported_element(int element)
+{
+  for (const auto& row : ncdc_imported_elements)
+    if (row.element == element) return &row;
+  return nullptr;
+}
+
+const NCDC_units* find_ncdc_units(std::string_view code)
+{
+  for (const auto& row : ncdc_units)
+    if (code == row.code) return &row;
+  return nullptr;
+}
+
+bool ncdc_flag_quality(char flag, uint8_t& attribute)
+{
+  for (const auto& row : ncdc_flag_quality_table)
+    if (row.flag == flag) {
+      attribute = row.attribute;
+      return true;
+    }
+  return false;
+}
+
+double DDMM_to_degrees(int16_t ddmm)
+{
+  const int whole = ddmm / 100;  // truncates toward zero: the sign stays on both parts
+  const int minutes = ddmm % 100;
+  return whole + minutes / 60.0;
+}
+
+std::string DDMM_text(int16_t ddmm, char negative_letter, char positive_letter)
+{
+  const int whole = ddmm / 100;
+  const int minutes = ddmm % 100;
+  std::string text = std::to_string(whole < 0 ? -whole : whole);
+  text += "\xC2\xB0";  // degree sign, UTF-8: the label is for display
+  text += std::to_string(minutes < 0 ? -minutes : minutes);
+  text += '\'';
+  text += ddmm < 0 ? negative_letter : positive_letter;
+  return text;
+}
+
+bool NCDC_location::read(std::string_view line)
+{
+  station = trim(field(line, 0, 7).substr(0, 6));
+  second_code = trim_right(field(line, 7, 6));
+  name = trim_right(field(line, 13, 30));
+  country = trim_right(field(line, 43, 32));
+  state = trim_right(field(line, 75, 3));
+  county = trim_right(field(line, 78, 26));
+  number = static_cast<uint8_t>(platform::read_int32(field(line, 104, 3)));
+  latitude_DDMM = to_int16(platform::read_int32(field(line, 107, 7)));
+  longitude_DDMM = to_int16(platform::read_int32(field(line, 114, 7)));
+  elevation_column = line.size() > 121 ? static_cast<float>(platform::read_double(line.substr(121))) : 0.0f;
+  return true;
+}
+
+std::string NCDC_location::label() const
+{
+  return station + " (" + name + ", " + country + ", " + state + ", " + county + ", " +
+         DDMM_text(latitude_DDMM, 'S', 'N') + ", " + DDMM_text(longitude_DDMM, 'W', 'E') + ", " +
+         platform::format_c("%.2f", get_elevation()) + "m)";
+}
+
+std::string NCDC_location::location_file_text() const
+{
+  const auto number_text = [](double v) {
+    return platform::format_c("%g", static_cast<double>(static_cast<float>(v)));
+  };
+  std::string text;
+  const auto line = [&text](const std::string& entry) { text += entry + "\r\n"; };
+  line("[location]");
+  line("description=" + name);
+  line("station=" + station);
+  line("country=" + country);
+  line("state=" + state);
+  line("county=" + county);
+  line("latitude=" + number_text(get_latitude()));
+  line("longitude=" + number_text(get_longitude()));
+  line("elevation=" + number_text(get_elevation()));
+  line("database=" + station + ".QWD");
+  return text;
+}
+
+NCDC_columns detect_columns(std::string_view header_line)
+{
+  NCDC_columns columns;
+  columns.has_station_column = header_line.find("STATION") != std::string_view::npos;
+  columns.has_flag_columns = header_line.find(" F ") != std::string_view::npos;
+  return columns;
+}
+
+bool parse_element_record(std::string_view line, const NCDC_columns& columns, NCDC_element_record& record,
+                          std::string& error)
+{
+  record = NCDC_element_record{};
+  const std::size_t b = columns.has_station_column ? 49 : 18;
+  record.station = trim(field(line, 5, 6));
+  record.element_code = field(line, b + 3, 4);
+  NCDC_element_labeled element;
+  record.element = element.set_label(record.element_code);
+  record.units_column = field(line, b + 8, 2);
+  if (const NCDC_units* units = find_ncdc_units(record.units_column)) {
+    record.units_known = true;
+    record.units_code = units->units_code;
+    record.multiplier = units->multiplier;
+  }
+
+  std::size_t used = 0;
+  const int32_t year = platform::read_int32(field(line, b + 11, 4), &used);
+  if (used == 0 || year < 1 || year > 9999) {
+    error = "year \"" + field(line, b + 11, 4) + "\" is not a year";
+    return false;
+  }
+  const int32_t month = platform::read_int32(field(line, b + 15, 2), &used);
+  if (used == 0 || month < 1 || month > 12) {
+    error = "month \"" + field(line, b + 15, 2) + "\" is not 1 to 12";
+    return false;
+  }
+  record.year = static_cast<int16_t>(year);
+  record.month = static_cast<uint8_t>(month);
+
+  const std::size_t group = columns.has_flag_columns ? 16 : 12;
+  for (std::size_t d = 0; d < 31; ++d) {
+    const std::size_t p = b + 18 + d * group;
+    const int32_t number = platform::read_int32(field(line, p + 5, 6), &used);
+    record.value[d] = static_cast<float>(number) * record.multiplier;
+    uint8_t quality = 0;
+    if (columns.has_flag_columns) {
+      record.first_flag[d] = field(line, p + 12, 1)[0];
+      record.second_flag[d] = field(line, p + 14, 1)[0];
+      ncdc_flag_quality(record.second_flag[d], quality);
+      const char first = record.first_flag[d];
+      if (first == 'B' || first == 'E') quality = 1;
+      if (first == 'M') quality = 0x82;
+    } else {
+      record.first_flag[d] = record.second_flag[d] = ' ';
+    }
+    // A day without a number, or with the archive's missing value, holds no measurement.
+    if ((used == 0 || number == ncdc_missing_value) && quality < 0x80) quality = 0x80;
+    record.quality[d] = quality;
+  }
+  return true;
+}
+
+bool station_number_names_file(std::string_view station)
+{
+  if (station.empty()) return true;  // the database is then "noname"
+  for (char c : station) {
+    const bool ok =
+        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
