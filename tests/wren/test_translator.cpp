@@ -1,0 +1,168 @@
+#include "wren/translator.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/os/text_compare.h"
+#include "wren/datetime/date.h"
+
+namespace {
+
+const std::string data = std::string(AGRO_TEST_DATA) + "/phrases/";
+
+class Translator : public ::testing::Test {
+ protected:
+  void TearDown() override
+  {
+    common_translator = nullptr;
+    platform::reset_text_compare_mode();
+  }
+};
+
+TEST_F(Translator, LanguageUniversalAndDialectLines)
+{
+  struct Case {
+    const char* code;
+    int phrase;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"en", 1, "english one"},   {"es", 1, "uno"},     {"de", 1, "universal"},
+      {"", 1, "english one"},     {"de", 2, ""},        {"es", 2, ""},
+      {"en", 3, "???"},           {"en", 4, " "},       {"es", 5, "spanish"},
+      {"es", 6, "dialect after"}, {"es", 7, "dialect"}, {"en", 7, "universal"},
+      {"en", 0, "???"},           {"en", -1, "???"},    {"en", 8, "???"},
+  };
+  for (const Case& c : cases) {
+    WREN_translator_class t(c.code, "PARAMS", (data + "small.lng").c_str(), 8);
+    EXPECT_TRUE(t.good());
+    EXPECT_STREQ(t.translate(c.phrase), c.text) << c.code << " " << c.phrase;
+    EXPECT_EQ(t.get_current_code(), *c.code ? c.code : "en");
+  }
+}
+
+TEST_F(Translator, ShortMissingAndMalformedFiles)
+{
+  WREN_translator_class shorter("en", "PARAMS", (data + "truncated.lng").c_str(), 8);
+  EXPECT_FALSE(shorter.good());
+  EXPECT_STREQ(shorter.translate(1), "english one");  // line ends CR LF
+  EXPECT_STREQ(shorter.translate(4), "???");
+
+  WREN_translator_class missing("en", "PARAMS", (data + "no_such.lng").c_str(), 8);
+  EXPECT_FALSE(missing.good());
+  EXPECT_STREQ(missing.translate(1), "???");
+
+  WREN_translator_class no_list("en", "PARAMS", (data + "no_list.lng").c_str(), 3);
+  EXPECT_FALSE(no_list.good());
+  EXPECT_STREQ(no_list.translate(1), "???");
+}
+
+TEST_F(Translator, ReloadWithAnotherCountKeepsBounds)
+{
+  WREN_translator_class t("en", "PARAMS", (data + "small.lng").c_str(), 8);
+  EXPECT_TRUE(t.load("es", "PARAMS", (data + "small.lng").c_str(), 3));
+  EXPECT_EQ(t.get_num_phrases(), 3);
+  EXPECT_STREQ(t.translate(1), "uno");
+  EXPECT_STREQ(t.translate(5), "???");
+  EXPECT_FALSE(t.load("en", "PARAMS", (data + "small.lng").c_str(), 20));
+  EXPECT_STREQ(t.translate(7), "universal");
+  EXPECT_STREQ(t.translate(19), "???");
+}
+
+TEST_F(Translator, CommonTranslateAndCaseMode)
+{
+  EXPECT_STREQ(common_translate(1), "???");
+  EXPECT_FALSE(platform::text_compare_ignores_case());
+  WREN_translator_class t("en", "PARAMS", (data + "small.lng").c_str(), 8);
+  common_translator = &t;
+  EXPECT_STREQ(common_translate(1), "english one");
+  EXPECT_TRUE(platform::text_compare_ignores_case());
+}
+
+TEST_F(Translator, ListsLanguages)
+{
+  std::ostringstream out;
+  WREN_translator_class::list_available_languages(out, (data + "small.lng").c_str());
+  EXPECT_EQ(out.str(), "en Englishes Espanolmx Mexican Spanish (es)");
+}
+
+// Every phrase number the code names (constants in a `phrase` namespace, ranges as
+// NAME_first / NAME_last pairs, and literal common_translate calls) has a text in the
+// generated phrase file.
+std::set<int> phrase_numbers_in_sources()
+{
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(AGRO_TEST_DATA).parent_path().parent_path();
+  const std::regex block(R"(namespace\s+phrase\s*\{([^}]*)\})");
+  const std::regex constant(R"((\w+)\s*=\s*(\d+))");
+  const std::regex literal_call(R"(common_translate\(\s*(\d+)\s*\))");
+  std::set<int> numbers;
+  for (const char* folder : {"wren", "agrotope", "qwd", "convert", "platform", "plotview", "watershed"}) {
+    if (!fs::exists(root / folder)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+      std::ifstream in(entry.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (std::sregex_iterator b(text.begin(), text.end(), block), e; b != e; ++b) {
+        const std::string body = (*b)[1];
+        std::map<std::string, int> firsts;
+        for (std::sregex_iterator c(body.begin(), body.end(), constant); c != e; ++c) {
+          const std::string name = (*c)[1];
+          const int value = std::stoi((*c)[2]);
+          if (name.size() > 6 && name.compare(name.size() - 6, 6, "_first") == 0) {
+            firsts[name.substr(0, name.size() - 6)] = value;
+          } else if (name.size() > 5 && name.compare(name.size() - 5, 5, "_last") == 0 &&
+                     firsts.count(name.substr(0, name.size() - 5))) {
+            for (int n = firsts[name.substr(0, name.size() - 5)]; n <= value; ++n) numbers.insert(n);
+          } else {
+            numbers.insert(value);
+          }
+        }
+      }
+      for (std::sregex_iterator c(text.begin(), text.end(), literal_call), e; c != e; ++c)
+        numbers.insert(std::stoi((*c)[1]));
+    }
+  }
+  return numbers;
+}
+
+TEST_F(Translator, GeneratedPhraseFileGivesEveryPhraseTheCodeUses)
+{
+  const std::string file = std::string(AGRO_SUITE_DIR) + "/agrotope/lexicon_ag.lng";
+  WREN_translator_class t("en", "PARAMS", file.c_str(), 903);
+  ASSERT_TRUE(t.good()) << file;
+  const std::set<int> used = phrase_numbers_in_sources();
+  ASSERT_TRUE(used.count(629) && used.count(582) && used.count(620)) << "the source scan found nothing";
+  for (int n : used) {
+    const std::string text = t.translate(n);
+    EXPECT_NE(text, "???") << "phrase " << n;
+    EXPECT_FALSE(text.empty()) << "phrase " << n;
+  }
+  EXPECT_STREQ(t.translate(590), "Spt");
+  EXPECT_STREQ(t.translate(622), "is not a reasonable value.");
+}
+
+TEST_F(Translator, DateWordsComeFromTheTableAndOutliveIt)
+{
+  {
+    WREN_translator_class t("en", "PARAMS",
+                            (std::string(AGRO_SUITE_DIR) + "/agrotope/lexicon_ag.lng").c_str(), 903);
+    common_translator = &t;
+    WREN::date_setup_phrases();
+    common_translator = nullptr;
+  }
+  EXPECT_STREQ(WREN::date_month_abbrev(9), "Spt");
+  EXPECT_STREQ(WREN::date_L_Day_of_year, "Day of the year");
+  EXPECT_STREQ(WREN::date_L_Friday, "Friday");
+  WREN::date_setup_phrases();  // without a table: the English words
+  EXPECT_STREQ(WREN::WREN_date_month_name(1), "January");
+}
+
+}  // namespace
