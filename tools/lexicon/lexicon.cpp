@@ -91,7 +91,9 @@ int main(int argc, char** argv)
       return 1;
     }
   }
-  if (std::rename(temporary.c_str(), output.c_str()) != 0)
-    return fail(output, "could not be replaced") ? 0 : 1;
+  if (std::rename(temporary.c_str(), output.c_str()) != 0) {
+    fail(output, "could not be replaced");
+    return 1;
+  }
   return 0;
 }
