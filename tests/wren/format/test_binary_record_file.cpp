@@ -1,0 +1,361 @@
+// Binary record files: framing, the header index, writing back, moving grown records,
+// read-only files and damaged files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "wren/format/binary_record_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+// A record whose body is raw bytes.
+class Raw_record : public WREN::Binary_record {
+ public:
+  std::string body;
+  explicit Raw_record(uint16_t code = 0, std::string i_body = {})
+      : Binary_record(code, 0), body(std::move(i_body))
+  {
+    modified = true;
+  }
+  bool in_memory() const override { return true; }
+  uint32_t compute_record_body_size() const override { return static_cast<uint32_t>(body.size()); }
+  void write_body(WREN::Binary_fstream& stream) override { stream.write_bytes(body.data(), body.size()); }
+  void read_body(WREN::Binary_record_body_reader& reader) override { reader.read_rest(body); }
+};
+
+constexpr uint16_t unknown_code = 0x99;
+constexpr uint16_t free_code = 0x5F;
+
+class Raw_file : public WREN::Binary_record_file_indexed {
+ public:
+  Raw_file(const std::string& name, bool read_only, bool big_body_sizes = true, bool big_endian = false)
+      : Binary_record_file_indexed(name.c_str(), big_body_sizes, read_only, big_endian)
+  {
+  }
+  WREN::Binary_record* instanciate_record(uint16_t code) override
+  {
+    return code == unknown_code ? nullptr : new Raw_record;
+  }
+  uint16_t get_free_code(uint16_t) override { return free_code; }
+
+  int node_count()
+  {
+    if (!initialized) initialize();
+    int n = 0;
+    for (auto* node = get_head(); node; node = node->next) ++n;
+    return n;
+  }
+  WREN::Binary_record_index_node& node(int index)
+  {
+    if (!initialized) initialize();
+    auto* n = get_head();
+    while (index-- > 0) n = n->next;
+    return *static_cast<WREN::Binary_record_index_node*>(n->get());
+  }
+  Raw_record* raw(int index) { return static_cast<Raw_record*>(load(node(index))); }
+};
+
+class Binary_record_file_test : public testing::Test {
+ protected:
+  fs::path folder;
+  std::string path;
+
+  void SetUp() override
+  {
+    folder = fs::temp_directory_path() / ("binrec_" + std::to_string(::getpid()) + "_" +
+                                          testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    path = (folder / "records.bin").string();
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  Bytes file_bytes() const
+  {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  void write_bytes(const Bytes& bytes) const
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  // Two records: code 1 "abc", code 2 "de".
+  void write_two_records() const
+  {
+    write_bytes({1, 0, 3, 0, 0, 0, 'a', 'b', 'c', 2, 0, 2, 0, 0, 0, 'd', 'e'});
+  }
+};
+
+TEST_F(Binary_record_file_test, empty_file_has_no_records_and_stays_empty)
+{
+  write_bytes({});
+  {
+    Raw_file file(path, false);
+    EXPECT_TRUE(file.initialize());
+    EXPECT_EQ(file.node_count(), 0);
+    EXPECT_EQ(file.read_record(std::ios_base::beg), nullptr);
+    EXPECT_TRUE(file.at_eof);
+    EXPECT_TRUE(file.finish());
+  }
+  EXPECT_TRUE(file_bytes().empty());
+}
+
+TEST_F(Binary_record_file_test, records_are_framed_in_the_byte_order_and_length_width_asked)
+{
+  struct Case {
+    bool big_body_sizes;
+    bool big_endian;
+    Bytes expected;
+  } cases[] = {
+      {true, false, {0x01, 0x02, 3, 0, 0, 0, 'a', 'b', 'c', 0x07, 0, 0, 0, 0, 0}},
+      {false, false, {0x01, 0x02, 3, 0, 'a', 'b', 'c', 0x07, 0, 0, 0}},
+      {true, true, {0x02, 0x01, 0, 0, 0, 3, 'a', 'b', 'c', 0, 0x07, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    fs::remove(path);
+    {
+      Raw_file file(path, false, c.big_body_sizes, c.big_endian);
+      file.append_record(new Raw_record(0x0201, "abc"), false);
+      file.append_record(new Raw_record(0x0007, ""), false);
+      EXPECT_TRUE(file.finish());
+    }
+    EXPECT_EQ(file_bytes(), c.expected);
+    Raw_file again(path, true, c.big_body_sizes, c.big_endian);
+    EXPECT_TRUE(again.initialize());
+    ASSERT_EQ(again.node_count(), 2);
+    EXPECT_EQ(again.raw(0)->rec_code, 0x0201);
+    EXPECT_EQ(again.raw(0)->body, "abc");
+    EXPECT_EQ(again.node(1).position, c.big_body_sizes ? 9 : 7);
+  }
+}
+
+TEST_F(Binary_record_file_test, sixteen_bit_lengths_refuse_a_body_that_does_not_fit)
+{
+  write_bytes({});
+  Raw_file file(path, false, false, false);
+  file.append_record(new Raw_record(1, std::string(70000, 'x')), true);
+  EXPECT_FALSE(file.finish());
+  EXPECT_FALSE(file.get_problem().empty());
+}
+
+TEST_F(Binary_record_file_test, a_missing_file_opened_read_only_is_reported_and_not_created)
+{
+  Raw_file file(path, true);
+  EXPECT_FALSE(file.initialize());
+  EXPECT_NE(file.get_problem().find("records.bin"), std::string::npos);
+  EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(Binary_record_file_test, reading_never_changes_the_permissions)
+{
+  write_two_records();
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  {
+    Raw_file file(path, true);
+    EXPECT_TRUE(file.initialize());
+    EXPECT_EQ(file.raw(1)->body, "de");
+  }
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(Binary_record_file_test, unchanged_and_same_size_records_are_rewritten_in_place)
+{
+  write_two_records();
+  {
+    Raw_file file(path, false);
+    file.raw(0);
+    file.raw(1);
+    EXPECT_TRUE(file.finish());
+  }
+  EXPECT_EQ(file_bytes(), (Bytes{1, 0, 3, 0, 0, 0, 'a', 'b', 'c', 2, 0, 2, 0, 0, 0, 'd', 'e'}));
+  {
+    Raw_file file(path, false);
+    Raw_record* first = file.raw(0);
+    first->body = "xyz";
+    first->set_modified();
+    EXPECT_TRUE(file.finish());
+    EXPECT_FALSE(file.node(0).in_memory());
+  }
+  EXPECT_EQ(file_bytes(), (Bytes{1, 0, 3, 0, 0, 0, 'x', 'y', 'z', 2, 0, 2, 0, 0, 0, 'd', 'e'}));
+}
+
+TEST_F(Binary_record_file_test, a_grown_record_moves_to_the_end_and_is_found_again)
+{
+  write_two_records();
+  {
+    Raw_file file(path, false);
+    Raw_record* first = file.raw(0);
+    first->body = "abcdef";
+    first->set_modified();
+    EXPECT_TRUE(file.finish());
+    // The same run finds the record at its new place.
+    EXPECT_EQ(file.node(0).position, 17);
+    ASSERT_NE(file.raw(0), nullptr);
+    EXPECT_EQ(file.raw(0)->rec_code, 1);
+    EXPECT_EQ(file.raw(0)->body, "abcdef");
+  }
+  EXPECT_EQ(file_bytes(), (Bytes{free_code, 0,   3, 0, 0, 0, 'a', 'b', 'c', 2,   0,   2,   0,   0,  0,
+                                 'd',       'e', 1, 0, 6, 0, 0,   0,   'a', 'b', 'c', 'd', 'e', 'f'}));
+  Raw_file again(path, true);
+  EXPECT_TRUE(again.initialize());
+  ASSERT_EQ(again.node_count(), 3);
+  EXPECT_EQ(again.node(0).get_code(), free_code);
+  EXPECT_EQ(again.raw(2)->body, "abcdef");
+}
+
+TEST_F(Binary_record_file_test, a_read_only_file_is_never_written_and_keeps_changes_in_memory)
+{
+  write_two_records();
+  const Bytes before = file_bytes();
+  {
+    Raw_file file(path, true);
+    Raw_record* first = file.raw(0);
+    first->body = "longer body";
+    first->set_modified();
+    Raw_record* second = file.raw(1);
+    second->body = "DE";
+    second->set_modified();
+    file.append_record(new Raw_record(3, "new"), true);
+    EXPECT_TRUE(file.finish());
+    EXPECT_EQ(file.raw(0)->body, "longer body");
+    EXPECT_EQ(file.raw(1)->body, "DE");
+    EXPECT_EQ(file.raw(2)->body, "new");
+  }
+  EXPECT_EQ(file_bytes(), before);
+}
+
+TEST_F(Binary_record_file_test, walking_by_code_passes_unknown_records)
+{
+  write_bytes(
+      {unknown_code, 0, 1, 0, 0, 0, 'u', 2, 0, 1, 0, 0, 0, 'x', 1, 0, 0, 0, 0, 0, 2, 0, 1, 0, 0, 0, 'y'});
+  Raw_file file(path, false);
+  EXPECT_EQ(file.read_record(std::ios_base::beg), nullptr);  // unknown kind is not loaded
+  EXPECT_FALSE(file.at_eof);
+  auto* first = static_cast<Raw_record*>(file.read_record(2, std::ios_base::beg));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->body, "x");
+  auto* second = static_cast<Raw_record*>(file.read_record(2, std::ios_base::cur));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->body, "y");
+  EXPECT_EQ(file.read_record(2, std::ios_base::cur), nullptr);
+  EXPECT_TRUE(file.at_eof);
+  Raw_record stranger(2, "s");
+  EXPECT_EQ(file.get_index_node_for(&stranger), nullptr);
+  EXPECT_EQ(file.get_index_node_for(second), &file.node(3));
+}
+
+TEST_F(Binary_record_file_test, replace_relinquish_and_dump)
+{
+  write_two_records();
+  Raw_file file(path, false);
+  Raw_record* first = file.raw(0);
+  auto* replacement = new Raw_record(1, "ABC");
+  EXPECT_EQ(file.replace(first, replacement, false), first);
+  EXPECT_EQ(replacement->length, 3u);
+  delete first;
+  Raw_record* second = file.raw(1);
+  EXPECT_EQ(file.relinquish(second), second);
+  EXPECT_FALSE(file.node(1).in_memory());
+  delete second;
+  std::ostringstream dump;
+  file.dump(dump, false);
+  EXPECT_EQ(dump.str(), "0 | position\n1h 1b | code\n3 | length\n9 | position\n2h 10b | code\n2 | length\n");
+  EXPECT_TRUE(file.finish());
+  EXPECT_EQ(file_bytes(), (Bytes{1, 0, 3, 0, 0, 0, 'A', 'B', 'C', 2, 0, 2, 0, 0, 0, 'd', 'e'}));
+}
+
+TEST_F(Binary_record_file_test, damaged_files_are_reported_and_never_written)
+{
+  const Bytes good = {1, 0, 3, 0, 0, 0, 'a', 'b', 'c'};
+  struct Case {
+    const char* what;
+    Bytes tail;
+    const char* message;
+  } cases[] = {
+      {"truncated body",
+       {2, 0, 100, 0, 0, 0, 'd', 'e'},
+       "damaged at offset 9: record code 0x2 claims 100 body bytes"},
+      {"length near 2^32",
+       {2, 0, 0xFA, 0xFF, 0xFF, 0xFF, 'd'},
+       "claims 4294967290 body bytes but only 1 follow"},
+      {"header cut short", {2, 0, 0}, "damaged at offset 9: incomplete record header"},
+  };
+  for (const Case& c : cases) {
+    Bytes bytes = good;
+    bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
+    write_bytes(bytes);
+    {
+      Raw_file file(path, false);
+      EXPECT_FALSE(file.initialize()) << c.what;
+      EXPECT_TRUE(file.is_damaged());
+      EXPECT_NE(file.get_problem().find(c.message), std::string::npos)
+          << c.what << ": " << file.get_problem();
+      ASSERT_EQ(file.node_count(), 1) << c.what;
+      EXPECT_EQ(file.raw(0)->body, "abc");
+      file.raw(0)->body = "changed";
+      file.raw(0)->set_modified();
+      file.append_record(new Raw_record(5, "new"), true);
+      EXPECT_FALSE(file.finish()) << c.what;
+    }
+    EXPECT_EQ(file_bytes(), bytes) << c.what;
+  }
+}
+
+TEST_F(Binary_record_file_test, repair_cuts_the_damaged_tail_and_allows_writing)
+{
+  write_bytes({1, 0, 3, 0, 0, 0, 'a', 'b', 'c', 2, 0, 100, 0, 0, 0, 'd'});
+  {
+    Raw_file file(path, false);
+    EXPECT_FALSE(file.initialize());
+    EXPECT_EQ(file.get_good_end(), 9);
+    EXPECT_TRUE(file.repair());
+    file.append_record(new Raw_record(5, "ok"), false);
+    EXPECT_TRUE(file.finish());
+  }
+  EXPECT_EQ(file_bytes(), (Bytes{1, 0, 3, 0, 0, 0, 'a', 'b', 'c', 5, 0, 2, 0, 0, 0, 'o', 'k'}));
+}
+
+// Random damage to a file of several records: every open ends, reports or reads, and
+// never reads outside what the file holds.
+TEST_F(Binary_record_file_test, random_damage_never_crashes_the_reader)
+{
+  Bytes valid;
+  for (int r = 0; r < 8; ++r) {
+    const Bytes header = {static_cast<unsigned char>(r), 0, static_cast<unsigned char>(r * 3), 0, 0, 0};
+    valid.insert(valid.end(), header.begin(), header.end());
+    valid.insert(valid.end(), r * 3, static_cast<unsigned char>('a' + r));
+  }
+  std::mt19937 generator(20240611);
+  int damaged = 0;
+  for (int round = 0; round < 400; ++round) {
+    Bytes bytes = valid;
+    const int flips = 1 + static_cast<int>(generator() % 4);
+    for (int f = 0; f < flips; ++f)
+      bytes[generator() % bytes.size()] = static_cast<unsigned char>(generator());
+    if (generator() % 4 == 0) bytes.resize(generator() % bytes.size());
+    write_bytes(bytes);
+    Raw_file file(path, true);
+    if (!file.initialize()) ++damaged;
+    int64_t covered = 0;
+    for (int i = 0; i < file.node_count(); ++i) {
+      if (Raw_record* record = file.raw(i)) covered += 6 + static_cast<int64_t>(record->body.size());
+    }
+    EXPECT_LE(covered, static_cast<int64_t>(bytes.size()));
+  }
+  EXPECT_GT(damaged, 0);
+}
+
+}  // namespace

@@ -1,0 +1,394 @@
+#include "wren/format/binary_record_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+#include "platform/os/path_map.h"
+
+namespace WREN {
+
+namespace {
+
+std::string hex_code(std::uint16_t code)
+{
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", code);
+  return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Index nodes
+
+Binary_record_index_node::Binary_record_index_node(Binary_fstream& stream, bool big_body_sizes)
+    : position(stream.tell()), record(new Binary_record_without_body(0, 0)), positioned(true)
+{
+  record->read_header(stream, big_body_sizes);
+  stream.seek(position + Binary_record_header::header_size(big_body_sizes) + record->length);
+}
+
+Binary_record_index_node::~Binary_record_index_node()
+{
+  delete record;
+}
+
+int Binary_record_index_node::compare(const Container_item& other) const
+{
+  const auto* other_node = dynamic_cast<const Binary_record_index_node*>(&other);
+  const Binary_record* mine = record;
+  const Binary_record* theirs = other_node ? other_node->record : nullptr;
+  if (std::less<const Binary_record*>()(mine, theirs)) return -1;
+  if (std::less<const Binary_record*>()(theirs, mine)) return 1;
+  return 0;
+}
+
+void Binary_record_index_node::dump(std::ostream& strm) const
+{
+  strm << position << " | position\n";
+  if (record) record->dump(strm);
+}
+
+// ---------------------------------------------------------------------------------------
+// Record file
+
+Binary_record_file::Binary_record_file(const char* file_name_, bool i_big_body_sizes, bool i_read_only,
+                                       bool i_big_endian)
+    : Binary_fstream(file_name_, i_big_endian, i_read_only ? read_only_mode : read_write_mode),
+      big_body_sizes(i_big_body_sizes),
+      read_only(i_read_only)
+{
+  if (!is_open())
+    report(std::string(file_name_ ? file_name_ : "") + (i_read_only
+                                                            ? ": the file does not exist or cannot be read"
+                                                            : ": the file cannot be opened for writing"));
+}
+
+Binary_record_file::~Binary_record_file()
+{
+  close_file();
+}
+
+void Binary_record_file::reset()
+{
+  seek(0);
+}
+
+void Binary_record_file::report(const std::string& what)
+{
+  problem = what;
+}
+
+bool Binary_record_file::flush_to_disk()
+{
+  flush();
+  if (fail()) return false;
+  const std::string path = platform::resolve_path(get_file_name());
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && synced;
+}
+
+// ---------------------------------------------------------------------------------------
+// Indexed record file
+
+Binary_record_file_indexed::Binary_record_file_indexed(const char* file_name_, bool i_big_body_sizes,
+                                                       bool i_read_only, bool i_big_endian)
+    : Binary_record_file(file_name_, i_big_body_sizes, i_read_only, i_big_endian)
+{
+}
+
+Binary_record_file_indexed::~Binary_record_file_indexed()
+{
+  finish();
+  close_file();
+}
+
+bool Binary_record_file_indexed::initialize()
+{
+  if (initialized) return is_open() && !damaged;
+  initialized = true;
+  if (!is_open()) return false;
+  const std::int64_t file_length = get_file_length();
+  if (file_length < 0) {
+    report(get_file_name() + ": the length of the file cannot be read");
+    return false;
+  }
+  if (file_length == 0) {
+    if (!read_only) set_open_mode(open_write | open_binary);
+    seek(0);
+    return true;
+  }
+  const int hs = header_size();
+  std::int64_t position = 0;
+  while (position < file_length) {
+    const std::int64_t left = file_length - position;
+    Binary_record_header header;
+    if (left < hs || !seek(position) || !header.read_header(*this, big_body_sizes)) {
+      damaged = true;
+      report(get_file_name() + ": damaged at offset " + std::to_string(position) +
+             ": incomplete record header (" + std::to_string(left) + " bytes left)");
+      break;
+    }
+    const std::int64_t body_left = left - hs;
+    if (static_cast<std::int64_t>(header.length) > body_left) {
+      damaged = true;
+      report(get_file_name() + ": damaged at offset " + std::to_string(position) + ": record code " +
+             hex_code(header.rec_code) + " claims " + std::to_string(header.length) +
+             " body bytes but only " + std::to_string(body_left) + " follow");
+      break;
+    }
+    auto* node = new Binary_record_index_node(new Binary_record_without_body(header.rec_code, header.length));
+    node->position = position;
+    node->positioned = true;
+    Bidirectional_list::append(node);
+    position += hs + static_cast<std::int64_t>(header.length);
+  }
+  good_end = position;
+  move_to_first();
+  seek(0);
+  return !damaged;
+}
+
+void Binary_record_file_indexed::reset()
+{
+  if (!initialized) initialize();
+  seek(0);
+  move_to_first();
+  at_eof = false;
+}
+
+Binary_record* Binary_record_file_indexed::append_record(Binary_record* record, bool write_immediately)
+{
+  if (!record) return nullptr;
+  if (!initialized) initialize();
+  auto* node = new Binary_record_index_node(record);
+  Unidirectional_list_node* const saved = get_current_node();
+  Bidirectional_list::append(node);
+  set_current(saved);
+  if (write_immediately && writes_allowed()) {
+    const std::int64_t end = get_file_length();
+    if (end >= 0 && seek(end) && record->write(*this, big_body_sizes)) {
+      node->position = end;
+      node->positioned = true;
+    } else {
+      write_blocked_report(end);
+    }
+  }
+  return record;
+}
+
+Binary_record_index_node* Binary_record_file_indexed::get_index_node_for(const Binary_record* record) const
+{
+  if (!record) return nullptr;
+  for (Unidirectional_list_node* n = get_head(); n; n = n->next) {
+    auto* node = static_cast<Binary_record_index_node*>(n->get());
+    if (node->record == record) return node;
+  }
+  return nullptr;
+}
+
+Binary_record* Binary_record_file_indexed::load(Binary_record_index_node& node)
+{
+  if (node.in_memory()) return node.record;
+  if (!node.positioned || !node.record || !is_open()) return nullptr;
+  const std::uint16_t code = node.record->rec_code;
+  Binary_record* loaded = instanciate_record(code);
+  if (!loaded) return nullptr;
+  std::string why;
+  if (!seek(node.position) || !loaded->read(*this, big_body_sizes, &why) || loaded->rec_code != code) {
+    report(get_file_name() + ": " +
+           (why.empty() ? "record at offset " + std::to_string(node.position) + " cannot be read" : why));
+    delete loaded;
+    seek(0);
+    return nullptr;
+  }
+  delete node.record;
+  node.record = loaded;
+  return loaded;
+}
+
+Binary_record* Binary_record_file_indexed::read_record(std::ios_base::seekdir from)
+{
+  if (!initialized) initialize();
+  Unidirectional_list_node* n;
+  if (from == std::ios_base::beg) {
+    at_eof = false;
+    n = get_head();
+  } else {
+    n = get_current_node();
+  }
+  if (at_eof) return nullptr;
+  if (!n) {
+    at_eof = true;
+    return nullptr;
+  }
+  set_current(n->next);
+  if (!n->next) at_eof = true;
+  return load(*static_cast<Binary_record_index_node*>(n->get()));
+}
+
+Binary_record* Binary_record_file_indexed::read_record(std::uint16_t code, std::ios_base::seekdir from)
+{
+  if (!initialized) initialize();
+  Unidirectional_list_node* n;
+  if (from == std::ios_base::beg) {
+    at_eof = false;
+    n = get_head();
+  } else {
+    n = get_current_node();
+  }
+  if (at_eof) return nullptr;
+  for (; n; n = n->next) {
+    set_current(n->next);
+    if (!n->next) at_eof = true;
+    auto* node = static_cast<Binary_record_index_node*>(n->get());
+    if (node->get_code() != code) continue;
+    if (Binary_record* record = load(*node)) return record;
+  }
+  at_eof = true;
+  return nullptr;
+}
+
+void Binary_record_file_indexed::write_blocked_report(std::int64_t offset)
+{
+  write_blocked = true;
+  report(get_file_name() + ": writing at offset " + std::to_string(offset) +
+         " failed; nothing more is written to this file");
+}
+
+bool Binary_record_file_indexed::move_to_end(Binary_record_index_node& node)
+{
+  Binary_record* record = node.record;
+  const std::int64_t old_position = node.position;
+  const std::uint32_t old_length = record->length;
+  const std::uint16_t code = record->rec_code;
+  const std::int64_t end = get_file_length();
+  // The new copy first, durable on disk, then the old place is freed: a crash in between
+  // leaves two whole copies rather than none.
+  if (end < 0 || !seek(end) || !record->write(*this, big_body_sizes) || !flush_to_disk()) {
+    write_blocked_report(end);
+    return false;
+  }
+  node.position = end;
+  const Binary_record_header freed(get_free_code(code), old_length);
+  if (!seek(old_position) || !freed.write_header(*this, big_body_sizes) || !flush_to_disk()) {
+    write_blocked_report(old_position);
+    return false;
+  }
+  return true;
+}
+
+bool Binary_record_file_indexed::finish_node(Binary_record_index_node& node)
+{
+  if (!node.in_memory()) return true;
+  Binary_record* record = node.record;
+  if (record->is_modified()) {
+    // A file that cannot be written keeps its changed and new records in memory, so that
+    // the run goes on seeing them.
+    if (!writes_allowed()) return read_only;
+    if (!node.positioned) {
+      const std::int64_t end = get_file_length();
+      if (end < 0 || !seek(end) || !record->write(*this, big_body_sizes)) {
+        write_blocked_report(end);
+        return false;
+      }
+      node.position = end;
+      node.positioned = true;
+    } else {
+      record->identify_IO();
+      if (record->compute_record_body_size() == record->length) {
+        if (!seek(node.position) || !record->write(*this, big_body_sizes)) {
+          write_blocked_report(node.position);
+          return false;
+        }
+      } else if (!move_to_end(node)) {
+        return false;
+      }
+    }
+    wrote_since_sync = true;
+  }
+  if (!node.positioned) return true;  // appended to a file that cannot be written: stays loaded
+  node.record = new Binary_record_without_body(record->rec_code, record->length);
+  delete record;
+  return true;
+}
+
+bool Binary_record_file_indexed::finish()
+{
+  bool ok = true;
+  for (Unidirectional_list_node* n = get_head(); n; n = n->next)
+    if (!finish_node(*static_cast<Binary_record_index_node*>(n->get()))) ok = false;
+  if (wrote_since_sync) {
+    wrote_since_sync = false;
+    if (!flush_to_disk()) {
+      report(get_file_name() + ": the records written could not be flushed to disk");
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+bool Binary_record_file_indexed::finished_with(Binary_record* record)
+{
+  Binary_record_index_node* node = get_index_node_for(record);
+  return node && finish_node(*node);
+}
+
+void Binary_record_file_indexed::dump(std::ostream& strm, bool full_record_dump)
+{
+  if (!initialized) initialize();
+  for (Unidirectional_list_node* n = get_head(); n; n = n->next) {
+    auto* node = static_cast<Binary_record_index_node*>(n->get());
+    if (full_record_dump) load(*node);
+    node->dump(strm);
+  }
+}
+
+Binary_record* Binary_record_file_indexed::replace(Binary_record* existing_record, Binary_record* with_record,
+                                                   bool free_existing_record)
+{
+  Binary_record_index_node* node = get_index_node_for(existing_record);
+  if (!node || !with_record) return nullptr;
+  with_record->length = existing_record->length;
+  node->record = with_record;
+  if (free_existing_record) {
+    delete existing_record;
+    return nullptr;
+  }
+  return existing_record;
+}
+
+Binary_record* Binary_record_file_indexed::relinquish(Binary_record* record)
+{
+  if (Binary_record_index_node* node = get_index_node_for(record))
+    node->record = new Binary_record_without_body(record->rec_code, record->length);
+  return record;
+}
+
+bool Binary_record_file_indexed::repair()
+{
+  if (!initialized) initialize();
+  if (!damaged) return true;
+  if (read_only || !is_open()) return false;
+  flush();
+  std::error_code ec;
+  std::filesystem::resize_file(platform::resolve_path(get_file_name()), static_cast<std::uintmax_t>(good_end),
+                               ec);
+  if (ec) {
+    report(get_file_name() + ": cannot be cut at offset " + std::to_string(good_end) + ": " + ec.message());
+    return false;
+  }
+  damaged = false;
+  problem.clear();
+  seek(0);
+  return true;
+}
+
+}  // namespace WREN

@@ -1,0 +1,150 @@
+#pragma once
+// Binary record files: a file of records laid end to end, and the indexed form that scans
+// every header at open, loads bodies only when asked and writes modified or new records
+// back when it is finished.
+//
+// What keeps users' files safe:
+// - Offsets are 64-bit and every header is checked against the file's length when it is
+//   scanned. The first header that is incomplete, or whose body would run past the end of
+//   the file, ends the scan; the file then counts as damaged (get_problem names the
+//   offset) and is never written to, unless the owner asks for repair().
+// - A record that no longer fits its place is first written in full at the end of the
+//   file and flushed to disk; only then is its old header turned into freed space. A crash
+//   at any moment leaves the old or the new copy readable. The record's index node follows
+//   it to its new place, so it is found again in the same run.
+// - A file opened read-only is opened for reading only: it is never created, never
+//   written, and its permissions are never changed. Modified and appended records of a
+//   file that cannot be written stay in memory for the rest of the run.
+#include <cstdint>
+#include <ios>
+#include <ostream>
+#include <string>
+
+#include "wren/format/binary_fstream.h"
+#include "wren/format/binary_record.h"
+#include "wren/struct/list.h"
+
+namespace WREN {
+
+class Binary_record_file;
+
+class Binary_record_index_node : public Container_item {
+ public:
+  std::int64_t position = 0;  // offset of the record's header
+  Binary_record* record;      // owned: the loaded record or a header-only placeholder
+  bool positioned = false;    // the record has a place in the file
+
+  explicit Binary_record_index_node(Binary_record* i_record) : record(i_record) {}
+  // A node for the header at the stream's position: the header is read into a placeholder.
+  Binary_record_index_node(Binary_fstream& stream, bool big_body_sizes);
+  ~Binary_record_index_node() override;
+  Binary_record_index_node(const Binary_record_index_node&) = delete;
+  Binary_record_index_node& operator=(const Binary_record_index_node&) = delete;
+
+  // Orders nodes by the identity of their record object.
+  int compare(const Container_item& other) const override;
+  virtual bool in_memory() const { return record && record->in_memory(); }
+  // "N | position", then the record's dump.
+  virtual void dump(std::ostream& strm) const;
+  std::uint16_t get_code() const { return record ? record->rec_code : 0; }
+};
+
+class Binary_record_file : public Binary_fstream {
+ public:
+  bool at_eof = false;
+  bool big_body_sizes;
+  bool read_only;
+
+  // A read-only file is opened for reading only (a missing one is reported, not created);
+  // otherwise for reading and writing, a missing file being created empty.
+  Binary_record_file(const char* file_name, bool i_big_body_sizes, bool i_read_only, bool i_big_endian);
+  // Closes the stream; the file's permissions stay as they were.
+  ~Binary_record_file() override;
+
+  virtual Binary_record* read_record(std::uint16_t code, std::ios_base::seekdir from) = 0;
+  // An empty record object of the kind of `code`, or null for a code the file does not know.
+  virtual Binary_record* instanciate_record(std::uint16_t code) = 0;
+  // The code that marks the freed place of a record of `code`.
+  virtual std::uint16_t get_free_code(std::uint16_t code) { return code; }
+  virtual void reset();
+
+  int header_size() const { return Binary_record_header::header_size(big_body_sizes); }
+  // The file holds a damaged record; get_problem says where.
+  bool is_damaged() const { return damaged; }
+  // What went wrong last (opening, a damaged header, a record that could not be loaded or
+  // written); empty when nothing did.
+  const std::string& get_problem() const { return problem; }
+  // Open, neither read-only nor damaged, and no write has failed.
+  bool writes_allowed() const { return !read_only && !damaged && !write_blocked && is_open(); }
+  // Where the last whole record of a damaged file ends.
+  std::int64_t get_good_end() const { return good_end; }
+
+ protected:
+  bool damaged = false;
+  bool write_blocked = false;  // a write failed: what follows it in the file is unknown
+  std::int64_t good_end = 0;
+  std::string problem;
+
+  void report(const std::string& what);
+  // Flushes the stream and makes what was written durable on disk.
+  bool flush_to_disk();
+};
+
+class Binary_record_file_indexed : public Bidirectional_list, public Binary_record_file {
+ public:
+  bool initialized = false;
+
+  Binary_record_file_indexed(const char* file_name, bool i_big_body_sizes, bool i_read_only,
+                             bool i_big_endian);
+  // finish(), close, then the index with every node and record is deleted. Owners that
+  // must know whether everything reached the file call finish() themselves first.
+  ~Binary_record_file_indexed() override;
+
+  // The file takes ownership of the record; null gives null. With `write_immediately` the
+  // record is written at the end of the file at once when the file can be written.
+  virtual Binary_record* append_record(Binary_record* record, bool write_immediately);
+  // Scans every header into the index. False when the file could not be opened or is
+  // damaged: the index then holds the records before the damage.
+  virtual bool initialize();
+  void reset() override;
+  // The record of the first (std::ios_base::beg) or current node, loaded; the current node
+  // moves to the next one. Null at the end, and for a record whose kind is unknown or that
+  // cannot be loaded (get_problem says why); at_eof tells the end apart.
+  virtual Binary_record* read_record(std::ios_base::seekdir from);
+  // The next record of that code (records of other codes are passed without loading).
+  Binary_record* read_record(std::uint16_t code, std::ios_base::seekdir from) override;
+  // Writes every modified or new record and unloads every record. False when a record
+  // could not be written (a write failed, or the file is damaged).
+  virtual bool finish();
+  virtual void dump(std::ostream& strm, bool full_record_dump);
+
+  Binary_record_index_node* get_index_node_for(const Binary_record* record) const;
+  // The node's record, loaded from the file when needed; null for an unknown kind or a
+  // record that cannot be read.
+  Binary_record* load(Binary_record_index_node& node);
+  // Writes the node's record when modified (in place when its size is unchanged, else
+  // moved to the end) and unloads it. False when it had to be written and could not be.
+  bool finish_node(Binary_record_index_node& node);
+
+  // Puts `with_record` in the node of `existing_record`, with the body length that the
+  // existing record has in the file; deletes the existing record (and returns null) when
+  // `free_existing_record`, else hands it back. Null and nothing else when not indexed.
+  Binary_record* replace(Binary_record* existing_record, Binary_record* with_record,
+                         bool free_existing_record);
+  // The node keeps a header-only placeholder; the caller owns the record.
+  Binary_record* relinquish(Binary_record* record);
+  // Finishes that record's node at once.
+  bool finished_with(Binary_record* record);
+
+  // Cuts a damaged file after its last whole record, so that it can be written again.
+  // Only on the owner's request: the bytes after that point are lost.
+  bool repair();
+
+ private:
+  bool wrote_since_sync = false;
+
+  bool move_to_end(Binary_record_index_node& node);
+  void write_blocked_report(std::int64_t offset);
+};
+
+}  // namespace WREN
