@@ -135,10 +135,12 @@ void Data_record::expect_string(std::string_view key, std::string& value, uint16
   expect_entry(new VV_string_entry(key, value, max_strlen, annotation1, annotation2));
 }
 
-void Data_record::expect_char_array(std::string_view key, char* array, uint16_t max_strlen,
+void Data_record::expect_char_array(std::string_view key, std::span<char> array, uint16_t max_strlen,
                                     const char* annotation1, const char* annotation2)
 {
-  expect_entry(new VV_char_array_entry(key, array, max_strlen, annotation1, annotation2));
+  if (array.empty()) return;
+  uint16_t fit = static_cast<uint16_t>(std::min<std::size_t>(max_strlen, array.size() - 1));
+  expect_entry(new VV_char_array_entry(key, array.data(), fit, annotation1, annotation2));
 }
 
 void Data_record::expect_int8(std::string_view key, int8_t& value, const char* annotation1,

@@ -13,6 +13,7 @@
 // after the value, each after one blank.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -132,17 +133,15 @@ class Data_record {
   // Defined with File_name (wren/file_sys).
   void expect_filename(std::string_view key, File_name& value, uint16_t max_strlen,
                        const char* annotation1 = nullptr, const char* annotation2 = nullptr);
-  // `array` has room for max_strlen characters and the terminator; longer texts are cut.
-  void expect_char_array(std::string_view key, char* array, uint16_t max_strlen,
+  // A terminated character array: texts of up to max_strlen characters, never more than
+  // the array holds with its terminator; longer texts are cut to fit.
+  void expect_char_array(std::string_view key, std::span<char> array, uint16_t max_strlen,
                          const char* annotation1 = nullptr, const char* annotation2 = nullptr);
-  // The same, never longer than the array itself.
   template <std::size_t N>
   void expect_char_array(std::string_view key, char (&array)[N], uint16_t max_strlen,
                          const char* annotation1 = nullptr, const char* annotation2 = nullptr)
   {
-    static_assert(N > 0);
-    uint16_t fit = max_strlen < N ? max_strlen : static_cast<uint16_t>(N - 1);
-    expect_char_array(key, static_cast<char*>(array), fit, annotation1, annotation2);
+    expect_char_array(key, std::span<char>(array, N), max_strlen, annotation1, annotation2);
   }
   void expect_int8(std::string_view key, int8_t& value, const char* annotation1 = nullptr,
                    const char* annotation2 = nullptr);

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "platform/os/text_compare.h"
+#include "wren/format/data_record.h"
+#include "wren/format/vv_file.h"
+
+namespace {
+
+using WREN::Data_record;
+using WREN::VV_base_entry;
+using WREN::VV_section;
+
+std::string section_text(Data_record& record, std::string_view name)
+{
+  std::ostringstream out;
+  VV_section* section = record.find_section(name);
+  if (section) section->write(out);
+  return out.str();
+}
+
+class DataRecordTest : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::reset_text_compare_mode(); }
+  void TearDown() override { platform::reset_text_compare_mode(); }
+};
+
+TEST_F(DataRecordTest, TheFirstBindingOfAKeyInASectionWins)
+{
+  Data_record record("main");
+  int16_t first = 1, second = 2, other = 3;
+  record.expect_int16("depth", first);
+  record.expect_int16("depth", second);
+  record.set_current_section("other");
+  record.expect_int16("depth", other);
+
+  record.set_current_section("main");
+  record.get_current_section()->add_entry("depth", "7", false);
+  record.find_section("other")->add_entry("depth", "9", false);
+  EXPECT_EQ(first, 7);
+  EXPECT_EQ(second, 2);
+  EXPECT_EQ(other, 9);
+  EXPECT_EQ(section_text(record, "main"), "[main]\r\ndepth=7\r\n");
+}
+
+TEST_F(DataRecordTest, ArrayBindersUseDecimalKeysAndLeaveTheirSectionCurrent)
+{
+  Data_record record("main");
+  float values[13] = {};
+  int16_t counts[13] = {};
+  record.expect_float_32_array("layers", values, true, 12);
+  int16_t after = 4;
+  record.expect_int16("after", after);
+  record.expect_int16_array("counts", counts, false, 12);
+
+  VV_section* layers = record.find_section("layers");
+  ASSERT_NE(layers, nullptr);
+  EXPECT_EQ(layers->get_entries().count(), 13) << "keys 1 to 12, then the later binding";
+  EXPECT_EQ(layers->find_entry("0"), nullptr);
+  EXPECT_NE(layers->find_entry("12"), nullptr);
+  EXPECT_NE(layers->find_entry("after"), nullptr);
+  EXPECT_NE(record.find_section("counts")->find_entry("0"), nullptr);
+  EXPECT_EQ(record.get_current_section(), record.find_section("counts"));
+}
+
+// Elements of a list, each binding its fields into its numbered section.
+struct Step : WREN::Association {
+  explicit Step(std::string name) : name(std::move(name)) {}
+  std::string& get_key(std::string& buffer) const override { return buffer = name; }
+  void setup_structure(Data_record& record) override { record.expect_string("name", name, 20); }
+  std::string name;
+};
+
+TEST_F(DataRecordTest, CountKeysAndNumberedSections)
+{
+  for (bool one_based : {true, false}) {
+    Data_record record("main", one_based);
+    WREN::Unidirectional_list steps;
+    steps.append(new Step("a"));
+    steps.append(new Step("b"));
+    steps.append(new Step("c"));
+    auto* numbered = new WREN::VV_list_enumerated_section("irrigation", steps, one_based);
+    record.expect_enumerated_section(numbered);
+    EXPECT_NE(record.get_current_section()->find_entry(one_based ? "irrigations" : "irrigation_count"),
+              nullptr);
+
+    numbered->set_count(5);
+    numbered->setup_structure(record);
+    EXPECT_EQ(numbered->get_count(), 5);
+    EXPECT_EQ(record.get_current_section()->get_section_label(), "main") << "the current section comes back";
+    int base = one_based ? 1 : 0;
+    for (int i = 0; i < 5; ++i) {
+      VV_section* section = record.find_section("irrigation_" + std::to_string(base + i));
+      ASSERT_NE(section, nullptr) << i;
+      EXPECT_EQ(section->get_entries().count(), i < 3 ? 1 : 0) << "sections beyond the list stay empty";
+    }
+    EXPECT_EQ(section_text(record, "irrigation_" + std::to_string(base)),
+              "[irrigation_" + std::to_string(base) + "]\r\nname=a\r\n");
+  }
+}
+
+TEST_F(DataRecordTest, DeleteStructureRemovesEveryBinding)
+{
+  Data_record record("main");
+  EXPECT_TRUE(record.has_structure()) << "the primary section exists from construction";
+  int32_t value = 0;
+  record.expect_int32("v", value);
+  record.delete_structure();
+  EXPECT_FALSE(record.has_structure());
+  EXPECT_EQ(record.get_current_section(), nullptr);
+}
+
+TEST_F(DataRecordTest, CharArraysAreCutToFitAndEnumsOutsideTheirTableWriteNumbers)
+{
+  Data_record record("main");
+  char code[5] = "abcd";
+  record.expect_char_array("code", code, 40);  // the array's own size wins
+  VV_base_entry* entry = record.get_current_section()->find_entry("code");
+  entry->set_str("a much longer text");
+  EXPECT_STREQ(code, "a mu");
+  EXPECT_EQ(entry->get(), "a mu");
+
+  static const char* const labels[] = {"none", "simple", nullptr};
+  uint8_t kind = 7;
+  record.expect_enum("kind", kind, labels);
+  entry = record.get_current_section()->find_entry("kind");
+  EXPECT_EQ(entry->get(), "7");
+  EXPECT_EQ(entry->get_max_strlen(), 6);
+  entry->set_str("simple");
+  EXPECT_EQ(kind, 1);
+  entry->set_str("complex");
+  EXPECT_EQ(kind, 0);
+  platform::set_text_compare_ignore_case();
+  entry->set_str("SIMPLE");
+  EXPECT_EQ(kind, 1);
+}
+
+}  // namespace

@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/os/text_compare.h"
+#include "wren/format/vv_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using WREN::Data_record;
+using WREN::VV_file;
+
+std::string slurp(const fs::path& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void spill(const fs::path& path, const std::string& text)
+{
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+// One management-like operation of the test record.
+struct Operation : WREN::Association {
+  std::string name;
+  float amount = 0;
+  std::string& get_key(std::string& buffer) const override { return buffer = name; }
+  void setup_structure(Data_record& record) override
+  {
+    record.expect_string("name", name, 30);
+    record.expect_float_32("amount", amount);
+  }
+};
+
+// Creates an operation for each numbered section that the list lacks, as the parameter
+// records of the suite do.
+struct Operation_sections : WREN::VV_list_enumerated_section {
+  using VV_list_enumerated_section::VV_list_enumerated_section;
+  bool setup_element_structure(Data_record& record, int16_t index) override
+  {
+    while (list.count() <= static_cast<uint16_t>(index)) list.append(new Operation);
+    return VV_list_enumerated_section::setup_element_structure(record, index);
+  }
+};
+
+const char* const kind_labels[] = {"unknown", "annual", "perennial", nullptr};
+
+struct Crop_record : Data_record {
+  Crop_record() : Data_record("crop") {}
+  std::string description;
+  int16_t stages = 0;
+  float base_temp = 0;
+  double LAI = 0;
+  bool perennial = true;
+  uint32_t color = 0;
+  uint8_t kind = 0;
+  float layers[13] = {};
+  WREN::Unidirectional_list operations;
+  int hooks_run = 0;
+
+  void expect_structure() override
+  {
+    set_current_section("crop");
+    expect_string("description", description, 80);
+    expect_int16("stages", stages, "days");
+    expect_float_32("base_temp", base_temp);
+    expect_float_64("LAI", LAI);
+    expect_bool("perennial", perennial, WREN::VV_bool_entry::form_true);
+    expect_uint32("color", color, 16);
+    expect_enum("kind", kind, kind_labels);
+    expect_float_32_array("layers", layers, true, 3);
+    set_current_section("crop");
+    expect_enumerated_section(new Operation_sections("operation", operations, false));
+  }
+  void get_start() override { ++hooks_run; }
+  void set_end() override { ++hooks_run; }
+
+  Operation* operation(uint16_t i) { return static_cast<Operation*>(operations.get_at(i)); }
+};
+
+class VVFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    platform::reset_text_compare_mode();
+    dir = fs::temp_directory_path() / ("vv_file_test_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override
+  {
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir);
+    platform::reset_text_compare_mode();
+  }
+  fs::path data(const char* name) { return fs::path(AGRO_TEST_DATA) / "vv" / name; }
+  fs::path dir;
+};
+
+TEST_F(VVFileTest, CrLfAndLfFilesReadAlikeAndSaveKeepsWhatNothingBinds)
+{
+  Crop_record from_crlf;
+  Crop_record from_lf;
+  ASSERT_TRUE(VV_file(data("mixed_crlf.prm").string()).get(from_crlf));
+  ASSERT_TRUE(VV_file(data("mixed_lf.prm").string()).get(from_lf));
+
+  for (Crop_record* r : {&from_crlf, &from_lf}) {
+    EXPECT_EQ(r->description, "Spring wheat");
+    EXPECT_EQ(r->stages, 5);
+    EXPECT_FLOAT_EQ(r->base_temp, 4.5f);
+    EXPECT_DOUBLE_EQ(r->LAI, 3.2);
+    EXPECT_FALSE(r->perennial);
+    EXPECT_EQ(r->color, 255u);
+    EXPECT_EQ(r->kind, 1);
+    EXPECT_FLOAT_EQ(r->layers[3], 0.3f);
+    ASSERT_EQ(r->operations.count(), 2);
+    EXPECT_EQ(r->operation(1)->name, "sowing");
+    EXPECT_FLOAT_EQ(r->operation(0)->amount, 1.5f);
+    EXPECT_FALSE(r->has_structure());
+  }
+
+  fs::path copy = dir / "crop.prm";
+  fs::copy_file(data("mixed_crlf.prm"), copy);
+  from_crlf.base_temp = 5.0f;
+  ASSERT_TRUE(VV_file(copy.string()).set(from_crlf));
+  EXPECT_EQ(slurp(copy), slurp(data("mixed_expected.prm")));
+}
+
+TEST_F(VVFileTest, DeletedListElementsDoNotComeBack)
+{
+  fs::path file = dir / "ops.prm";
+  spill(file,
+        "[crop]\r\noperation_count=3\r\n"
+        "[operation_0]\r\nname=a\r\nnote=first\r\n"
+        "[operation_1]\r\nname=b\r\n"
+        "[operation_2]\r\nname=c\r\nnote=third\r\n"
+        "[later]\r\nz=1\r\n");
+  Crop_record record;
+  ASSERT_TRUE(VV_file(file.string()).get(record));
+  ASSERT_EQ(record.operations.count(), 3);
+  record.operations.remove(record.operations.get_at(1));
+  ASSERT_TRUE(VV_file(file.string()).set(record));
+
+  std::string saved = slurp(file);
+  EXPECT_NE(saved.find("operation_count=2\r\n"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("[operation_2]"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("note=third"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("[operation_0]\r\nname=a\r\namount=0.00000\r\nnote=first\r\n"), std::string::npos)
+      << saved;
+  EXPECT_NE(saved.find("[operation_1]\r\nname=c\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("[later]\r\nz=1\r\n"), std::string::npos) << saved;
+
+  Crop_record again;
+  ASSERT_TRUE(VV_file(file.string()).get(again));
+  EXPECT_EQ(again.operations.count(), 2);
+}
+
+// A small record for the reading rules: one int16 and one string in [crop].
+struct Small_record : Data_record {
+  Small_record() : Data_record("crop") {}
+  int16_t depth = -1;
+  std::string name = "unset";
+  void expect_structure() override
+  {
+    expect_int16("depth", depth);
+    expect_string("name", name, 20);
+    set_current_section("unused");
+    set_current_section("crop");
+  }
+};
+
+TEST_F(VVFileTest, ReadingRules)
+{
+  struct Case {
+    const char* what;
+    const char* text;
+    int16_t depth;
+    const char* name;
+    const char* saved_after_bound;  // what a save writes after the two bound lines
+  };
+  const Case cases[] = {
+      {"entries before any section go to the current one", "depth=12\n", 12, "unset", ""},
+      {"indented section line", "  [crop]\n\t depth=3\n", 3, "unset", ""},
+      {"\"[crop] x\" names \"crop] \"", "[crop] x\ndepth=4\n", -1, "unset", "[crop] ]\r\ndepth=4\r\n"},
+      {"trailing blanks stay in the name but one", "[crop]   \ndepth=4\n", -1, "unset",
+       "[crop]  ]\r\ndepth=4\r\n"},
+      {"no closing bracket is an entry", "[crop\n", -1, "unset", "=[crop\r\n"},
+      {"split at the first =", "a=b=c\n", -1, "unset", "a=b=c\r\n"},
+      {"keys are not trimmed", "depth = 10\n", -1, "unset", "depth = 10\r\n"},
+      {"the later of two lines wins", "depth=1\r\ndepth=2\r\n", 2, "unset", ""},
+      {"one CR is stripped", "name=abc\r\ndepth=6\r\r\n", 6, "abc", ""},
+      {"low 16 bits of a large number", "depth=70000 kg\n", 4464, "unset", ""},
+      {"not a number reads 0", "depth=abc\n", 0, "unset", ""},
+      {"value keeps its blanks", "name= x \n", -1, " x ", ""},
+      {"reading keeps the last line without =, merging the first", "one\ntwo\n", -1, "unset", "=one\r\n"},
+      {"keys compare exactly at start", "DEPTH=8\n", -1, "unset", "DEPTH=8\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path file = dir / "case.prm";
+    spill(file, c.text);
+    Small_record record;
+    ASSERT_TRUE(VV_file(file.string()).get(record));
+    EXPECT_EQ(record.depth, c.depth);
+    EXPECT_EQ(record.name, c.name);
+    ASSERT_TRUE(VV_file(file.string()).set(record));
+    std::string expected =
+        "[crop]\r\ndepth=" + std::to_string(record.depth) + "\r\nname=" + record.name + "\r\n";
+    std::string after = c.saved_after_bound;
+    if (after.rfind("[", 0) != 0 && !after.empty()) expected += after;
+    if (after.rfind("[", 0) == 0) expected += after;
+    EXPECT_EQ(slurp(file), expected) << "no empty section is written";
+  }
+}
+
+TEST_F(VVFileTest, KeysIgnoreCaseOnceTheModeSwitches)
+{
+  fs::path file = dir / "case.prm";
+  spill(file, "[CROP]\nDEPTH=8\n");
+  platform::set_text_compare_ignore_case();
+  Small_record record;
+  ASSERT_TRUE(VV_file(file.string()).get(record));
+  EXPECT_EQ(record.depth, 8);
+}
+
+TEST_F(VVFileTest, EntryTextForms)
+{
+  Data_record record("t");
+  float f32 = 0.5f;
+  double f64a = 12.345, f64b = 0.1;
+  uint32_t hex = 255;
+  uint16_t small = 0;
+  int16_t depth = 12;
+  bool flag = true;
+  char byte = 0;
+  record.expect_float_32("f", f32);
+  record.expect_float_64("d1", f64a);
+  record.expect_float_64("d2", f64b);
+  record.expect_uint32("h", hex, 16);
+  record.expect_uint16("u", small, 10);
+  record.expect_int16("depth", depth, "kg/ha", "");
+  record.expect_bool("b", flag, WREN::VV_bool_entry::form_true);
+  record.expect_byte("c", byte);
+  std::ostringstream out;
+  record.get_current_section()->write(out);
+  EXPECT_EQ(out.str(),
+            "[t]\r\nf=0.50000\r\nd1=12.34500027\r\nd2=0.10000000\r\nh=ff\r\nu=0\r\ndepth=12 kg/ha\r\n"
+            "b=true\r\nc=\r\n");
+
+  WREN::VV_section* s = record.get_current_section();
+  struct Bool_case {
+    const char* text;
+    bool expected;
+  };
+  const Bool_case bools[] = {{"", false},    {"On", true},     {"on", true},  {"Off", false},
+                             {"yes", false}, {"-1", true},     {"2", true},   {"0", false},
+                             {"T", true},    {"false", false}, {"Yes", false}};
+  for (const Bool_case& c : bools) {
+    flag = !c.expected;
+    s->find_entry("b")->set_str(c.text);
+    EXPECT_EQ(flag, c.expected) << '"' << c.text << '"';
+  }
+  s->find_entry("h")->set_str("0xff");
+  EXPECT_EQ(hex, 255u);
+  s->find_entry("h")->set_str("FF");
+  EXPECT_EQ(hex, 255u);
+  s->find_entry("u")->set_str("65537");
+  EXPECT_EQ(small, 1);
+  s->find_entry("c")->set_str("xyz");
+  EXPECT_EQ(byte, 'x');
+
+  int32_t wide = 0;
+  uint32_t uwide = 0;
+  record.expect_int32("i", wide);
+  record.expect_uint32("w", uwide, 10);
+  s->find_entry("i")->set_str("9999999999");
+  EXPECT_EQ(wide, INT32_MAX) << "32-bit bounds, as on Windows";
+  s->find_entry("w")->set_str("-1");
+  EXPECT_EQ(uwide, 4294967295u);
+  s->find_entry("w")->set_str("99999999999");
+  EXPECT_EQ(uwide, 4294967295u);
+}
+
+TEST_F(VVFileTest, GetFindsFilesIgnoringCaseAndNeverCreatesThem)
+{
+  Small_record record;
+  EXPECT_FALSE(VV_file("").get(record));
+  EXPECT_FALSE(VV_file((dir / "missing.prm").string()).get(record));
+  EXPECT_FALSE(fs::exists(dir / "missing.prm"));
+  EXPECT_FALSE(VV_file(dir.string()).get(record)) << "a folder is not a file";
+  EXPECT_EQ(record.depth, -1);
+
+  spill(dir / "SOIL.PRM", "[crop]\ndepth=9\n");
+  ASSERT_TRUE(VV_file((dir / "soil.prm").string()).get(record));
+  EXPECT_EQ(record.depth, 9);
+  record.depth = 10;
+  ASSERT_TRUE(VV_file((dir / "soil.prm").string()).set(record));
+  EXPECT_FALSE(fs::exists(dir / "soil.prm")) << "the existing file is replaced, not a second one made";
+  EXPECT_EQ(slurp(dir / "SOIL.PRM"), "[crop]\r\ndepth=10\r\nname=unset\r\n");
+}
+
+TEST_F(VVFileTest, SavingToANewNameWritesOnlyTheBoundEntries)
+{
+  Crop_record record;
+  ASSERT_TRUE(VV_file(data("mixed_crlf.prm").string()).get(record));
+  fs::path fresh = dir / "fresh.prm";
+  ASSERT_TRUE(VV_file(fresh.string()).set(record));
+  std::string saved = slurp(fresh);
+  EXPECT_EQ(saved.find("unknown_key"), std::string::npos);
+  EXPECT_EQ(saved.find("[extra]"), std::string::npos);
+  EXPECT_EQ(saved.find("4=0.4"), std::string::npos);
+  EXPECT_NE(saved.find("[operation_1]\r\nname=sowing\r\n"), std::string::npos);
+  EXPECT_EQ(record.hooks_run, 2) << "get_start once, set_end once";
+}
+
+TEST_F(VVFileTest, SaveReplacesAtomicallyAndKeepsPermissions)
+{
+  fs::path file = dir / "keep.prm";
+  spill(file, "[crop]\ndepth=1\n");
+  ::chmod(file.c_str(), 0640);
+  Small_record record;
+  record.depth = 2;
+  ASSERT_TRUE(VV_file(file.string()).set(record));
+  struct stat st;
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  fs::path link = dir / "link.prm";
+  fs::create_symlink(file, link);
+  record.depth = 3;
+  ASSERT_TRUE(VV_file(link.string()).set(record));
+  EXPECT_TRUE(fs::is_symlink(link)) << "saving through a link updates the file it names";
+  EXPECT_NE(slurp(file).find("depth=3"), std::string::npos);
+
+  EXPECT_FALSE(VV_file((dir / "no_such_folder" / "x.prm").string()).set(record));
+  fs::create_directory(dir / "a_folder.prm");
+  EXPECT_FALSE(VV_file((dir / "a_folder.prm").string()).set(record));
+  EXPECT_TRUE(fs::is_directory(dir / "a_folder.prm"));
+
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a_folder.prm", "keep.prm", "link.prm"}))
+      << "no temporary file left";
+}
+
+TEST_F(VVFileTest, SaveIntoAFolderThatCannotBeWrittenLeavesTheOldFile)
+{
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  fs::path file = dir / "locked.prm";
+  spill(file, "[crop]\ndepth=1\n");
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  Small_record record;
+  record.depth = 5;
+  EXPECT_FALSE(VV_file(file.string()).set(record));
+  fs::permissions(dir, fs::perms::owner_all);
+  EXPECT_EQ(slurp(file), "[crop]\ndepth=1\n");
+}
+
+TEST_F(VVFileTest, ReadingAFailedStreamStops)
+{
+  Small_record record;
+  record.set_current_section("crop");
+  record.expect_structure();
+  std::istringstream broken("depth=4\n");
+  broken.setstate(std::ios::failbit);
+  EXPECT_TRUE(VV_file().read(broken, record, false));
+  EXPECT_EQ(record.depth, -1);
+}
+
+}  // namespace
