@@ -1,0 +1,146 @@
+#include "wren/validate/parameter_file_validation.h"
+
+#include <ostream>
+
+#include "wren/translator.h"
+
+namespace {
+
+constexpr int no_description_phrase = 560;
+
+// The file name goes into the page as text: a name holding "&", "<" or ">" must not turn
+// into markup.
+std::string escaped(const std::string& text)
+{
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+const HTML::Color yellow{"YELLOW", 0xFFFF00};
+const HTML::Color red{"RED", 0xFF0000};
+
+// One header cell: made, given its options, started, its text written, ended.
+void header_cell(HTML::Table::Tr& row, std::ostream& stream, const char* text, uint32_t rowspan = 0,
+                 uint32_t colspan = 0, const HTML::Color* background = nullptr)
+{
+  HTML::Table::Tr::Th cell(row);
+  if (rowspan) cell.set_rowspan(rowspan);
+  if (colspan) cell.set_colspan(colspan);
+  if (background) cell.set_bgcolor(*background);
+  cell.start();
+  stream << text;
+  cell.end();
+}
+
+}  // namespace
+
+WREN::File_name validation_report_name(const WREN::File_name& parameter_filename)
+{
+  return WREN::File_name(parameter_filename, "htm");
+}
+
+Parameter_file_validation::Parameter_file_validation(const WREN::File_name& parameter_filename_,
+                                                     std::ostream& stream)
+    : HTML::Document(stream, true), parameter_filename(parameter_filename_), body(*this), doc_stream(stream)
+{
+  body.set_text(HTML::Color{"BLACK", 0x000000});
+  body.set_bgcolor(HTML::Color{"WHITE", 0xFFFFFF});
+}
+
+Parameter_file_validation::~Parameter_file_validation()
+{
+  end_parameter_check_table();
+  // A body that nothing started is written at the end as the plain element, without its
+  // colours.
+  if (!body.is_started()) {
+    for (HTML::Color_option* colour : {&body.text, &body.bgcolor}) {
+      colour->value.clear();
+      colour->RGB_code = 0;
+      colour->specified = false;
+    }
+  }
+  body.end();
+}
+
+bool Parameter_file_validation::existence_check()
+{
+  HTML::Hx heading(*this, 2);
+  doc_stream << escaped(parameter_filename.get()) << ":";
+  bool exists = parameter_filename.exists();
+  {
+    HTML::Font font(heading);
+    font.set_color(exists ? "GREEN" : "RED");
+    font.start();
+    doc_stream << (exists ? "Exists" : "Missing");
+    font.end();
+  }
+  if (!exists) set_worst_status(missing_status);
+  heading.end();
+  return exists;
+}
+
+bool Parameter_file_validation::description_check(bool description_provided)
+{
+  if (description_provided) return true;
+  HTML::Hx heading(*this, 3);
+  {
+    HTML::Font font(heading);
+    font.set_color("YELLOW");
+    font.start();
+    doc_stream << common_translate(no_description_phrase);
+    font.end();
+  }
+  set_worst_status(warning_status);
+  heading.end();
+  return false;
+}
+
+bool Parameter_file_validation::start_parameter_check_table()
+{
+  end_parameter_check_table();
+  parameter_table = std::make_unique<HTML::Table>(body);
+  parameter_table->set_border(5);
+  {
+    HTML::Table::Tr row(*parameter_table);
+    header_cell(row, doc_stream, "Variable", 2);
+    header_cell(row, doc_stream, "Value", 2);
+    header_cell(row, doc_stream, "Units", 2);
+    header_cell(row, doc_stream, "Warning range", 0, 2, &yellow);
+    header_cell(row, doc_stream, "Error range", 0, 2, &red);
+    row.end();
+  }
+  {
+    HTML::Table::Tr row(*parameter_table);
+    header_cell(row, doc_stream, "Min", 0, 0, &yellow);
+    header_cell(row, doc_stream, "Max", 0, 0, &yellow);
+    header_cell(row, doc_stream, "Min", 0, 0, &red);
+    header_cell(row, doc_stream, "Max", 0, 0, &red);
+    header_cell(row, doc_stream, "Notes");
+    row.end();
+  }
+  return true;
+}
+
+bool Parameter_file_validation::end_parameter_check_table()
+{
+  if (parameter_table) {
+    parameter_table->end();
+    parameter_table.reset();
+  }
+  return true;
+}
