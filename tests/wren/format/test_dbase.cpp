@@ -1,0 +1,445 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/os/clock.h"
+#include "wren/format/dbase.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+using namespace WREN;
+
+namespace {
+
+const std::string data_folder = std::string(AGRO_TEST_DATA) + "/dbase";
+
+Bytes file_bytes(const std::string& p)
+{
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void put_bytes(const std::string& p, const Bytes& b)
+{
+  std::ofstream out(p, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+std::string field_text(const dBase_field_item& f)
+{
+  return std::string(f.data(), f.get_length());
+}
+
+Date ymd(int y, unsigned m, unsigned d)
+{
+  return Date(y, m, d, D_YMD, D_default_styles, '/');
+}
+
+class Crops : public dBase_file {
+ public:
+  dBase_character* crop = nullptr;
+  dBase_number* yield = nullptr;
+  dBase_logical* irrig = nullptr;
+  dBase_date* sown = nullptr;
+  Crops(const std::string& name, bool creating) : dBase_file(File_name(name), creating) {}
+  void define_fields() override
+  {
+    crop = static_cast<dBase_character*>(expect_field(new dBase_character("crop", 8)));
+    yield = static_cast<dBase_number*>(expect_field(new dBase_number("Yield", 8, 2)));
+    irrig = static_cast<dBase_logical*>(expect_field(new dBase_logical("irrig")));
+    sown = static_cast<dBase_date*>(expect_field(new dBase_date("SOWN")));
+  }
+};
+
+class dBase_test : public ::testing::Test {
+ protected:
+  fs::path folder;
+  void SetUp() override
+  {
+    folder = fs::temp_directory_path() /
+             ("wren_dbf_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::tm noon{};
+    noon.tm_year = 101;
+    noon.tm_mon = 4;
+    noon.tm_mday = 7;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    platform::set_clock(std::mktime(&noon));
+  }
+  void TearDown() override
+  {
+    platform::reset_clock();
+    fs::remove_all(folder);
+  }
+  std::string path(const char* name) const { return (folder / name).string(); }
+  std::string copy_of(const char* fixture)
+  {
+    const std::string p = path(fixture);
+    fs::copy_file(data_folder + "/" + fixture, p, fs::copy_options::overwrite_existing);
+    return p;
+  }
+};
+
+TEST_F(dBase_test, CreatedTableIsByteExact)
+{
+  const std::string p = path("crops.dbf");
+  {
+    Crops t(p, true);
+    ASSERT_TRUE(t.new_record(1));
+    EXPECT_TRUE(t.set_str("crop", "MAIZE"));
+    EXPECT_TRUE(t.set_float_32("yield", 3.14159f));
+    EXPECT_TRUE(t.set_bool("IRRIG", true));
+    EXPECT_TRUE(t.set_WREN_date("sown", ymd(2001, 5, 7)));
+    ASSERT_TRUE(t.new_record(1));
+    t.crop->set("WHEAT");
+    EXPECT_TRUE(t.yield->set(12345.678f));
+    EXPECT_TRUE(t.set_bool("irrig", false));
+    EXPECT_TRUE(t.sown->set(ymd(2000, 2, 29)));
+    EXPECT_TRUE(t.close());
+  }
+  EXPECT_EQ(file_bytes(p), file_bytes(data_folder + "/crops_golden.dbf"));
+
+  // No record: header, descriptors and terminator only.
+  const std::string empty = path("empty.dbf");
+  {
+    struct Two : dBase_file {
+      using dBase_file::dBase_file;
+      void define_fields() override
+      {
+        expect_field(new dBase_character("a", 5));
+        expect_field(new dBase_character("b", 10));
+      }
+    } t(File_name(empty), true);
+    EXPECT_FALSE(t.goto_BOF());
+  }
+  const Bytes b = file_bytes(empty);
+  ASSERT_EQ(b.size(), 97u);
+  EXPECT_EQ(b[1], 101);             // 2001
+  EXPECT_EQ(b[8] | b[9] << 8, 97);  // header length
+  EXPECT_EQ(b[10] | b[11] << 8, 16);
+  EXPECT_EQ(b[96], 0x0D);
+}
+
+TEST_F(dBase_test, DescriptorsForceLengthsByType)
+{
+  struct Case {
+    char type;
+    int declared;
+    int stored;
+  };
+  const Case cases[] = {{'C', 20, 20}, {'N', 12, 12}, {'L', 5, 1}, {'D', 3, 8}, {'M', 4, 10}, {'1', 9, 1},
+                        {'2', 9, 2},   {'i', 9, 2},   {'4', 9, 4}, {'f', 9, 4}, {'j', 9, 4},  {'d', 9, 8}};
+  for (const Case& c : cases)
+    EXPECT_EQ(dBase_field("x", c.type, static_cast<std::uint8_t>(c.declared), 0).get_length(), c.stored)
+        << c.type;
+  EXPECT_EQ(dBase_field("irrigated", 'L', 7, 0).get_name(), "IRRIGATED");
+  EXPECT_EQ(dBase_field("pct_clay_high_value", 'N', 3, 0).get_name(), "PCT_CLAY_HI");
+}
+
+TEST_F(dBase_test, TextForms)
+{
+  struct Fields : dBase_file {
+    using dBase_file::dBase_file;
+    void define_fields() override
+    {
+      expect_field(new dBase_number("n62", 6, 2));
+      expect_field(new dBase_number("n32", 3, 2));
+      expect_field(new dBase_number("n82", 8, 2));
+      expect_field(new dBase_number("n3", 3, 0));
+      expect_field(new dBase_character("c5", 5));
+      expect_field(new dBase_logical("l"));
+      expect_field(new dBase_date("d"));
+      expect_field(new dBase_int16("bin16"));
+    }
+  } t(File_name(path("forms.dbf")), true);
+  ASSERT_TRUE(t.new_record(1));
+  struct Number_case {
+    const char* field;
+    double value;
+    const char* stored;
+    bool fits;
+  };
+  const Number_case numbers[] = {
+      {"n62", 3.14159, "  3.14", true},
+      {"n32", 3.14159, "3.1", true},            // fewer decimals when the field is narrow
+      {"n32", 2.96, "3.0", true},               // rounded, not cut
+      {"n82", 123456789.0, "********", false},  // never a number ten times smaller
+      {"n3", -5, " -5", true},
+      {"n3", 1234, "***", false},
+  };
+  for (const Number_case& c : numbers) {
+    EXPECT_EQ(t.set_float_64(c.field, c.value), c.fits) << c.field << ' ' << c.value;
+    EXPECT_EQ(field_text(*t.lookup_field(c.field)), c.stored) << c.field << ' ' << c.value;
+  }
+  EXPECT_FALSE(t.set_int16("n3", 1000));
+  EXPECT_TRUE(t.set_int16("n3", 999));
+  EXPECT_EQ(t.get_int16("n3"), 999);
+  EXPECT_FLOAT_EQ(t.get_float_32("n62"), 3.14f);
+
+  EXPECT_EQ(field_text(*t.lookup_field("c5")), "     ");  // new text fields start blank
+  t.set_str("c5", "ab");
+  EXPECT_EQ(field_text(*t.lookup_field("c5")), "ab   ");
+  char out[256];
+  EXPECT_STREQ(t.get_str("c5", out), "ab");
+  t.set_str("c5", "toolongtext");
+  std::string text;
+  EXPECT_EQ(t.get_string("c5", text), "toolo");
+  t.set_str("c5", "");
+  EXPECT_STREQ(t.get_str("c5", out), "");
+
+  auto* l = static_cast<dBase_logical*>(t.lookup_field("l"));
+  l->set(true);
+  EXPECT_EQ(field_text(*l), "T");
+  l->set(false);
+  EXPECT_EQ(field_text(*l), "F");
+  EXPECT_FALSE(l->get());
+  EXPECT_FALSE(t.get_bool("l"));
+  t.set_bool("l", true);
+  EXPECT_EQ(field_text(*l), "Y");
+
+  auto* d = static_cast<dBase_date*>(t.lookup_field("d"));
+  std::memcpy(d->data(), "2001 5 7", 8);
+  Date date = ymd(1990, 1, 1);
+  EXPECT_EQ(d->get(date), ymd(2001, 5, 7).date_num);
+  EXPECT_EQ(t.get_WREN_date("d"), ymd(2001, 5, 7));
+  EXPECT_TRUE(d->set(date));
+  EXPECT_EQ(field_text(*d), "20010507");
+
+  EXPECT_TRUE(t.set_int16("bin16", -2));
+  EXPECT_EQ(field_text(*t.lookup_field("bin16")), std::string("\xFE\xFF", 2));
+  EXPECT_EQ(t.get_int16("bin16"), -2);
+  EXPECT_EQ(t.get_uint16("bin16"), 0xFFFE);
+
+  // A field the table lacks.
+  EXPECT_FALSE(t.set_str("nothing", "x"));
+  EXPECT_EQ(t.get_uint32("nothing"), 0u);
+  EXPECT_STREQ(t.get_str("nothing", out), "");
+  EXPECT_EQ(t.get_WREN_date("nothing").date_num, 0);
+}
+
+TEST_F(dBase_test, ReadsAndMoves)
+{
+  const std::string p = copy_of("soils.dbf");
+  fs::permissions(p, fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
+  const auto stamp = fs::last_write_time(p);
+  {
+    dBase_file t(File_name(p), false);
+    EXPECT_TRUE(t.goto_BOF());
+    EXPECT_EQ(t.get_record_count(), 4u);
+    char out[256];
+    EXPECT_STREQ(t.get_str("muid", out), "IA001");
+    EXPECT_DOUBLE_EQ(t.get_float_64("AREA"), 12.5);
+    EXPECT_EQ(t.get_uint32("pct_clay_hi"), 25u);  // an 11-character name
+    EXPECT_EQ(t.get_WREN_date("surveyed"), ymd(2001, 5, 7));
+
+    EXPECT_FALSE(t.goto_record(0));
+    EXPECT_EQ(t.get_record_number(), 1);
+    EXPECT_FALSE(t.goto_record(5));
+    EXPECT_EQ(t.get_record_number(), 4);
+    EXPECT_EQ(t.get_WREN_date("SURVEYED").date_num, 0);  // a blank date
+    EXPECT_TRUE(t.goto_record(3));
+    EXPECT_TRUE(t.record_deleted());
+    EXPECT_STREQ(t.get_str("COMPNAME", out), "Webster");  // zero padding stripped
+
+    t.show_deleted(false);
+    EXPECT_TRUE(t.goto_BOF());
+    EXPECT_TRUE(t.goto_next(1));
+    EXPECT_EQ(t.get_record_number(), 4);
+    EXPECT_TRUE(t.goto_prev(1));
+    EXPECT_EQ(t.get_record_number(), 1);
+    EXPECT_FALSE(t.goto_prev(1));
+    EXPECT_EQ(t.get_record_number(), 1);
+  }
+  // Reading changes nothing, also for a file the user cannot write.
+  EXPECT_EQ(file_bytes(p), file_bytes(data_folder + "/soils.dbf"));
+  EXPECT_EQ(fs::last_write_time(p), stamp);
+
+  // A table that does not exist reads as empty and is not created.
+  {
+    Crops t(path("missing.dbf"), false);
+    EXPECT_FALSE(t.goto_BOF());
+    EXPECT_EQ(t.get_record_count(), 0u);
+    std::string text = "old";
+    EXPECT_EQ(t.get_string("crop", text), "");
+  }
+  EXPECT_FALSE(fs::exists(path("missing.dbf")));
+}
+
+TEST_F(dBase_test, DeletesAndHiddenRecords)
+{
+  const std::string p = copy_of("soils.dbf");
+  {
+    dBase_file t(File_name(p), false);
+    t.goto_record(4);
+    t.delete_record();
+    EXPECT_TRUE(t.goto_BOF());  // writes record 4 back
+  }
+  const Bytes b = file_bytes(p);
+  const std::size_t header_length = b[8] | b[9] << 8, record_length = b[10] | b[11] << 8;
+  EXPECT_EQ(b[header_length + 3 * record_length], '*');
+  EXPECT_EQ(b.size(), file_bytes(data_folder + "/soils.dbf").size());
+  dBase_file t(File_name(p), false);
+  t.show_deleted(false);
+  EXPECT_TRUE(t.goto_BOF());
+  EXPECT_FALSE(t.goto_next(1));  // every following record is deleted
+}
+
+TEST_F(dBase_test, DeclaredLayoutNeverChangesTheFile)
+{
+  const std::string p = copy_of("soils.dbf");
+  struct Soils : dBase_file {
+    dBase_number* area = nullptr;
+    dBase_character* name = nullptr;
+    dBase_logical* absent = nullptr;
+    using dBase_file::dBase_file;
+    void define_fields() override
+    {
+      area = static_cast<dBase_number*>(expect_field(new dBase_number("AREA", 12, 3)));
+      name = static_cast<dBase_character*>(expect_field(new dBase_character("compname", 4)));
+      absent = static_cast<dBase_logical*>(expect_field(new dBase_logical("absent")));
+    }
+  };
+  {
+    Soils t(File_name(p), false);
+    ASSERT_TRUE(t.goto_record(4));
+    EXPECT_FLOAT_EQ(t.area->get(), 100.25f);
+    std::string name;
+    EXPECT_EQ(t.name->get(name, true), "Canisteo");
+    EXPECT_FALSE(t.absent->get());  // a declared field the file lacks
+    EXPECT_TRUE(t.area->set(7.5f));
+    t.name->set("Harps");
+  }
+  Bytes expected = file_bytes(data_folder + "/soils.dbf");
+  const std::size_t record4 = 193 + 3 * 47;
+  const std::string area = "      7.50000000000", name = "Harps     ";
+  std::memcpy(&expected[record4 + 17], area.data(), area.size());
+  std::memcpy(&expected[record4 + 7], name.data(), name.size());
+  EXPECT_EQ(file_bytes(p), expected);
+}
+
+TEST_F(dBase_test, AppendsDuplicatesAndCopies)
+{
+  const std::string p = copy_of("soils.dbf");
+  {
+    dBase_file t(File_name(p), false);
+    ASSERT_TRUE(t.goto_BOF());
+    ASSERT_TRUE(t.new_record(1));
+    t.set_str("MUID", "IA009");
+    EXPECT_TRUE(t.goto_BOF());
+    EXPECT_TRUE(t.goto_EOF());
+    EXPECT_EQ(t.get_record_number(), 5);
+    ASSERT_TRUE(t.new_record(1));  // no field set: still written, with record 5's values
+    EXPECT_TRUE(t.duplicate_record(2));
+    EXPECT_EQ(t.get_record_number(), 7);
+    EXPECT_TRUE(t.record_deleted());
+    EXPECT_TRUE(t.close());
+  }
+  dBase_file t(File_name(p), false);
+  ASSERT_TRUE(t.goto_BOF());
+  EXPECT_EQ(t.get_record_count(), 7u);
+  EXPECT_EQ(file_bytes(p).size(), 193u + 7 * 47);
+  std::string s;
+  t.goto_record(5);
+  EXPECT_EQ(t.get_string("MUID", s), "IA009");
+  EXPECT_EQ(t.get_string("COMPNAME", s), "Clarion");
+  t.goto_record(6);
+  EXPECT_EQ(t.get_string("MUID", s), "IA009");
+  t.goto_record(7);
+  EXPECT_EQ(t.get_string("COMPNAME", s), "Nicollet");
+
+  // A new table with this table's layout, filled by copy_record.
+  const std::string q = path("copy.dbf");
+  {
+    dBase_file copy(File_name(q), t);
+    for (bool ok = t.goto_BOF(); ok; ok = t.goto_next(1)) EXPECT_TRUE(copy.copy_record(t));
+    EXPECT_TRUE(copy.close());
+  }
+  Bytes a = file_bytes(p), b = file_bytes(q);
+  ASSERT_EQ(a.size(), b.size());
+  // Same bytes apart from the deletion marks, which copy_record does not carry.
+  for (std::size_t r = 0; r < 7; ++r) a[193 + r * 47] = b[193 + r * 47] = ' ';
+  EXPECT_EQ(a, b);
+}
+
+TEST_F(dBase_test, IndexFindsFirstRecordOfAKey)
+{
+  Dynamic_indexed_dBase_file t(File_name(data_folder + "/soils.dbf"), "MUID");
+  std::string s;
+  EXPECT_TRUE(t.find_record("IA001"));
+  EXPECT_EQ(t.get_record_number(), 1);
+  EXPECT_TRUE(t.find_record("IA003"));
+  EXPECT_EQ(t.get_record_number(), 3);
+  EXPECT_FALSE(t.find_record("IA404"));
+  EXPECT_EQ(t.get_record_number(), 3);
+  EXPECT_EQ(t.get_string("COMPNAME", s), "Webster");
+}
+
+TEST_F(dBase_test, DamagedTablesFailClearly)
+{
+  const Bytes good = file_bytes(data_folder + "/crops_golden.dbf");
+  struct Case {
+    const char* what;
+    std::size_t offset;
+    Bytes patch;
+    std::size_t cut;  // keep this many bytes (0: all)
+  };
+  const Case cases[] = {
+      {"more records than the file holds", 4, {0x10, 0, 0, 0}, 0},
+      {"a huge record count", 4, {0xFF, 0xFF, 0xFF, 0xFF}, 0},
+      {"more fields than the file holds", 8, {0xFF, 0xFF}, 0},
+      {"record length 0", 10, {0, 0}, 0},
+      {"records shorter than the fields", 10, {5, 0}, 0},
+      {"cut inside the header", 0, {}, 20},
+      {"cut inside the records", 0, {}, 180},
+  };
+  for (const Case& c : cases) {
+    Bytes b = good;
+    std::copy(c.patch.begin(), c.patch.end(), b.begin() + static_cast<long>(c.offset));
+    if (c.cut) b.resize(c.cut);
+    const std::string p = path("bad.dbf");
+    put_bytes(p, b);
+    {
+      Crops t(p, false);
+      EXPECT_FALSE(t.initialize()) << c.what;
+      EXPECT_FALSE(t.get_error().empty()) << c.what;
+      EXPECT_FALSE(t.goto_BOF()) << c.what;
+      EXPECT_FALSE(t.new_record(1)) << c.what;
+      EXPECT_EQ(t.get_record_count(), 0u) << c.what;
+    }
+    EXPECT_EQ(file_bytes(p), b) << c.what;
+  }
+}
+
+TEST_F(dBase_test, FailedWritesAreReportedAndReplaceIsAtomic)
+{
+  {
+    Crops t(path("no_folder/crops.dbf"), true);
+    t.new_record(1);
+    t.set_str("crop", "RYE");
+    EXPECT_FALSE(t.close());
+    EXPECT_FALSE(t.get_error().empty());
+  }
+  const std::string p = path("crops.dbf");
+  put_bytes(p, {1, 2, 3});
+  {
+    Crops t(p, true);
+    t.new_record(1);
+    t.set_str("crop", "RYE");
+    t.goto_BOF();
+    EXPECT_EQ(file_bytes(p), (Bytes{1, 2, 3}));  // the old table stays until closing
+  }
+  Crops t(p, false);
+  ASSERT_TRUE(t.goto_BOF());
+  std::string s;
+  EXPECT_EQ(t.crop->get(s, true), "RYE");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+}  // namespace

@@ -1,0 +1,1043 @@
+#include "wren/format/dbase.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "platform/os/c_numbers.h"
+#include "platform/os/path_map.h"
+#include "platform/os/text_compare.h"
+#include "wren/number_text.h"
+
+namespace WREN {
+
+namespace {
+
+void put_u16(unsigned char* p, std::uint16_t v)
+{
+  p[0] = static_cast<unsigned char>(v & 0xFF);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+void put_u32(unsigned char* p, std::uint32_t v)
+{
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+std::uint16_t get_u16(const unsigned char* p)
+{
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+std::uint32_t get_u32(const unsigned char* p)
+{
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+std::string upper_11(const std::string& name)
+{
+  std::string key = name.substr(0, 11);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return key;
+}
+
+bool is_true_mark(char c)
+{
+  return c == 'Y' || c == 'y' || c == 'T' || c == 't' || c == 1;
+}
+
+std::string temporary_name_for(const std::string& target)
+{
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto stamp =
+        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    char suffix[40];
+    std::snprintf(suffix, sizeof suffix, ".~%llx.tmp",
+                  (stamp ^ (static_cast<unsigned long long>(counter++) << 40)) & 0xFFFFFFFFFFFFull);
+    std::string candidate = target + suffix;
+    std::error_code ec;
+    if (!std::filesystem::exists(candidate, ec) && !ec) return candidate;
+  }
+  return {};
+}
+
+std::int64_t file_size_of(std::FILE* file)
+{
+  if (!file) return -1;
+  const off_t here = ::ftello(file);
+  if (here < 0 || ::fseeko(file, 0, SEEK_END) != 0) return -1;
+  const off_t end = ::ftello(file);
+  ::fseeko(file, here, SEEK_SET);
+  return end;
+}
+
+}  // namespace
+
+// --- header and descriptors --------------------------------------------------------------
+
+bool dBase_header::read(std::FILE* file)
+{
+  unsigned char b[size];
+  if (!file || std::fread(b, 1, size, file) != size) return false;
+  version = b[0];
+  update_year = b[1];
+  update_month = b[2];
+  update_dom = b[3];
+  num_records = get_u32(b + 4);
+  header_length = get_u16(b + 8);
+  record_length = get_u16(b + 10);
+  std::memcpy(reserved, b + 12, sizeof reserved);
+  return true;
+}
+
+bool dBase_header::write(std::FILE* file) const
+{
+  unsigned char b[size];
+  b[0] = version;
+  b[1] = update_year;
+  b[2] = update_month;
+  b[3] = update_dom;
+  put_u32(b + 4, num_records);
+  put_u16(b + 8, header_length);
+  put_u16(b + 10, record_length);
+  std::memcpy(b + 12, reserved, sizeof reserved);
+  return file && std::fwrite(b, 1, size, file) == size;
+}
+
+std::uint8_t dBase_field::forced_length(char field_type, std::uint8_t declared_length)
+{
+  switch (field_type) {
+    case 'L':
+    case '1':
+      return 1;
+    case 'D':
+    case 'd':
+      return 8;
+    case 'M':
+      return 10;
+    case '2':
+    case 'i':
+      return 2;
+    case '4':
+    case 'f':
+    case 'j':
+      return 4;
+    default:
+      return declared_length;
+  }
+}
+
+bool dBase_field::is_text_type(char field_type)
+{
+  switch (field_type) {
+    case 'C':
+    case 'N':
+    case 'F':
+    case 'L':
+    case 'D':
+    case 'M':
+      return true;
+    default:
+      return false;
+  }
+}
+
+dBase_field::dBase_field(const char* field_name, char field_type, std::uint8_t field_length,
+                         std::uint8_t field_decimals)
+    : type(field_type), length(forced_length(field_type, field_length)), decimals(field_decimals)
+{
+  const std::string key = upper_11(field_name ? field_name : "");
+  std::memcpy(name, key.data(), key.size());
+}
+
+bool dBase_field::read(std::FILE* file)
+{
+  unsigned char b[size];
+  if (!file || std::fread(b, 1, size, file) != size) return false;
+  std::memset(name, 0, sizeof name);
+  std::memcpy(name, b, 11);
+  type = static_cast<char>(b[11]);
+  data_address = get_u32(b + 12);
+  length = b[16];
+  decimals = b[17];
+  std::memcpy(reserved, b + 18, sizeof reserved);
+  return true;
+}
+
+bool dBase_field::write(std::FILE* file) const
+{
+  unsigned char b[size];
+  std::memcpy(b, name, 11);
+  b[11] = static_cast<unsigned char>(type);
+  put_u32(b + 12, data_address);
+  b[16] = length;
+  b[17] = decimals;
+  std::memcpy(b + 18, reserved, sizeof reserved);
+  return file && std::fwrite(b, 1, size, file) == size;
+}
+
+std::string dBase_field::get_name() const
+{
+  return std::string(name, strnlen(name, 11));
+}
+
+// --- field items ----------------------------------------------------------------------------
+
+dBase_field_item::dBase_field_item(const char* field_name, char field_type, std::uint8_t field_length,
+                                   std::uint8_t field_decimals)
+    : dBase_field(field_name, field_type, field_length, field_decimals), buffer(length)
+{
+  clear_buffer();
+}
+
+dBase_field_item::dBase_field_item(const dBase_field& descriptor) : dBase_field(descriptor), buffer(length)
+{
+  clear_buffer();
+}
+
+std::string& dBase_field_item::get_key(std::string& key) const
+{
+  return key = get_name();
+}
+
+void dBase_field_item::clear_buffer()
+{
+  std::fill(buffer.begin(), buffer.end(), is_text_type(type) ? ' ' : '\0');
+}
+
+bool dBase_field_item::read_buffer(std::FILE* file)
+{
+  modified = false;
+  return buffer.empty() || (file && std::fread(buffer.data(), 1, buffer.size(), file) == buffer.size());
+}
+
+bool dBase_field_item::write_buffer(std::FILE* file)
+{
+  modified = false;
+  return buffer.empty() || (file && std::fwrite(buffer.data(), 1, buffer.size(), file) == buffer.size());
+}
+
+void dBase_field_item::adopt_layout(const dBase_field& file_field)
+{
+  type = file_field.get_type();
+  length = file_field.get_length();
+  decimals = file_field.get_decimals();
+  const std::string own_name = get_name();
+  dBase_field::operator=(file_field);
+  std::memset(name, 0, sizeof name);
+  std::memcpy(name, own_name.data(), own_name.size());
+  buffer.assign(length, is_text_type(type) ? ' ' : '\0');
+}
+
+std::string dBase_field_item::text() const
+{
+  std::size_t n = strnlen(buffer.data(), buffer.size());
+  while (n > 0 && buffer[n - 1] == ' ') --n;
+  return std::string(buffer.data(), n);
+}
+
+void dBase_field_item::set_text(const std::string& value)
+{
+  std::fill(buffer.begin(), buffer.end(), ' ');
+  std::memcpy(buffer.data(), value.data(), std::min(value.size(), buffer.size()));
+  modified = true;
+}
+
+void dBase_field_item::set_overflow()
+{
+  std::fill(buffer.begin(), buffer.end(), '*');
+  modified = true;
+}
+
+bool dBase_field_item::set_decimal_text(double value, int wanted_decimals)
+{
+  const int width = static_cast<int>(buffer.size());
+  if (std::isfinite(value)) {
+    for (int d = std::max(0, wanted_decimals); d >= 0; --d) {
+      const std::string format = "%" + std::to_string(width) + "." + std::to_string(d) + "f";
+      const std::string digits = platform::format_c(format.c_str(), value);
+      if (static_cast<int>(digits.size()) <= width) {
+        std::memcpy(buffer.data(), digits.data(), digits.size());
+        modified = true;
+        return true;
+      }
+    }
+  }
+  set_overflow();
+  return false;
+}
+
+std::uint64_t dBase_field_item::get_binary(int width) const
+{
+  std::uint64_t value = 0;
+  const int n = std::min(width, static_cast<int>(buffer.size()));
+  for (int i = n - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(buffer[i]);
+  return value;
+}
+
+void dBase_field_item::set_binary(std::uint64_t value, int width)
+{
+  const int n = std::min(width, static_cast<int>(buffer.size()));
+  for (int i = 0; i < n; ++i) buffer[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  modified = true;
+}
+
+char* dBase_character::get(char* out) const
+{
+  std::memcpy(out, buffer.data(), buffer.size());
+  out[buffer.size()] = '\0';
+  return out;
+}
+
+std::string& dBase_character::get(std::string& out, bool strip_trailing_space) const
+{
+  if (strip_trailing_space)
+    out = text();
+  else
+    out.assign(buffer.data(), strnlen(buffer.data(), buffer.size()));
+  return out;
+}
+
+std::uint8_t dBase_enumeration::get() const
+{
+  if (!enumeration_label_table) return 0;
+  const std::string value = text();
+  std::uint8_t index = 0;
+  for (const char** label = enumeration_label_table; *label; ++label, ++index)
+    if (value == *label) return index;
+  return 0;
+}
+
+bool dBase_logical::get() const
+{
+  return !buffer.empty() && is_true_mark(buffer[0]);
+}
+
+void dBase_logical::set(bool value)
+{
+  if (!buffer.empty()) buffer[0] = value ? 'T' : 'F';
+  modified = true;
+}
+
+namespace {
+
+// Year, month and day of an eight-character date, each part read as a decimal number
+// with leading blanks allowed.
+std::int32_t parse_date_text(const char* bytes, std::size_t size, Date& date)
+{
+  char text[8];
+  std::memset(text, ' ', sizeof text);
+  std::memcpy(text, bytes, std::min<std::size_t>(size, 8));
+  const int year = platform::read_int32(std::string_view(text, 4));
+  const int month = platform::read_int32(std::string_view(text + 4, 2));
+  const int day = platform::read_int32(std::string_view(text + 6, 2));
+  if (year == 0 && month == 0 && day == 0)
+    date.date_num = 0;  // a blank date
+  else
+    date.set(year, static_cast<unsigned>(std::max(month, 0)), static_cast<unsigned>(std::max(day, 0)));
+  return date.date_num;
+}
+
+bool format_date_text(dBase_field_item& field, const Date& date)
+{
+  const int year = date.get_year();
+  if (year < 0 || year > 9999 || field.get_length() < 8) {
+    field.set_overflow();
+    return false;
+  }
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%04d%02d%02d", year, date.get_month(), date.get_DOM());
+  field.set_text(digits);
+  return true;
+}
+
+}  // namespace
+
+std::int32_t dBase_date::get(Date& date) const
+{
+  return parse_date_text(buffer.data(), buffer.size(), date);
+}
+
+bool dBase_date::set(const Date& date)
+{
+  return format_date_text(*this, date);
+}
+
+float dBase_number::get() const
+{
+  return static_cast<float>(platform::read_double(std::string_view(buffer.data(), buffer.size())));
+}
+
+bool dBase_number::set(float value)
+{
+  return set_decimal_text(value, decimals);
+}
+
+// --- the table ------------------------------------------------------------------------------
+
+dBase_file::dBase_file(const File_name& filename_, bool creating_)
+    : filename(filename_), creating(creating_), explicit_creating(creating_)
+{
+  const Date today;
+  update_year = static_cast<std::uint8_t>(std::clamp(today.get_year() - 1900, 0, 255));
+  update_month = static_cast<std::uint8_t>(today.get_month());
+  update_dom = static_cast<std::uint8_t>(today.get_DOM());
+}
+
+dBase_file::dBase_file(const File_name& filename_, const dBase_file& to_copy)
+    : dBase_header(to_copy), filename(filename_), creating(true), explicit_creating(true)
+{
+  std::memset(reserved, 0, sizeof reserved);
+  std::memcpy(reserved, to_copy.reserved, strnlen(reinterpret_cast<const char*>(to_copy.reserved), 20));
+  num_records = 0;
+  deleted_shown = to_copy.deleted_shown;
+  for (auto* node = to_copy.actual_fields.get_head(); node; node = node->next)
+    actual_fields.append(new dBase_field_item(*static_cast<dBase_field_item*>(node->get())));
+  initialized = true;
+}
+
+dBase_file::~dBase_file()
+{
+  close();
+}
+
+void dBase_file::fail(const std::string& message)
+{
+  if (error.empty()) error = filename.get() + ": " + message;
+}
+
+dBase_field_item* dBase_file::expect_field(dBase_field_item* field)
+{
+  if (!field) return nullptr;
+  if (dBase_field_item* existing = lookup_field(field->get_name())) {
+    delete field;
+    return existing;
+  }
+  expected_fields.append(field);
+  return field;
+}
+
+dBase_field_item* dBase_file::lookup_field(const std::string& name) const
+{
+  const std::string key = upper_11(name);
+  for (auto* node = actual_fields.get_head(); node; node = node->next) {
+    auto* field = static_cast<dBase_field_item*>(node->get());
+    if (platform::text_equal(field->get_name(), key)) return field;
+  }
+  return nullptr;
+}
+
+bool dBase_file::initialize()
+{
+  if (initialized) return error.empty();
+  initialized = true;
+  define_fields();
+  path = platform::resolve_path(filename.get());
+  if (!creating && !platform::path_exists(filename.get())) creating = true;  // written only when a record is
+  if (creating) {
+    modified = false;
+    while (auto* item = expected_fields.pop_first()) actual_fields.append(item);
+    return true;
+  }
+  // Reading opens the file read-only; it is reopened for writing when a record is written.
+  file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    fail("cannot be opened for reading");
+    return false;
+  }
+  const std::int64_t size = file_size_of(file);
+  file_end = size;
+  if (!dBase_header::read(file)) {
+    fail("too short for a dBase header");
+    num_records = 0;
+    return false;
+  }
+  const int declared_fields = header_length >= 33 ? (header_length - 33) / 32 : 0;
+  if (static_cast<std::int64_t>(header_length) > size) {
+    fail("header length " + std::to_string(header_length) + " exceeds the file");
+    num_records = 0;
+    return false;
+  }
+  std::vector<dBase_field_item*> read_fields;
+  unsigned field_bytes = 0;
+  for (int k = 1; k <= declared_fields; ++k) {
+    if (::fseeko(file, static_cast<off_t>(32) * k, SEEK_SET) != 0) break;
+    const int first = std::fgetc(file);
+    if (first == 0x0D || first == EOF) break;  // the terminator may come before header_length
+    std::ungetc(first, file);
+    dBase_field descriptor;
+    if (!descriptor.read(file)) break;
+    read_fields.push_back(new dBase_field_item(descriptor));
+    field_bytes += descriptor.get_length();
+  }
+  const std::int64_t records_end =
+      static_cast<std::int64_t>(header_length) + static_cast<std::int64_t>(num_records) * record_length;
+  std::string damage;
+  if (record_length == 0)
+    damage = "record length is 0";
+  else if (1 + field_bytes > record_length)
+    damage = "fields of " + std::to_string(field_bytes) + " bytes do not fit records of " +
+             std::to_string(record_length) + " bytes";
+  else if (records_end > size)
+    damage = "header claims " + std::to_string(num_records) + " records, the file holds " +
+             std::to_string((size - header_length) / record_length);
+  if (!damage.empty()) {
+    for (auto* item : read_fields) delete item;
+    num_records = 0;
+    fail(damage);
+    return false;
+  }
+  for (auto* item : read_fields) {
+    const std::string name = item->get_name();
+    dBase_field_item* declared = nullptr;
+    for (auto* node = expected_fields.get_head(); node; node = node->next) {
+      auto* candidate = static_cast<dBase_field_item*>(node->get());
+      if (candidate->get_name() == name) {
+        declared = candidate;
+        break;
+      }
+    }
+    if (declared) {
+      // The file's own layout stays: a declaration never changes how a table is laid out.
+      expected_fields.detach(declared);
+      declared->adopt_layout(*item);
+      actual_fields.append(declared);
+      delete item;
+    } else {
+      actual_fields.append(item);
+    }
+  }
+  return true;
+}
+
+std::int64_t dBase_file::record_offset(std::int32_t n) const
+{
+  return static_cast<std::int64_t>(header_length) + static_cast<std::int64_t>(n - 1) * record_length;
+}
+
+bool dBase_file::open_for_writing()
+{
+  if (writable) return true;
+  if (closed || creating) return false;
+  if (file) std::fclose(file);
+  file = std::fopen(path.c_str(), "rb+");
+  stream_pos = -1;
+  if (!file) {
+    fail("cannot be opened for writing");
+    write_error = true;
+    file = std::fopen(path.c_str(), "rb");
+    return false;
+  }
+  writable = true;
+  return true;
+}
+
+bool dBase_file::create_header()
+{
+  if (!creating || header_written || closed) return header_written;
+  std::uint32_t field_bytes = 0;
+  std::uint32_t count = 0;
+  for (auto* node = actual_fields.get_head(); node; node = node->next) {
+    field_bytes += static_cast<dBase_field_item*>(node->get())->get_length();
+    ++count;
+  }
+  if (32 * count + 33 > 0xFFFF || field_bytes + 1 > 0xFFFF) {
+    fail("too many fields for a dBase table");
+    write_error = true;
+    return false;
+  }
+  header_length = static_cast<std::uint16_t>(32 * count + 33);
+  record_length = static_cast<std::uint16_t>(1 + field_bytes);
+  if (path.empty()) path = platform::resolve_path(filename.get());
+  temporary_path = temporary_name_for(path);
+  file = temporary_path.empty() ? nullptr : std::fopen(temporary_path.c_str(), "wb+");
+  if (!file) {
+    fail("cannot be created");
+    write_error = true;
+    temporary_path.clear();
+    return false;
+  }
+  // The new table keeps the permissions of the one it replaces.
+  std::error_code ec;
+  const auto old_status = std::filesystem::status(path, ec);
+  if (!ec && std::filesystem::is_regular_file(old_status))
+    std::filesystem::permissions(temporary_path, old_status.permissions(),
+                                 std::filesystem::perm_options::replace, ec);
+  writable = true;
+  bool ok = dBase_header::write(file) && write_fields() && std::fputc(0x0D, file) != EOF;
+  if (!ok) write_error = true;
+  file_end = header_length;
+  stream_pos = -1;
+  header_written = true;
+  return ok;
+}
+
+bool dBase_file::write_fields()
+{
+  bool ok = file != nullptr;
+  for (auto* node = actual_fields.get_head(); node && ok; node = node->next)
+    ok = static_cast<dBase_field_item*>(node->get())->write(file);
+  if (!ok) write_error = true;
+  return ok;
+}
+
+bool dBase_file::record_modified() const
+{
+  if (record_appended || deleted_modified) return true;
+  for (auto* node = actual_fields.get_head(); node; node = node->next)
+    if (static_cast<dBase_field_item*>(node->get())->is_modified()) return true;
+  return false;
+}
+
+void dBase_file::clear_record_flags()
+{
+  record_appended = false;
+  deleted_modified = false;
+  for (auto* node = actual_fields.get_head(); node; node = node->next)
+    static_cast<dBase_field_item*>(node->get())->set_modified(false);
+}
+
+bool dBase_file::position_record_pointer()
+{
+  if (!file || current_record < 1) return false;
+  const std::int64_t offset = record_offset(current_record);
+  // Sequential reads go on without a seek, which would drop the stream's buffer.
+  if (stream_pos == offset) return true;
+  stream_pos = -1;
+  return ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+bool dBase_file::write_record_buffers()
+{
+  if (current_record < 1 || actual_fields.empty()) return false;
+  if (creating && !header_written && !create_header()) {
+    clear_record_flags();
+    return false;
+  }
+  if (!creating && !open_for_writing()) {
+    clear_record_flags();
+    return false;
+  }
+  stream_pos = -1;
+  bool ok = position_record_pointer() && std::fputc(deleted ? '*' : ' ', file) != EOF;
+  unsigned written = 1;
+  for (auto* node = actual_fields.get_head(); node; node = node->next) {
+    auto* field = static_cast<dBase_field_item*>(node->get());
+    if (ok) ok = field->write_buffer(file);
+    written += field->get_length();
+  }
+  // A record beyond the end of the file gets the whole record length, padding included.
+  if (ok && record_offset(current_record) >= file_end)
+    for (; written < record_length && ok; ++written) ok = std::fputc(' ', file) != EOF;
+  if (ok) file_end = std::max(file_end, record_offset(current_record) + record_length);
+  if (!ok) {
+    write_error = true;
+    fail("record " + std::to_string(current_record) + " could not be written");
+  }
+  clear_record_flags();
+  modified = true;
+  return ok;
+}
+
+bool dBase_file::read_record_buffers()
+{
+  deleted = false;
+  if (record_offset(current_record) + record_length > file_end) return false;  // not written yet
+  if (!position_record_pointer()) return false;
+  std::vector<char>& record = record_bytes;
+  record.resize(record_length);
+  if (record.empty() || std::fread(record.data(), 1, record.size(), file) != record.size()) {
+    std::clearerr(file);
+    stream_pos = -1;
+    return false;  // the buffers stay as they are
+  }
+  stream_pos = record_offset(current_record) + record_length;
+  deleted = record[0] == '*';
+  std::size_t offset = 1;
+  for (auto* node = actual_fields.get_head(); node; node = node->next) {
+    auto* field = static_cast<dBase_field_item*>(node->get());
+    const std::size_t n = field->get_length();
+    if (offset + n <= record.size()) std::memcpy(field->data(), record.data() + offset, n);
+    field->set_modified(false);
+    offset += n;
+  }
+  return true;
+}
+
+bool dBase_file::goto_record(std::int32_t n)
+{
+  if (closed) return false;
+  if (!initialized) initialize();
+  if (num_records == 0 || actual_fields.empty()) return false;
+  if (explicit_creating && !header_written) create_header();
+  if (record_modified()) write_record_buffers();
+  const std::int64_t last = std::min<std::int64_t>(num_records, std::numeric_limits<std::int32_t>::max());
+  const std::int64_t target = std::clamp<std::int64_t>(n, 1, last);
+  current_record = static_cast<std::int32_t>(target);
+  deleted_modified = false;
+  read_record_buffers();
+  return target == n;
+}
+
+bool dBase_file::goto_BOF()
+{
+  return goto_record(1);
+}
+
+bool dBase_file::goto_EOF()
+{
+  if (!initialized) initialize();
+  return goto_record(static_cast<std::int32_t>(std::min<std::uint32_t>(
+      num_records, static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))));
+}
+
+bool dBase_file::goto_next(std::int32_t skip)
+{
+  const std::int64_t target = static_cast<std::int64_t>(current_record) + skip;
+  if (target > std::numeric_limits<std::int32_t>::max() || target < std::numeric_limits<std::int32_t>::min())
+    return false;
+  if (!goto_record(static_cast<std::int32_t>(target))) return false;
+  while (!deleted_shown && deleted)
+    if (!goto_record(current_record + 1)) return false;
+  return true;
+}
+
+bool dBase_file::goto_prev(std::int32_t skip)
+{
+  const std::int64_t target = static_cast<std::int64_t>(current_record) - skip;
+  if (target > std::numeric_limits<std::int32_t>::max() || target < std::numeric_limits<std::int32_t>::min())
+    return false;
+  if (!goto_record(static_cast<std::int32_t>(target))) return false;
+  while (!deleted_shown && deleted)
+    if (!goto_record(current_record - 1)) return false;
+  return true;
+}
+
+bool dBase_file::new_record(std::int16_t count)
+{
+  if (closed || count < 1) return false;
+  if (!initialized) initialize();
+  if (actual_fields.empty() || !error.empty()) return false;
+  if (explicit_creating && !header_written) create_header();
+  if (record_modified()) write_record_buffers();
+  // Records between the old last record and the new one get the same values, so that
+  // the file never holds fewer records than its header counts.
+  for (int k = 0; k < count; ++k) {
+    if (num_records >= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) return false;
+    ++num_records;
+    current_record = static_cast<std::int32_t>(num_records);
+    record_appended = true;
+    deleted = false;
+    if (k + 1 < count) write_record_buffers();
+  }
+  return true;
+}
+
+bool dBase_file::duplicate_record(std::int32_t n)
+{
+  if (!goto_record(n)) return false;
+  if (num_records >= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) return false;
+  ++num_records;
+  current_record = static_cast<std::int32_t>(num_records);
+  record_appended = true;
+  return goto_EOF();
+}
+
+bool dBase_file::copy_record(dBase_file& other)
+{
+  if (!new_record(1)) return false;
+  for (auto* from_node = other.actual_fields.get_head(); from_node; from_node = from_node->next) {
+    auto* from = static_cast<dBase_field_item*>(from_node->get());
+    for (auto* node = actual_fields.get_head(); node; node = node->next) {
+      auto* to = static_cast<dBase_field_item*>(node->get());
+      if (to->get_name() != from->get_name()) continue;
+      const std::size_t n = std::min<std::size_t>(from->get_length(), to->get_length());
+      to->clear_buffer();
+      std::memcpy(to->data(), from->data(), n);
+      to->set_modified(true);
+    }
+  }
+  return true;
+}
+
+void dBase_file::delete_record()
+{
+  deleted = true;
+  deleted_modified = true;
+}
+
+void dBase_file::undelete_record()
+{
+  deleted = false;
+  deleted_modified = true;
+}
+
+bool dBase_file::close()
+{
+  if (closed) return !write_error;
+  if (explicit_creating) {
+    if (!initialized) initialize();
+    if (!header_written) create_header();
+  }
+  if (!actual_fields.empty() && record_modified()) write_record_buffers();
+  if (modified && file && writable) {
+    bool ok = std::fseek(file, 0, SEEK_SET) == 0 && dBase_header::write(file) && write_fields() &&
+              std::fputc(0x0D, file) != EOF;
+    if (!ok) {
+      write_error = true;
+      fail("header could not be written");
+    }
+  }
+  if (file) {
+    if (writable && (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0)) write_error = true;
+    if (std::fclose(file) != 0 && writable) write_error = true;
+    file = nullptr;
+  }
+  if (!temporary_path.empty()) {
+    std::error_code ec;
+    if (!write_error) std::filesystem::rename(temporary_path, path, ec);
+    if (write_error || ec) {
+      if (ec) fail("could not replace the old table");
+      write_error = true;
+      std::filesystem::remove(temporary_path, ec);
+    }
+    temporary_path.clear();
+  }
+  closed = true;
+  writable = false;
+  return !write_error;
+}
+
+// --- typed access by name -------------------------------------------------------------------
+
+namespace {
+
+bool numeric_text(char type)
+{
+  return type == 'N' || type == 'F';
+}
+
+std::string_view field_view(const dBase_field_item& f)
+{
+  return std::string_view(f.data(), f.get_length());
+}
+
+}  // namespace
+
+char* dBase_file::get_str(const std::string& name, char* out) const
+{
+  const dBase_field_item* f = lookup_field(name);
+  const std::string value = f ? f->text() : std::string();
+  std::memcpy(out, value.data(), value.size());
+  out[value.size()] = '\0';
+  return out;
+}
+
+std::string& dBase_file::get_string(const std::string& name, std::string& out) const
+{
+  const dBase_field_item* f = lookup_field(name);
+  out = f ? f->text() : std::string();
+  return out;
+}
+
+bool dBase_file::get_bool(const std::string& name) const
+{
+  const dBase_field_item* f = lookup_field(name);
+  return f && f->get_length() > 0 && is_true_mark(f->data()[0]);
+}
+
+Date dBase_file::get_WREN_date(const std::string& name) const
+{
+  Date date;
+  date.date_num = 0;
+  const dBase_field_item* f = lookup_field(name);
+  if (!f) return date;
+  if (f->get_type() == 'D')
+    parse_date_text(f->data(), f->get_length(), date);
+  else
+    date.date_num = static_cast<std::int32_t>(f->get_binary(4));
+  return date;
+}
+
+std::int16_t dBase_file::get_int16(const std::string& name) const
+{
+  const dBase_field_item* f = lookup_field(name);
+  if (!f) return 0;
+  if (numeric_text(f->get_type()))
+    return static_cast<std::int16_t>(
+        std::clamp<std::int32_t>(platform::read_int32(field_view(*f)), -32768, 32767));
+  return static_cast<std::int16_t>(f->get_binary(2));
+}
+
+float dBase_file::get_float_32(const std::string& name) const
+{
+  const dBase_field_item* f = lookup_field(name);
+  if (!f) return 0.0f;
+  if (numeric_text(f->get_type())) return static_cast<float>(platform::read_double(field_view(*f)));
+  const auto bits = static_cast<std::uint32_t>(f->get_binary(4));
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+double dBase_file::get_float_64(const std::string& name) const
+{
+  const dBase_field_item* f = lookup_field(name);
+  if (!f) return 0.0;
+  if (numeric_text(f->get_type())) return platform::read_double(field_view(*f));
+  const std::uint64_t bits = f->get_binary(8);
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+std::uint8_t dBase_file::get_uint8(const std::string& name) const
+{
+  const dBase_field_item* f = lookup_field(name);
+  return f ? static_cast<std::uint8_t>(f->get_binary(1)) : 0;
+}
+
+std::uint16_t dBase_file::get_uint16(const std::string& name) const
+{
+  const dBase_field_item* f = lookup_field(name);
+  if (!f) return 0;
+  if (numeric_text(f->get_type()))
+    return static_cast<std::uint16_t>(
+        std::min<std::uint32_t>(WREN_str_to_uint32(field_view(*f), 10), 0xFFFF));
+  return static_cast<std::uint16_t>(f->get_binary(2));
+}
+
+std::uint32_t dBase_file::get_uint32(const std::string& name) const
+{
+  const dBase_field_item* f = lookup_field(name);
+  if (!f) return 0;
+  if (numeric_text(f->get_type())) return WREN_str_to_uint32(field_view(*f), 10);
+  return static_cast<std::uint32_t>(f->get_binary(4));
+}
+
+bool dBase_file::set_str(const std::string& name, const char* text)
+{
+  return set_string(name, text ? std::string(text) : std::string());
+}
+
+bool dBase_file::set_string(const std::string& name, const std::string& text)
+{
+  dBase_field_item* f = lookup_field(name);
+  if (!f) return false;
+  f->set_text(text);
+  return true;
+}
+
+bool dBase_file::set_bool(const std::string& name, bool value)
+{
+  dBase_field_item* f = lookup_field(name);
+  if (!f || f->get_length() == 0) return false;
+  if (f->get_type() == 'L')
+    f->data()[0] = value ? 'Y' : 'N';
+  else
+    f->data()[0] = value ? 1 : 0;
+  f->set_modified(true);
+  return true;
+}
+
+bool dBase_file::set_WREN_date(const std::string& name, const Date& date)
+{
+  dBase_field_item* f = lookup_field(name);
+  if (!f) return false;
+  if (f->get_type() == 'D') return format_date_text(*f, date);
+  f->set_binary(static_cast<std::uint32_t>(date.date_num), 4);
+  return true;
+}
+
+bool dBase_file::set_int16(const std::string& name, std::int16_t value)
+{
+  dBase_field_item* f = lookup_field(name);
+  if (!f) return false;
+  if (numeric_text(f->get_type())) return f->set_decimal_text(value, 0);
+  f->set_binary(static_cast<std::uint16_t>(value), 2);
+  return true;
+}
+
+bool dBase_file::set_float_32(const std::string& name, float value)
+{
+  dBase_field_item* f = lookup_field(name);
+  if (!f) return false;
+  if (numeric_text(f->get_type())) return f->set_decimal_text(value, f->get_decimals());
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  f->set_binary(bits, 4);
+  return true;
+}
+
+bool dBase_file::set_float_64(const std::string& name, double value)
+{
+  dBase_field_item* f = lookup_field(name);
+  if (!f) return false;
+  if (numeric_text(f->get_type())) return f->set_decimal_text(value, f->get_decimals());
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  f->set_binary(bits, 8);
+  return true;
+}
+
+bool dBase_file::set_uint8(const std::string& name, std::uint8_t value)
+{
+  dBase_field_item* f = lookup_field(name);
+  if (!f) return false;
+  f->set_binary(value, 1);
+  return true;
+}
+
+bool dBase_file::set_uint16(const std::string& name, std::uint16_t value)
+{
+  dBase_field_item* f = lookup_field(name);
+  if (!f) return false;
+  f->set_binary(value, 2);
+  return true;
+}
+
+bool dBase_file::set_uint32(const std::string& name, std::uint32_t value)
+{
+  dBase_field_item* f = lookup_field(name);
+  if (!f) return false;
+  f->set_binary(value, 4);
+  return true;
+}
+
+// --- indexed table --------------------------------------------------------------------------
+
+Dynamic_indexed_dBase_file::Dynamic_indexed_dBase_file(const File_name& filename_, const char* index_field)
+    : dBase_file(filename_, false), index_field_name(index_field ? index_field : "")
+{
+}
+
+void Dynamic_indexed_dBase_file::build_index()
+{
+  index_built = true;
+  std::string key;
+  for (bool ok = goto_BOF(); ok; ok = goto_next(1))
+    indicies.append(new index_item(get_string(index_field_name, key), current_record));
+}
+
+bool Dynamic_indexed_dBase_file::find_record(const std::string& key)
+{
+  if (!index_built) {
+    const std::int32_t before = current_record;
+    build_index();
+    if (before >= 1) goto_record(before);
+  }
+  auto* item = static_cast<index_item*>(indicies.find(key));
+  if (!item) return false;
+  goto_record(item->rec_num);
+  return true;
+}
+
+}  // namespace WREN
