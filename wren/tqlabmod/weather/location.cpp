@@ -99,6 +99,9 @@ Location_parameters_V3::Location_parameters_V3(const GEN_DAT_QWD_filename& i_wea
                                   phrase::location_wind_speed_fall_winter,
                                   phrase::location_average_wind_speed, phrase::units_m_per_s)
 {
+  // As when a date text is first composed: the words come from the phrase table when one is
+  // loaded, else they are the English ones.
+  if (!WREN::date_phrases_setup) WREN::date_setup_phrases();
   for (int month = 1; month <= 12; ++month) {
     month_abbreviations[month] = WREN::date_month_abbrev(month);
     v_mean_peak_rainfall[month] = std::make_unique<WREN_valid_float_32>(
