@@ -3,6 +3,41 @@
 #include <cmath>
 #include <cstring>
 
+// Phrase numbers of the output variables' descriptions.
+namespace phrase {
+constexpr int output_nitrogen_uptake = 94;
+constexpr int output_salt = 96;
+constexpr int output_canopy_cover = 114;
+constexpr int output_crop_water_uptake = 115;
+constexpr int output_water_stress_index = 116;
+constexpr int output_above_ground_biomass = 117;
+constexpr int output_leaf_area_index = 118;
+constexpr int output_temperature_stress_index = 119;
+constexpr int output_green_area_index = 120;
+constexpr int output_days_after_planting = 121;
+constexpr int output_biomass_production = 122;
+constexpr int output_root_depth = 123;
+constexpr int output_crop_transpiration = 124;
+constexpr int output_crop_potential_transpiration = 126;
+constexpr int output_crop_nitrogen_mass = 145;
+constexpr int output_mineralization = 147;
+constexpr int output_potential_evapotranspiration = 150;
+constexpr int output_weather = 152;
+constexpr int output_ammonium = 177;
+constexpr int output_nitrate = 198;
+constexpr int output_nitrogen_stress_index = 260;
+constexpr int output_nitrification = 265;
+constexpr int output_denitrification = 266;
+constexpr int output_organic_matter = 321;
+constexpr int output_deep_percolation = 373;
+constexpr int output_infiltration = 374;
+constexpr int output_drainage = 375;
+constexpr int output_soil_evaporation = 378;
+constexpr int output_water_potential = 382;
+constexpr int output_water_content = 383;
+constexpr int output_temperature = 745;
+}  // namespace phrase
+
 namespace {
 
 // Class descriptions are plain English texts, not phrases. Each sub-class table ends with
@@ -44,31 +79,51 @@ const Class_group AGVCG_descriptions_to_be_translated[16] = {
 };
 
 // The built-in rows; the table and its pristine copy are both made from this list.
-#define AG_OUTPUT_VARIABLE_ROWS                                                                     \
-  {0x87210001, 0x1900, 0, 10000, 121, 0, 0, 0}, {0x80210007, 0x2A820603, 0, 1000, 117, 0, 0, 0},    \
-      {0x80210003, 0x2A820603, 0, 1000, 122, 0, 0, 0}, {0x80210004, 0x5, 0, 4, 118, 0, 0, 0},       \
-      {0x80210005, 0x5, 0, 4, 120, 0, 0, 0}, {0x80210006, 0x2500, 0, 3, 123, 0, 0, 0},              \
-      {0x80210008, 0x5, 0, 1, 116, 0, 0, 0}, {0x80210009, 0x5, 0, 1, 119, 0, 0, 0},                 \
-      {0x8021000A, 0x4, 0, 1, 114, 0, 0, 0}, {0x8521000B, 0x2443, 0, 15, 124, 0, 0, 0},             \
-      {0x8721000B, 0x2443, 0, 15, 124, 0, 0, 0}, {0x8521000C, 0x2443, 0, 15, 126, 0, 0, 0},         \
-      {0x8721000C, 0x2443, 0, 15, 126, 0, 0, 0}, {0x8521000D, 0x2443, 0, 30, 115, 0, 0, 0},         \
-      {0x8721000D, 0x2443, 0, 30, 115, 0, 0, 0}, {0x85020001, 0x2443, 0, 15, 150, 0, 0, 0},         \
-      {0x85020002, 0x2443, 0, 15, 152, 0, 0, 0}, {0x85000001, 0x2443, 0, 30, 152, 0, 0, 0},         \
-      {0x83000003, 0x100, -20, 40, 745, 0, 0, 0}, {0x82000003, 0x100, -20, 40, 745, 0, 0, 0},       \
-      {0x80000004, 0x29804E06, 0, 35, 152, 0, 0, 0}, {0x85160001, 0x2443, 0, 30, 373, 0, 0, 0},     \
-      {0x85110002, 0x2543, 0, 30, 374, 0, 0, 0}, {0x85110003, 0x2543, 0, 30, 375, 0, 0, 0},         \
-      {0x85110005, 0x2443, 0, 15, 378, 0, 0, 0}, {0x80230002, 0x5, 0, 1, 260, 0, 0, 0},             \
-      {0x80230004, 0x7830603, 0, 20, 145, 0, 0, 0}, {0x85230005, 0x2A820603, 0, 20, 94, 0, 0, 0},   \
-      {0x87230005, 0x2A820603, 0, 20, 94, 0, 0, 0}, {0x86230005, 0x2A820603, 0, 20, 94, 0, 0, 0},   \
-      {0xC0111100, 0x31803200, 0, 1, 383, 0, 0, 0}, {0xC0111600, 0x4, 0, 1, 383, 0, 0, 0},          \
-      {0xC0111300, 0x7834C00, 0, 1, 382, 0, 0, 0}, {0xC1111200, 0x100, -20, 40, 745, 0, 0, 0},      \
-      {0xC0131000, 0x2A820603, 0, 50, 96, 0, 0, 0}, {0xC0131100, 0x2A820603, 0, 50, 198, 0, 0, 0},  \
-      {0xC0131200, 0x2A820603, 0, 50, 177, 0, 0, 0}, {0xC5131300, 0x2A820603, 0, 50, 147, 0, 0, 0}, \
-      {0xC5131400, 0x2A820603, 0, 50, 265, 0, 0, 0}, {0xC5131400, 0x2A820603, 0, 50, 266, 0, 0, 0}, \
-      {0xC5350100, 0x3, 0, 50, 321, 0, 0, 0},                                                       \
-  {                                                                                                 \
-    0, 0, 0, 0, 0, 0, 0, 0                                                                          \
-  }
+// clang-format off
+#define AG_OUTPUT_VARIABLE_ROWS \
+  {0x87210001, 0x1900, 0, 10000, phrase::output_days_after_planting, 0, 0, 0}, \
+  {0x80210007, 0x2A820603, 0, 1000, phrase::output_above_ground_biomass, 0, 0, 0}, \
+  {0x80210003, 0x2A820603, 0, 1000, phrase::output_biomass_production, 0, 0, 0}, \
+  {0x80210004, 0x5, 0, 4, phrase::output_leaf_area_index, 0, 0, 0}, \
+  {0x80210005, 0x5, 0, 4, phrase::output_green_area_index, 0, 0, 0}, \
+  {0x80210006, 0x2500, 0, 3, phrase::output_root_depth, 0, 0, 0}, \
+  {0x80210008, 0x5, 0, 1, phrase::output_water_stress_index, 0, 0, 0}, \
+  {0x80210009, 0x5, 0, 1, phrase::output_temperature_stress_index, 0, 0, 0}, \
+  {0x8021000A, 0x4, 0, 1, phrase::output_canopy_cover, 0, 0, 0}, \
+  {0x8521000B, 0x2443, 0, 15, phrase::output_crop_transpiration, 0, 0, 0}, \
+  {0x8721000B, 0x2443, 0, 15, phrase::output_crop_transpiration, 0, 0, 0}, \
+  {0x8521000C, 0x2443, 0, 15, phrase::output_crop_potential_transpiration, 0, 0, 0}, \
+  {0x8721000C, 0x2443, 0, 15, phrase::output_crop_potential_transpiration, 0, 0, 0}, \
+  {0x8521000D, 0x2443, 0, 30, phrase::output_crop_water_uptake, 0, 0, 0}, \
+  {0x8721000D, 0x2443, 0, 30, phrase::output_crop_water_uptake, 0, 0, 0}, \
+  {0x85020001, 0x2443, 0, 15, phrase::output_potential_evapotranspiration, 0, 0, 0}, \
+  {0x85020002, 0x2443, 0, 15, phrase::output_weather, 0, 0, 0}, \
+  {0x85000001, 0x2443, 0, 30, phrase::output_weather, 0, 0, 0}, \
+  {0x83000003, 0x100, -20, 40, phrase::output_temperature, 0, 0, 0}, \
+  {0x82000003, 0x100, -20, 40, phrase::output_temperature, 0, 0, 0}, \
+  {0x80000004, 0x29804E06, 0, 35, phrase::output_weather, 0, 0, 0}, \
+  {0x85160001, 0x2443, 0, 30, phrase::output_deep_percolation, 0, 0, 0}, \
+  {0x85110002, 0x2543, 0, 30, phrase::output_infiltration, 0, 0, 0}, \
+  {0x85110003, 0x2543, 0, 30, phrase::output_drainage, 0, 0, 0}, \
+  {0x85110005, 0x2443, 0, 15, phrase::output_soil_evaporation, 0, 0, 0}, \
+  {0x80230002, 0x5, 0, 1, phrase::output_nitrogen_stress_index, 0, 0, 0}, \
+  {0x80230004, 0x7830603, 0, 20, phrase::output_crop_nitrogen_mass, 0, 0, 0}, \
+  {0x85230005, 0x2A820603, 0, 20, phrase::output_nitrogen_uptake, 0, 0, 0}, \
+  {0x87230005, 0x2A820603, 0, 20, phrase::output_nitrogen_uptake, 0, 0, 0}, \
+  {0x86230005, 0x2A820603, 0, 20, phrase::output_nitrogen_uptake, 0, 0, 0}, \
+  {0xC0111100, 0x31803200, 0, 1, phrase::output_water_content, 0, 0, 0}, \
+  {0xC0111600, 0x4, 0, 1, phrase::output_water_content, 0, 0, 0}, \
+  {0xC0111300, 0x7834C00, 0, 1, phrase::output_water_potential, 0, 0, 0}, \
+  {0xC1111200, 0x100, -20, 40, phrase::output_temperature, 0, 0, 0}, \
+  {0xC0131000, 0x2A820603, 0, 50, phrase::output_salt, 0, 0, 0}, \
+  {0xC0131100, 0x2A820603, 0, 50, phrase::output_nitrate, 0, 0, 0}, \
+  {0xC0131200, 0x2A820603, 0, 50, phrase::output_ammonium, 0, 0, 0}, \
+  {0xC5131300, 0x2A820603, 0, 50, phrase::output_mineralization, 0, 0, 0}, \
+  {0xC5131400, 0x2A820603, 0, 50, phrase::output_nitrification, 0, 0, 0}, \
+  {0xC5131400, 0x2A820603, 0, 50, phrase::output_denitrification, 0, 0, 0}, \
+  {0xC5350100, 0x3, 0, 50, phrase::output_organic_matter, 0, 0, 0}, \
+  {0, 0, 0, 0, 0, 0, 0, 0}
+// clang-format on
 
 constexpr AG_output_variable_layout built_in_output_variables[AG_output_variable_count + 1] = {
     AG_OUTPUT_VARIABLE_ROWS};
