@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/os/text_compare.h"
 #include "wren/datetime/date.h"
@@ -95,13 +97,38 @@ TEST_F(Translator, ListsLanguages)
 // Every phrase number the code names (constants in a `phrase` namespace, ranges as
 // NAME_first / NAME_last pairs, and literal common_translate calls) has a text in the
 // generated phrase file.
+// The "name = number" pairs of a block of constants.
+std::vector<std::pair<std::string, int>> constants_in(const std::string& body)
+{
+  std::vector<std::pair<std::string, int>> found;
+  for (size_t eq = body.find('='); eq != std::string::npos; eq = body.find('=', eq + 1)) {
+    size_t name_end = eq;
+    while (name_end > 0 && std::isspace(static_cast<unsigned char>(body[name_end - 1]))) --name_end;
+    size_t name_start = name_end;
+    while (name_start > 0 &&
+           (std::isalnum(static_cast<unsigned char>(body[name_start - 1])) || body[name_start - 1] == '_'))
+      --name_start;
+    size_t digits = eq + 1;
+    while (digits < body.size() && std::isspace(static_cast<unsigned char>(body[digits]))) ++digits;
+    size_t digits_end = digits;
+    while (digits_end < body.size() && std::isdigit(static_cast<unsigned char>(body[digits_end])))
+      ++digits_end;
+    if (name_start < name_end && digits < digits_end)
+      found.emplace_back(body.substr(name_start, name_end - name_start),
+                         std::stoi(body.substr(digits, digits_end - digits)));
+  }
+  return found;
+}
+
+bool ends_with(const std::string& text, const std::string& end)
+{
+  return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 std::set<int> phrase_numbers_in_sources()
 {
   namespace fs = std::filesystem;
   const fs::path root = fs::path(AGRO_TEST_DATA).parent_path().parent_path();
-  const std::regex block(R"(namespace\s+phrase\s*\{([^}]*)\})");
-  const std::regex constant(R"((\w+)\s*=\s*(\d+))");
-  const std::regex literal_call(R"(common_translate\(\s*(\d+)\s*\))");
   std::set<int> numbers;
   for (const char* folder : {"wren", "agrotope", "qwd", "convert", "platform", "plotview", "watershed"}) {
     if (!fs::exists(root / folder)) continue;
@@ -110,24 +137,29 @@ std::set<int> phrase_numbers_in_sources()
       if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
       std::ifstream in(entry.path());
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      for (std::sregex_iterator b(text.begin(), text.end(), block), e; b != e; ++b) {
-        const std::string body = (*b)[1];
+      for (size_t at = text.find("namespace phrase"); at != std::string::npos;
+           at = text.find("namespace phrase", at + 1)) {
+        const size_t open = text.find('{', at);
+        const size_t close = text.find('}', open);
+        if (open == std::string::npos || close == std::string::npos) break;
+        if (text.find_first_not_of(" \t\r\n", at + 16) != open) continue;
         std::map<std::string, int> firsts;
-        for (std::sregex_iterator c(body.begin(), body.end(), constant); c != e; ++c) {
-          const std::string name = (*c)[1];
-          const int value = std::stoi((*c)[2]);
-          if (name.size() > 6 && name.compare(name.size() - 6, 6, "_first") == 0) {
+        for (const auto& [name, value] : constants_in(text.substr(open + 1, close - open - 1))) {
+          if (ends_with(name, "_first")) {
             firsts[name.substr(0, name.size() - 6)] = value;
-          } else if (name.size() > 5 && name.compare(name.size() - 5, 5, "_last") == 0 &&
-                     firsts.count(name.substr(0, name.size() - 5))) {
+          } else if (ends_with(name, "_last") && firsts.count(name.substr(0, name.size() - 5))) {
             for (int n = firsts[name.substr(0, name.size() - 5)]; n <= value; ++n) numbers.insert(n);
           } else {
             numbers.insert(value);
           }
         }
       }
-      for (std::sregex_iterator c(text.begin(), text.end(), literal_call), e; c != e; ++c)
-        numbers.insert(std::stoi((*c)[1]));
+      const std::string call = "common_translate(";
+      for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+        size_t d = at + call.size(), e = d;
+        while (e < text.size() && std::isdigit(static_cast<unsigned char>(text[e]))) ++e;
+        if (e > d && e < text.size() && text[e] == ')') numbers.insert(std::stoi(text.substr(d, e - d)));
+      }
     }
   }
   return numbers;
