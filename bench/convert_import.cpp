@@ -1,0 +1,103 @@
+// Station import speed: a generated station file of 100 stations x 30 years (TMAX, TMIN and
+// PRCP, one line per element and month: 108,000 lines), imported by stationwx_import run as a
+// child process in a temporary folder, against parsing the same lines alone. Their difference
+// is the share of the run spent in the database (finding and creating records, converting and
+// storing values, writing the files).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "convert/common/ncdc.h"
+#include "platform/os/process.h"
+#include "platform/os/program_path.h"
+#include "tests/convert/input_lines.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int stations = 100;
+constexpr int years = 30;
+
+struct Station_file {
+  fs::path folder;
+  fs::path path;
+  std::vector<std::string> lines;
+  Station_file()
+  {
+    char tmpl[] = "/tmp/agro_bench_import_XXXXXX";
+    folder = ::mkdtemp(tmpl);
+    path = folder / "stations.txt";
+    std::ofstream out(path, std::ios::binary);
+    lines.push_back(input_lines::ncdc_header(true, true));
+    lines.push_back(input_lines::ncdc_ruler());
+    for (int s = 0; s < stations; ++s)
+      for (int y = 1970; y < 1970 + years; ++y)
+        for (int m = 1; m <= 12; ++m)
+          for (const char* element : {"TMAX", "TMIN", "PRCP"}) {
+            std::vector<input_lines::Ncdc_day> days(31);
+            for (int d = 0; d < 31; ++d) days[d] = {(s * 7 + y + m * 3 + d) % 90, ' ', '0'};
+            const bool temperature = element[0] == 'T';
+            lines.push_back(input_lines::ncdc_line(true, true, std::to_string(100000 + s), element,
+                                                   temperature ? "F " : "HI", y, m, days));
+          }
+    for (const std::string& line : lines) out << line << '\n';
+  }
+  ~Station_file() { fs::remove_all(folder); }
+};
+
+Station_file& station_file()
+{
+  static Station_file file;
+  return file;
+}
+
+std::string importer()
+{
+  // bench/ lies beside suite/ in the build folder.
+  return fs::path(platform::program_folder()).parent_path() / "suite" / "QWD" / "convert" /
+         "stationwx_import";
+}
+
+void BM_parse_station_lines(benchmark::State& state)
+{
+  const Station_file& file = station_file();
+  const NCDC_columns columns = detect_columns(file.lines[0]);
+  for (auto _ : state) {
+    NCDC_element_record record;
+    std::string error;
+    std::size_t parsed = 0;
+    for (std::size_t i = 2; i < file.lines.size(); ++i)
+      parsed += parse_element_record(file.lines[i], columns, record, error);
+    benchmark::DoNotOptimize(parsed);
+  }
+  state.counters["lines/s"] = benchmark::Counter(
+      static_cast<double>(file.lines.size() - 2) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_parse_station_lines)->Unit(benchmark::kMillisecond);
+
+void BM_import_station_file(benchmark::State& state)
+{
+  const Station_file& file = station_file();
+  const fs::path work = file.folder / "work";
+  ::setenv("AGROTOPE_HOME", (file.folder / "suite").c_str(), 1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(work);
+    fs::create_directories(work);
+    state.ResumeTiming();
+    const platform::Process_result result =
+        platform::run_process({importer(), "import", "x", file.path.string()}, work.string());
+    if (!result.succeeded()) state.SkipWithError("stationwx_import failed");
+  }
+  state.counters["lines/s"] = benchmark::Counter(
+      static_cast<double>(file.lines.size() - 2) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_import_station_file)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
