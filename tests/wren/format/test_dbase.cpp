@@ -368,6 +368,25 @@ TEST_F(dBase_test, AppendsDuplicatesAndCopies)
   EXPECT_EQ(a, b);
 }
 
+TEST_F(dBase_test, MissingTableIsCreatedOnlyWhenWritten)
+{
+  const std::string p = path("tally.dbf");
+  {
+    Crops t(p, false);
+    ASSERT_TRUE(t.new_record(3));  // the records in between are written too
+    t.set_str("crop", "OATS");
+    EXPECT_TRUE(t.close());
+  }
+  Crops t(p, false);
+  ASSERT_TRUE(t.goto_EOF());
+  EXPECT_EQ(t.get_record_count(), 3u);
+  EXPECT_EQ(file_bytes(p).size(), 161u + 3 * 26);
+  std::string s;
+  EXPECT_EQ(t.crop->get(s, true), "OATS");
+  t.goto_BOF();
+  EXPECT_EQ(t.crop->get(s, true), "");
+}
+
 TEST_F(dBase_test, IndexFindsFirstRecordOfAKey)
 {
   Dynamic_indexed_dBase_file t(File_name(data_folder + "/soils.dbf"), "MUID");
