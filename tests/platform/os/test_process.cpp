@@ -76,9 +76,14 @@ TEST(Process, arguments_arrive_unchanged_in_the_working_folder)
   Temp_folder t;
   fs::path work = t.root / "run folder";
   fs::create_directory(work);
-  std::vector<std::string> args = {
-      echo_args, "two words", "it's \"quoted\"",         "a; rm -rf /tmp/x", "$HOME $(id) `id`",
-      "*.sil",   "",          "back\\slash > out | more"};
+  std::vector<std::string> args = {echo_args,
+                                   "two words",
+                                   "it's \"quoted\"",
+                                   "a; touch " + (t.root / "shell_ran").string(),
+                                   "$HOME $(id) `id`",
+                                   "*.sil",
+                                   "",
+                                   "back\\slash > out | more"};
   // A descriptor the parent leaves open must not reach the child.
   int leaked = ::open((t.root / "held").c_str(), O_CREAT | O_WRONLY, 0600);
   ASSERT_GE(leaked, 0);
@@ -93,7 +98,7 @@ TEST(Process, arguments_arrive_unchanged_in_the_working_folder)
   EXPECT_EQ(fs::path(got[0]), fs::canonical(work));
   for (size_t i = 1; i < args.size(); ++i) EXPECT_EQ(got[i], args[i]) << i;
   EXPECT_EQ(got.back(), "fds:");
-  EXPECT_FALSE(fs::exists("/tmp/x"));
+  EXPECT_FALSE(fs::exists(t.root / "shell_ran"));
 }
 
 TEST(Process, failures_to_start_are_reported)
