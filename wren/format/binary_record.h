@@ -32,7 +32,11 @@ class Binary_record_body_reader {
   void read_rest(std::string& bytes);
 
   std::size_t remaining() const { return size - pos; }
+  // A read ran past the body, or the record kind found the content impossible.
   bool overrun() const { return overran; }
+  // Lets a record kind mark content it cannot accept (a count the body cannot hold, a
+  // date that is not one); the record then fails to load like a short body.
+  void reject() { overran = true; }
 
  private:
   const unsigned char* data;

@@ -84,6 +84,12 @@ void Binary_record_file::report(const std::string& what)
   problem = what;
 }
 
+bool Binary_record_file::flush_written()
+{
+  flush();
+  return !fail();
+}
+
 bool Binary_record_file::flush_to_disk()
 {
   flush();
@@ -174,7 +180,7 @@ Binary_record* Binary_record_file_indexed::append_record(Binary_record* record, 
   set_current(saved);
   if (write_immediately && writes_allowed()) {
     const std::int64_t end = get_file_length();
-    if (end >= 0 && seek(end) && record->write(*this, big_body_sizes)) {
+    if (end >= 0 && seek(end) && record->write(*this, big_body_sizes) && flush_written()) {
       node->position = end;
       node->positioned = true;
     } else {
@@ -295,7 +301,7 @@ bool Binary_record_file_indexed::finish_node(Binary_record_index_node& node)
     if (!writes_allowed()) return read_only;
     if (!node.positioned) {
       const std::int64_t end = get_file_length();
-      if (end < 0 || !seek(end) || !record->write(*this, big_body_sizes)) {
+      if (end < 0 || !seek(end) || !record->write(*this, big_body_sizes) || !flush_written()) {
         write_blocked_report(end);
         return false;
       }
@@ -304,7 +310,7 @@ bool Binary_record_file_indexed::finish_node(Binary_record_index_node& node)
     } else {
       record->identify_IO();
       if (record->compute_record_body_size() == record->length) {
-        if (!seek(node.position) || !record->write(*this, big_body_sizes)) {
+        if (!seek(node.position) || !record->write(*this, big_body_sizes) || !flush_written()) {
           write_blocked_report(node.position);
           return false;
         }

@@ -86,6 +86,11 @@ class Binary_record_file : public Binary_fstream {
   std::string problem;
 
   void report(const std::string& what);
+  // Hands what was written to the operating system. Every record is written from an
+  // emptied buffer and flushed at once, so that a record that fits the stream's buffer
+  // reaches the file in one write: a process killed at any moment leaves it whole or
+  // untouched.
+  bool flush_written();
   // Flushes the stream and makes what was written durable on disk.
   bool flush_to_disk();
 };
@@ -97,7 +102,9 @@ class Binary_record_file_indexed : public Bidirectional_list, public Binary_reco
   Binary_record_file_indexed(const char* file_name, bool i_big_body_sizes, bool i_read_only,
                              bool i_big_endian);
   // finish(), close, then the index with every node and record is deleted. Owners that
-  // must know whether everything reached the file call finish() themselves first.
+  // must know whether everything reached the file call finish() themselves first; a
+  // subclass that overrides get_free_code finishes in its own destructor, while its
+  // override still answers.
   ~Binary_record_file_indexed() override;
 
   // The file takes ownership of the record; null gives null. With `write_immediately` the

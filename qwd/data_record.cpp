@@ -1,0 +1,511 @@
+#include "qwd/data_record.h"
+
+#include <algorithm>
+
+uint32_t QWD_global_variable_code = 0;
+uint32_t QWD_global_units_code = 0;
+
+namespace {
+
+void add_days(WREN::Date& date, long days)
+{
+  while (days > 0) {
+    const long step = std::min(days, 30000L);
+    date.plus_days(static_cast<int16_t>(step));
+    days -= step;
+  }
+}
+
+void add_months(WREN::Date& date, long months)
+{
+  while (months > 0) {
+    const long step = std::min(months, 30000L);
+    date.plus_months(static_cast<int16_t>(step));
+    months -= step;
+  }
+}
+
+void add_seconds(WREN::Date_time& date_time, long long seconds)
+{
+  const long long days = seconds / 86400;
+  add_days(date_time, static_cast<long>(days));
+  date_time.plus_seconds(static_cast<int32_t>(seconds % 86400));
+}
+
+int month_of(const WREN::Date& date)
+{
+  int y, m, d;
+  date.gregorian(y, m, d);
+  return m;
+}
+
+bool valid_date_number(uint32_t number)
+{
+  if (number == 0) return true;
+  const uint32_t day = number % 1000;
+  return number / 1000 <= 9999 && day >= 1 && day <= 366;
+}
+
+bool valid_time_number(uint32_t hhmmss)
+{
+  return hhmmss < 240000 && (hhmmss % 10000) / 100 < 60 && hhmmss % 100 < 60;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Construction
+
+QWD_data_record_header::QWD_data_record_header(uint16_t i_rec_code) : QWD_record_base(i_rec_code)
+{
+  date_time.date_num = 0;
+  date_time.seconds = 0;
+}
+
+QWD_data_record::QWD_data_record(uint16_t i_rec_code) : QWD_data_record_header(i_rec_code) {}
+
+QWD_data_record::QWD_data_record(const QWD_data_record_creation_layout& creation_layout,
+                                 const WREN::Date_time& i_date_time)
+    : QWD_data_record_header(creation_layout.get_code())
+{
+  date_time.date_num = i_date_time.date_num;
+  date_time.seconds = i_date_time.seconds;
+  time_step_units_code = creation_layout.time_step_units_code;
+  variable_code = creation_layout.variable_code;
+  units_code = creation_layout.preferred_units_code;
+  for (uint16_t i = 0; i < creation_layout.Unum_values; ++i) data_values.set(i, 0.0f);
+}
+
+uint16_t QWD_data_record::get_num_values() const
+{
+  if (!has_count()) return 1;
+  return static_cast<uint16_t>(std::min<uint32_t>(data_values.get_count(), 0xFFFF));
+}
+
+uint8_t QWD_data_record::get_attribute_at(uint32_t index) const
+{
+  if (index >= get_num_values()) return QWD_attribute_missing;
+  return D_attributes.get_count() ? D_attributes.get_no_resize(index) : attribute;
+}
+
+// ---------------------------------------------------------------------------------------
+// Body
+
+void QWD_data_record::identify_IO()
+{
+  consolodate_attributes();
+  IO_num_values = IO_time_step_units_code = has_count();
+  const uint8_t stamp = get_time_stamp_code();
+  IO_year = stamp == time_stamp_year;
+  IO_date = stamp == time_stamp_date || stamp == time_stamp_date_time;
+  IO_time = stamp == time_stamp_time || stamp == time_stamp_date_time;
+  IO_variable_code = IO_units_code = (rec_code & no_variable_code_mask) == 0;
+}
+
+void QWD_data_record::consolodate_attributes()
+{
+  if (D_attributes.get_count() == 0) return;
+  const uint32_t count = std::max<uint32_t>(get_num_values(), D_attributes.get_count());
+  const uint8_t first = D_attributes.get_no_resize(0);
+  bool all_equal = true;
+  for (uint32_t i = 1; i < count && all_equal; ++i) all_equal = D_attributes.get_no_resize(i) == first;
+  if (all_equal && (first & QWD_attribute_per_value) == 0) {
+    attribute = first;
+    D_attributes.clear();
+    D_attributes.set_default_value(first);
+  } else {
+    attribute = QWD_attribute_per_value;
+  }
+}
+
+uint32_t QWD_data_record::compute_record_body_size() const
+{
+  const uint8_t stamp = get_time_stamp_code();
+  const uint32_t count = get_num_values();
+  uint32_t size = 0;
+  if (has_count()) size += 2 + 4;
+  if (stamp == time_stamp_year) size += 2;
+  if (stamp == time_stamp_date || stamp == time_stamp_date_time) size += 4;
+  if (stamp == time_stamp_time || stamp == time_stamp_date_time) size += 4;
+  if ((rec_code & no_variable_code_mask) == 0) size += 8;
+  size += 1;
+  if (!has_count()) return size + 4;
+  size += count * 4;
+  if (has_attribute_markers()) size += count;
+  return size;
+}
+
+void QWD_data_record::write_body(WREN::Binary_fstream& stream)
+{
+  const uint16_t count = get_num_values();
+  if (IO_num_values) stream.write_uint16(count);
+  if (IO_year) stream.write_uint16(static_cast<uint16_t>(date_time.get_year()));
+  if (IO_date) stream.write_uint32(static_cast<uint32_t>(date_time.date_num));
+  if (IO_time) stream.write_uint32(date_time.get_hour_minute_second());
+  if (IO_time_step_units_code) stream.write_uint32(time_step_units_code);
+  if (IO_variable_code) {
+    stream.write_uint32(variable_code);
+    stream.write_uint32(units_code);
+  }
+  stream.write_uint8(attribute);
+  if (!has_count()) {
+    stream.write_float_32(single_value_32);
+    return;
+  }
+  for (uint16_t i = 0; i < count; ++i) stream.write_float_32(data_values.get_no_resize(i));
+  if (has_attribute_markers())
+    for (uint16_t i = 0; i < count; ++i) stream.write_uint8(D_attributes.get_no_resize(i));
+}
+
+void QWD_data_record::read_body(WREN::Binary_record_body_reader& body)
+{
+  identify_IO();
+  const uint16_t count = IO_num_values ? body.read_uint16() : 1;
+  if (IO_year) {
+    const uint16_t year = body.read_uint16();
+    if (year > 9999) body.reject();
+    date_time.set(static_cast<int16_t>(std::min<uint16_t>(year, 9999)), 1);
+  }
+  if (IO_date) {
+    const uint32_t number = body.read_uint32();
+    if (valid_date_number(number))
+      date_time.date_num = static_cast<int32_t>(number);
+    else
+      body.reject();
+  }
+  if (IO_time) {
+    const uint32_t hhmmss = body.read_uint32();
+    if (valid_time_number(hhmmss))
+      date_time.set_hour_minute_second(hhmmss);
+    else
+      body.reject();
+  }
+  if (IO_time_step_units_code) time_step_units_code = body.read_uint32();
+  if (IO_variable_code) {
+    variable_code = body.read_uint32();
+    units_code = body.read_uint32();
+  }
+  attribute = body.read_uint8();
+  if (!IO_num_values) {
+    single_value_32 = body.read_float_32();
+    return;
+  }
+  const std::size_t needed = std::size_t(count) * 4 + (has_attribute_markers() ? count : 0);
+  if (body.overrun() || body.remaining() < needed) {
+    body.reject();
+    return;
+  }
+  data_values.clear();
+  D_attributes.clear();
+  for (uint16_t i = 0; i < count; ++i) data_values.set(i, body.read_float_32());
+  if (has_attribute_markers()) {
+    for (uint16_t i = 0; i < count; ++i) D_attributes.set(i, body.read_uint8());
+  } else {
+    D_attributes.set_default_value(attribute);
+  }
+  last_num_values = count;
+}
+
+// ---------------------------------------------------------------------------------------
+// Values
+
+float QWD_data_record::get_value(uint8_t& attribute_out, const WREN::Date_time& at) const
+{
+  if (is_series()) {
+    const uint16_t index = time_step_index(at);
+    if (index != QWD_no_index) {
+      attribute_out = get_attribute_at(index);
+      return data_values.get_no_resize(index);
+    }
+  } else if (!has_count() && date_time.compare(at) == 0) {
+    attribute_out = attribute;
+    return single_value_32;
+  }
+  attribute_out = QWD_attribute_missing;
+  return 0.0f;
+}
+
+float QWD_data_record::set_value(float value, uint8_t& new_attribute, const WREN::Date_time& at,
+                                 bool override_safety)
+{
+  if (is_series()) {
+    if (time_step_units_code > 0x1F00) time_step_units_code = QWD_step_day;
+    const uint16_t index = time_step_index(at);
+    if (index == QWD_no_index) return 0.0f;
+    return set_at(index, value, new_attribute, override_safety);
+  }
+  if (has_count() || date_time.compare(at) != 0) return 0.0f;
+  if (new_attribute <= attribute || override_safety) {
+    single_value_32 = value;
+    attribute = new_attribute;
+    set_modified();
+    return 0.0f;
+  }
+  new_attribute = attribute;
+  return single_value_32;
+}
+
+float QWD_data_record::set_at(uint16_t index, float value, uint8_t& new_attribute, bool override_safety)
+{
+  if (!is_series() || index == QWD_no_index) return value;
+  const uint8_t current =
+      attribute == QWD_attribute_per_value ? D_attributes.get_no_resize(index) : attribute;
+  if (new_attribute <= current || override_safety) {
+    // The values not set keep the attribute they had until now.
+    if (D_attributes.get_count() == 0 && attribute != QWD_attribute_per_value)
+      D_attributes.set_default_value(attribute);
+    data_values.set(index, value);
+    D_attributes.set(index, new_attribute);
+    attribute = QWD_attribute_per_value;
+    set_modified();
+    return value;
+  }
+  new_attribute = current;
+  return data_values.get_no_resize(index);
+}
+
+void QWD_vector_data_record::set(uint16_t index, float value)
+{
+  if (index == QWD_no_index) return;
+  set_modified();
+  data_values.set(index, value);
+}
+
+// ---------------------------------------------------------------------------------------
+// Time arithmetic
+
+void QWD_data_record::get_date_time_for_index(uint32_t index, WREN::Date_time& result) const
+{
+  result.date_num = date_time.date_num;
+  result.seconds = date_time.seconds;
+  const uint32_t step = time_step_units_code;
+  const long n = static_cast<long>(index);
+  switch (step) {
+    case QWD_step_week:
+      add_days(result, 7 * n);
+      return;
+    case QWD_step_month:
+      add_months(result, n);
+      return;
+    case QWD_step_quarter:
+      add_months(result, 3 * n);
+      return;
+    case QWD_step_six_months:
+      add_months(result, 6 * n);
+      return;
+    case QWD_step_second:
+      add_seconds(result, n);
+      return;
+    case QWD_step_minute:
+      add_seconds(result, 60LL * n);
+      return;
+    case QWD_step_hour:
+      add_seconds(result, 3600LL * n);
+      return;
+    case QWD_step_day:
+      add_days(result, n);
+      return;
+    case QWD_step_year:
+      result.plus_years(static_cast<int16_t>(std::min(n, 9999L)));
+      return;
+    default:
+      break;
+  }
+  const uint32_t units = step & 0xFF;
+  if ((step & 0xFF00) == QWD_step_n_seconds && units >= 1 && units <= 60)
+    add_seconds(result, static_cast<long long>(n) * units);
+  else if ((step & 0xFF00) == QWD_step_n_minutes && units >= 1 && units <= 60)
+    add_seconds(result, static_cast<long long>(n) * units * 60);
+  else if ((step & 0xFF00) == QWD_step_n_hours && units >= 1 && units <= 24)
+    add_seconds(result, static_cast<long long>(n) * units * 3600);
+}
+
+uint16_t QWD_data_record::time_step_index(const WREN::Date_time& at) const
+{
+  const long years = static_cast<long>(at.get_year()) - date_time.get_year();
+  long index = -1;
+  switch (time_step_units_code) {
+    case QWD_step_week:
+      index = years * 52 + at.get_DOY() * 52 / 366;
+      break;
+    case QWD_step_month:
+      index = years * 12 + month_of(at) - 1;
+      break;
+    case QWD_step_quarter:
+      index = years * 4 + (month_of(at) - 1) / 3;
+      break;
+    case QWD_step_six_months:
+      index = years * 2 + (month_of(at) > 6 ? 1 : 0);
+      break;
+    case QWD_step_day:
+      if (has_year_time_stamp() && years != 0) return QWD_no_index;
+      index = date_time.days_to(at);
+      break;
+    case QWD_step_year:
+      index = years;
+      break;
+    case QWD_step_second:
+    case QWD_step_minute:
+    case QWD_step_hour: {
+      const long long elapsed = static_cast<long long>(date_time.days_to(at)) * 86400 +
+                                static_cast<long long>(at.seconds) - date_time.seconds;
+      const long long unit = time_step_units_code == QWD_step_second   ? 1
+                             : time_step_units_code == QWD_step_minute ? 60
+                                                                       : 3600;
+      if (elapsed < 0) return QWD_no_index;
+      const long long whole = elapsed / unit;
+      index = whole > 0x7FFF ? -1 : static_cast<long>(whole);
+      break;
+    }
+    default:
+      return QWD_no_index;
+  }
+  if (index < 0 || index > 0x7FFF) return QWD_no_index;
+  return static_cast<uint16_t>(index);
+}
+
+WREN::Date QWD_data_record::get_final_time_series_date() const
+{
+  WREN::Date final_date(static_cast<const WREN::Date&>(date_time));
+  if (!is_series()) return final_date;
+  const uint16_t count = get_num_values();
+  switch (time_step_units_code) {
+    case QWD_step_month: {
+      int y, m, d;
+      final_date.gregorian(y, m, d);
+      long days = 0;
+      for (uint16_t i = 0; i < count; ++i) {
+        days += WREN::date_days_in_month(static_cast<int16_t>(y), static_cast<uint8_t>(m));
+        if (++m > 12) {
+          m = 1;
+          ++y;
+        }
+      }
+      add_days(final_date, days);
+      break;
+    }
+    case QWD_step_week:
+      add_days(final_date, 7L * count);
+      break;
+    case QWD_step_quarter:
+      final_date.plus_years(static_cast<int16_t>(count / 4));
+      add_days(final_date, (count % 4) * 91L);
+      break;
+    case QWD_step_six_months:
+      final_date.plus_years(static_cast<int16_t>(count / 2));
+      if (count % 2) add_days(final_date, 183);
+      break;
+    case QWD_step_day:
+      add_days(final_date, final_date.leap_year() ? 365 : 364);
+      break;
+    case QWD_step_year:
+      final_date.plus_years(static_cast<int16_t>(count));
+      break;
+    default:
+      break;
+  }
+  return final_date;
+}
+
+WREN::Time QWD_data_record::get_final_time_series_time() const
+{
+  WREN::Time final_time(date_time.seconds);
+  const int32_t count = get_num_values();
+  switch (time_step_units_code) {
+    case QWD_step_second:
+      final_time.plus_seconds(count);
+      break;
+    case QWD_step_minute:
+      final_time.plus_minutes(count);
+      break;
+    case QWD_step_hour:
+      final_time.plus_hours(count);
+      break;
+    default:
+      break;
+  }
+  return final_time;
+}
+
+bool QWD_data_record::contains_time_step(uint32_t asked_variable_code, const WREN::Date_time& at) const
+{
+  if (get_variable_code() != asked_variable_code) return false;
+  const uint8_t stamp = get_time_stamp_code();
+  const bool date_stamped = stamp == time_stamp_date || stamp == time_stamp_date_time;
+  if (date_stamped && at.date_num != 0) {
+    if (at.date_num < date_time.date_num || at.date_num > get_final_time_series_date().date_num) return false;
+  } else if ((stamp == time_stamp_year || date_stamped) && at.get_year() != date_time.get_year()) {
+    return false;
+  }
+  if (stamp == time_stamp_year || stamp == time_stamp_date) return true;
+  if (at.compare(static_cast<const WREN::Date_time&>(date_time)) < 0) return false;
+  return at.seconds <= get_final_time_series_time().seconds;
+}
+
+void QWD_data_record::get_earliest_date_time(WREN::Date_time& earliest) const
+{
+  WREN::Date_time candidate(earliest);
+  candidate.date_num = date_time.date_num;
+  candidate.seconds = date_time.seconds;
+  if (D_attributes.get_count()) {
+    const uint16_t count = get_num_values();
+    for (uint16_t i = 0; i < count; ++i) {
+      if (get_attribute_at(i) < QWD_attribute_missing) {
+        get_date_time_for_index(i, candidate);
+        break;
+      }
+    }
+  }
+  if (candidate.compare(earliest) < 0) {
+    earliest.date_num = candidate.date_num;
+    earliest.seconds = candidate.seconds;
+  }
+}
+
+void QWD_data_record::get_latest_date_time(WREN::Date_time& latest) const
+{
+  const uint16_t count = get_num_values();
+  WREN::Date_time candidate(latest);
+  get_date_time_for_index(count ? count - 1u : 0u, candidate);
+  if (D_attributes.get_count()) {
+    for (uint32_t i = count; i-- > 0;) {
+      if (get_attribute_at(i) < QWD_attribute_missing) {
+        get_date_time_for_index(i, candidate);
+        break;
+      }
+    }
+  }
+  if (candidate.compare(latest) > 0) {
+    latest.date_num = candidate.date_num;
+    latest.seconds = candidate.seconds;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Factory
+
+QWD_record_base* QWD_instanciate_record(uint16_t code)
+{
+  switch (code) {
+    case QWD_marker_BOF_code:
+      return new QWD_marker_BOF_record;
+    case QWD_general_comment_code:
+      return new QWD_general_comment_record;
+    case QWD_database_description_code:
+      return new QWD_database_description_record;
+    case QWD_generating_application_code:
+      return new QWD_generating_application_record;
+    case QWD_location_code:
+      return new QWD_location_record;
+    case QWD_variable_definition_format_0_code:
+      return new QWD_variable_definition_format_0_record;
+    case QWD_units_definition_format_0_code:
+      return new QWD_units_definition_format_0_record;
+    default:
+      break;
+  }
+  if (code >= 0x41 && code <= 0x47) return new QWD_marker_record(code);
+  if (code & non_data_mask) return new QWD_record_base(code);
+  if ((code & data_vector_mask) == 0x10) return new QWD_vector_data_record(code);
+  return new QWD_data_record(code);
+}

@@ -1,0 +1,20 @@
+#include "qwd/record_file.h"
+
+QWD_record_file::QWD_record_file(const char* file_name, bool read_only)
+    : Binary_record_file_indexed(file_name, true, read_only, false)
+{
+}
+
+QWD_record_file::~QWD_record_file()
+{
+  // Finished here, while the record kinds of this class are still known.
+  finish();
+}
+
+bool QWD_record_file::initialize()
+{
+  if (initialized) return Binary_record_file_indexed::initialize();
+  const bool ok = Binary_record_file_indexed::initialize();
+  if (ok && get_head() == nullptr) append_record(new QWD_marker_BOF_record, true);
+  return ok;
+}
