@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -357,17 +360,29 @@ TEST_F(VVFileTest, SaveReplacesAtomicallyAndKeepsPermissions)
       << "no temporary file left";
 }
 
-TEST_F(VVFileTest, SaveIntoAFolderThatCannotBeWrittenLeavesTheOldFile)
+TEST_F(VVFileTest, AFailedWriteReportsFailureAndLeavesTheOldFile)
 {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  fs::path file = dir / "locked.prm";
-  spill(file, "[crop]\ndepth=1\n");
-  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  fs::path file = dir / "full.prm";
+  const std::string old_text = "[crop]\ndepth=1\n";
+  spill(file, old_text);
   Small_record record;
-  record.depth = 5;
-  EXPECT_FALSE(VV_file(file.string()).set(record));
-  fs::permissions(dir, fs::perms::owner_all);
-  EXPECT_EQ(slurp(file), "[crop]\ndepth=1\n");
+  record.name = std::string(500, 'x');
+
+  // A file size limit makes the write fail part way, as a full disk would.
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool saved_ok = VV_file(file.string()).set(record);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+
+  EXPECT_FALSE(saved_ok);
+  EXPECT_EQ(slurp(file), old_text);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+      << "no temporary file left";
 }
 
 TEST_F(VVFileTest, ReadingAFailedStreamStops)
