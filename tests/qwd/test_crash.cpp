@@ -1,0 +1,90 @@
+// A writer killed at random moments: every time, the database opens again and each record
+// holds a whole generation of values, the old one or the new one, never a mix or garbage.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "platform/os/process.h"
+#include "qwd/record_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Checks every record of the database; returns the newest generation found.
+// Kills after which some record stood in two whole copies: the kill fell between writing
+// a moved record and freeing its old place (or did so in an earlier round).
+int copies_seen = 0;
+
+unsigned check_database(const std::string& path, std::set<uint32_t>& variables_seen)
+{
+  QWD_record_file file(path.c_str(), true);
+  if (!fs::exists(path)) return 0;
+  EXPECT_TRUE(file.initialize()) << file.get_problem();
+  unsigned newest = 0;
+  std::multiset<uint32_t> variables;
+  for (auto* n = file.get_head(); n; n = n->next) {
+    auto& node = *static_cast<WREN::Binary_record_index_node*>(n->get());
+    if (node.get_code() & non_data_mask) continue;
+    auto* record = dynamic_cast<QWD_data_record*>(file.load(node));
+    if (!record) {
+      ADD_FAILURE() << "record at offset " << node.position << " does not load: " << file.get_problem();
+      continue;
+    }
+    variables.insert(record->variable_code);
+    const float first = record->data_values.get_no_resize(0);
+    const auto generation = static_cast<unsigned>(first);
+    EXPECT_GE(first, 1.0f);
+    EXPECT_EQ(record->get_num_values(), 366);
+    int wrong = 0;
+    for (uint16_t i = 0; i < 366; ++i) {
+      const uint8_t expected_attribute = generation % 2 == 0 ? 0 : static_cast<uint8_t>(i % 2);
+      if (record->data_values.get_no_resize(i) != first || record->get_attribute_at(i) != expected_attribute)
+        ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "values of two generations in the record at offset " << node.position;
+    newest = std::max(newest, generation);
+  }
+  if (variables.size() > std::set<uint32_t>(variables.begin(), variables.end()).size()) ++copies_seen;
+  for (uint32_t v : variables_seen) EXPECT_TRUE(variables.count(v)) << "variable " << v << " was lost";
+  variables_seen.insert(variables.begin(), variables.end());
+  return newest;
+}
+
+TEST(Qwd_crash, a_killed_writer_leaves_old_or_new_records)
+{
+  const fs::path folder = fs::temp_directory_path() / ("qwdcrash_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string path = (folder / "crash.QWD").string();
+  const std::string writer = std::string(AGRO_TEST_BIN) + "/qwd_crash_writer";
+  ASSERT_TRUE(fs::exists(writer)) << writer;
+
+  std::mt19937 generator(4242);
+  std::set<uint32_t> variables_seen;
+  unsigned newest = 0;
+  for (int round = 0; round < 40 && !testing::Test::HasFatalFailure(); ++round) {
+    platform::Child_process child = platform::start_process({writer, path});
+    ASSERT_TRUE(child.running()) << child.error;
+    std::this_thread::sleep_for(std::chrono::microseconds(2000 + generator() % 40000));
+    platform::signal_process(child, SIGKILL);
+    const platform::Process_result result = platform::wait_process(child);
+    EXPECT_FALSE(result.exited && result.exit_status != 0) << "the writer failed on its own";
+    newest = std::max(newest, check_database(path, variables_seen));
+  }
+  EXPECT_EQ(variables_seen.size(), 6u);
+  EXPECT_GT(newest, 10u);  // the writer got on between kills
+  std::printf("crash test: 40 kills, newest generation %u, %d checks found a record in two whole copies\n",
+              newest, copies_seen);
+  fs::remove_all(folder);
+}
+
+}  // namespace
