@@ -154,6 +154,18 @@ TEST(SuitePaths, SuiteFolderComesFromTheEnvironmentOrTheProgramFolder)
             program_folder.parent_path().parent_path().string());
 }
 
+// The build lays the suite out as an installed one: the main program's data files are where
+// the layout looks for them.
+TEST(SuitePaths, TheBuildTreeIsLaidOutAsTheLayoutExpects)
+{
+  const std::string suite = AGRO_SUITE_DIR;
+  AG_suite_paths paths(WREN::Directory_name(suite + "/agrotope"), false);
+  EXPECT_TRUE(paths.get_pesticide_txt().exists());
+  EXPECT_TRUE(paths.get_lexicon_ag_lng().exists());
+  EXPECT_EQ(std::string(paths.get_QWD_convert_dir()), suite + "/QWD/convert");
+  EXPECT_EQ(std::string(paths.get_watershed_dir()), suite + "/watershed");
+}
+
 TEST(SuitePaths, TheProgramWideLayoutCanBeReplacedAndReset)
 {
   Temp_tree tree;
