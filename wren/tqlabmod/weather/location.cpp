@@ -81,23 +81,23 @@ Location_parameters_V3::Location_parameters_V3(const GEN_DAT_QWD_filename& i_wea
       Tnc_solar_rad_32(0),
       clear_sky_transmission_coef_32(0.75f),
       v_aridity_factor(aridity_factor_for_agrotope, "aridity_factor", 3, 0.03f, 0, 0.1f, 0, 0.1f,
-                       phrase::location_aridity_factor, 0, phrase::units_aridity_factor),
+                       phrase::location_aridity_factor, 0, phrase::location_units_aridity_factor),
       v_latitude_dec_deg(latitude_dec_deg_32, "latitude", 2, 0, -90, 90, -90, 90, phrase::location_latitude,
                          0, phrase::location_latitude_units),
       v_longitude_dec_deg(longitude_dec_deg_32, "longitude", 2, 0, -180, 180, -180, 180,
                           phrase::location_longitude, 0, phrase::location_longitude_units),
       v_elevation(elevation, "elevation", 2, 0, 0, 9999, 0, 9999.9f, phrase::location_elevation, 0,
-                  phrase::units_m),
+                  phrase::location_units_m),
       v_PT_constant(PT_constant_32, "PT_constant", 3, 1.26f, 1, 1.7f, 1, 2, phrase::location_PT_constant, 0,
-                    phrase::units_PT_constant),
+                    phrase::location_units_PT_constant),
       v_screening_height(screening_height_32, "wind_measurement_height", 1, 2, 0, 3, 0, 15,
-                         phrase::location_wind_measurement_height, 0, phrase::units_m),
+                         phrase::location_wind_measurement_height, 0, phrase::location_units_m),
       v_wind_speed_spring_summer_ms(wind_speed_spring_summer_ms_32, "wind_speed_spring_summer", 1, 1, 0, 9, 0,
                                     15, phrase::location_wind_speed_spring_summer,
-                                    phrase::location_average_wind_speed, phrase::units_m_per_s),
+                                    phrase::location_average_wind_speed, phrase::location_units_m_per_s),
       v_wind_speed_fall_winter_ms(wind_speed_fall_winter_ms_32, "wind_speed_fall_winter", 1, 1, 0, 9, 0, 15,
                                   phrase::location_wind_speed_fall_winter,
-                                  phrase::location_average_wind_speed, phrase::units_m_per_s)
+                                  phrase::location_average_wind_speed, phrase::location_units_m_per_s)
 {
   // As when a date text is first composed: the words come from the phrase table when one is
   // loaded, else they are the English ones.

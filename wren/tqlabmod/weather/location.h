@@ -28,10 +28,10 @@ constexpr int location_wind_measurement_height = 733;
 constexpr int location_latitude_units = 735;
 constexpr int location_longitude_units = 736;
 constexpr int location_average_wind_speed = 738;
-constexpr int units_m = 633;
-constexpr int units_PT_constant = 641;
-constexpr int units_aridity_factor = 642;
-constexpr int units_m_per_s = 653;
+constexpr int location_units_m = 633;
+constexpr int location_units_PT_constant = 641;
+constexpr int location_units_aridity_factor = 642;
+constexpr int location_units_m_per_s = 653;
 }  // namespace phrase
 
 // The name of one per-year weather file: the name part is the prefix followed by the year
