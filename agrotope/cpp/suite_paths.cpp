@@ -144,12 +144,19 @@ AG_suite_paths::AG_suite_paths(const WREN::Directory_name& product_dir, bool cre
   if (!create_folders) return;
   const std::string suite = *this;
   const std::string mirror = user_data_folder();
-  if (!folder_can_be_written(suite, true) && !mirror.empty()) {
+  const bool suite_writable = folder_can_be_written(suite, true);
+  if (!suite_writable && !mirror.empty()) {
     user_suite_dir = WREN::Directory_name(mirror);
     database_paths = Database_directory_paths(user_suite_dir);
     projects_dir = in(user_suite_dir, "Projects");
   }
-  if (!folder_can_be_written(agrotope_dir, false) && !mirror.empty())
+  // A product folder that does not exist yet is made with the options file, when the suite
+  // folder can take it.
+  std::error_code error;
+  const bool product_writable = std::filesystem::is_directory(std::string(agrotope_dir), error)
+                                    ? folder_can_be_written(agrotope_dir, false)
+                                    : suite_writable;
+  if (!product_writable && !mirror.empty())
     options_ini = file_in(mirrored(agrotope_dir, suite, mirror), "AGROTOPE.INI");
   database_paths.create();
   projects_dir.create();

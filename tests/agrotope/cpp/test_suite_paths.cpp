@@ -23,6 +23,7 @@ struct Layout_case {
   const char* wxexport;
   const char* station_list;
   const char* pesticide_list;
+  const char* product_options;
 };
 
 TEST(SuitePaths, MembersFollowFromTheProductFolder)
@@ -30,15 +31,15 @@ TEST(SuitePaths, MembersFollowFromTheProductFolder)
   const Layout_case cases[] = {
       {"ag_suite/agrotope", "ag_suite", "ag_suite/agrotope/agrun", "ag_suite/nimbrel/nimbrel",
        "ag_suite/QWD/convert/wxexport", "ag_suite/Database/Weather/NCDC/sodstn.txt",
-       "ag_suite/agrotope/pesticide.txt"},
+       "ag_suite/agrotope/pesticide.txt", "ag_suite/agrotope/AGROTOPE.INI"},
       // The export assistant's own folder: the crop product's members point into it.
       {"ag_suite/QWD", "ag_suite", "ag_suite/QWD/agrun", "ag_suite/nimbrel/nimbrel",
        "ag_suite/QWD/convert/wxexport", "ag_suite/Database/Weather/NCDC/sodstn.txt",
-       "ag_suite/QWD/pesticide.txt"},
+       "ag_suite/QWD/pesticide.txt", "ag_suite/QWD/AGROTOPE.INI"},
       // A closing separator names the same folder.
       {"ag_suite/agrotope/", "ag_suite", "ag_suite/agrotope/agrun", "ag_suite/nimbrel/nimbrel",
        "ag_suite/QWD/convert/wxexport", "ag_suite/Database/Weather/NCDC/sodstn.txt",
-       "ag_suite/agrotope/pesticide.txt"},
+       "ag_suite/agrotope/pesticide.txt", "ag_suite/agrotope/AGROTOPE.INI"},
   };
   for (const Layout_case& c : cases) {
     SCOPED_TRACE(c.product);
@@ -55,6 +56,7 @@ TEST(SuitePaths, MembersFollowFromTheProductFolder)
     EXPECT_EQ(std::string(paths.get_common_manual_whatnow_dir()),
               tree.path("ag_suite/common/manual/whatnow"));
     EXPECT_EQ(std::string(paths.get_user_suite_dir()), std::string(paths));
+    EXPECT_EQ(std::string(paths.get_options_ini()), tree.path(c.product_options));
   }
 }
 
