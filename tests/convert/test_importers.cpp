@@ -1,0 +1,318 @@
+// The importers run as a user runs them: a child process in a temporary folder, on small
+// hand-made files; the databases are read back through the library.
+#include <gtest/gtest.h>
+
+#include "qwd/database.h"
+#include "qwd/indexed_database.h"
+#include "tests/convert/input_lines.h"
+#include "tests/convert/run_program.h"
+#include "wren/datetime/date.h"
+
+using namespace converter_test;
+using namespace input_lines;
+
+namespace {
+
+const std::string data_folder = std::string(AGRO_TEST_DATA) + "/convert";
+
+struct Stored {
+  float value = 0;
+  uint8_t attribute = 0;
+};
+
+// One daily value of a database, in the units asked for.
+Stored stored_value(const fs::path& database, uint32_t variable, int year, int month, int day, uint32_t units)
+{
+  QWD_indexed_database db(QWD_filename(database.c_str(), "Database"), true);
+  db.initialize();
+  WREN::Date date;
+  date.set(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  QWD_time_query query(QWD_date_time(date.date_num), QWD_time_query::at);
+  Stored s;
+  s.value = db.get_no_create(variable, query, units, s.attribute);
+  return s;
+}
+
+constexpr uint32_t max_temperature = 0x02870001, min_temperature = 0x03870001, precipitation = 0x05820001;
+constexpr uint32_t celsius = 0x0100, millimetres = 0x2543;
+
+// A suite folder with the station list where the station importer looks for it.
+struct Station_setup {
+  Temp_folder tmp;
+  fs::path suite = tmp.root / "suite";
+  fs::path work = tmp.root / "work";
+  Station_setup(bool with_list = true)
+  {
+    fs::create_directories(work);
+    if (with_list)
+      write_file(suite / "Database" / "Weather" / "NCDC" / "sodstn.txt",
+                 "COOPID header\nruler\n" +
+                     ncdc_station("250130", "ALLIANCE 1 WNW", "UNITED STATES", "NE", "BOX BUTTE", 4206,
+                                  -10252, " 3970") +
+                     "\n" + ncdc_station("000001", "EQUATOR", "NOWHERE", "XX", "NONE", -30, 0, "0") + "\n");
+  }
+  Program_output import(const std::string& file_text, std::vector<std::string> extra = {})
+  {
+    write_file(tmp.root / "stations.txt", file_text);
+    std::vector<std::string> args{"import", "ignored", (tmp.root / "stations.txt").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return run("stationwx_import", args, work, suite);
+  }
+};
+
+std::string station_file(const std::vector<std::string>& lines, bool station_column = true, bool flags = true,
+                         const char* line_end = "\n")
+{
+  std::string text = ncdc_header(station_column, flags) + line_end + ncdc_ruler() + line_end;
+  for (const std::string& line : lines) text += line + line_end;
+  return text;
+}
+
+std::vector<Ncdc_day> days_of(int first, int count, char second_flag = '0')
+{
+  std::vector<Ncdc_day> days;
+  for (int d = 0; d < count; ++d) days.push_back({first + d, ' ', second_flag});
+  return days;
+}
+
+TEST(StationImporter, ImportsStationsWithLocationFiles)
+{
+  Station_setup setup;
+  std::vector<Ncdc_day> rain = days_of(0, 31);
+  rain[0] = {100, ' ', '0'};  // hundredths of an inch
+  rain[1] = {50, 'M', '0'};   // flagged missing whatever the quality flag says
+  rain[2] = {-99999, ' ', ' '};
+  const Program_output run = setup.import(station_file({
+      ncdc_line(true, true, "250130", "TMAX", "F ", 1999, 2, days_of(32, 31)),  // 28 days kept
+      ncdc_line(true, true, "250130", "PRCP", "HI", 1999, 2, rain),
+      ncdc_line(true, true, "250130", "WDMV", "TM", 1999, 2, days_of(1, 31)),
+      ncdc_line(true, true, "471416", "TMIN", "TC", 2000, 12, days_of(-50, 31)),
+  }));
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find("\r1999 2 TMAX"), std::string::npos);
+
+  const fs::path alliance = setup.work / "250130.QWD";
+  ASSERT_TRUE(fs::exists(alliance));
+  EXPECT_EQ(read_file(setup.work / "250130.loc"), read_file(data_folder + "/250130.loc"));
+  EXPECT_TRUE(fs::exists(setup.work / "471416.QWD"));
+  EXPECT_FALSE(fs::exists(setup.work / "471416.loc"));  // not in the station list
+
+  const Stored first = stored_value(alliance, max_temperature, 1999, 2, 1, celsius);
+  EXPECT_NEAR(first.value, 0.0, 1e-4);  // 32 °F
+  EXPECT_EQ(first.attribute, 0);
+  EXPECT_NEAR(stored_value(alliance, max_temperature, 1999, 2, 28, celsius).value, (59 - 32) / 1.8, 1e-4);
+  // Days the file does not give are missing, not good zeros.
+  EXPECT_GE(stored_value(alliance, max_temperature, 1999, 3, 1, celsius).attribute, 0x80);
+  EXPECT_GE(stored_value(alliance, max_temperature, 1999, 1, 15, celsius).attribute, 0x80);
+
+  EXPECT_NEAR(stored_value(alliance, precipitation, 1999, 2, 1, millimetres).value, 25.4, 1e-4);
+  EXPECT_GE(stored_value(alliance, precipitation, 1999, 2, 2, millimetres).attribute, 0x80);
+  EXPECT_GE(stored_value(alliance, precipitation, 1999, 2, 3, millimetres).attribute, 0x80);
+
+  EXPECT_NEAR(stored_value(setup.work / "471416.QWD", min_temperature, 2000, 12, 31, celsius).value, -2.0,
+              1e-5);
+}
+
+TEST(StationImporter, WindowsLineEndsAndNarrowLayout)
+{
+  Station_setup setup;
+  const Program_output run =
+      setup.import(station_file({ncdc_line(false, false, "250130", "PRCP", "MM", 1996, 2, days_of(254, 31)),
+                                 ncdc_line(false, false, "250130", "TOBS", "C ", 1996, 3, days_of(7, 31))},
+                                false, false, "\r\n"));
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  const fs::path db = setup.work / "250130.QWD";
+  EXPECT_NEAR(stored_value(db, precipitation, 1996, 2, 1, millimetres).value, 254, 1e-3);
+  EXPECT_NEAR(stored_value(db, precipitation, 1996, 2, 29, millimetres).value, 282, 1e-3);  // leap year
+  EXPECT_NEAR(stored_value(db, 0x00870001, 1996, 3, 31, celsius).value, 37, 1e-5);
+  EXPECT_EQ(read_file(setup.work / "250130.loc"), read_file(data_folder + "/250130.loc"));
+}
+
+TEST(StationImporter, BetterQualityStays)
+{
+  Station_setup setup;
+  const Program_output run = setup.import(station_file({
+      ncdc_line(true, true, "250130", "TMAX", "C ", 1999, 1, days_of(10, 31, '0')),  // attribute 0
+      ncdc_line(true, true, "250130", "TMAX", "C ", 1999, 1, days_of(20, 31, 'A')),  // attribute 2: refused
+      ncdc_line(true, true, "250130", "TMIN", "C ", 1999, 1, days_of(5, 31, 'A')),
+      ncdc_line(true, true, "250130", "TMIN", "C ", 1999, 1, days_of(6, 31, '0')),  // better: replaces
+  }));
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  const fs::path db = setup.work / "250130.QWD";
+  EXPECT_FLOAT_EQ(stored_value(db, max_temperature, 1999, 1, 1, celsius).value, 10);
+  EXPECT_FLOAT_EQ(stored_value(db, min_temperature, 1999, 1, 1, celsius).value, 6);
+
+  // A second run extends the database.
+  const Program_output again =
+      setup.import(station_file({ncdc_line(true, true, "250130", "TMAX", "C ", 1999, 5, days_of(30, 31))}));
+  EXPECT_EQ(again.exit_status, 0) << again.err;
+  EXPECT_FLOAT_EQ(stored_value(db, max_temperature, 1999, 1, 1, celsius).value, 10);
+  EXPECT_FLOAT_EQ(stored_value(db, max_temperature, 1999, 5, 1, celsius).value, 30);
+}
+
+TEST(StationImporter, StationFilter)
+{
+  Station_setup setup;
+  const std::string file =
+      station_file({ncdc_line(true, true, "250130", "TMAX", "F ", 1999, 1, days_of(40, 31)),
+                    ncdc_line(true, true, "471416", "TMAX", "F ", 1999, 1, days_of(40, 31))});
+  const Program_output none = setup.import(file, {"999999"});
+  EXPECT_EQ(none.exit_status, 1);
+  EXPECT_NE(none.err.find("no line of station \"999999\""), std::string::npos) << none.err;
+  EXPECT_TRUE(fs::is_empty(setup.work));
+
+  const Program_output one = setup.import(file, {"471416"});
+  EXPECT_EQ(one.exit_status, 0) << one.err;
+  EXPECT_TRUE(fs::exists(setup.work / "471416.QWD"));
+  EXPECT_FALSE(fs::exists(setup.work / "250130.QWD"));
+}
+
+TEST(StationImporter, BadInputIsReportedWithItsLine)
+{
+  Station_setup setup;
+  const std::string good = ncdc_line(true, true, "250130", "TMAX", "F ", 1999, 1, days_of(40, 31));
+  struct Case {
+    std::string line;
+    std::string message;
+  };
+  const Case cases[] = {
+      {ncdc_line(true, true, "250130", "TMAX", "F ", 1999, 13, {}),
+       "stations.txt:3: month \"13\" is not 1 to 12"},
+      {good.substr(0, 60), "stations.txt:3: year"},
+      {ncdc_line(true, true, "250130", "XYZW", "F ", 1999, 1, {}),
+       "stations.txt:3: unknown element \"XYZW\""},
+      {ncdc_line(true, true, "250130", "TMAX", "QQ", 1999, 1, {}), "stations.txt:3: unknown units \"QQ\""},
+      {ncdc_line(true, true, "../x", "TMAX", "F ", 1999, 1, {}), "stations.txt:3: station number \"../x\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Program_output run = setup.import(station_file({c.line, good}));
+    EXPECT_EQ(run.exit_status, 0);  // the good line was imported
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_NE(stored_value(setup.work / "250130.QWD", max_temperature, 1999, 1, 1, celsius).attribute, 0x80);
+  }
+  EXPECT_FALSE(fs::exists(setup.tmp.root / "x.QWD"));
+
+  const Program_output empty = setup.import("");
+  EXPECT_EQ(empty.exit_status, 1);
+  EXPECT_NE(empty.err.find("empty file"), std::string::npos) << empty.err;
+
+  const Program_output missing = run(
+      "stationwx_import", {"import", "x", (setup.tmp.root / "none.txt").string()}, setup.work, setup.suite);
+  EXPECT_EQ(missing.exit_status, 1);
+  EXPECT_NE(missing.err.find("none.txt: cannot open"), std::string::npos) << missing.err;
+
+  const Program_output usage = run("stationwx_import", {"import"}, setup.work, setup.suite);
+  EXPECT_EQ(usage.exit_status, 2);
+  EXPECT_NE(usage.err.find("Usage: stationwx_import"), std::string::npos);
+  const Program_output help = run("stationwx_import", {"--help"}, setup.work, setup.suite);
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_NE(help.out.find("Usage: stationwx_import"), std::string::npos);
+}
+
+TEST(StationImporter, WithoutStationListStillImports)
+{
+  Station_setup setup(false);
+  const Program_output run =
+      setup.import(station_file({ncdc_line(true, true, "250130", "TMAX", "F ", 1999, 1, days_of(40, 31))}));
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_NE(run.err.find("no station list"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::exists(setup.work / "250130.QWD"));
+  EXPECT_FALSE(fs::exists(setup.work / "250130.loc"));
+  EXPECT_TRUE(fs::is_directory(setup.suite / "Database" / "Weather"));
+}
+
+TEST(StationImporter, ManyStationsInOneFile)
+{
+  Station_setup setup;
+  std::vector<std::string> lines;
+  for (int s = 0; s < 2000; ++s)
+    lines.push_back(
+        ncdc_line(true, true, std::to_string(300000 + s), "TMAX", "C ", 2001, 7, days_of(s % 40, 31)));
+  // A station whose lines are far apart comes back to its database.
+  lines.push_back(ncdc_line(true, true, "300000", "TMAX", "C ", 2001, 8, days_of(25, 31)));
+  const Program_output run = setup.import(station_file(lines));
+  EXPECT_EQ(run.exit_status, 0) << run.err.substr(0, 500);
+  EXPECT_EQ(run.err, "");
+  std::size_t databases = 0;
+  for (const auto& entry : fs::directory_iterator(setup.work))
+    databases += entry.path().extension() == ".QWD";
+  EXPECT_EQ(databases, 2000u);
+  EXPECT_FLOAT_EQ(stored_value(setup.work / "301999.QWD", max_temperature, 2001, 7, 31, celsius).value,
+                  1999 % 40 + 30);
+  EXPECT_FLOAT_EQ(stored_value(setup.work / "300000.QWD", max_temperature, 2001, 7, 2, celsius).value, 1);
+  EXPECT_FLOAT_EQ(stored_value(setup.work / "300000.QWD", max_temperature, 2001, 8, 1, celsius).value, 25);
+}
+
+// ---- Canadian climate archive
+
+std::vector<Canadian_value> month_values(int year, int month, int base)
+{
+  std::vector<Canadian_value> values;
+  for (int d = 1; d <= 31; ++d) values.push_back({base + d, ' '});
+  return values;
+}
+
+struct Archive_setup {
+  Temp_folder tmp;
+  fs::path work = tmp.root / "work";
+  Archive_setup() { fs::create_directories(work); }
+  Program_output import(const std::string& text, const std::string& database = "edmonton.txt")
+  {
+    write_file(tmp.root / "archive.txt", text);
+    return run("borealwx_import", {"import", database, (tmp.root / "archive.txt").string(), "-"}, work,
+               tmp.root / "suite");
+  }
+};
+
+TEST(CanadianImporter, ImportsEveryKindOfLine)
+{
+  Archive_setup setup;
+  std::string text;
+  for (int month = 1; month <= 12; ++month)
+    text +=
+        canadian(Kind::daily, "3012205", 1996, month, 0, 1, month_values(1996, month, month * 100)) + "\r\n";
+  text += canadian(Kind::monthly, "3012205", 1996, 0, 0, 50, {{125}, {98}, {143}}) + "\r\n";
+  std::vector<Canadian_value> wind(24, Canadian_value{10, ' '});
+  wind[3] = {-99999, 'M'};
+  text += canadian(Kind::hourly, "3012205", 1997, 3, 2, 76, wind) + "\r\n";
+  text += canadian(Kind::hourly, "3012205", 1997, 3, 2, 75, wind) + "\r\n";
+  text += std::string(97, 'x') + "\r\n";
+  const Program_output run = setup.import(text);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_NE(run.err.find("archive.txt:16: a line of 97 characters"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("Hourly element 75"), std::string::npos) << run.out;
+
+  const fs::path db = setup.work / "edmonton.QWD";
+  ASSERT_TRUE(fs::exists(db));
+  EXPECT_FALSE(fs::exists(setup.work / "edmonton.txt"));
+  EXPECT_FLOAT_EQ(stored_value(db, max_temperature, 1996, 1, 1, celsius).value, 10.1f);
+  EXPECT_FLOAT_EQ(stored_value(db, max_temperature, 1996, 2, 29, celsius).value, 22.9f);
+  EXPECT_FLOAT_EQ(stored_value(db, max_temperature, 1996, 12, 31, celsius).value, 123.1f);
+  EXPECT_EQ(stored_value(db, max_temperature, 1996, 12, 31, celsius).attribute, 0);
+
+  // The wind run of 23 good hours, in km/day; the incomplete year is written, its other
+  // days missing.
+  const Stored day = stored_value(db, 0x01A20001, 1997, 3, 2, 0x19802103);
+  EXPECT_FLOAT_EQ(day.value, 230);
+  EXPECT_EQ(day.attribute, 0x82);
+  EXPECT_GE(stored_value(db, 0x01A20001, 1997, 3, 3, 0x19802103).attribute, 0x80);
+}
+
+TEST(CanadianImporter, NothingToImport)
+{
+  Archive_setup setup;
+  const Program_output empty = setup.import("");
+  EXPECT_EQ(empty.exit_status, 1);
+  EXPECT_NE(empty.err.find("empty file"), std::string::npos) << empty.err;
+  EXPECT_FALSE(fs::exists(setup.work / "edmonton.QWD"));
+
+  const Program_output missing = run("borealwx_import", {"import", "db", (setup.tmp.root / "none").string()},
+                                     setup.work, setup.tmp.root / "suite");
+  EXPECT_EQ(missing.exit_status, 1);
+  EXPECT_NE(missing.err.find("cannot open"), std::string::npos);
+  EXPECT_FALSE(fs::exists(setup.work / "db.QWD"));
+}
+
+}  // namespace

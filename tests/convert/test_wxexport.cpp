@@ -1,0 +1,181 @@
+// The RZWQM exporter run as a user runs it, on databases built here through the library.
+#include <gtest/gtest.h>
+
+#include "qwd/database.h"
+#include "qwd/indexed_database.h"
+#include "qwd/record_kinds.h"
+#include "tests/convert/run_program.h"
+#include "wren/datetime/date.h"
+
+using namespace converter_test;
+
+namespace {
+
+const std::string data_folder = std::string(AGRO_TEST_DATA) + "/convert";
+
+int32_t date_num(int year, int month, int day)
+{
+  WREN::Date date;
+  date.set(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  return date.date_num;
+}
+
+class Site_database {
+ public:
+  explicit Site_database(const fs::path& path) : db(QWD_filename(path.c_str(), "Database"), false)
+  {
+    db.initialize();
+  }
+
+  void location(const char* description, const char* state, float latitude, float longitude, float elevation)
+  {
+    auto* record = new QWD_location_record();
+    record->available_data = 0x01 | 0x04 | 0x10;
+    record->latitude = latitude;
+    record->longitude = longitude;
+    record->elevation = elevation;
+    record->state_name = state;
+    record->description = description;
+    db.append_record(record, true);
+  }
+
+  void daily(uint32_t variable, uint32_t units, int32_t date, float value)
+  {
+    const QWD_data_record_creation_layout layout(0x20, variable, units, 0x1900, 0, 366);
+    QWD_time_query query(QWD_date_time(date), QWD_time_query::at);
+    uint32_t u = units;
+    uint8_t attribute = 0;
+    bool created = false;
+    db.set(value, query, u, attribute, layout, created, false);
+  }
+
+  void storm(int32_t date, uint32_t seconds, uint32_t step, const std::vector<float>& depths_mm)
+  {
+    const QWD_data_record_creation_layout layout(0x2C, 0x05820001, 0x2543, step, 0,
+                                                 static_cast<uint16_t>(depths_mm.size()));
+    auto* record = new QWD_data_record(layout, QWD_date_time(date, seconds));
+    for (std::size_t i = 0; i < depths_mm.size(); ++i) {
+      uint8_t attribute = 0;
+      record->set_at(static_cast<uint16_t>(i), depths_mm[i], attribute, true);
+    }
+    db.append_record(record, false);
+  }
+
+  QWD_indexed_database db;
+};
+
+constexpr uint32_t tmax = 0x02870001, tmin = 0x03870001, wind = 0x01A20001, radiation = 0x01860201,
+                   rh_max = 0x02830001, rh_min = 0x03830001;
+
+// A year of weather on 2000 (a leap year) with a few storms, one of them in the last minutes
+// of the year.
+void build_site(const fs::path& path)
+{
+  Site_database site(path);
+  site.location("ALLIANCE 1 WNW", "NE", 42.1f, -102.867f, 1210.06f);
+  WREN::Date date;
+  date.set(2000, 1u, 1u);
+  for (int day = 1; day <= 366; ++day, date.inc()) {
+    site.daily(tmax, 0x0100, date.date_num, 10.0f + static_cast<float>(day % 20));
+    site.daily(tmin, 0x0100, date.date_num, -5.0f + static_cast<float>(day % 10) * 0.25f);
+    site.daily(radiation, 0x29804E06, date.date_num, 5.0f + static_cast<float>(day % 7) * 1.125f);
+    site.daily(wind, 0x19802103, date.date_num, 100.0f + static_cast<float>(day % 5));
+    site.daily(rh_max, 0x0003, date.date_num, 80);
+    site.daily(rh_min, 0x0003, date.date_num, 54.0f + static_cast<float>(day % 3));
+  }
+  site.storm(date_num(2000, 6, 1), 9 * 3600, 0x140F, {2, 3, 5});
+  site.storm(date_num(2000, 7, 14), 23 * 3600 + 30 * 60, 0x141E, {12.5f, 0.5f, 0, 4});
+  site.storm(date_num(2000, 12, 31), 23 * 3600 + 30 * 60, 0x1405, {1, 0, 2.5f, 0.25f});
+  site.storm(date_num(2000, 8, 1), 0, 0x143C, {});
+}
+
+// Empty when the texts are equal, else the first line that differs, with its number.
+std::string first_difference(const std::string& got, const std::string& expected)
+{
+  std::size_t line = 1, start = 0;
+  while (start < got.size() || start < expected.size()) {
+    const std::size_t a = got.find('\n', start), b = expected.find('\n', start);
+    const std::string got_line = got.substr(start, a == std::string::npos ? std::string::npos : a - start);
+    const std::string expected_line = expected.substr(start, b == std::string::npos ? std::string::npos : b - start);
+    if (got_line != expected_line || a != b)
+      return "line " + std::to_string(line) + ": \"" + got_line + "\" instead of \"" + expected_line + "\"";
+    if (a == std::string::npos) break;
+    start = a + 1;
+    ++line;
+  }
+  return {};
+}
+
+Program_output export_site(const fs::path& folder, std::vector<std::string> args)
+{
+  return run("wxexport", args, folder, folder / "suite");
+}
+
+TEST(RzwqmExporter, WritesMeteorologyAndBreakPointFiles)
+{
+  Temp_folder tmp;
+  build_site(tmp.root / "site.QWD");
+  // The exporter is given the database under another extension, as the export assistant may.
+  const Program_output run =
+      export_site(tmp.root, {"export", (tmp.root / "site.txt").string(), "1990", "2010"});
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(first_difference(read_file(tmp.root / "site.met"), read_file(data_folder + "/site.met")), "");
+  EXPECT_EQ(first_difference(read_file(tmp.root / "site.brk"), read_file(data_folder + "/site.brk")), "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_FALSE(fs::exists(tmp.root / "QWD_index_debug.txt"));
+}
+
+TEST(RzwqmExporter, YearsOutsideTheDataGiveHeadersOnly)
+{
+  Temp_folder tmp;
+  build_site(tmp.root / "site.QWD");
+  const Program_output run = export_site(tmp.root, {"export", "site", "2001", "1990"});
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  const std::string met = read_file(tmp.root / "site.met");
+  const std::string expected = read_file(data_folder + "/site.met");
+  const std::string rule = std::string(80, '=') + "\r\n";
+  // The header ends with the third ruler; no record line follows.
+  EXPECT_EQ(met.substr(met.size() - rule.size()), rule);
+  EXPECT_NE(met.find("   0        2001               1\r\n"), std::string::npos) << met.substr(0, 300);
+}
+
+TEST(RzwqmExporter, MissingValuesAreReported)
+{
+  Temp_folder tmp;
+  {
+    Site_database site(tmp.root / "thin.QWD");
+    site.location("THIN", "KS", 39.0f, -98.0f, 450.0f);
+    site.daily(tmax, 0x0100, date_num(1998, 1, 1), 3.0f);
+  }
+  const Program_output run = export_site(tmp.root, {"export", "thin"});
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_NE(run.err.find("Tmin: 365 of 365 days missing"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Tmax: 364 of 365 days missing"), std::string::npos) << run.err;
+  const std::string met = read_file(tmp.root / "thin.met");
+  EXPECT_NE(met.find("\r\n   1    1998     0.0     3.0"), std::string::npos);
+}
+
+TEST(RzwqmExporter, RefusesWhatItCannotExport)
+{
+  Temp_folder tmp;
+  {
+    Site_database bare(tmp.root / "bare.QWD");
+    bare.daily(tmax, 0x0100, date_num(1998, 1, 1), 3.0f);
+  }
+  const Program_output no_location = export_site(tmp.root, {"export", "bare", "0", "9999"});
+  EXPECT_EQ(no_location.exit_status, 1);
+  EXPECT_NE(no_location.err.find("no location record"), std::string::npos) << no_location.err;
+  EXPECT_FALSE(fs::exists(tmp.root / "bare.met"));
+  EXPECT_FALSE(fs::exists(tmp.root / "bare.brk"));
+
+  const Program_output missing = export_site(tmp.root, {"export", "nowhere", "0", "9999"});
+  EXPECT_EQ(missing.exit_status, 1);
+  EXPECT_NE(missing.err.find("no such database"), std::string::npos) << missing.err;
+  EXPECT_FALSE(fs::exists(tmp.root / "nowhere.QWD"));
+
+  EXPECT_EQ(export_site(tmp.root, {"import", "bare", "0", "9999"}).exit_status, 2);
+  EXPECT_EQ(export_site(tmp.root, {"export", "bare", "abc"}).exit_status, 2);
+  EXPECT_EQ(export_site(tmp.root, {"export"}).exit_status, 2);
+}
+
+}  // namespace
