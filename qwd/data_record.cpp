@@ -1,6 +1,8 @@
 #include "qwd/data_record.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 uint32_t QWD_global_variable_code = 0;
 uint32_t QWD_global_units_code = 0;
@@ -152,9 +154,21 @@ void QWD_data_record::write_body(WREN::Binary_fstream& stream)
     stream.write_float_32(single_value_32);
     return;
   }
-  for (uint16_t i = 0; i < count; ++i) stream.write_float_32(data_values.get_no_resize(i));
-  if (has_attribute_markers())
-    for (uint16_t i = 0; i < count; ++i) stream.write_uint8(D_attributes.get_no_resize(i));
+  // The values (and their attributes) go out as one block: a year of daily values is
+  // 366 floats, and one stream write per value would dominate writing a database.
+  const bool markers = has_attribute_markers();
+  std::vector<unsigned char> block(std::size_t(count) * (markers ? 5 : 4));
+  const bool big_endian = stream.is_big_endian();
+  for (uint16_t i = 0; i < count; ++i) {
+    const float value = data_values.get_no_resize(i);
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    unsigned char* out = block.data() + std::size_t(i) * 4;
+    for (int b = 0; b < 4; ++b) out[big_endian ? 3 - b : b] = static_cast<unsigned char>(bits >> (8 * b));
+  }
+  if (markers)
+    for (uint16_t i = 0; i < count; ++i) block[std::size_t(count) * 4 + i] = D_attributes.get_no_resize(i);
+  if (!block.empty()) stream.write_bytes(block.data(), block.size());
 }
 
 void QWD_data_record::read_body(WREN::Binary_record_body_reader& body)
