@@ -1,0 +1,330 @@
+// The indexed database: values found or stored by variable and date across closing and
+// reopening, the spans of records (year ends, leap years, storms, today's date), lookups
+// over every record type of a variable, and reading that writes nothing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/os/clock.h"
+#include "qwd/indexed_database.h"
+#include "qwd/standard_definitions.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+WREN::Date_time at(int32_t date_num, uint32_t seconds = 0)
+{
+  return QWD_date_time(date_num, seconds);
+}
+
+std::vector<unsigned char> file_bytes(const fs::path& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const QWD_data_record_creation_layout daily_precipitation(QWD_data_set_year_var_units,
+                                                          QWD_STD_VC_precipitation, 0x2543, QWD_step_day, 0,
+                                                          366);
+const QWD_data_record_creation_layout storm_layout(QWD_data_set_date_time_var_units, QWD_STD_VC_precipitation,
+                                                   0x2543, QWD_step_n_minutes + 30, 0, 4);
+
+class Qwd_indexed : public ::testing::Test {
+ protected:
+  fs::path folder;
+  std::string name;
+  void SetUp() override
+  {
+    folder = fs::temp_directory_path() / ("qwd_indexed_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    name = (folder / "weather.QWD").string();
+  }
+  void TearDown() override
+  {
+    platform::reset_clock();
+    fs::remove_all(folder);
+  }
+
+  static QWD_set_status store(QWD_indexed_database& database, int32_t date, float value, uint32_t units,
+                              uint8_t attribute = 0,
+                              const QWD_data_record_creation_layout& layout = daily_precipitation)
+  {
+    bool created = false;
+    QWD_set_status status = QWD_set_status::no_record;
+    database.set(value, QWD_time_query(at(date)), units, attribute, layout, created, false, &status);
+    return status;
+  }
+  // The value in `units`; the attribute comes back through `attribute`.
+  static float read(QWD_indexed_database& database, int32_t date, uint32_t units, uint8_t& attribute)
+  {
+    attribute = 0;
+    return database.get_no_create(QWD_STD_VC_precipitation, QWD_time_query(at(date)), units, attribute);
+  }
+  static int data_records(QWD_indexed_database& database)
+  {
+    int count = 0;
+    database.goto_BOF();
+    while (database.goto_next_data_record()) ++count;
+    return count;
+  }
+};
+
+TEST_F(Qwd_indexed, values_set_in_one_unit_read_in_another_after_reopening)
+{
+  struct Case {
+    int32_t date;
+    float value;
+    uint32_t set_units;
+    uint32_t get_units;
+    float expected;
+    uint8_t attribute;
+  } cases[] = {
+      {1995032, 12.5f, 0x2543, 0x2500, 0.0125f, 0},  // mm read as metres
+      {1995001, 0.004f, 0x2500, 0x2543, 4.0f, 1},    // first day of a year, metres read as mm
+      {1995365, 7.0f, 0x2543, 0x2543, 7.0f, 0},      // last day of a common year
+      {1996001, 2.5f, 0x2543, 0x2500, 0.0025f, 0},   // the next year gets its own record
+      {1996060, 1.0f, 0x2543, 0x2543, 1.0f, 0},      // 29 February
+      {1996366, 3.0f, 0x2543, 0x2500, 0.003f, 2},    // last day of a leap year
+      {1997001, 0.01f, 0x2500, 0x2543, 10.0f, 0},
+  };
+  {
+    QWD_indexed_database database(QWD_filename(name), false);
+    ASSERT_TRUE(database.initialize());
+    for (const Case& c : cases)
+      EXPECT_EQ(store(database, c.date, c.value, c.set_units, c.attribute), QWD_set_status::stored) << c.date;
+    uint8_t attribute = 0;
+    EXPECT_FLOAT_EQ(read(database, 1995032, 0x2500, attribute), 0.0125f);  // in the same run
+  }
+  QWD_indexed_database database(QWD_filename(name), true);
+  ASSERT_TRUE(database.initialize());
+  EXPECT_EQ(data_records(database), 3);
+  for (const Case& c : cases) {
+    uint8_t attribute = 0xFF;
+    EXPECT_NEAR(read(database, c.date, c.get_units, attribute), c.expected, 1e-6) << c.date;
+    EXPECT_EQ(attribute, c.attribute) << c.date;
+  }
+  struct Missing {
+    int32_t date;
+    uint8_t attribute;
+  } missing[] = {
+      {1994365, QWD_attribute_no_record},  // before the first record
+      {1998001, QWD_attribute_no_record},  // after the last
+      {1995002, QWD_attribute_missing},    // a day of a record that was never set: not a good zero
+      {1996365, QWD_attribute_missing},
+  };
+  for (const Missing& m : missing) {
+    uint8_t attribute = 0;
+    EXPECT_EQ(read(database, m.date, 0x2543, attribute), 0.0f) << m.date;
+    EXPECT_EQ(attribute, m.attribute) << m.date;
+  }
+  WREN::Date_time first = at(0), last = at(0);
+  EXPECT_EQ(database.get_earliest_date_time(first, 0, 0).date_num, 1995001);
+  EXPECT_EQ(database.get_latest_date_time(last, 0, QWD_STD_VC_precipitation).date_num, 1997001);
+}
+
+TEST_F(Qwd_indexed, a_year_of_366_values_never_takes_the_first_day_of_the_next_year)
+{
+  {
+    QWD_indexed_database database(name, false);
+    database.initialize();
+    EXPECT_EQ(store(database, 1995365, 5, 0x2543), QWD_set_status::stored);
+    EXPECT_EQ(store(database, 1996001, 6, 0x2543), QWD_set_status::stored);
+    EXPECT_EQ(data_records(database), 2);
+  }
+  QWD_indexed_database database(name, true);
+  database.initialize();
+  uint8_t attribute = 0;
+  EXPECT_FLOAT_EQ(read(database, 1996001, 0x2543, attribute), 6);
+  EXPECT_EQ(attribute, 0);
+  EXPECT_FLOAT_EQ(read(database, 1995365, 0x2543, attribute), 5);
+}
+
+TEST_F(Qwd_indexed, spans_do_not_depend_on_todays_date)
+{
+  const std::time_t jan_2000 = 946728000;  // 2000-01-01 12:00 UTC
+  const std::time_t jun_2040 = 2222222222;
+  for (const std::time_t today : {jan_2000, jun_2040}) {
+    platform::set_clock(today);
+    fs::remove(name);
+    {
+      QWD_indexed_database database(name, false);
+      database.initialize();
+      ASSERT_EQ(store(database, 2030006, 7, 0x2543), QWD_set_status::stored);
+      // Five days before the record's start is not the mirror day five days after it.
+      uint8_t attribute = 0;
+      EXPECT_EQ(read(database, 2029361, 0x2543, attribute), 0.0f);
+      EXPECT_EQ(attribute, QWD_attribute_no_record);
+      // Storing there makes a record of its own year, and leaves 2030 as it was.
+      EXPECT_EQ(store(database, 2029361, 1, 0x2543), QWD_set_status::stored);
+      EXPECT_EQ(data_records(database), 2);
+    }
+    platform::set_clock(today == jan_2000 ? jun_2040 : jan_2000);
+    QWD_indexed_database database(name, true);
+    database.initialize();
+    uint8_t attribute = 0;
+    EXPECT_FLOAT_EQ(read(database, 2030006, 0x2543, attribute), 7);
+    EXPECT_FLOAT_EQ(read(database, 2029361, 0x2543, attribute), 1);
+    EXPECT_EQ(read(database, 2029360, 0x2543, attribute), 0.0f);
+    EXPECT_EQ(attribute, QWD_attribute_missing);
+  }
+}
+
+TEST_F(Qwd_indexed, a_storm_that_starts_after_midnight_is_found_again_after_reopening)
+{
+  const uint32_t start = 13 * 3600 + 30 * 60;
+  auto find = [](QWD_indexed_database& database, uint32_t seconds) {
+    return database.locate_data_record(QWD_data_set_date_time_var_units, QWD_STD_VC_precipitation,
+                                       QWD_time_query(at(1995100, seconds)));
+  };
+  {
+    QWD_indexed_database database(name, false);
+    database.initialize();
+    bool created = false;
+    QWD_time_search search(at(1995100, start), QWD_time_query::at, QWD_time_search::earliest);
+    QWD_data_record* storm = database.locate_or_create_data_record(search, storm_layout, created);
+    ASSERT_TRUE(created);
+    for (uint16_t i = 0; i < 4; ++i) storm->data_values.set(i, 1.5f * (i + 1));
+    storm->set_modified();
+    EXPECT_EQ(find(database, start), storm);
+  }
+  QWD_indexed_database database(name, true);
+  database.initialize();
+  struct Case {
+    uint32_t seconds;
+    bool found;
+  } cases[] = {
+      {start, true}, {start + 90 * 60, true}, {start - 1, false}, {start + 91 * 60, false}, {0, false}};
+  for (const Case& c : cases) EXPECT_EQ(find(database, c.seconds) != nullptr, c.found) << c.seconds;
+  QWD_data_record* storm = find(database, start + 60 * 60);
+  ASSERT_NE(storm, nullptr);
+  EXPECT_EQ(storm->date_time.get_hour_minute_second(), 133000u);
+  EXPECT_FLOAT_EQ(storm->data_values.get_no_resize(3), 6.0f);
+}
+
+TEST_F(Qwd_indexed, a_lookup_without_creation_tries_every_record_type_of_the_variable)
+{
+  {
+    QWD_indexed_database database(name, false);
+    database.initialize();
+    bool created = false;
+    // The storm comes first in the file, under the same variable as the daily series.
+    database.locate_or_create_data_record(QWD_time_query(at(1995100, 3600)), storm_layout, created);
+    ASSERT_TRUE(created);
+    ASSERT_EQ(store(database, 1995200, 8, 0x2543), QWD_set_status::stored);
+    uint8_t attribute = 0;
+    EXPECT_FLOAT_EQ(read(database, 1995200, 0x2543, attribute), 8);
+  }
+  QWD_indexed_database database(name, true);
+  database.initialize();
+  uint8_t attribute = 0;
+  EXPECT_FLOAT_EQ(read(database, 1995200, 0x2543, attribute), 8);
+  EXPECT_EQ(attribute, 0);
+  attribute = 0;
+  uint32_t degrees = 0x0100;
+  EXPECT_EQ(
+      database.get_no_create(QWD_STD_VC_max_temperature, QWD_time_query(at(1995200)), degrees, attribute),
+      0.0f);
+  EXPECT_EQ(attribute, QWD_attribute_no_record);  // set, not merely added
+}
+
+TEST_F(Qwd_indexed, reading_writes_nothing)
+{
+  {
+    QWD_indexed_database database(name, false);
+    database.initialize();
+    for (int32_t date : {1995010, 1995011, 1996100}) store(database, date, 3, 0x2543);
+  }
+  const std::vector<unsigned char> before = file_bytes(name);
+  const auto modified_before = fs::last_write_time(name);
+  {
+    QWD_indexed_database database(name, false);  // writable, but only read
+    database.initialize();
+    uint8_t attribute = 0;
+    for (int32_t date : {1995010, 1996100, 1995011, 1994001}) read(database, date, 0x2500, attribute);
+    WREN::Dynamic_uint8_array attributes;
+    const WREN::Dynamic_float_array* values = database.get_record_buffer_array(
+        QWD_STD_VC_precipitation, QWD_time_query(at(1995050)), attributes, 0);
+    ASSERT_NE(values, nullptr);
+    EXPECT_FLOAT_EQ(values->get_no_resize(9), 3);
+    EXPECT_EQ(attributes.get_no_resize(9), 0);
+    EXPECT_EQ(attributes.get_no_resize(11), QWD_attribute_missing);
+    WREN::Date_time first = at(0);
+    database.get_earliest_date_time(first, 0, 0);
+    EXPECT_EQ(first.date_num, 1995010);
+    WREN::Dynamic_float_array vector;
+    uint32_t units = 0;
+    bool created = false;
+    EXPECT_EQ(database.get_vector(vector, QWD_time_query(at(1995050)), units, attribute,
+                                  QWD_data_record_creation_layout(QWD_data_vector_date_var_units, 0xC0111600,
+                                                                  0x2500, QWD_step_day, 0, 3),
+                                  created),
+              0);
+    EXPECT_TRUE(created);  // tells that none exists; nothing is made
+    EXPECT_TRUE(database.finish());
+  }
+  EXPECT_EQ(file_bytes(name), before);
+  EXPECT_EQ(fs::last_write_time(name), modified_before);
+}
+
+TEST_F(Qwd_indexed, setters_report_values_they_could_not_store)
+{
+  QWD_indexed_database database(name, false);
+  database.initialize();
+  EXPECT_EQ(store(database, 1995010, 3, 0x0100), QWD_set_status::units_not_converted);
+  uint8_t attribute = 0;
+  read(database, 1995010, 0x2543, attribute);
+  EXPECT_EQ(attribute, QWD_attribute_missing);
+  EXPECT_EQ(store(database, 1995010, 3, 0x2543, 2), QWD_set_status::stored);
+  EXPECT_EQ(store(database, 1995010, 4, 0x2543, 5), QWD_set_status::refused_quality);
+  EXPECT_FLOAT_EQ(read(database, 1995010, 0x2543, attribute), 3);
+
+  const QWD_data_record_creation_layout profile(QWD_data_vector_date_var_units, 0xC0111600, 0x2500,
+                                                QWD_step_day, 0, 2);
+  WREN::Dynamic_float_array values;
+  values.set(0u, 1.0f);
+  values.set(1u, 2.0f);
+  uint32_t units = 0x0100;
+  bool created = false;
+  EXPECT_FALSE(database.set_vector(values, at(1995010), units, attribute, profile, created));
+  units = 0x2500;
+  EXPECT_TRUE(database.set_vector(values, at(1995010), units, attribute, profile, created));
+  bool flag = false;
+  EXPECT_EQ(database.get_vector(values, QWD_data_vector_date_var_units, 0xC0111600,
+                                QWD_time_query(at(1995010)), units, attribute, flag),
+            2);
+}
+
+TEST_F(Qwd_indexed, the_later_of_two_records_for_one_day_is_found_in_the_run_and_after_reopening)
+{
+  const QWD_data_record_creation_layout day_intervals(QWD_data_set_date_var_units, 0x85160001, 0x2500,
+                                                      QWD_step_n_minutes + 30, 2, 2);
+  {
+    QWD_indexed_database database(name, false);
+    database.initialize();
+    for (float value : {1.0f, 2.0f}) {
+      QWD_data_record* record = QWD_database::make_record(day_intervals, at(1995100));
+      record->data_values.set(0u, value);
+      database.append_record(record, true);
+    }
+    QWD_data_record* found =
+        database.locate_data_record(QWD_data_set_date_var_units, 0x85160001, QWD_time_query(at(1995100)));
+    ASSERT_NE(found, nullptr);
+    EXPECT_FLOAT_EQ(found->data_values.get_no_resize(0), 2.0f);
+  }
+  QWD_indexed_database database(name, true);
+  database.initialize();
+  QWD_data_record* found =
+      database.locate_data_record(QWD_data_set_date_var_units, 0x85160001, QWD_time_query(at(1995100, 7200)));
+  ASSERT_NE(found, nullptr);
+  EXPECT_FLOAT_EQ(found->data_values.get_no_resize(0), 2.0f);
+}
+
+}  // namespace
