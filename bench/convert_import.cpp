@@ -47,6 +47,15 @@ struct Station_file {
                                                    temperature ? "F " : "HI", y, m, days));
           }
     for (const std::string& line : lines) out << line << '\n';
+    // The station list, so that every station also gets its location file.
+    const fs::path list = folder / "suite" / "Database" / "Weather" / "NCDC" / "sodstn.txt";
+    fs::create_directories(list.parent_path());
+    std::ofstream stations_out(list, std::ios::binary);
+    stations_out << "header\nruler\n";
+    for (int s = 0; s < stations; ++s)
+      stations_out << input_lines::ncdc_station(std::to_string(100000 + s), "STATION", "UNITED STATES", "NE",
+                                                "COUNTY", 4000 + s, -10000 - s, " 1200")
+                   << '\n';
   }
   ~Station_file() { fs::remove_all(folder); }
 };
@@ -98,6 +107,6 @@ void BM_import_station_file(benchmark::State& state)
   state.counters["lines/s"] = benchmark::Counter(
       static_cast<double>(file.lines.size() - 2) * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_import_station_file)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_import_station_file)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

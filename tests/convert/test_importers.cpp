@@ -279,6 +279,9 @@ TEST(CanadianImporter, ImportsEveryKindOfLine)
   text += canadian(Kind::hourly, "3012205", 1997, 3, 2, 76, wind) + "\r\n";
   text += canadian(Kind::hourly, "3012205", 1997, 3, 2, 75, wind) + "\r\n";
   text += std::string(97, 'x') + "\r\n";
+  std::vector<Canadian_value> quarters(96, Canadian_value{3, ' '});
+  quarters[4] = {27, 'E'};
+  text += canadian(Kind::quarter_hourly, "3012205", 1997, 3, 2, 125, quarters) + "\r\n";
   const Program_output run = setup.import(text);
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_NE(run.err.find("archive.txt:16: a line of 97 characters"), std::string::npos) << run.err;
@@ -298,6 +301,25 @@ TEST(CanadianImporter, ImportsEveryKindOfLine)
   EXPECT_FLOAT_EQ(day.value, 230);
   EXPECT_EQ(day.attribute, 0x82);
   EXPECT_GE(stored_value(db, 0x01A20001, 1997, 3, 3, 0x19802103).attribute, 0x80);
+
+  // Monthly values: element 50 under its non-standard code, one value per month.
+  EXPECT_FLOAT_EQ(stored_value(db, 0xB2000000, 1996, 2, 15, millimetres).value, 9.8f);
+
+  // The quarter-hourly line is a record of that day's 96 intervals.
+  QWD_indexed_database read(QWD_filename(db.string(), "Database"), true);
+  ASSERT_TRUE(read.initialize());
+  const QWD_data_record* quarter = nullptr;
+  for (QWD_data_record* r = read.goto_BOF() ? read.goto_next_data_record() : nullptr; r;
+       r = read.goto_next_data_record())
+    if (r->get_code() == 0x28) quarter = r;
+  ASSERT_NE(quarter, nullptr);
+  EXPECT_EQ(quarter->date_time.date_num, 1997061);
+  EXPECT_EQ(quarter->time_step_units_code, 0x140Fu);
+  EXPECT_EQ(quarter->get_variable_code(), 0x05820001u);
+  ASSERT_EQ(quarter->get_num_values(), 96);
+  EXPECT_FLOAT_EQ(quarter->data_values.get_no_resize(4), 2.7f);
+  EXPECT_EQ(quarter->get_attribute_at(4), 1);
+  EXPECT_EQ(quarter->get_attribute_at(5), 0);
 }
 
 TEST(CanadianImporter, NothingToImport)
