@@ -396,11 +396,10 @@ uint16_t QWD_indexed_database::get_vector(WREN::Dynamic_float_array& values, con
                                           const QWD_data_record_creation_layout& creation_layout,
                                           bool& created)
 {
+  created = locate_data_record(creation_layout.get_code(), creation_layout.variable_code, query) == nullptr;
   bool flag = false;
-  const uint16_t count = get_vector(values, creation_layout.get_code(), creation_layout.variable_code, query,
-                                    units, attribute, flag);
-  created = current_data_rec == nullptr || count == 0;
-  return count;
+  return get_vector(values, creation_layout.get_code(), creation_layout.variable_code, query, units,
+                    attribute, flag);
 }
 
 uint16_t QWD_indexed_database::get_vector(WREN::Dynamic_float_array& values, uint16_t rec_type,
