@@ -240,18 +240,20 @@ bool item_matches(const QWD_variable_index_item& item, uint16_t rec_type, uint32
          variable_property(item.variable_code) == variable_code;
 }
 
-}  // namespace
-
-QWD_time_stamped_record_item* QWD_variable_index_list::get_earliest_record_pos_info(
-    WREN::Date_time& bound, uint16_t& rec_type, uint32_t& variable_code) const
+// The span that `pick` chooses over every index item matching the asked record type and
+// variable (0: any); `bound` is moved by each find, and rec_type/variable_code name the item
+// of the span found last.
+QWD_time_stamped_record_item* extreme_span(
+    const QWD_variable_index_list& list, WREN::Date_time& bound, uint16_t& rec_type, uint32_t& variable_code,
+    QWD_time_stamped_record_item* (QWD_time_stamped_record_list::*pick)(WREN::Date_time&) const)
 {
   const uint16_t asked_type = rec_type;
   const uint32_t asked_variable = variable_code;
   QWD_time_stamped_record_item* found = nullptr;
-  for (WREN::Unidirectional_list_node* n = get_head(); n; n = n->next) {
+  for (WREN::Unidirectional_list_node* n = list.get_head(); n; n = n->next) {
     auto* item = static_cast<QWD_variable_index_item*>(n->get());
     if (!item_matches(*item, asked_type, asked_variable)) continue;
-    if (QWD_time_stamped_record_item* span = item->get_earliest_record_pos_info(bound)) {
+    if (QWD_time_stamped_record_item* span = (item->*pick)(bound)) {
       found = span;
       rec_type = item->record_type_code;
       variable_code = item->variable_code;
@@ -260,22 +262,20 @@ QWD_time_stamped_record_item* QWD_variable_index_list::get_earliest_record_pos_i
   return found;
 }
 
+}  // namespace
+
+QWD_time_stamped_record_item* QWD_variable_index_list::get_earliest_record_pos_info(
+    WREN::Date_time& bound, uint16_t& rec_type, uint32_t& variable_code) const
+{
+  return extreme_span(*this, bound, rec_type, variable_code,
+                      &QWD_time_stamped_record_list::get_earliest_record_pos_info);
+}
+
 QWD_time_stamped_record_item* QWD_variable_index_list::get_latest_record_pos_info(
     WREN::Date_time& bound, uint16_t& rec_type, uint32_t& variable_code) const
 {
-  const uint16_t asked_type = rec_type;
-  const uint32_t asked_variable = variable_code;
-  QWD_time_stamped_record_item* found = nullptr;
-  for (WREN::Unidirectional_list_node* n = get_head(); n; n = n->next) {
-    auto* item = static_cast<QWD_variable_index_item*>(n->get());
-    if (!item_matches(*item, asked_type, asked_variable)) continue;
-    if (QWD_time_stamped_record_item* span = item->get_latest_record_pos_info(bound)) {
-      found = span;
-      rec_type = item->record_type_code;
-      variable_code = item->variable_code;
-    }
-  }
-  return found;
+  return extreme_span(*this, bound, rec_type, variable_code,
+                      &QWD_time_stamped_record_list::get_latest_record_pos_info);
 }
 
 // ---------------------------------------------------------------------------------------
