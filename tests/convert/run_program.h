@@ -13,22 +13,12 @@
 #include <vector>
 
 #include "platform/os/process.h"
+#include "tests/support/temp_tree.h"
 
 namespace converter_test {
 
 namespace fs = std::filesystem;
 
-struct Temp_folder {
-  fs::path root;
-  Temp_folder()
-  {
-    char tmpl[] = "/tmp/agro_convert_XXXXXX";
-    root = ::mkdtemp(tmpl);
-  }
-  ~Temp_folder() { fs::remove_all(root); }
-  Temp_folder(const Temp_folder&) = delete;
-  Temp_folder& operator=(const Temp_folder&) = delete;
-};
 
 inline std::string program(const char* name)
 {

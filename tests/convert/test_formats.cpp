@@ -12,6 +12,7 @@
 #include "convert/common/suite_folders.h"
 #include "platform/os/text_compare.h"
 #include "tests/convert/input_lines.h"
+#include "tests/support/temp_tree.h"
 
 namespace fs = std::filesystem;
 using namespace input_lines;
@@ -380,19 +381,10 @@ TEST(RzwqmText, Headers)
   EXPECT_EQ(brk.substr(brk.size() - 3), "1\r\n");
 }
 
-struct Temp_folder {
-  fs::path root;
-  Temp_folder()
-  {
-    char tmpl[] = "/tmp/agro_convert_XXXXXX";
-    root = ::mkdtemp(tmpl);
-  }
-  ~Temp_folder() { fs::remove_all(root); }
-};
 
 TEST(SuiteFolders, SmartDirectoryNameCreatesEveryFolder)
 {
-  Temp_folder tmp;
+  Temp_tree tmp;
   const std::string crop = (tmp.root / "Simulation" / "Database" / "Crop").string();
   EXPECT_TRUE(WREN::Smart_directory_name(crop).create());
   EXPECT_TRUE(fs::is_directory(crop));

@@ -38,7 +38,7 @@ constexpr uint32_t celsius = 0x0100, millimetres = 0x2543;
 
 // A suite folder with the station list where the station importer looks for it.
 struct Station_setup {
-  Temp_folder tmp;
+  Temp_tree tmp;
   fs::path suite = tmp.root / "suite";
   fs::path work = tmp.root / "work";
   Station_setup(bool with_list = true)
@@ -255,7 +255,7 @@ std::vector<Canadian_value> month_values(int year, int month, int base)
 }
 
 struct Archive_setup {
-  Temp_folder tmp;
+  Temp_tree tmp;
   fs::path work = tmp.root / "work";
   Archive_setup() { fs::create_directories(work); }
   Program_output import(const std::string& text, const std::string& database = "edmonton.txt")

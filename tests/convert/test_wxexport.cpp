@@ -113,7 +113,7 @@ Program_output export_site(const fs::path& folder, std::vector<std::string> args
 
 TEST(RzwqmExporter, WritesMeteorologyAndBreakPointFiles)
 {
-  Temp_folder tmp;
+  Temp_tree tmp;
   build_site(tmp.root / "site.QWD");
   // The exporter is given the database under another extension, as the export assistant may.
   const Program_output run =
@@ -127,7 +127,7 @@ TEST(RzwqmExporter, WritesMeteorologyAndBreakPointFiles)
 
 TEST(RzwqmExporter, YearsOutsideTheDataGiveHeadersOnly)
 {
-  Temp_folder tmp;
+  Temp_tree tmp;
   build_site(tmp.root / "site.QWD");
   const Program_output run = export_site(tmp.root, {"export", "site", "2001", "1990"});
   EXPECT_EQ(run.exit_status, 0) << run.err;
@@ -141,7 +141,7 @@ TEST(RzwqmExporter, YearsOutsideTheDataGiveHeadersOnly)
 
 TEST(RzwqmExporter, MissingValuesAreReported)
 {
-  Temp_folder tmp;
+  Temp_tree tmp;
   {
     Site_database site(tmp.root / "thin.QWD");
     site.location("THIN", "KS", 39.0f, -98.0f, 450.0f);
@@ -157,7 +157,7 @@ TEST(RzwqmExporter, MissingValuesAreReported)
 
 TEST(RzwqmExporter, RefusesWhatItCannotExport)
 {
-  Temp_folder tmp;
+  Temp_tree tmp;
   {
     Site_database bare(tmp.root / "bare.QWD");
     bare.daily(tmax, 0x0100, date_num(1998, 1, 1), 3.0f);

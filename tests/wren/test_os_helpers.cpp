@@ -11,39 +11,12 @@
 
 #include "platform/os/process.h"
 #include "wren/file_sys/file_name.h"
+#include "tests/support/temp_tree.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Temp_tree {
-  fs::path root;
-  Temp_tree()
-  {
-    char tmpl[] = "/tmp/agro_osh_XXXXXX";
-    root = ::mkdtemp(tmpl);
-  }
-  ~Temp_tree() { fs::remove_all(root); }
-  std::string path(const std::string& rel) const { return (root / rel).string(); }
-  void write(const std::string& rel, const std::string& content) const
-  {
-    fs::create_directories((root / rel).parent_path());
-    std::ofstream(root / rel, std::ios::binary) << content;
-  }
-  std::string read(const std::string& rel) const
-  {
-    std::ifstream in(root / rel, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-  // Names in the folder, hidden ones too (a left-over temporary file would show here).
-  std::vector<std::string> names(const std::string& rel) const
-  {
-    std::vector<std::string> out;
-    for (auto& e : fs::directory_iterator(root / rel)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-};
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "temp_tree.h"
+#include "tests/support/temp_tree.h"
 #include "wren/format/vv_file.h"
 
 namespace {
@@ -77,7 +77,7 @@ TEST(Options, RoundTripKeepsValuesUnknownEntriesAndTheLayout)
 {
   Temp_tree tree;
   const std::string file = tree.path("AGROTOPE.INI");
-  tree.write("AGROTOPE.INI", Temp_tree::read(fixture));
+  tree.write("AGROTOPE.INI", Temp_tree::read_file(fixture));
   Agrotope_option_data options;
   ASSERT_TRUE(read(options, file));
   options.language = "es";
@@ -87,7 +87,7 @@ TEST(Options, RoundTripKeepsValuesUnknownEntriesAndTheLayout)
   options.batch_run = true;
   ASSERT_TRUE(write(options, file));
 
-  const std::string text = Temp_tree::read(file);
+  const std::string text = Temp_tree::read_file(file);
   EXPECT_NE(
       text.find(
           "[options]\r\nlanguage=es\r\nmodel=/opt/agrun/bin/model\r\ntext_reports=1\r\ncolour=blue\r\n"),

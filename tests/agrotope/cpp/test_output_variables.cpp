@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "temp_tree.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "agrotope/cpp/suite_paths.h"
-#include "temp_tree.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_tree.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(Rotation, LoadsInPlantingDateOrderAndWritesBackTheSameFile)
   Temp_tree tree;
   std::string problem;
   ASSERT_TRUE(rotation.save(ROT_filename(tree.path("saved.rot")), &problem)) << problem;
-  EXPECT_EQ(Temp_tree::read(tree.path("saved.rot")), Temp_tree::read(data + "in_order.rot"));
+  EXPECT_EQ(Temp_tree::read_file(tree.path("saved.rot")), Temp_tree::read_file(data + "in_order.rot"));
 }
 
 TEST(Rotation, LoadAppendsToWhatTheListHolds)
@@ -100,11 +100,11 @@ TEST(Rotation, NamesThatALineCannotHoldAreRefused)
   EXPECT_FALSE(rotation.save(ROT_filename(file), &problem));
   EXPECT_NE(problem.find("/home/u/My Crops/corn.crp"), std::string::npos) << problem;
   EXPECT_NE(problem.find("2002/05/01"), std::string::npos) << problem;
-  EXPECT_EQ(Temp_tree::read(file), "2001/05/01 old.crp -\r\n");
+  EXPECT_EQ(Temp_tree::read_file(file), "2001/05/01 old.crp -\r\n");
 
   spaced->crop_filename.set(std::string());
   EXPECT_FALSE(rotation.save(ROT_filename(file), &problem));
-  EXPECT_EQ(Temp_tree::read(file), "2001/05/01 old.crp -\r\n");
+  EXPECT_EQ(Temp_tree::read_file(file), "2001/05/01 old.crp -\r\n");
 
   EXPECT_FALSE(rotation.save(ROT_filename(tree.path("no/such/folder/r.rot")), &problem));
   EXPECT_FALSE(problem.empty());

@@ -9,7 +9,7 @@
 
 #include "agrotope/cpp/options.h"
 #include "platform/os/program_path.h"
-#include "temp_tree.h"
+#include "tests/support/temp_tree.h"
 
 namespace fs = std::filesystem;
 

@@ -8,25 +8,12 @@
 #include "platform/os/path_map.h"
 #include "platform/os/program_path.h"
 #include "platform/os/text_compare.h"
+#include "tests/support/temp_tree.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Temp_tree {
-  fs::path root;
-  Temp_tree()
-  {
-    char tmpl[] = "/tmp/agro_path_XXXXXX";
-    root = ::mkdtemp(tmpl);
-  }
-  ~Temp_tree() { fs::remove_all(root); }
-  void touch(const fs::path& rel)
-  {
-    fs::create_directories((root / rel).parent_path());
-    std::ofstream(root / rel) << "x";
-  }
-};
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/os/process.h"
+#include "tests/support/temp_tree.h"
 
 namespace fs = std::filesystem;
 
@@ -20,15 +21,6 @@ namespace {
 
 const std::string echo_args = std::string(AGRO_TEST_BIN) + "/echo_args";
 
-struct Temp_folder {
-  fs::path root;
-  Temp_folder()
-  {
-    char tmpl[] = "/tmp/agro_proc_XXXXXX";
-    root = ::mkdtemp(tmpl);
-  }
-  ~Temp_folder() { fs::remove_all(root); }
-};
 
 // The NUL-separated fields echo_args wrote in `folder`.
 std::vector<std::string> echoed(const fs::path& folder)
@@ -73,7 +65,7 @@ int zombie_children()
 
 TEST(Process, arguments_arrive_unchanged_in_the_working_folder)
 {
-  Temp_folder t;
+  Temp_tree t;
   fs::path work = t.root / "run folder";
   fs::create_directory(work);
   std::vector<std::string> args = {echo_args,
@@ -103,7 +95,7 @@ TEST(Process, arguments_arrive_unchanged_in_the_working_folder)
 
 TEST(Process, failures_to_start_are_reported)
 {
-  Temp_folder t;
+  Temp_tree t;
   struct Case {
     std::vector<std::string> argv;
     std::string folder;
@@ -136,7 +128,7 @@ TEST(Process, a_killed_child_reports_its_signal)
 
 TEST(Process, detached_children_are_reaped)
 {
-  Temp_folder t;
+  Temp_tree t;
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(platform::start_detached({echo_args, "x"}, t.root.string()));
   std::string error;
   EXPECT_FALSE(platform::start_detached({"agro-no-such-program-on-path"}, "", &error));
@@ -161,7 +153,7 @@ bool record_launch(const std::vector<std::string>& argv)
 
 TEST(Viewer, absolute_path_or_file_url_with_anchor)
 {
-  Temp_folder t;
+  Temp_tree t;
   fs::path report = t.root / "Maize Report.htm";
   std::ofstream(report) << "x";
   std::string root = t.root.string();

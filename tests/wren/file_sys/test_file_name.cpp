@@ -14,6 +14,7 @@
 #include "platform/os/process.h"
 #include "platform/os/text_compare.h"
 #include "wren/datetime/date_time.h"
+#include "tests/support/temp_tree.h"
 
 namespace fs = std::filesystem;
 using WREN::Directory_entry_name;
@@ -22,34 +23,6 @@ using WREN::File_name;
 
 namespace {
 
-struct Temp_tree {
-  fs::path root;
-  std::string old_cwd = fs::current_path().string();
-  Temp_tree()
-  {
-    char tmpl[] = "/tmp/agro_fs_XXXXXX";
-    root = ::mkdtemp(tmpl);
-  }
-  ~Temp_tree()
-  {
-    fs::current_path(old_cwd);
-    std::error_code ec;
-    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root);
-  }
-  std::string path(const std::string& rel) const { return (root / rel).string(); }
-  void touch(const std::string& rel, const std::string& content = "x") const
-  {
-    fs::create_directories((root / rel).parent_path());
-    std::ofstream(root / rel, std::ios::binary) << content;
-  }
-  // The test's working folder becomes `rel` inside the tree.
-  void enter(const std::string& rel) const
-  {
-    fs::create_directories(root / rel);
-    fs::current_path(root / rel);
-  }
-};
 
 std::string slurp(const fs::path& p)
 {

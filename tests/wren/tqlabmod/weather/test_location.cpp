@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/agrotope/cpp/temp_tree.h"
+#include "tests/support/temp_tree.h"
 #include "wren/datetime/date.h"
 #include "wren/format/vv_file.h"
 
@@ -123,10 +123,10 @@ TEST(Location, StationFileRoundTripsWithRepairsAndUnknownEntries)
 
   Temp_tree tree;
   const std::string copy = tree.path("133509.loc");
-  tree.write("133509.loc", Temp_tree::read(station_fixture));
+  tree.write("133509.loc", Temp_tree::read_file(station_fixture));
   WREN::VV_file file(copy);
   ASSERT_TRUE(file.set(location));
-  const std::string text = Temp_tree::read(copy);
+  const std::string text = Temp_tree::read_file(copy);
   for (const char* line :
        {"[location]\r\nET_model=PRIESTLEY-TAYLOR\r\ndescription=-\r\nweather_directory=.\r\n"
         "weather_filename=AMES1990.DAT\r\ncode=NONE\r\n",
