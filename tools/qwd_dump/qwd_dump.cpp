@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/os/c_numbers.h"
+#include "platform/os/text_encoding.h"
 #include "qwd/record_file.h"
 
 namespace {
@@ -127,7 +128,7 @@ int main(int argc, char** argv)
       status = 2;
     }
     std::printf("%-10lld %-6s %-8u %s\n", static_cast<long long>(node.position), hex(node.get_code()).c_str(),
-                node.record->length, fields.c_str());
+                node.record->length, platform::cp1252_to_utf8(fields).c_str());
     file.finish_node(node);
   }
   if (!whole) std::fprintf(stderr, "qwd_dump: %s\n", file.get_problem().c_str());

@@ -8,6 +8,7 @@
 #include "platform/os/path_map.h"
 #include "platform/os/program_path.h"
 #include "platform/os/text_compare.h"
+#include "platform/os/text_encoding.h"
 #include "tests/support/temp_tree.h"
 
 namespace fs = std::filesystem;
@@ -101,4 +102,12 @@ TEST(Text_compare, exact_then_ignoring_case)
   EXPECT_GT(platform::compare_text("\xE9", "z"), 0);  // bytes compare unsigned
   platform::reset_text_compare_mode();
   EXPECT_FALSE(platform::text_compare_ignores_case());
+}
+
+TEST(Text_encoding, windows_1252_shown_as_utf8)
+{
+  EXPECT_EQ(platform::cp1252_to_utf8("plain"), "plain");
+  EXPECT_EQ(platform::cp1252_to_utf8("\xB0" "C"), "\xC2\xB0" "C");           // degree sign
+  EXPECT_EQ(platform::cp1252_to_utf8("\x80 \x96"), "\xE2\x82\xAC \xE2\x80\x93");  // euro, en dash
+  EXPECT_EQ(platform::cp1252_to_utf8("\x81"), "\xEF\xBF\xBD");               // unassigned
 }
