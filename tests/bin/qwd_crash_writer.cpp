@@ -1,8 +1,8 @@
 // Child program of the database crash test: rewrites the same few yearly series of a
 // database over and over, one generation after another, until it is killed. Generation g
 // stores the value g in every day; even generations store one attribute for the record,
-// odd ones an attribute per value, so every generation changes each record's size and
-// moves it to the end of the file.
+// odd ones an attribute per value, so the record's size changes too. Each generation writes
+// new copies of the records at the end of the file, then frees their old places.
 #include <cstdio>
 #include <cstdlib>
 

@@ -1,5 +1,7 @@
 // A writer killed at random moments: every time, the database opens again and each record
 // holds a whole generation of values, the old one or the new one, never a mix or garbage.
+// A kill while a new copy was being appended leaves that copy cut short at the end of the
+// file: the file then reports a damaged tail, and every record before it is still whole.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -19,18 +22,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Checks every record of the database; returns the newest generation found.
 // Kills after which some record stood in two whole copies: the kill fell between writing
-// a moved record and freeing its old place (or did so in an earlier round).
+// a record's new copy and freeing its old place (or did so in an earlier round).
 int copies_seen = 0;
+// Kills that cut the copy being appended at the end of the file.
+int torn_tails = 0;
 
-unsigned check_database(const std::string& path, std::set<uint32_t>& variables_seen)
+// Checks every record of the database. `newest` holds, per variable, the newest generation
+// seen so far: a kill never takes a variable or a generation that was on file away.
+void check_database(const std::string& path, std::map<uint32_t, unsigned>& newest)
 {
   QWD_record_file file(path.c_str(), true);
-  if (!fs::exists(path)) return 0;
-  EXPECT_TRUE(file.initialize()) << file.get_problem();
-  unsigned newest = 0;
+  if (!fs::exists(path)) return;
+  if (!file.initialize()) {
+    ASSERT_TRUE(file.is_damaged()) << file.get_problem();
+    EXPECT_NE(file.get_problem().find("damaged at offset " + std::to_string(file.get_good_end()) + ":"),
+              std::string::npos)
+        << file.get_problem();
+    EXPECT_LT(file.get_good_end(), static_cast<int64_t>(fs::file_size(path)));
+    ++torn_tails;
+  }
   std::multiset<uint32_t> variables;
+  std::map<uint32_t, unsigned> newest_now;
   for (auto* n = file.get_head(); n; n = n->next) {
     auto& node = *static_cast<WREN::Binary_record_index_node*>(n->get());
     if (node.get_code() & non_data_mask) continue;
@@ -51,12 +64,14 @@ unsigned check_database(const std::string& path, std::set<uint32_t>& variables_s
         ++wrong;
     }
     EXPECT_EQ(wrong, 0) << "values of two generations in the record at offset " << node.position;
-    newest = std::max(newest, generation);
+    newest_now[record->variable_code] = std::max(newest_now[record->variable_code], generation);
   }
-  if (variables.size() > std::set<uint32_t>(variables.begin(), variables.end()).size()) ++copies_seen;
-  for (uint32_t v : variables_seen) EXPECT_TRUE(variables.count(v)) << "variable " << v << " was lost";
-  variables_seen.insert(variables.begin(), variables.end());
-  return newest;
+  if (variables.size() > newest_now.size()) ++copies_seen;
+  for (const auto& [variable, generation] : newest) {
+    EXPECT_TRUE(newest_now.count(variable)) << "variable " << variable << " was lost";
+    EXPECT_GE(newest_now[variable], generation) << "variable " << variable << " went back a generation";
+  }
+  for (const auto& [variable, generation] : newest_now) newest[variable] = generation;
 }
 
 TEST(Qwd_crash, a_killed_writer_leaves_old_or_new_records)
@@ -69,8 +84,7 @@ TEST(Qwd_crash, a_killed_writer_leaves_old_or_new_records)
   ASSERT_TRUE(fs::exists(writer)) << writer;
 
   std::mt19937 generator(4242);
-  std::set<uint32_t> variables_seen;
-  unsigned newest = 0;
+  std::map<uint32_t, unsigned> newest;
   for (int round = 0; round < 40 && !testing::Test::HasFatalFailure(); ++round) {
     platform::Child_process child = platform::start_process({writer, path});
     ASSERT_TRUE(child.running()) << child.error;
@@ -78,12 +92,16 @@ TEST(Qwd_crash, a_killed_writer_leaves_old_or_new_records)
     platform::signal_process(child, SIGKILL);
     const platform::Process_result result = platform::wait_process(child);
     EXPECT_FALSE(result.exited && result.exit_status != 0) << "the writer failed on its own";
-    newest = std::max(newest, check_database(path, variables_seen));
+    check_database(path, newest);
   }
-  EXPECT_EQ(variables_seen.size(), 6u);
-  EXPECT_GE(newest, 2u);  // the writer got on between kills
-  std::printf("crash test: 40 kills, newest generation %u, %d checks found a record in two whole copies\n",
-              newest, copies_seen);
+  EXPECT_EQ(newest.size(), 6u);
+  unsigned newest_generation = 0;
+  for (const auto& entry : newest) newest_generation = std::max(newest_generation, entry.second);
+  EXPECT_GE(newest_generation, 2u);  // the writer got on between kills
+  std::printf(
+      "crash test: 40 kills, newest generation %u, %d checks found a record in two whole copies, %d a torn "
+      "tail\n",
+      newest_generation, copies_seen, torn_tails);
   fs::remove_all(folder);
 }
 

@@ -183,6 +183,7 @@ Binary_record* Binary_record_file_indexed::append_record(Binary_record* record, 
     if (end >= 0 && seek(end) && record->write(*this, big_body_sizes) && flush_written()) {
       node->position = end;
       node->positioned = true;
+      wrote_since_sync = true;
     } else {
       write_blocked_report(end);
     }
@@ -269,26 +270,24 @@ void Binary_record_file_indexed::write_blocked_report(std::int64_t offset)
          " failed; nothing more is written to this file");
 }
 
-bool Binary_record_file_indexed::move_to_end(Binary_record_index_node& node)
+bool Binary_record_file_indexed::write_at_end(Binary_record_index_node& node)
 {
   Binary_record* record = node.record;
-  const std::int64_t old_position = node.position;
-  const std::uint32_t old_length = record->length;
-  const std::uint16_t code = record->rec_code;
   const std::int64_t end = get_file_length();
-  // The new copy first, durable on disk, then the old place is freed: a crash in between
-  // leaves two whole copies rather than none.
-  if (end < 0 || !seek(end) || !record->write(*this, big_body_sizes) || !flush_to_disk()) {
+  if (end < 0 || !seek(end) || !record->write(*this, big_body_sizes) || !flush_written()) {
     write_blocked_report(end);
     return false;
   }
   node.position = end;
-  const Binary_record_header freed(get_free_code(code), old_length);
-  if (!seek(old_position) || !freed.write_header(*this, big_body_sizes) || !flush_to_disk()) {
-    write_blocked_report(old_position);
-    return false;
-  }
+  node.positioned = true;
   return true;
+}
+
+bool Binary_record_file_indexed::read_back(std::int64_t position, std::size_t count,
+                                           std::vector<unsigned char>& bytes)
+{
+  bytes.resize(count);
+  return seek(position) && read_bytes(bytes.data(), count);
 }
 
 bool Binary_record_file_indexed::finish_node(Binary_record_index_node& node)
@@ -299,30 +298,69 @@ bool Binary_record_file_indexed::finish_node(Binary_record_index_node& node)
     // A file that cannot be written keeps its changed and new records in memory, so that
     // the run goes on seeing them.
     if (!writes_allowed()) return read_only;
-    if (!node.positioned) {
-      const std::int64_t end = get_file_length();
-      if (end < 0 || !seek(end) || !record->write(*this, big_body_sizes) || !flush_written()) {
-        write_blocked_report(end);
-        return false;
-      }
-      node.position = end;
-      node.positioned = true;
-    } else {
+    // A record already on file is never overwritten: a write cut short by a crash would
+    // leave it half old, half new. Its new copy goes to the end of the file, and its old
+    // place stays a whole record until commit_writes() has made the new copy durable.
+    const bool on_file = node.positioned;
+    const Freed_place old_place{node.position, record->length, get_free_code(record->rec_code)};
+    // A copy of the same size may hold the very bytes on file (a record marked modified
+    // without a change): it is then taken back, so that such records do not grow the file.
+    std::vector<unsigned char> old_bytes;
+    const std::size_t old_size = static_cast<std::size_t>(header_size()) + record->length;
+    bool compare = false;
+    if (on_file) {
       record->identify_IO();
-      if (record->compute_record_body_size() == record->length) {
-        if (!seek(node.position) || !record->write(*this, big_body_sizes) || !flush_written()) {
-          write_blocked_report(node.position);
-          return false;
-        }
-      } else if (!move_to_end(node)) {
-        return false;
-      }
+      compare = record->compute_record_body_size() == record->length &&
+                read_back(node.position, old_size, old_bytes);
     }
-    wrote_since_sync = true;
+    if (!write_at_end(node)) return false;
+    std::vector<unsigned char> new_bytes;
+    if (compare && read_back(node.position, old_size, new_bytes) && new_bytes == old_bytes &&
+        cut_at(node.position)) {
+      node.position = old_place.position;
+    } else {
+      wrote_since_sync = true;
+      if (on_file) freed_places.push_back(old_place);
+    }
   }
   if (!node.positioned) return true;  // appended to a file that cannot be written: stays loaded
   node.record = new Binary_record_without_body(record->rec_code, record->length);
   delete record;
+  return true;
+}
+
+bool Binary_record_file_indexed::commit_writes()
+{
+  if (!wrote_since_sync && freed_places.empty()) return true;
+  if (!writes_allowed()) {
+    // Whatever was written before the failure may stand in two copies; both are whole.
+    freed_places.clear();
+    return false;
+  }
+  if (!flush_to_disk()) {
+    write_blocked = true;
+    report(get_file_name() + ": the records written could not be flushed to disk");
+    freed_places.clear();
+    return false;
+  }
+  wrote_since_sync = false;
+  if (freed_places.empty()) return true;
+  // Every new copy is on disk: the old places can be marked free. Only the header is
+  // rewritten, with the old length, so the freed body is skipped as before.
+  for (const Freed_place& place : freed_places) {
+    const Binary_record_header freed(place.code, place.length);
+    if (!seek(place.position) || !freed.write_header(*this, big_body_sizes) || !flush_written()) {
+      write_blocked_report(place.position);
+      freed_places.clear();
+      return false;
+    }
+  }
+  freed_places.clear();
+  if (!flush_to_disk()) {
+    write_blocked = true;
+    report(get_file_name() + ": the freed places could not be flushed to disk");
+    return false;
+  }
   return true;
 }
 
@@ -331,20 +369,14 @@ bool Binary_record_file_indexed::finish()
   bool ok = true;
   for (Unidirectional_list_node* n = get_head(); n; n = n->next)
     if (!finish_node(*static_cast<Binary_record_index_node*>(n->get()))) ok = false;
-  if (wrote_since_sync) {
-    wrote_since_sync = false;
-    if (!flush_to_disk()) {
-      report(get_file_name() + ": the records written could not be flushed to disk");
-      ok = false;
-    }
-  }
+  if (!commit_writes()) ok = false;
   return ok;
 }
 
 bool Binary_record_file_indexed::finished_with(Binary_record* record)
 {
   Binary_record_index_node* node = get_index_node_for(record);
-  return node && finish_node(*node);
+  return node && finish_node(*node) && commit_writes();
 }
 
 void Binary_record_file_indexed::dump(std::ostream& strm, bool full_record_dump)
@@ -378,19 +410,25 @@ Binary_record* Binary_record_file_indexed::relinquish(Binary_record* record)
   return record;
 }
 
+bool Binary_record_file_indexed::cut_at(std::int64_t length)
+{
+  flush();
+  std::error_code ec;
+  std::filesystem::resize_file(platform::resolve_path(get_file_name()), static_cast<std::uintmax_t>(length),
+                               ec);
+  if (ec) {
+    report(get_file_name() + ": cannot be cut at offset " + std::to_string(length) + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
 bool Binary_record_file_indexed::repair()
 {
   if (!initialized) initialize();
   if (!damaged) return true;
   if (read_only || !is_open()) return false;
-  flush();
-  std::error_code ec;
-  std::filesystem::resize_file(platform::resolve_path(get_file_name()), static_cast<std::uintmax_t>(good_end),
-                               ec);
-  if (ec) {
-    report(get_file_name() + ": cannot be cut at offset " + std::to_string(good_end) + ": " + ec.message());
-    return false;
-  }
+  if (!cut_at(good_end)) return false;
   damaged = false;
   problem.clear();
   seek(0);

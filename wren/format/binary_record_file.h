@@ -8,10 +8,13 @@
 //   scanned. The first header that is incomplete, or whose body would run past the end of
 //   the file, ends the scan; the file then counts as damaged (get_problem names the
 //   offset) and is never written to, unless the owner asks for repair().
-// - A record that no longer fits its place is first written in full at the end of the
-//   file and flushed to disk; only then is its old header turned into freed space. A crash
-//   at any moment leaves the old or the new copy readable. The record's index node follows
-//   it to its new place, so it is found again in the same run.
+// - A record already on file is never overwritten. Its new copy is written in full at the
+//   end of the file; only after every new copy of a finish() is on disk (one fsync) are
+//   the old headers turned into freed space (one more fsync). A crash at any moment leaves
+//   each record's old or new copy whole, or both (then the owner decides which is
+//   current); a copy cut short at the end of the file shows as a damaged tail. The
+//   record's index node follows it to its new place, so it is found again in the same
+//   run. Freed space is never reused: the file grows by one copy per rewrite.
 // - A file opened read-only is opened for reading only: it is never created, never
 //   written, and its permissions are never changed. Modified and appended records of a
 //   file that cannot be written stay in memory for the rest of the run.
@@ -19,6 +22,7 @@
 #include <ios>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "wren/format/binary_fstream.h"
 #include "wren/format/binary_record.h"
@@ -129,8 +133,10 @@ class Binary_record_file_indexed : public Bidirectional_list, public Binary_reco
   // The node's record, loaded from the file when needed; null for an unknown kind or a
   // record that cannot be read.
   Binary_record* load(Binary_record_index_node& node);
-  // Writes the node's record when modified (in place when its size is unchanged, else
-  // moved to the end) and unloads it. False when it had to be written and could not be.
+  // Writes the node's record when modified, as a new copy at the end of the file (none
+  // when the copy would repeat the bytes on file), and unloads it. The old place is freed by the next
+  // finish() or finished_with(), once the new copy is on disk. False when it had to be written and could not
+  // be.
   bool finish_node(Binary_record_index_node& node);
 
   // Puts `with_record` in the node of `existing_record`, with the body length that the
@@ -140,7 +146,7 @@ class Binary_record_file_indexed : public Bidirectional_list, public Binary_reco
                          bool free_existing_record);
   // The node keeps a header-only placeholder; the caller owns the record.
   Binary_record* relinquish(Binary_record* record);
-  // Finishes that record's node at once.
+  // Finishes that record's node at once and frees the old places waiting to be freed.
   bool finished_with(Binary_record* record);
 
   // Cuts a damaged file after its last whole record, so that it can be written again.
@@ -148,9 +154,21 @@ class Binary_record_file_indexed : public Bidirectional_list, public Binary_reco
   bool repair();
 
  private:
+  // The place of a record's old copy, freed once its new copy is durable.
+  struct Freed_place {
+    std::int64_t position;
+    std::uint32_t length;
+    std::uint16_t code;  // the free code
+  };
+  std::vector<Freed_place> freed_places;
   bool wrote_since_sync = false;
 
-  bool move_to_end(Binary_record_index_node& node);
+  bool write_at_end(Binary_record_index_node& node);
+  bool read_back(std::int64_t position, std::size_t count, std::vector<unsigned char>& bytes);
+  // Cuts the file to `length` bytes.
+  bool cut_at(std::int64_t length);
+  // Makes what was written durable, then frees the old places and makes that durable.
+  bool commit_writes();
   void write_blocked_report(std::int64_t offset);
 };
 

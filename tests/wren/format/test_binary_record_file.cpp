@@ -171,16 +171,26 @@ TEST_F(Binary_record_file_test, reading_never_changes_the_permissions)
             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
-TEST_F(Binary_record_file_test, unchanged_and_same_size_records_are_rewritten_in_place)
+TEST_F(Binary_record_file_test, records_whose_bytes_did_not_change_are_not_written)
 {
   write_two_records();
-  {
+  const Bytes before = file_bytes();
+  for (bool mark_modified : {false, true}) {
     Raw_file file(path, false);
     file.raw(0);
-    file.raw(1);
+    if (mark_modified) file.raw(1)->set_modified();
     EXPECT_TRUE(file.finish());
+    EXPECT_EQ(file.node(1).position, 9);
+    EXPECT_EQ(file.raw(1)->body, "de");
+    EXPECT_EQ(file_bytes(), before) << mark_modified;
   }
-  EXPECT_EQ(file_bytes(), (Bytes{1, 0, 3, 0, 0, 0, 'a', 'b', 'c', 2, 0, 2, 0, 0, 0, 'd', 'e'}));
+}
+
+// A record on file is never overwritten, not even by a copy of the same size: a write cut
+// short would leave it half old, half new.
+TEST_F(Binary_record_file_test, a_changed_record_of_the_same_size_moves_to_the_end)
+{
+  write_two_records();
   {
     Raw_file file(path, false);
     Raw_record* first = file.raw(0);
@@ -188,8 +198,40 @@ TEST_F(Binary_record_file_test, unchanged_and_same_size_records_are_rewritten_in
     first->set_modified();
     EXPECT_TRUE(file.finish());
     EXPECT_FALSE(file.node(0).in_memory());
+    EXPECT_EQ(file.node(0).position, 17);
+    EXPECT_EQ(file.raw(0)->body, "xyz");
   }
-  EXPECT_EQ(file_bytes(), (Bytes{1, 0, 3, 0, 0, 0, 'x', 'y', 'z', 2, 0, 2, 0, 0, 0, 'd', 'e'}));
+  EXPECT_EQ(file_bytes(), (Bytes{free_code, 0, 3,   0,   0, 0, 'a', 'b', 'c', 2, 0,   2,   0,
+                                 0,         0, 'd', 'e', 1, 0, 3,   0,   0,   0, 'x', 'y', 'z'}));
+}
+
+// Until the file is finished, the old copy of a rewritten record stays whole beside the
+// new one; finishing frees every old place only after every new copy was written.
+TEST_F(Binary_record_file_test, old_places_are_freed_when_the_file_is_finished)
+{
+  write_two_records();
+  Raw_file file(path, false);
+  file.raw(0)->body = "first";
+  file.raw(0)->set_modified();
+  file.raw(1)->body = "second";
+  file.raw(1)->set_modified();
+  ASSERT_TRUE(file.finish_node(file.node(0)));
+  ASSERT_TRUE(file.finish_node(file.node(1)));
+  {
+    Raw_file meanwhile(path, true);
+    EXPECT_TRUE(meanwhile.initialize());
+    ASSERT_EQ(meanwhile.node_count(), 4);
+    const char* bodies[] = {"abc", "de", "first", "second"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(meanwhile.raw(i)->body, bodies[i]);
+  }
+  EXPECT_TRUE(file.finish());
+  Raw_file after(path, true);
+  EXPECT_TRUE(after.initialize());
+  ASSERT_EQ(after.node_count(), 4);
+  EXPECT_EQ(after.node(0).get_code(), free_code);
+  EXPECT_EQ(after.node(1).get_code(), free_code);
+  EXPECT_EQ(after.raw(2)->body, "first");
+  EXPECT_EQ(after.raw(3)->body, "second");
 }
 
 TEST_F(Binary_record_file_test, a_grown_record_moves_to_the_end_and_is_found_again)
@@ -274,7 +316,8 @@ TEST_F(Binary_record_file_test, replace_relinquish_and_dump)
   file.dump(dump, false);
   EXPECT_EQ(dump.str(), "0 | position\n1h 1b | code\n3 | length\n9 | position\n2h 10b | code\n2 | length\n");
   EXPECT_TRUE(file.finish());
-  EXPECT_EQ(file_bytes(), (Bytes{1, 0, 3, 0, 0, 0, 'A', 'B', 'C', 2, 0, 2, 0, 0, 0, 'd', 'e'}));
+  EXPECT_EQ(file_bytes(), (Bytes{free_code, 0, 3,   0,   0, 0, 'a', 'b', 'c', 2, 0,   2,   0,
+                                 0,         0, 'd', 'e', 1, 0, 3,   0,   0,   0, 'A', 'B', 'C'}));
 }
 
 TEST_F(Binary_record_file_test, damaged_files_are_reported_and_never_written)
