@@ -36,7 +36,10 @@ int main(int argc, char** argv)
       std::fprintf(stderr, "%s\n", file.get_problem().c_str());
       return 1;
     }
-    bool present[variable_count] = {};
+    // A kill between syncing the new copies and freeing the old places leaves two copies of
+    // a record; only the newest copy of each series is carried on, so copies do not multiply.
+    WREN::Binary_record_index_node* newest[variable_count] = {};
+    unsigned newest_generation[variable_count] = {};
     for (auto* n = file.get_head(); n; n = n->next) {
       auto& node = *static_cast<WREN::Binary_record_index_node*>(n->get());
       if (node.get_code() & non_data_mask) continue;
@@ -45,17 +48,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "unexpected record: %s\n", file.get_problem().c_str());
         return 1;
       }
-      present[record->variable_code - 1] = true;
       const auto stored = static_cast<unsigned>(record->data_values.get_no_resize(0));
+      const uint32_t v = record->variable_code - 1;
+      if (!newest[v] || stored >= newest_generation[v]) {
+        newest[v] = &node;
+        newest_generation[v] = stored;
+      }
       if (stored >= generation) generation = stored + 1;
     }
-    for (auto* n = file.get_head(); n; n = n->next) {
-      auto& node = *static_cast<WREN::Binary_record_index_node*>(n->get());
-      if (node.get_code() & non_data_mask) continue;
-      fill(*static_cast<QWD_data_record*>(file.load(node)), generation);
-    }
+    for (int v = 0; v < variable_count; ++v)
+      if (newest[v]) fill(*static_cast<QWD_data_record*>(file.load(*newest[v])), generation);
     for (int v = 0; v < variable_count; ++v) {
-      if (present[v]) continue;
+      if (newest[v]) continue;
       WREN::Date_time start;
       start.date_num = 2001001;
       start.seconds = 0;

@@ -86,9 +86,17 @@ TEST(Qwd_crash, a_killed_writer_leaves_old_or_new_records)
   std::mt19937 generator(4242);
   std::map<uint32_t, unsigned> newest;
   for (int round = 0; round < 40 && !testing::Test::HasFatalFailure(); ++round) {
+    std::error_code ec;
+    const std::uintmax_t size_before = fs::exists(path) ? fs::file_size(path, ec) : 0;
     platform::Child_process child = platform::start_process({writer, path});
     ASSERT_TRUE(child.running()) << child.error;
-    std::this_thread::sleep_for(std::chrono::microseconds(2000 + generator() % 60000));
+    // The kill falls at a random moment of the writer's work, not of its start-up, which a
+    // loaded machine or a sanitizer build can make longer than the whole window.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < give_up &&
+           (!fs::exists(path, ec) || fs::file_size(path, ec) == size_before))
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_for(std::chrono::microseconds(generator() % 25000));
     platform::signal_process(child, SIGKILL);
     const platform::Process_result result = platform::wait_process(child);
     EXPECT_FALSE(result.exited && result.exit_status != 0) << "the writer failed on its own";
