@@ -178,6 +178,12 @@ void set_AG_output_variable_max_warning_range(uint32_t code, float highest_value
   // A large negative value (a missing-value mark) would make the step loop below run
   // for ages; no limit is ever needed below zero.
   if (!row || !std::isfinite(highest_value) || highest_value <= 0.0f) return;
+  // Above the largest power of ten a float holds, the next one would be infinite and the
+  // step loop below would never end: the value itself is the limit then.
+  if (highest_value > 1e38f) {
+    if (highest_value > row->max_warning) row->max_warning = highest_value;
+    return;
+  }
   float power = 1.0f;
   while (power < highest_value) power *= 10.0f;
   const float step = power * 0.1f;

@@ -69,6 +69,7 @@ TEST(OutputVariables, WarningMaximumGrowsToARoundedLimit)
       {0x80210004, -1e30f, 4},
       {0x80210004, std::numeric_limits<float>::quiet_NaN(), 4},
       {0x80210004, std::numeric_limits<float>::infinity(), 4},
+      {0x80210004, 3e38f, 3e38f},  // no power of ten above it is a float
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.highest);

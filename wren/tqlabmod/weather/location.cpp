@@ -1,5 +1,6 @@
 #include "wren/tqlabmod/weather/location.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -179,6 +180,10 @@ std::vector<GEN_DAT_QWD_filename> Location_parameters_V3::weather_filenames(int 
   GEN_DAT_QWD_filename name_template(weather_filename);
   if (name_template.get_dir().empty() && !weather_directory.empty() && weather_directory != ".")
     name_template.set_path(weather_directory);
+  // A name holds a year of four digits: years beyond them have no file, and a range from
+  // damaged input must not turn into billions of names.
+  first_year = std::max(first_year, 0);
+  last_year = std::min(last_year, 9999);
   std::vector<GEN_DAT_QWD_filename> names;
   for (int year = first_year; year <= last_year; ++year) {
     names.push_back(name_template);

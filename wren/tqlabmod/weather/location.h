@@ -83,7 +83,7 @@ class Location_parameters_V3 : public WREN::Data_record_translating {
 
   // The location's weather file names for the years first_year to last_year: the weather
   // file name with each year put in (set_year), placed in weather_directory when the name
-  // has no folder of its own.
+  // has no folder of its own. Only years 0 to 9999 (four digits) have names.
   std::vector<GEN_DAT_QWD_filename> weather_filenames(int first_year, int last_year) const;
 
   std::string description;

@@ -162,6 +162,9 @@ TEST(Location, WeatherFileNamesForARangeOfYears)
   ASSERT_EQ(own_folder.size(), 1u);
   EXPECT_EQ(std::string(own_folder[0]), "/elsewhere/OAKR2005.GEN");
   EXPECT_TRUE(location.weather_filenames(2001, 2000).empty());
+  const auto widest = location.weather_filenames(-2000000000, 2000000000);
+  ASSERT_EQ(widest.size(), 10000u);
+  EXPECT_EQ(std::string(widest.back()), "/elsewhere/OAKR9999.GEN");
 }
 
 }  // namespace
