@@ -234,6 +234,14 @@ class stationwx_import_format_convertor {
     Station_database& db = station_database(record.station);
     std::cout << '\r' << record.year << ' ' << static_cast<int>(record.month) << ' ' << record.element_code;
     progress_shown_ = true;
+    // The station's database is made with its first line, whatever that line's element, so
+    // that every station the summary lists has its database.
+    std::string error;
+    QWD_indexed_database* database = db.open(error);
+    if (!database) {
+      report(line_number, error + "; line's values not stored");
+      return;
+    }
     const NCDC_imported_element* imported = find_imported_element(record.element);
     if (!imported) {
       if (record.element == 0)
@@ -249,12 +257,6 @@ class stationwx_import_format_convertor {
     }
     QWD_data_record_creation_layout layout(0x20, imported->variable_code, imported->preferred_units_code,
                                            0x1900, 0, 366);
-    std::string error;
-    QWD_indexed_database* database = db.open(error);
-    if (!database) {
-      report(line_number, error + "; line's values not stored");
-      return;
-    }
     Element_tally& tally = db.tallies[record.element_code];
     const int days = WREN::date_days_in_month(record.year, record.month);
     WREN::Date date;

@@ -87,6 +87,8 @@ TEST(StationImporter, ImportsStationsWithLocationFiles)
       ncdc_line(true, true, "250130", "PRCP", "HI", 1999, 2, rain),
       ncdc_line(true, true, "250130", "WDMV", "TM", 1999, 2, days_of(1, 31)),
       ncdc_line(true, true, "471416", "TMIN", "TC", 2000, 12, days_of(-50, 31)),
+      // A station with no stored element still gets its database and location file.
+      ncdc_line(true, true, "000001", "WDMV", "TM", 1999, 2, days_of(1, 31)),
   }));
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(run.err, "");
@@ -97,6 +99,8 @@ TEST(StationImporter, ImportsStationsWithLocationFiles)
   EXPECT_EQ(read_file(setup.work / "250130.loc"), read_file(data_folder + "/250130.loc"));
   EXPECT_TRUE(fs::exists(setup.work / "471416.QWD"));
   EXPECT_FALSE(fs::exists(setup.work / "471416.loc"));  // not in the station list
+  EXPECT_TRUE(fs::exists(setup.work / "000001.QWD"));
+  EXPECT_TRUE(fs::exists(setup.work / "000001.loc"));
 
   const Stored first = stored_value(alliance, max_temperature, 1999, 2, 1, celsius);
   EXPECT_NEAR(first.value, 0.0, 1e-4);  // 32 °F
