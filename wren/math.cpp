@@ -11,6 +11,8 @@ double WREN_clean_float(float value, double resolution)
 {
   double moved = value > 0 ? value + 0.01 * resolution : value - 0.01 * resolution;
   double steps = std::trunc(moved / resolution);
+  // A value that is not a number has no multiple; it stays as it is.
+  if (std::isnan(steps)) return moved;
   // Quotients beyond 32 bits are outside the function's use; clamp rather than overflow.
   if (steps > 2147483647.0) steps = 2147483647.0;
   if (steps < -2147483648.0) steps = -2147483648.0;

@@ -1,6 +1,7 @@
 #include "wren/number_text.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "platform/os/c_numbers.h"
 
@@ -55,20 +56,37 @@ uint32_t WREN_str_to_uint32(std::string_view text, uint8_t radix)
   return negative ? static_cast<uint32_t>(0u - result) : result;
 }
 
+namespace {
+
+// Each function's text lives in one buffer that every call overwrites in place, so a
+// pointer returned earlier stays valid and then holds the latest text. The buffer holds
+// the longest text there is: 39 integer digits of the largest float, a sign, a point and
+// up to `max_decimals` decimals (a float has no non-zero digit beyond the 149th decimal).
+constexpr int max_decimals = 160;
+constexpr std::size_t text_capacity = 1 + 39 + 1 + max_decimals + 1;
+
+const char* fixed_text(char (&buffer)[text_capacity], double value, int decimals)
+{
+  const int places = decimals < 0 ? 0 : (decimals > max_decimals ? max_decimals : decimals);
+  const std::string text = platform::format_c(("%." + std::to_string(places) + "f").c_str(), value);
+  const std::size_t n = text.size() < text_capacity ? text.size() : text_capacity - 1;
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return buffer;
+}
+
+}  // namespace
+
 const char* WREN_float_32_to_str(float value, int decimals)
 {
-  thread_local std::string text;
-  text = platform::format_c(("%." + std::to_string(decimals < 0 ? 0 : decimals) + "f").c_str(),
-                            static_cast<double>(value));
-  return text.c_str();
+  thread_local char text[text_capacity];
+  return fixed_text(text, static_cast<double>(value), decimals);
 }
 
 const char* WREN_float_64_to_str(double value, int decimals)
 {
-  thread_local std::string text;
-  text = platform::format_c(("%." + std::to_string(decimals < 0 ? 0 : decimals) + "f").c_str(),
-                            static_cast<double>(static_cast<float>(value)));
-  return text.c_str();
+  thread_local char text[text_capacity];
+  return fixed_text(text, static_cast<double>(static_cast<float>(value)), decimals);
 }
 
 namespace WREN {

@@ -11,8 +11,10 @@
 // 32 bits, 0 without digits).
 uint32_t WREN_str_to_uint32(std::string_view text, uint8_t radix);
 
-// The value in fixed notation with `decimals` decimals ("%.*f"). The text stays valid
-// until the next call of the same function on the same thread; it has no length limit.
+// The value in fixed notation with `decimals` decimals ("%.*f", at most 160). The text
+// lives in one buffer per function and thread that each call overwrites: a pointer from an
+// earlier call stays valid and then reads the latest text. Every float fits, the largest
+// included.
 const char* WREN_float_32_to_str(float value, int decimals);
 // The value first rounded to a 32-bit float, then as WREN_float_32_to_str, in a text of
 // its own.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "wren/math.h"
 
 namespace {
@@ -18,6 +21,8 @@ TEST(Math, CleanFloatTruncatesToTheResolutionWithOnePercentTolerance)
   for (const Case& c : cases)
     EXPECT_NEAR(WREN_clean_float(c.value, c.resolution), c.expected, 1e-9)
         << c.value << " at " << c.resolution;
+  EXPECT_TRUE(std::isnan(WREN_clean_float(std::numeric_limits<float>::quiet_NaN(), 0.1)))
+      << "a value that is not a number has no multiple to go to";
   EXPECT_DOUBLE_EQ(WREN_sqr(-1.5), 2.25);
 }
 

@@ -40,6 +40,12 @@ TEST(NumberText, FloatTextsShareOneBufferPerFunctionAndHaveNoLengthLimit)
   EXPECT_EQ(first, second);
   EXPECT_STREQ(first, "2.0");
 
+  // Long texts too: an earlier pointer reads the latest text, never freed memory.
+  const char* long_first = WREN_float_32_to_str(3.0e38f, 2);
+  const char* long_second = WREN_float_32_to_str(-1.0e30f, 3);
+  EXPECT_EQ(long_first, long_second);
+  EXPECT_STREQ(long_first, "-1000000015047466219876688855040.000");
+
   std::string largest = WREN_float_32_to_str(3.4028235e38f, 3);
   EXPECT_EQ(largest, "340282346638528859811704183484516925440.000");
   EXPECT_STREQ(WREN_float_64_to_str(12.345, 8), "12.34500027") << "a double goes through a float";

@@ -35,18 +35,26 @@ int year_length(int year)
 }
 
 // Year and month normalised so that months above 12 run on into the following years.
-void normalise_month(int& year, unsigned& month)
+void normalise_month(int64_t& year, unsigned& month)
 {
   if (month > 12) {
-    year += static_cast<int>((month - 1) / 12);
+    year += (month - 1) / 12;
     month = (month - 1) % 12 + 1;
   }
 }
 
-int32_t compose(int year, int day_of_year)
+// The date number of a year and day of year. Parts beyond what a date number can hold
+// (from a damaged text or file) give the largest number of that sign, never an overflow.
+int32_t compose(int64_t year, int64_t day_of_year)
 {
-  const int32_t magnitude = (year < 0 ? -year : year) * 1000 + (day_of_year < 0 ? -day_of_year : day_of_year);
-  return year < 0 ? -magnitude : magnitude;
+  const int64_t magnitude = (year < 0 ? -year : year) * 1000 + (day_of_year < 0 ? -day_of_year : day_of_year);
+  const int32_t held = magnitude > INT32_MAX ? INT32_MAX : static_cast<int32_t>(magnitude);
+  return year < 0 ? -held : held;
+}
+
+int64_t clamp_part(int64_t part)
+{
+  return part > INT32_MAX ? INT32_MAX : (part < -INT32_MAX ? -INT32_MAX : part);
 }
 
 }  // namespace
@@ -89,11 +97,13 @@ void Date::set_relative(bool relative)
     styles &= static_cast<uint16_t>(~D_relative);
 }
 
-void Date::set(int year, unsigned month, unsigned day)
+void Date::set(int year_, unsigned month, unsigned day)
 {
   if (month == 0) month = 1;
+  int64_t year = year_;
   normalise_month(year, month);
-  int doy = static_cast<int>(day);
+  year = clamp_part(year);
+  int64_t doy = day;
   for (unsigned m = 1; m < month; ++m)
     doy += date_days_in_month(static_cast<int16_t>(year), static_cast<uint8_t>(m));
   date_num = compose(year, doy);
@@ -229,12 +239,12 @@ void Date::minus_days(int16_t days)
 
 void Date::plus_years(int16_t years)
 {
-  date_num = compose(get_year() + years, get_DOY());
+  date_num = compose(int64_t{get_year()} + years, get_DOY());
 }
 
 void Date::minus_years(int16_t years)
 {
-  date_num = compose(get_year() - years, get_DOY());
+  date_num = compose(int64_t{get_year()} - years, get_DOY());
 }
 
 void Date::plus_months(int16_t months)
@@ -503,7 +513,8 @@ void Date::set(const char* text)
   if (year_read && (styles & (D_YY | D_quote_YY)) && !(styles & D_relative) && year >= 0 && year < 100)
     year += year < 50 ? 2000 : 1900;
   if (ordering >= D_YMD && ordering <= D_DM)
-    set(year, static_cast<unsigned>(month < 0 ? 0 : month), static_cast<unsigned>(day < 0 ? -day : day));
+    set(year, static_cast<unsigned>(month < 0 ? 0 : month),
+        static_cast<unsigned>(day < 0 ? -int64_t{day} : int64_t{day}));
   else
     date_num = compose(year, day_of_year);
 }

@@ -103,7 +103,10 @@ class Date : public Time_base {
   void computers_date();  // today through the project clock
 
   int get_year() const { return date_num / 1000; }
-  int get_DOY() const { return (date_num < 0 ? -date_num : date_num) % 1000; }
+  int get_DOY() const
+  {
+    return static_cast<int>((date_num < 0 ? -int64_t{date_num} : int64_t{date_num}) % 1000);
+  }
   // Month and day of month of the day of year; day of year 0 gives month 1, day 0; a day
   // beyond the year's length stays in December (day 366 of 2001 is December 32).
   void gregorian(int& year, int& month, int& day) const;

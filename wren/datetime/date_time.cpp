@@ -47,7 +47,7 @@ uint32_t Time::get_hour_minute_second() const
   return (seconds / 3600 % 24) * 10000 + (seconds / 60 % 60) * 100 + seconds % 60;
 }
 
-int32_t Time::plus_seconds(int32_t n)
+int64_t Time::advance_seconds(int64_t n)
 {
   const int64_t total = static_cast<int64_t>(seconds) + n;
   int64_t days = total / seconds_per_day;
@@ -57,17 +57,22 @@ int32_t Time::plus_seconds(int32_t n)
     --days;
   }
   seconds = static_cast<uint32_t>(rest);
-  return static_cast<int32_t>(days);
+  return days;
+}
+
+int32_t Time::plus_seconds(int32_t n)
+{
+  return static_cast<int32_t>(advance_seconds(n));
 }
 
 int32_t Time::plus_hours(int32_t hours)
 {
-  return Time::plus_seconds(hours * 3600);
+  return static_cast<int32_t>(advance_seconds(int64_t{hours} * 3600));
 }
 
 int32_t Time::plus_minutes(int32_t minutes)
 {
-  return Time::plus_seconds(minutes * 60);
+  return static_cast<int32_t>(advance_seconds(int64_t{minutes} * 60));
 }
 
 std::string Time::text_string() const
@@ -97,7 +102,7 @@ std::istream& operator>>(std::istream& stream, Time& time)
   if (!(stream >> word)) return stream;
   int hours = 0, minutes = 0;
   std::sscanf(word.c_str(), "%d:%d", &hours, &minutes);
-  time.seconds = static_cast<uint32_t>(hours * 3600 + minutes * 60);
+  time.seconds = static_cast<uint32_t>(hours) * 3600u + static_cast<uint32_t>(minutes) * 60u;
   return stream;
 }
 
@@ -132,7 +137,7 @@ void Date_time::minus(const Date_time& other)
 }
 
 namespace {
-void add_days(Date& date, int32_t days)
+void add_days(Date& date, int64_t days)
 {
   while (days > 32767) {
     date.plus_days(32767);
@@ -148,19 +153,23 @@ void add_days(Date& date, int32_t days)
 
 int32_t Date_time::plus_seconds(int32_t n)
 {
-  const int32_t days = Time::plus_seconds(n);
+  const int64_t days = advance_seconds(n);
   add_days(*this, days);
-  return days;
+  return static_cast<int32_t>(days);
 }
 
 int32_t Date_time::plus_hours(int32_t hours)
 {
-  return plus_seconds(hours * 3600);
+  const int64_t days = advance_seconds(int64_t{hours} * 3600);
+  add_days(*this, days);
+  return static_cast<int32_t>(days);
 }
 
 int32_t Date_time::plus_minutes(int32_t minutes)
 {
-  return plus_seconds(minutes * 60);
+  const int64_t days = advance_seconds(int64_t{minutes} * 60);
+  add_days(*this, days);
+  return static_cast<int32_t>(days);
 }
 
 std::string Date_time::text_string() const

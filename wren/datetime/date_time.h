@@ -35,6 +35,10 @@ class Time : public Time_base {
   // ordering is 0.
   virtual std::string text_string() const;
   virtual char* text_str(char* buffer) const;  // buffer of at least 16 characters
+
+ protected:
+  // Adds any count of seconds and returns the whole days that passed.
+  int64_t advance_seconds(int64_t seconds_to_add);
 };
 
 std::ostream& operator<<(std::ostream& stream, const Time& time);

@@ -39,12 +39,13 @@ void VV_enumerated_section::setup_structure(Data_record& record)
                                                         : record.get_primary_section_name();
   uint16_t elements = get_list_element_count();
   count = static_cast<int16_t>(std::max<int32_t>(count, std::min<int32_t>(elements, INT16_MAX)));
-  int32_t first = one_based ? 1 : 0;
+  int32_t first = std::max<int32_t>(one_based ? 1 : 0, set_up_below);
   int32_t last = one_based ? count : count - 1;
   for (int32_t n = first; n <= last; ++n) {
     record.set_current_section(section_name(n));
     setup_element_structure(record, static_cast<int16_t>(n));
   }
+  set_up_below = std::max(set_up_below, last + 1);
   record.set_current_section(remembered);
 }
 
@@ -82,8 +83,21 @@ Data_record::~Data_record()
   delete_structure();
 }
 
+namespace {
+
+std::string upper_case(std::string_view name)
+{
+  std::string folded(name);
+  for (char& c : folded)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return folded;
+}
+
+}  // namespace
+
 void Data_record::delete_structure()
 {
+  section_index.clear();
   sections.delete_all();
   enumerated_sections.delete_all();
   current_section = nullptr;
@@ -96,10 +110,11 @@ bool Data_record::has_structure() const
 
 VV_section* Data_record::find_section(std::string_view section_name)
 {
-  for (Unidirectional_list_node* n = sections.get_head(); n; n = n->next) {
-    auto* section = static_cast<VV_section*>(n->elmt_data);
+  // Names equal in either comparison mode are equal in upper case; the mode picks among them.
+  const auto found = section_index.find(upper_case(section_name));
+  if (found == section_index.end()) return nullptr;
+  for (VV_section* section : found->second)
     if (platform::compare_text(section->get_section_label(), section_name) == 0) return section;
-  }
   return nullptr;
 }
 
@@ -109,6 +124,7 @@ VV_section* Data_record::set_current_section(std::string_view section_name)
   if (!section) {
     section = new VV_section(section_name);
     sections.append(section);
+    section_index[upper_case(section_name)].push_back(section);
   }
   current_section = section;
   return section;

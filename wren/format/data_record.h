@@ -16,6 +16,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "wren/format/vv_entry.h"
 #include "wren/struct/list.h"
@@ -67,6 +69,11 @@ class VV_enumerated_section : public Association {
   bool one_based;
   std::string section_label_prefix;
   int16_t count = 0;
+
+ private:
+  // Indexes below this one are set up already: a count line read again, or a count that
+  // did not grow, binds nothing twice.
+  int32_t set_up_below = INT32_MIN;
 };
 
 // The enumerated section of a list (not owned): element n is the list's get_Nth(n) when
@@ -203,6 +210,12 @@ class Data_record {
   bool modified = false;
   Association_list sections;
   Association_list enumerated_sections;
+
+ private:
+  // The sections by their name in upper case, each name's sections in order of creation,
+  // so that finding a section does not walk every section (a file may hold thousands of
+  // numbered sections).
+  std::unordered_map<std::string, std::vector<VV_section*>> section_index;
 };
 
 // The base of most parameter records; it adds no behaviour.

@@ -116,6 +116,20 @@ TEST(DateText, ReadingSpecialTexts)
   bad.set("2001/Febuaryyyyyyyyyyyyyyyyyyyyyyyyyyyy/3");
   EXPECT_EQ(bad.get_year(), 2001);
   EXPECT_EQ(bad.get_DOY(), 3);
+
+  // Parts too large for a date number (a damaged text) give the largest number there is.
+  Date huge(2001, 1, 1, WREN::D_YMD, 0x0084, '/');
+  huge.set("9999999/12/31");
+  EXPECT_EQ(huge.date_num, INT32_MAX);
+  huge.set("2001/1/-2147483648");
+  EXPECT_EQ(huge.date_num, INT32_MAX);
+  huge.set("-9999999/1/1");
+  EXPECT_EQ(huge.date_num, -INT32_MAX);
+  huge.date_num = INT32_MIN;  // as a damaged file's date entry can hold
+  EXPECT_EQ(huge.get_DOY(), 648);
+  huge.date_num = 2147483001;
+  huge.plus_years(32767);
+  EXPECT_EQ(huge.date_num, INT32_MAX);
 }
 
 TEST(DateText, StreamsAndMonthWordDatesWithSlash)
@@ -279,6 +293,15 @@ TEST(DateTime, AdvancesDateWithTimeAndCompares)
   EXPECT_EQ(as_time.compare(static_cast<const WREN::Time&>(a)),
             -1);  // through the time part: the whole date-time
   EXPECT_EQ(b.compare(static_cast<const WREN::Date&>(b)), 0);
+
+  // Hours and minutes beyond what 32-bit seconds hold still count whole days.
+  WREN::Date_time c(yd(2001, 1), WREN::Time(0));
+  EXPECT_EQ(c.plus_hours(1000000), 41666);
+  EXPECT_EQ(c.date_num, 2115030);
+  EXPECT_EQ(c.get_hour_minute_second(), 160000u);
+  EXPECT_EQ(c.plus_minutes(-60000000), -41666);
+  EXPECT_EQ(c.date_num, 2001001);
+  EXPECT_EQ(c.get_seconds(), 0u);
 }
 
 }  // namespace

@@ -101,6 +101,39 @@ TEST_F(DataRecordTest, CountKeysAndNumberedSections)
   }
 }
 
+TEST_F(DataRecordTest, SectionNamesFollowTheComparisonMode)
+{
+  Data_record record("main");
+  VV_section* upper = record.set_current_section("Crop");
+  VV_section* lower = record.set_current_section("crop");
+  EXPECT_NE(upper, lower) << "exact at start";
+  EXPECT_EQ(record.find_section("CROP"), nullptr);
+
+  platform::set_text_compare_ignore_case();
+  EXPECT_EQ(record.find_section("CROP"), upper) << "the first created of the names that now match";
+  EXPECT_EQ(record.set_current_section("cRoP"), upper);
+  EXPECT_EQ(record.get_sections().count(), 3);
+}
+
+TEST_F(DataRecordTest, CountLinesReadAgainOrLargeBindEveryElementOnce)
+{
+  Data_record record("main");
+  WREN::Unidirectional_list steps;
+  steps.append(new Step("a"));
+  steps.append(new Step("b"));
+  record.expect_enumerated_section(new WREN::VV_list_enumerated_section("layer", steps, false));
+  std::istringstream file(
+      "layer_count=1\nlayer_count=2\nlayer_count=2\nlayer_count=32767\n[layer_1]\nname=B\n");
+  WREN::VV_file().read(file, record, false);
+
+  EXPECT_EQ(record.find_enumerated_section("layer")->get_count(), 32767);
+  EXPECT_EQ(record.get_sections().count(), 1 + 32767);
+  EXPECT_EQ(section_text(record, "layer_1"), "[layer_1]\r\nname=B\r\n");
+  EXPECT_EQ(static_cast<Step*>(steps.get_at(1))->name, "B");
+  EXPECT_NE(record.find_section("layer_32766"), nullptr);
+  EXPECT_EQ(record.find_section("layer_32767"), nullptr);
+}
+
 TEST_F(DataRecordTest, DeleteStructureRemovesEveryBinding)
 {
   Data_record record("main");
