@@ -327,4 +327,47 @@ TEST_F(Qwd_indexed, the_later_of_two_records_for_one_day_is_found_in_the_run_and
   EXPECT_FLOAT_EQ(found->data_values.get_no_resize(0), 2.0f);
 }
 
+// A writer killed between writing a series' new copy and freeing its old place leaves two
+// whole copies; the later one in the file is the series, before and after it moves again.
+TEST_F(Qwd_indexed, of_two_whole_copies_of_a_series_the_later_one_is_read_and_changed)
+{
+  {
+    QWD_database file(name, false);
+    file.initialize();
+    for (float copy : {1.0f, 2.0f}) {
+      QWD_data_record* record = QWD_database::make_record(daily_precipitation, at(1995001));
+      for (uint16_t i = 0; i < 365; ++i) {
+        uint8_t attribute = 0;
+        record->set_at(i, copy, attribute, false);
+      }
+      file.append_record(record, true);
+    }
+  }
+  uint8_t attribute = 0;
+  {
+    QWD_indexed_database database(name, false);
+    database.initialize();
+    EXPECT_FLOAT_EQ(read(database, 1995010, 0x2543, attribute), 2.0f);
+    EXPECT_EQ(store(database, 1995020, 7.0f, 0x2543), QWD_set_status::stored);
+    EXPECT_TRUE(database.finish());  // the changed copy moves to the end of the file
+    EXPECT_FLOAT_EQ(read(database, 1995020, 0x2543, attribute), 7.0f);
+    EXPECT_EQ(store(database, 1995030, 8.0f, 0x2543), QWD_set_status::stored);
+    EXPECT_FLOAT_EQ(read(database, 1995010, 0x2543, attribute), 2.0f);
+  }
+  QWD_indexed_database database(name, true);
+  database.initialize();
+  for (const auto& [date, value] : std::vector<std::pair<int32_t, float>>{
+           {1995010, 2.0f}, {1995020, 7.0f}, {1995030, 8.0f}, {1995365, 2.0f}}) {
+    EXPECT_FLOAT_EQ(read(database, date, 0x2543, attribute), value) << date;
+    EXPECT_EQ(attribute, 0) << date;
+  }
+  WREN::Date_time latest = at(0);
+  EXPECT_EQ(database.get_latest_date_time(latest, 0, QWD_STD_VC_precipitation).date_num, 1995365);
+  // The earlier copy is left as it was.
+  database.goto_BOF();
+  QWD_data_record* first = database.goto_next_data_record();
+  ASSERT_NE(first, nullptr);
+  EXPECT_FLOAT_EQ(first->data_values.get_no_resize(19), 1.0f);
+}
+
 }  // namespace

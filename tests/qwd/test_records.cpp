@@ -539,6 +539,43 @@ TEST_F(Qwd_records, attributes_are_written_once_when_equal_and_never_turn_unset_
   EXPECT_EQ(record->get_attribute_at(5), 0x41);
 }
 
+TEST_F(Qwd_records, a_value_set_with_the_records_own_attribute_keeps_one_attribute_for_the_record)
+{
+  auto* all_good = new QWD_data_record(daily_precipitation, at(2001001));
+  for (uint16_t i = 0; i < 366; ++i) {
+    uint8_t a = 0;
+    all_good->set_at(i, 1.0f, a, false);
+  }
+  {
+    QWD_record_file file(path.c_str(), false);
+    file.append_record(all_good, true);
+    ASSERT_TRUE(file.finish());
+  }
+  {
+    QWD_record_file file(path.c_str(), false);
+    auto* record = static_cast<QWD_data_record*>(records_of(file)[1]);
+    ASSERT_EQ(record->attribute, 0);
+    uint8_t a = 0;
+    record->set_at(200, 5.0f, a, true);
+    EXPECT_EQ(record->get_attribute_at(0), 0);
+    ASSERT_TRUE(file.finish());
+  }
+  QWD_record_file file(path.c_str(), true);
+  std::vector<WREN::Binary_record*> records = records_of(file);
+  auto* record = static_cast<QWD_data_record*>(records.back());
+  EXPECT_EQ(record->length, 1481u);
+  EXPECT_EQ(record->attribute, 0);
+  EXPECT_EQ(record->data_values.get_no_resize(200), 5.0f);
+
+  // In a new record, every value not set reads as missing, the first one too.
+  QWD_data_record fresh(daily_precipitation, at(2001001));
+  uint8_t a = 0;
+  fresh.set_at(5, 1.0f, a, false);
+  EXPECT_EQ(fresh.get_attribute_at(0), QWD_attribute_missing);
+  EXPECT_EQ(fresh.get_attribute_at(4), QWD_attribute_missing);
+  EXPECT_EQ(fresh.get_attribute_at(5), 0);
+}
+
 // ---------------------------------------------------------------------------------------
 // Definitions
 
