@@ -23,6 +23,12 @@
 
 namespace {
 
+// "1998-1999", or "1998" for a single year.
+std::string years_text(int first, int last)
+{
+  return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
+}
+
 const Converter_program program_info{
     "borealwx_import", "operation database input-file [fourth]",
     "Imports Canadian climate archive lines into the database (its extension becomes \".QWD\";\n"
@@ -242,7 +248,7 @@ class Borealwx_import_format_convertor {
     for (const auto& [element, tally] : tallies_)
       std::cout << "  element " << element << " (" << canadian_element(element).description
                 << "): " << tally.records << (tally.records == 1 ? " record" : " records") << " of "
-                << tally.first_year << "-" << tally.last_year << '\n';
+                << years_text(tally.first_year, tally.last_year) << '\n';
     for (const auto& [element, lines] : hourly_not_stored_)
       std::cout << "  Hourly element " << element << " (" << canadian_element(element).description
                 << "): " << lines << (lines == 1 ? " line" : " lines") << " not stored\n";

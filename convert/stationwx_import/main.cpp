@@ -25,6 +25,12 @@
 
 namespace {
 
+// "1998-1999", or "1998" for a single year.
+std::string years_text(int first, int last)
+{
+  return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
+}
+
 const Converter_program program_info{
     "stationwx_import", "operation database station-file [station]",
     "Imports NCDC daily station records (one line per station, element and month) into one\n"
@@ -308,8 +314,8 @@ class stationwx_import_format_convertor {
       if (!db->location_file.empty()) std::cout << " and " << db->location_file;
       std::cout << '\n';
       for (const auto& [element, tally] : db->tallies)
-        std::cout << "    " << element << ": " << tally.values << " days of " << tally.first_year << "-"
-                  << tally.last_year << " (" << tally.missing << " missing)\n";
+        std::cout << "    " << element << ": " << tally.values << " days of "
+                  << years_text(tally.first_year, tally.last_year) << " (" << tally.missing << " missing)\n";
     }
     if (!not_stored_.empty()) {
       std::cout << "  Elements not stored:";
