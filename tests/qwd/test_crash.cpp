@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/os/process.h"
+#include "qwd/indexed_database.h"
 #include "qwd/record_file.h"
 
 namespace {
@@ -67,6 +68,17 @@ void check_database(const std::string& path, std::map<uint32_t, unsigned>& newes
     newest_now[record->variable_code] = std::max(newest_now[record->variable_code], generation);
   }
   if (variables.size() > newest_now.size()) ++copies_seen;
+  // Where two whole copies stand, the later one in the file, the newest generation, is the
+  // one the indexed database finds.
+  QWD_indexed_database database(QWD_filename(path), true);
+  database.initialize();
+  for (const auto& [variable, generation] : newest_now) {
+    uint32_t units = 0;
+    uint8_t attribute = 0;
+    const float found =
+        database.get_no_create(variable, QWD_time_query(QWD_date_time(2001001)), units, attribute);
+    EXPECT_EQ(static_cast<unsigned>(found), generation) << "variable " << variable;
+  }
   for (const auto& [variable, generation] : newest) {
     EXPECT_TRUE(newest_now.count(variable)) << "variable " << variable << " was lost";
     EXPECT_GE(newest_now[variable], generation) << "variable " << variable << " went back a generation";
