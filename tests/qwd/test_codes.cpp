@@ -120,6 +120,9 @@ TEST(Units_convertor, converts_related_units)
       {25.4f, 0x2543, 0xA001, true, 1},
       {10.0f, 0x1880A10B, 0x16802100, true, 16093.44 / 3600},  // miles per hour
       {1.0f, 0x1880A10D, 0x19802100, true, 1852.0 * 24},       // knots to m per day
+      {1.0f, 0x1880A001, 0x18802543, true, 25.4},              // inches per hour to mm per hour
+      {2.0f, 0x1880A501, 0x19802543, true, 2 * 25.4 * 24},     // inches of depth per hour to mm per day
+      {-40.0f, 0x8100, 0x0100, true, -40},
   };
   const QWD_units_convertor convertor;
   for (const Conversion& c : cases) {
