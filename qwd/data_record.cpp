@@ -262,12 +262,11 @@ float QWD_data_record::set_value(float value, uint8_t& new_attribute, const WREN
 float QWD_data_record::set_at(uint16_t index, float value, uint8_t& new_attribute, bool override_safety)
 {
   if (!is_series() || index == QWD_no_index) return value;
-  const uint8_t current =
-      attribute == QWD_attribute_per_value ? D_attributes.get_no_resize(index) : attribute;
+  const uint8_t current = has_attribute_markers() ? D_attributes.get_no_resize(index) : attribute;
   if (new_attribute <= current || override_safety) {
     // The values not set keep the attribute they had until now. A fresh array: the
     // storage of an emptied one still holds the attributes of earlier values.
-    if (D_attributes.get_count() == 0 && attribute != QWD_attribute_per_value)
+    if (D_attributes.get_count() == 0 && !has_attribute_markers())
       D_attributes = WREN::Dynamic_uint8_array(attribute);
     data_values.set(index, value);
     D_attributes.set(index, new_attribute);

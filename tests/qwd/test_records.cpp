@@ -567,6 +567,34 @@ TEST_F(Qwd_records, a_value_set_with_the_records_own_attribute_keeps_one_attribu
   EXPECT_EQ(record->attribute, 0);
   EXPECT_EQ(record->data_values.get_no_resize(200), 5.0f);
 
+  // A record attribute with bit 0x40 announces per-value attributes, whatever its other
+  // bits: the quality rule compares with the value's own attribute.
+  Bytes body;
+  put16(body, 2);
+  put16(body, 2001);
+  put32(body, QWD_step_day);
+  put32(body, QWD_STD_VC_precipitation);
+  put32(body, 0x2543);
+  body.push_back(0x41);
+  for (float v : {1.0f, 2.0f}) putf(body, v);
+  body.push_back(0);
+  body.push_back(5);
+  {
+    Bytes bytes = {0x40, 0, 2, 0, 0, 0, 0, 0};
+    const Bytes data = record_bytes(0x20, body);
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    write_file(bytes);
+    QWD_record_file marked(path.c_str(), true);
+    auto* series = static_cast<QWD_data_record*>(records_of(marked)[1]);
+    ASSERT_NE(series, nullptr);
+    uint8_t worse = 3;
+    EXPECT_EQ(series->set_at(0, 9.0f, worse, false), 1.0f);
+    EXPECT_EQ(worse, 0);
+    uint8_t better = 3;
+    EXPECT_EQ(series->set_at(1, 9.0f, better, false), 9.0f);
+    EXPECT_EQ(series->get_attribute_at(1), 3);
+  }
+
   // In a new record, every value not set reads as missing, the first one too.
   QWD_data_record fresh(daily_precipitation, at(2001001));
   uint8_t a = 0;
