@@ -354,6 +354,15 @@ void Biff_file::read_label_cell(bool expect_header)
 
 std::uint16_t Biff_file::read_record()
 {
+  if (at_eof) {
+    // Bytes after the EOF record are not part of the sheet: every later read reports the
+    // end again, and the stream shows it too, so that loops on eof() end.
+    rec_code = BIFF_EOF;
+    data_type = not_data;
+    goto_EOF();
+    setstate(std::ios_base::eofbit);
+    return rec_code;
+  }
   const std::uint16_t code = read_rec_header();
   switch (at_eof ? BIFF_EOF : code) {
     case BIFF_INTEGER:

@@ -184,6 +184,23 @@ TEST_F(Spreadsheet_test, ToleratesOtherWriters)
   EXPECT_EQ(xls.get_col(), 4);
   EXPECT_EQ(xls.read_next(R::data_cell_record), R::EOF_record);
 
+  // A whole cell record left after the EOF record is not part of the sheet: reading on
+  // reports the end again, and the stream shows it, so that loops on eof() end.
+  {
+    Bytes b = file_bytes(data_folder + "/stream_example.xls");
+    append_record(b, 2, {9, 0, 9, 0, 0, 0, 3, 77, 0});
+    const std::string p = path("stale.xls");
+    put_bytes(p, b);
+    Biff_file in(p.c_str());
+    int cells = 0;
+    while (in.read_next(R::data_cell_record) == R::data_cell_record) ++cells;
+    EXPECT_EQ(cells, 3);
+    EXPECT_EQ(in.read_next(R::data_cell_record), R::EOF_record);
+    EXPECT_EQ(in.get_data_type(), WREN::not_data);
+    EXPECT_NE(in.get_int_value(), 77);
+    EXPECT_TRUE(in.eof());
+  }
+
   // Beginning records of each version, each followed by a cell that must still be found.
   struct Case {
     std::uint16_t code;
