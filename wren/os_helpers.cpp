@@ -159,17 +159,20 @@ bool OS_make_dir(const std::string& directory_name)
 bool OS_copy_dir(const char* from_directory, const char* to_directory)
 {
   if (!from_directory || !to_directory || !*from_directory || !*to_directory) return false;
-  if (!OS_make_dir(to_directory)) return false;
   namespace fs = std::filesystem;
   std::string from = platform::resolve_path(from_directory);
   std::string to = platform::resolve_path(to_directory);
   std::error_code ec;
   if (!fs::is_directory(from, ec)) return false;
-  // A target inside the source would be copied into itself without end.
-  fs::path canon_from = fs::canonical(from, ec), canon_to = fs::canonical(to, ec);
+  // A target inside the source would be copied into itself without end; it is refused
+  // before anything is made.
+  fs::path canon_from = fs::canonical(from, ec);
+  if (ec) return false;
+  fs::path canon_to = fs::weakly_canonical(fs::absolute(to, ec), ec);
   if (ec) return false;
   auto inside = std::mismatch(canon_from.begin(), canon_from.end(), canon_to.begin(), canon_to.end());
   if (inside.first == canon_from.end()) return false;
+  if (!OS_make_dir(to_directory)) return false;
   fs::copy(
       from, to,
       fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks,

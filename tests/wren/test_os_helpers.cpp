@@ -10,13 +10,12 @@
 #include <iterator>
 
 #include "platform/os/process.h"
-#include "wren/file_sys/file_name.h"
 #include "tests/support/temp_tree.h"
+#include "wren/file_sys/file_name.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
 
 }  // namespace
 
@@ -129,6 +128,7 @@ TEST(OS_copy_dir, copies_a_tree_and_waits)
   EXPECT_TRUE(OS_make_link(t.path("from"), t.path("linked")));
   EXPECT_EQ(t.read("linked/sub/b.sil"), "b");
   EXPECT_FALSE(OS_copy_dir(t.path("from"), t.path("from/sub/inner")));
+  EXPECT_FALSE(fs::exists(t.root / "from/sub/inner"));
   EXPECT_FALSE(OS_copy_dir(t.path("missing"), t.path("to2")));
 }
 
