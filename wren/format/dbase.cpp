@@ -634,8 +634,9 @@ bool dBase_file::write_record_buffers()
     if (ok) ok = field->write_buffer(file);
     written += field->get_length();
   }
-  // A record beyond the end of the file gets the whole record length, padding included.
-  if (ok && record_offset(current_record) >= file_end)
+  // A record that reaches past the end of the file (an appended one, also over another
+  // writer's end-of-file byte) gets the whole record length, padding included.
+  if (ok && record_offset(current_record) + record_length > file_end)
     for (; written < record_length && ok; ++written) ok = std::fputc(' ', file) != EOF;
   if (ok) file_end = std::max(file_end, record_offset(current_record) + record_length);
   if (!ok) {

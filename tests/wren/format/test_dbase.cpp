@@ -324,6 +324,38 @@ TEST_F(dBase_test, DeclaredLayoutNeverChangesTheFile)
   EXPECT_EQ(file_bytes(p), expected);
 }
 
+TEST_F(dBase_test, AppendingOverAnEndOfFileByteWritesWholeRecords)
+{
+  // Another writer's table: records 2 bytes longer than their one field, and an
+  // end-of-file byte 0x1A after the last record.
+  Bytes b(32, 0);
+  b[0] = 3;
+  b[4] = 1;
+  b[8] = 65;
+  b[10] = 6;
+  Bytes descriptor(32, 0);
+  std::memcpy(descriptor.data(), "NAME", 4);
+  descriptor[11] = 'C';
+  descriptor[16] = 3;
+  b.insert(b.end(), descriptor.begin(), descriptor.end());
+  b.insert(b.end(), {0x0D, ' ', 'a', 'b', 'c', ' ', ' ', 0x1A});
+  const std::string p = path("foreign.dbf");
+  put_bytes(p, b);
+  {
+    dBase_file t(File_name(p), false);
+    ASSERT_TRUE(t.new_record(1));
+    t.set_str("NAME", "xyz");
+    EXPECT_TRUE(t.close());
+  }
+  EXPECT_EQ(file_bytes(p).size(), 65u + 2 * 6);
+  dBase_file t(File_name(p), false);
+  std::string text;
+  ASSERT_TRUE(t.goto_record(2));
+  EXPECT_EQ(t.get_string("NAME", text), "xyz");
+  ASSERT_TRUE(t.goto_record(1));
+  EXPECT_EQ(t.get_string("NAME", text), "abc");
+}
+
 TEST_F(dBase_test, AppendsDuplicatesAndCopies)
 {
   const std::string p = copy_of("soils.dbf");
