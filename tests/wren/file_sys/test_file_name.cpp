@@ -13,8 +13,8 @@
 #include "platform/os/clock.h"
 #include "platform/os/process.h"
 #include "platform/os/text_compare.h"
-#include "wren/datetime/date_time.h"
 #include "tests/support/temp_tree.h"
+#include "wren/datetime/date_time.h"
 
 namespace fs = std::filesystem;
 using WREN::Directory_entry_name;
@@ -22,7 +22,6 @@ using WREN::Directory_name;
 using WREN::File_name;
 
 namespace {
-
 
 std::string slurp(const fs::path& p)
 {
@@ -321,6 +320,7 @@ TEST(Directory_name, create_reports_whether_the_folder_exists)
   EXPECT_FALSE(Directory_name(t.path("plain_file/sub")).create());
   EXPECT_FALSE(Directory_name(t.path("x/nonames")).create());
 
+  t.enter(".");  // the tree gives the working folder back when it goes
   EXPECT_TRUE(Directory_name(t.path("runs/a")).set_as_current_working_directory());
   EXPECT_EQ(fs::current_path(), fs::canonical(t.root / "runs/a"));
   EXPECT_FALSE(Directory_name(t.path("missing")).set_as_current_working_directory());
