@@ -23,12 +23,6 @@
 
 namespace {
 
-// "1998-1999", or "1998" for a single year.
-std::string years_text(int first, int last)
-{
-  return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
-}
-
 const Converter_program program_info{
     "borealwx_import", "operation database input-file [fourth]",
     "Imports Canadian climate archive lines into the database (its extension becomes \".QWD\";\n"

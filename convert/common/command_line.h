@@ -26,3 +26,6 @@ Command_words read_command_line(int argc, const char* const* argv, const Convert
 
 // The word lower-cased (ASCII), as the operation words are compared.
 std::string lower_case(std::string text);
+
+// A span of years in the programs' summaries: "1998-1999", or "1998" for a single year.
+std::string years_text(int first, int last);

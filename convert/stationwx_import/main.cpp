@@ -25,12 +25,6 @@
 
 namespace {
 
-// "1998-1999", or "1998" for a single year.
-std::string years_text(int first, int last)
-{
-  return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
-}
-
 const Converter_program program_info{
     "stationwx_import", "operation database station-file [station]",
     "Imports NCDC daily station records (one line per station, element and month) into one\n"
