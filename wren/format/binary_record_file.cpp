@@ -221,16 +221,17 @@ Binary_record* Binary_record_file_indexed::load(Binary_record_index_node& node)
   return loaded;
 }
 
-Binary_record* Binary_record_file_indexed::read_record(std::ios_base::seekdir from)
+Unidirectional_list_node* Binary_record_file_indexed::walk_start(std::ios_base::seekdir from)
 {
   if (!initialized) initialize();
-  Unidirectional_list_node* n;
-  if (from == std::ios_base::beg) {
-    at_eof = false;
-    n = get_head();
-  } else {
-    n = get_current_node();
-  }
+  if (from != std::ios_base::beg) return get_current_node();
+  at_eof = false;
+  return get_head();
+}
+
+Binary_record* Binary_record_file_indexed::read_record(std::ios_base::seekdir from)
+{
+  Unidirectional_list_node* n = walk_start(from);
   if (at_eof) return nullptr;
   if (!n) {
     at_eof = true;
@@ -243,14 +244,7 @@ Binary_record* Binary_record_file_indexed::read_record(std::ios_base::seekdir fr
 
 Binary_record* Binary_record_file_indexed::read_record(std::uint16_t code, std::ios_base::seekdir from)
 {
-  if (!initialized) initialize();
-  Unidirectional_list_node* n;
-  if (from == std::ios_base::beg) {
-    at_eof = false;
-    n = get_head();
-  } else {
-    n = get_current_node();
-  }
+  Unidirectional_list_node* n = walk_start(from);
   if (at_eof) return nullptr;
   for (; n; n = n->next) {
     set_current(n->next);

@@ -170,6 +170,9 @@ class Binary_record_file_indexed : public Bidirectional_list, public Binary_reco
   // Makes what was written durable, then frees the old places and makes that durable.
   bool commit_writes();
   void write_blocked_report(std::int64_t offset);
+  // Where a walk starts: the first record when `from` is the beginning, else the current
+  // position.
+  Unidirectional_list_node* walk_start(std::ios_base::seekdir from);
 };
 
 }  // namespace WREN
