@@ -127,6 +127,12 @@ std::string Rotation_entry::check_writable() const
       return "the file name \"" + *name + "\" of the planting of " + planting_date.text_string() +
              " holds a blank, which a rotation line cannot hold";
   }
+  // A date read from a damaged line (0/0/0, numbers out of range) may have no text that
+  // scans back to it.
+  std::string line;
+  const Rotation_entry again(label(line));
+  if (!again.has_date() || again.planting_date.date_num != planting_date.date_num)
+    return "the planting date \"" + planting_date.text_string() + "\" cannot be written as year/month/day";
   return "";
 }
 
