@@ -1,0 +1,162 @@
+// Damaged dBase tables: seeded random changes to the fixture tables (flipped, inserted and
+// repeated bytes, cuts, extreme header counts and lengths) must open, walk, read and take
+// an appended record without a crash, a hang or a huge allocation.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "wren/format/dbase.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+using namespace WREN;
+
+namespace {
+
+Bytes file_bytes(const std::string& p)
+{
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void put_bytes(const std::string& p, const Bytes& b)
+{
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+Bytes mutate(const Bytes& original, std::mt19937& generator)
+{
+  Bytes b = original;
+  const int changes = 1 + static_cast<int>(generator() % 4);
+  for (int c = 0; c < changes && !b.empty(); ++c) {
+    const std::size_t at = generator() % b.size();
+    switch (generator() % 7) {
+      case 0:
+        b[at] = static_cast<unsigned char>(generator());
+        break;
+      case 1:
+        b[at] = generator() % 2 ? 0xFF : 0x00;
+        break;
+      case 2:
+        b.resize(at);
+        break;
+      case 3:  // repeat a stretch (a descriptor, a record)
+      {
+        const std::size_t length = std::min<std::size_t>(1 + generator() % 40, b.size() - at);
+        const Bytes stretch(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + length));
+        b.insert(b.begin() + static_cast<long>(at), stretch.begin(), stretch.end());
+      } break;
+      case 4:
+        b.insert(b.begin() + static_cast<long>(at), static_cast<unsigned char>(generator()));
+        break;
+      default:  // an extreme value in the header's counts and lengths (bytes 4 to 11)
+      {
+        const std::size_t field = 4 + generator() % 8;
+        if (field < b.size()) b[field] = generator() % 2 ? 0xFF : static_cast<unsigned char>(generator() % 3);
+      } break;
+    }
+  }
+  return b;
+}
+
+// Reads every actual field of the current record in each typed form.
+void read_all_fields(const dBase_file& table)
+{
+  std::string text;
+  char out[256];
+  for (std::size_t i = 0; i < table.get_actual_fields().count(); ++i) {
+    auto* field = static_cast<const dBase_field_item*>(table.get_actual_fields().get_at(i));
+    const std::string name = field->get_name();
+    table.get_string(name, text);
+    table.get_str(name, out);
+    table.get_bool(name);
+    table.get_WREN_date(name);
+    table.get_int16(name);
+    table.get_float_32(name);
+    table.get_float_64(name);
+    table.get_uint32(name);
+  }
+}
+
+class Crops : public dBase_file {
+ public:
+  Crops(const std::string& name) : dBase_file(File_name(name), false) {}
+  void define_fields() override
+  {
+    expect_field(new dBase_character("crop", 8));
+    expect_field(new dBase_number("Yield", 8, 2));
+    expect_field(new dBase_logical("irrig"));
+    expect_field(new dBase_date("SOWN"));
+  }
+};
+
+TEST(dBase_fuzz, DamagedTablesOpenWalkAndAppendSafely)
+{
+  const fs::path folder = fs::temp_directory_path() / ("wren_dbf_fuzz_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string data_folder = std::string(AGRO_TEST_DATA) + "/dbase";
+  const Bytes fixtures[] = {file_bytes(data_folder + "/crops_golden.dbf"),
+                            file_bytes(data_folder + "/soils.dbf")};
+  ASSERT_FALSE(fixtures[0].empty());
+  ASSERT_FALSE(fixtures[1].empty());
+
+  std::mt19937 generator(19880412);
+  const std::string p = (folder / "damaged.dbf").string();
+  int opened = 0;
+  for (int round = 0; round < 600; ++round) {
+    const Bytes b = mutate(fixtures[round % 2], generator);
+    put_bytes(p, b);
+    {
+      dBase_file table(File_name(p), false);
+      if (table.initialize()) {
+        ++opened;
+      } else {
+        EXPECT_FALSE(table.get_error().empty()) << "round " << round;
+      }
+      const std::uint32_t count = table.get_record_count();
+      // A table holds no more records than its bytes could.
+      EXPECT_LE(static_cast<std::uint64_t>(count), b.size()) << "round " << round;
+      table.show_deleted(round % 3 != 0);
+      std::uint32_t steps = 0;
+      for (bool more = table.goto_BOF(); more && steps <= count; more = table.goto_next()) {
+        read_all_fields(table);
+        ++steps;
+      }
+      EXPECT_LE(steps, count) << "round " << round;
+      table.goto_EOF();
+      table.goto_prev(2);
+      read_all_fields(table);
+      table.goto_record(static_cast<std::int32_t>(generator() % 8));
+    }
+    EXPECT_EQ(file_bytes(p), b) << "reading changed the file, round " << round;
+
+    // Every fourth table also takes a new record through a declared layout.
+    if (round % 4 == 0) {
+      {
+        Crops table(p);
+        if (table.new_record(1)) {
+          table.set_string("crop", "oats");
+          table.set_float_32("Yield", 3.5f);
+        }
+        table.close();
+      }
+      dBase_file again(File_name(p), false);
+      std::uint32_t steps = 0;
+      for (bool more = again.goto_BOF(); more && steps <= again.get_record_count(); more = again.goto_next())
+        ++steps;
+      EXPECT_LE(steps, again.get_record_count()) << "round " << round;
+    }
+  }
+  std::printf("damaged tables: %d of 600 opened\n", opened);
+  fs::remove_all(folder);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// Damaged location files: seeded random changes to the station fixture (flipped bytes,
+// cuts, repeated and dropped lines, huge numbers, unknown labels, very long lines) must
+// read, name their weather files and save again without a crash, a hang or a huge
+// allocation.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_tree.h"
+#include "wren/format/vv_file.h"
+#include "wren/tqlabmod/weather/location.h"
+
+namespace {
+
+const char* const hostile_lines[] = {
+    "latitude=1e999",
+    "longitude=-1e999",
+    "elevation=nan",
+    "wind_measurement_height=-0",
+    "wind_speed_classification=9999",
+    "ET_model=",
+    "weather_filename=",
+    "weather_filename=/",
+    "weather_filename=....",
+    "weather_filename=A.B.C.D",
+    "weather_directory=/no/such/folder/",
+    "code=\x01\x02",
+    "[mean_peak_rainfall]",
+    "0=1",
+    "13=1",
+    "99999999999999999999=1",
+    "[",
+    "[]",
+    "=",
+};
+
+std::string mutate(const std::string& original, std::mt19937& generator)
+{
+  std::string text = original;
+  const int changes = 1 + static_cast<int>(generator() % 5);
+  for (int c = 0; c < changes; ++c) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+      std::size_t end = text.find('\n', start);
+      end = end == std::string::npos ? text.size() : end + 1;
+      lines.push_back(text.substr(start, end - start));
+      start = end;
+    }
+    if (lines.empty()) lines.push_back("\n");
+    const std::size_t at = generator() % lines.size();
+    const auto where = lines.begin() + static_cast<long>(at);
+    switch (generator() % 7) {
+      case 0:
+        for (int i = 0, n = 1 + static_cast<int>(generator() % 4); i < n && !text.empty(); ++i)
+          text[generator() % text.size()] = static_cast<char>(generator());
+        continue;
+      case 1:
+        text.resize(text.empty() ? 0 : generator() % text.size());
+        continue;
+      case 2:
+        lines.insert(where, lines[at]);
+        break;
+      case 3:
+        lines.erase(where);
+        break;
+      case 4:
+        lines.insert(where, std::string(hostile_lines[generator() % std::size(hostile_lines)]) + "\n");
+        break;
+      case 5:
+        lines.insert(where, (generator() % 2 ? "weather_filename=" : "description=") +
+                                std::string(40000 + generator() % 40000, 'W') + "\n");
+        break;
+      default:
+        if (const std::size_t equals = lines[at].find('='); equals != std::string::npos)
+          lines[at] = lines[at].substr(0, equals + 1) + std::string(300 + generator() % 300, '9') + "\n";
+        break;
+    }
+    text.clear();
+    for (const std::string& line : lines) text += line;
+  }
+  return text;
+}
+
+TEST(Location_fuzz, DamagedLocationFilesReadNameWeatherFilesAndSave)
+{
+  const std::string fixture = Temp_tree::read_file(std::string(AGRO_TEST_DATA) + "/agrotope/station.loc");
+  ASSERT_FALSE(fixture.empty());
+  Temp_tree tree;
+  const std::string file = tree.path("damaged.loc");
+  std::mt19937 generator(31415);
+  for (int round = 0; round < 200; ++round) {
+    tree.write("damaged.loc", mutate(fixture, generator));
+    Location_parameters_V3 location;
+    ASSERT_TRUE(WREN::VV_file(file).get(location)) << "round " << round;
+    EXPECT_GE(location.screening_height_32, 0.1f) << "round " << round;
+    location.has_mean_peak_rainfall();
+    const auto names = location.weather_filenames(1990, 1992);
+    EXPECT_EQ(names.size(), 3u) << "round " << round;
+    for (const auto& name : names) name.get_year();
+    location.weather_filename.get_prefix();
+    if (round % 5 == 0) {
+      ASSERT_TRUE(WREN::VV_file(file).set(location)) << "round " << round;
+      Location_parameters_V3 again;
+      ASSERT_TRUE(WREN::VV_file(file).get(again)) << "round " << round;
+    }
+  }
+}
+
+}  // namespace
