@@ -2,7 +2,10 @@
 // repeated bytes, cuts, extreme header counts and lengths) must open, walk, read and take
 // an appended record without a crash, a hang or a huge allocation.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <filesystem>
@@ -30,6 +33,38 @@ void put_bytes(const std::string& p, const Bytes& b)
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
+
+// While alive, the process may map at most `headroom` more bytes than it had, so that an
+// allocation sized from damaged input throws instead of going unnoticed. Sanitizer builds
+// reserve their shadow memory up front and are left unlimited.
+class Address_space_guard {
+ public:
+  explicit Address_space_guard(rlim_t headroom)
+  {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    rlim_t kilobytes = 0;
+    while (status >> word)
+      if (word == "VmSize:" && status >> kilobytes) break;
+    if (kilobytes && ::getrlimit(RLIMIT_AS, &saved) == 0) {
+      rlimit limited = saved;
+      limited.rlim_cur = std::min<rlim_t>(saved.rlim_max, kilobytes * 1024 + headroom);
+      active = ::setrlimit(RLIMIT_AS, &limited) == 0;
+    }
+#endif
+  }
+  ~Address_space_guard()
+  {
+    if (active) ::setrlimit(RLIMIT_AS, &saved);
+  }
+  Address_space_guard(const Address_space_guard&) = delete;
+  Address_space_guard& operator=(const Address_space_guard&) = delete;
+
+ private:
+  rlimit saved{};
+  bool active = false;
+};
 
 Bytes mutate(const Bytes& original, std::mt19937& generator)
 {
@@ -108,6 +143,7 @@ TEST(dBase_fuzz, DamagedTablesOpenWalkAndAppendSafely)
   ASSERT_FALSE(fixtures[0].empty());
   ASSERT_FALSE(fixtures[1].empty());
 
+  const Address_space_guard guard(512u << 20);
   std::mt19937 generator(19880412);
   const std::string p = (folder / "damaged.dbf").string();
   int opened = 0;

@@ -1,0 +1,208 @@
+// Damaged databases opened through the index: seeded random changes to a small database
+// (flipped bytes, 0xFF runs, cuts, repeated stretches) must open, walk, and answer value
+// lookups by variable and date without a crash, a hang or a huge allocation.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "qwd/indexed_database.h"
+#include "qwd/standard_definitions.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+WREN::Date_time at(int32_t date_num, uint32_t seconds = 0)
+{
+  return QWD_date_time(date_num, seconds);
+}
+
+Bytes file_bytes(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void put_bytes(const std::string& path, const Bytes& b)
+{
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// While alive, the process may map at most `headroom` more bytes than it had, so that an
+// allocation sized from damaged input throws instead of going unnoticed. Sanitizer builds
+// reserve their shadow memory up front and are left unlimited.
+class Address_space_guard {
+ public:
+  explicit Address_space_guard(rlim_t headroom)
+  {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    rlim_t kilobytes = 0;
+    while (status >> word)
+      if (word == "VmSize:" && status >> kilobytes) break;
+    if (kilobytes && ::getrlimit(RLIMIT_AS, &saved) == 0) {
+      rlimit limited = saved;
+      limited.rlim_cur = std::min<rlim_t>(saved.rlim_max, kilobytes * 1024 + headroom);
+      active = ::setrlimit(RLIMIT_AS, &limited) == 0;
+    }
+#endif
+  }
+  ~Address_space_guard()
+  {
+    if (active) ::setrlimit(RLIMIT_AS, &saved);
+  }
+  Address_space_guard(const Address_space_guard&) = delete;
+  Address_space_guard& operator=(const Address_space_guard&) = delete;
+
+ private:
+  rlimit saved{};
+  bool active = false;
+};
+
+Bytes mutate(const Bytes& original, std::mt19937& generator)
+{
+  Bytes b = original;
+  const int changes = 1 + static_cast<int>(generator() % 3);
+  for (int c = 0; c < changes && !b.empty(); ++c) {
+    const std::size_t where = generator() % b.size();
+    switch (generator() % 5) {
+      case 0:
+        b[where] = static_cast<unsigned char>(generator());
+        break;
+      case 1:
+        for (std::size_t i = where; i < b.size() && i < where + 1 + generator() % 4; ++i) b[i] = 0xFF;
+        break;
+      case 2:
+        b.resize(where + 1);
+        break;
+      case 3: {
+        const std::size_t length = std::min<std::size_t>(1 + generator() % 64, b.size() - where);
+        const Bytes stretch(b.begin() + static_cast<long>(where),
+                            b.begin() + static_cast<long>(where + length));
+        b.insert(b.begin() + static_cast<long>(where), stretch.begin(), stretch.end());
+      } break;
+      default:
+        b[where] = 0;
+        break;
+    }
+  }
+  return b;
+}
+
+const QWD_data_record_creation_layout daily_precipitation(QWD_data_set_year_var_units,
+                                                          QWD_STD_VC_precipitation, 0x2543, QWD_step_day, 0,
+                                                          366);
+const QWD_data_record_creation_layout daily_max_temperature(QWD_data_set_year_var_units,
+                                                            QWD_STD_VC_max_temperature, 0x0100, QWD_step_day,
+                                                            0, 366);
+const QWD_data_record_creation_layout storm_layout(QWD_data_set_date_time_var_units, QWD_STD_VC_precipitation,
+                                                   0x2543, QWD_step_n_minutes + 30, 0, 4);
+
+// Runs the reading calls of the index over the whole database.
+void exercise(QWD_indexed_database& database)
+{
+  int walked = 0;
+  for (database.goto_BOF(); database.goto_next_data_record() && walked < 10000;) ++walked;
+  EXPECT_LT(walked, 10000);
+  for (uint32_t variable :
+       {QWD_STD_VC_precipitation, QWD_STD_VC_max_temperature, QWD_STD_VC_solar_radiation}) {
+    for (int32_t date : {1995001, 1995100, 1995365, 1996060, 1996366, 1997001}) {
+      uint32_t units = variable == QWD_STD_VC_precipitation ? 0x2500u : 0x0100u;
+      uint8_t attribute = 0;
+      database.get_no_create(variable, QWD_time_query(at(date)), units, attribute);
+      database.get_no_create(variable, QWD_time_query(at(date, 14 * 3600)), units, attribute);
+      WREN::Dynamic_uint8_array attributes;
+      database.get_record_buffer_array(variable, QWD_time_query(at(date)), attributes, 0);
+      WREN::Dynamic_float_array values;
+      bool flag = false;
+      database.get_vector(values, 0, variable, QWD_time_query(at(date)), units, attribute, flag);
+    }
+    WREN::Date_time first = at(0), last = at(0);
+    database.get_earliest_date_time(first, 0, variable);
+    database.get_latest_date_time(last, 0, variable);
+  }
+  WREN::Date_time first = at(0), last = at(0);
+  database.get_earliest_date_time(first, 0, 0);
+  database.get_latest_date_time(last, 0, 0);
+}
+
+TEST(Qwd_indexed_fuzz, DamagedDatabasesOpenWalkAndAnswerLookups)
+{
+  const fs::path folder = fs::temp_directory_path() / ("qwd_indexed_fuzz_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string name = (folder / "weather.QWD").string();
+  {
+    QWD_indexed_database database(QWD_filename(name), false);
+    ASSERT_TRUE(database.initialize());
+    for (int32_t date : {1995001, 1995100, 1995365, 1996060, 1996366}) {
+      bool created = false;
+      uint32_t mm = 0x2543, celsius = 0x0100;
+      uint8_t attribute = 0;
+      database.set(2.5f, QWD_time_query(at(date)), mm, attribute, daily_precipitation, created, false);
+      database.set(18.0f, QWD_time_query(at(date)), celsius, attribute, daily_max_temperature, created,
+                   false);
+    }
+    bool created = false;
+    QWD_data_record* storm =
+        database.locate_or_create_data_record(QWD_time_query(at(1995100, 13 * 3600)), storm_layout, created);
+    ASSERT_NE(storm, nullptr);
+    for (uint16_t i = 0; i < 4; ++i) storm->data_values.set(i, 1.0f + i);
+    storm->set_modified();
+    ASSERT_TRUE(database.finish());
+  }
+  const Bytes valid = file_bytes(name);
+  ASSERT_GT(valid.size(), 1000u);
+  {
+    QWD_indexed_database database(QWD_filename(name), true);
+    ASSERT_TRUE(database.initialize());
+    uint32_t mm = 0x2543;
+    uint8_t attribute = 0;
+    EXPECT_FLOAT_EQ(
+        database.get_no_create(QWD_STD_VC_precipitation, QWD_time_query(at(1996366)), mm, attribute), 2.5f);
+  }
+
+  const Address_space_guard guard(512u << 20);
+  std::mt19937 generator(60221);
+  int opened = 0;
+  for (int round = 0; round < 600; ++round) {
+    const Bytes bytes = mutate(valid, generator);
+    put_bytes(name, bytes);
+    {
+      QWD_indexed_database database(QWD_filename(name), true);
+      if (database.initialize()) ++opened;
+      exercise(database);
+      database.finish();
+    }
+    EXPECT_EQ(file_bytes(name), bytes) << "a read-only open changed the file, round " << round;
+    // Every tenth damaged database is also opened for writing and takes a value.
+    if (round % 10 == 0) {
+      QWD_indexed_database database(QWD_filename(name), false);
+      if (database.initialize()) {
+        bool created = false;
+        uint32_t mm = 0x2543;
+        uint8_t attribute = 0;
+        database.set(4.0f, QWD_time_query(at(1995200)), mm, attribute, daily_precipitation, created, false);
+        exercise(database);
+      }
+      database.finish();
+    }
+  }
+  std::printf("damaged databases: %d of 600 opened\n", opened);
+  fs::remove_all(folder);
+}
+
+}  // namespace
