@@ -75,7 +75,7 @@ class Borealwx_import_format_convertor {
     end_progress();
     bool written = true;
     if (database_ && !database_->finish()) {
-      std::cerr << "borealwx_import: " << database_name_ << ": " << database_->get_problem() << '\n';
+      std::cerr << "borealwx_import: " << database_->get_problem() << '\n';
       written = false;
     }
     database_.reset();
@@ -104,8 +104,10 @@ class Borealwx_import_format_convertor {
       database_ = std::make_unique<QWD_indexed_database>(database_name_, false);
       if (!database_->initialize() || !database_->writes_allowed()) {
         end_progress();
-        std::cerr << "borealwx_import: " << database_name_ << ": "
-                  << (database_->get_problem().empty() ? "cannot be written" : database_->get_problem())
+        // The library's problem names the file.
+        std::cerr << "borealwx_import: "
+                  << (database_->get_problem().empty() ? std::string(database_name_) + ": cannot be written"
+                                                       : database_->get_problem())
                   << '\n';
         unusable_ = true;
       }

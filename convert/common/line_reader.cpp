@@ -25,15 +25,26 @@ Line_reader::Line_reader(const std::string& path) : path_(path)
 bool Line_reader::next(std::string& line)
 {
   if (!open_ || failed_) return false;
-  if (!std::getline(in_, line)) {
-    if (in_.bad()) {
-      failed_ = true;
-      error_ = path_ + ": read error after line " + std::to_string(line_number_);
+  if (rest_ == std::string::npos) {
+    if (!std::getline(in_, text_)) {
+      if (in_.bad()) {
+        failed_ = true;
+        error_ = path_ + ": read error after line " + std::to_string(line_number_);
+      }
+      return false;
     }
-    return false;
+    rest_ = 0;
+  }
+  // A CR inside what LF ends is a line end of its own; one that closes it is the CR of CR LF.
+  const std::size_t cr = text_.find('\r', rest_);
+  if (cr == std::string::npos) {
+    line.assign(text_, rest_);
+    rest_ = std::string::npos;
+  } else {
+    line.assign(text_, rest_, cr - rest_);
+    rest_ = cr + 1 < text_.size() ? cr + 1 : std::string::npos;
   }
   ++line_number_;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
 

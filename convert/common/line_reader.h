@@ -1,6 +1,7 @@
 #pragma once
-// Reading the converters' text input one line at a time. Every line loses one trailing CR, so
-// files written on Windows (CR LF) read the same as files written here: the Canadian archive
+// Reading the converters' text input one line at a time. A line ends with LF, CR LF or a lone CR,
+// so files written on Windows (CR LF) or on old Macintosh systems (CR) read the same as files
+// written here: the Canadian archive
 // tells its kinds of line apart by their length, and the station file's columns are counted
 // from the start of the line.
 #include <cstddef>
@@ -28,6 +29,8 @@ class Line_reader {
   bool failed_ = false;
   std::size_t line_number_ = 0;
   std::string error_;
+  std::string text_;                      // what the last LF ended
+  std::size_t rest_ = std::string::npos;  // where its next line starts; npos when used up
 };
 
 // "file:line: message", the form of every input error the converters print.

@@ -228,7 +228,12 @@ bool parse_element_record(std::string_view line, const NCDC_columns& columns, NC
   const std::size_t group = columns.has_flag_columns ? 16 : 12;
   for (std::size_t d = 0; d < 31; ++d) {
     const std::size_t p = b + 18 + d * group;
-    const int32_t number = platform::read_int32(field(line, p + 5, 6), &used);
+    // A value field the line's end cuts through holds part of a number ("   4" of "   45"):
+    // the day is missing, never a wrong value.
+    const bool whole = line.size() >= p + 11;
+    if (whole) record.days_read = d + 1;
+    const int32_t number = whole ? platform::read_int32(field(line, p + 5, 6), &used) : 0;
+    if (!whole) used = 0;
     record.value[d] = static_cast<float>(number) * record.multiplier;
     uint8_t quality = 0;
     if (columns.has_flag_columns) {

@@ -90,11 +90,14 @@ struct NCDC_element_record {
   std::array<char, 31> first_flag{};
   std::array<char, 31> second_flag{};
   std::array<uint8_t, 31> quality{};
+  // Day groups whose value field the line holds whole; the days after them are missing.
+  std::size_t days_read = 0;
 };
 
 // Parses one station-file line. False, with `error` saying why, when the line cannot give
 // values: a year without digits or outside 1-9999, or a month outside 1-12. Day fields without
-// digits and the archive's missing value -99999 get the missing attribute 0x80.
+// digits, cut by the line's end, or holding the archive's missing value -99999 get the missing
+// attribute 0x80.
 bool parse_element_record(std::string_view line, const NCDC_columns& columns, NCDC_element_record& record,
                           std::string& error);
 

@@ -36,7 +36,8 @@ const Converter_program program_info{
     "  station    only the lines of this station number\n"
     "Stored elements: TMAX, TMIN, TOBS (degrees C), PRCP, SNOW, SNWD (mm). An existing\n"
     "database is extended; values it holds with a better quality stay.\n"
-    "Exit status: 0 when values were stored, 1 when nothing was, 2 for a wrong command line.\n",
+    "Exit status: 0 when values were stored and every station's database was written, 1 when\n"
+    "not, 2 for a wrong command line.\n",
     3};
 
 // A station's databases stay open only while they are being written to; lines of many
@@ -60,15 +61,18 @@ class Station_database {
   const std::string& file() const { return file_; }
 
   // The station's database, opened (an existing file is extended) or created; null when it
-  // cannot be used, with `error` saying why.
+  // cannot be used, with `error` saying why. A database that could not be used once is not
+  // tried again: a damaged or locked file stays as it is and is reported once.
   QWD_indexed_database* open(std::string& error)
   {
+    if (unusable) return nullptr;
     if (!database_) {
       database_ = std::make_unique<QWD_indexed_database>(QWD_filename(file_, "Database"), false);
       if (!database_->initialize() || !database_->writes_allowed()) {
-        error = file_ + ": " +
-                (database_->get_problem().empty() ? "cannot be written" : database_->get_problem());
+        // The library's problem names the file.
+        error = database_->get_problem().empty() ? file_ + ": cannot be written" : database_->get_problem();
         database_.reset();
+        unusable = true;
         return nullptr;
       }
     }
@@ -80,12 +84,15 @@ class Station_database {
   {
     if (!database_) return true;
     const bool written = database_->finish();
-    if (!written) error = file_ + ": " + database_->get_problem();
+    if (!written)
+      error = database_->get_problem().empty() ? file_ + ": cannot be written" : database_->get_problem();
     database_.reset();
     return written;
   }
 
   std::size_t last_use = 0;
+  bool unusable = false;
+  std::size_t lines_not_stored = 0;
   std::map<std::string, Element_tally> tallies;
   std::string location_file;
 
@@ -174,6 +181,10 @@ class stationwx_import_format_convertor {
                "station number \"" + record.station + "\" cannot name a database; line skipped");
         continue;
       }
+      const int days = WREN::date_days_in_month(record.year, record.month);
+      if (record.days_read < static_cast<std::size_t>(days))
+        report(in.line_number(), "the line ends inside day " + std::to_string(record.days_read + 1) + " of " +
+                                     std::to_string(days) + "; its days from there on are stored missing");
       store(record, in.line_number());
     }
     if (in.failed()) {
@@ -239,7 +250,10 @@ class stationwx_import_format_convertor {
     std::string error;
     QWD_indexed_database* database = db.open(error);
     if (!database) {
-      report(line_number, error + "; line's values not stored");
+      if (db.lines_not_stored++ == 0) {
+        report(line_number, error + "; the station's lines are not stored");
+        write_failed_ = true;
+      }
       return;
     }
     const NCDC_imported_element* imported = find_imported_element(record.element);
@@ -306,6 +320,9 @@ class stationwx_import_format_convertor {
     for (const auto& [key, db] : databases_) {
       std::cout << "  " << db->file();
       if (!db->location_file.empty()) std::cout << " and " << db->location_file;
+      if (db->lines_not_stored)
+        std::cout << ": not written, " << db->lines_not_stored
+                  << (db->lines_not_stored == 1 ? " line" : " lines") << " not stored";
       std::cout << '\n';
       for (const auto& [element, tally] : db->tallies)
         std::cout << "    " << element << ": " << tally.values << " days of "

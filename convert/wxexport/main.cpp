@@ -27,7 +27,7 @@ const Converter_program program_info{
     "rainfall of every storm record). Existing files are replaced.\n"
     "  operation  \"export\"\n"
     "  database   its extension becomes \".QWD\"; it must hold a location record\n"
-    "  years      0 and 9999 (every year) when absent\n"
+    "  years      from 0 to 9999; 0 and 9999 (every year) when absent\n"
     "Exit status: 0 when both files were written, 1 when not, 2 for a wrong command line.\n",
     2};
 
@@ -43,7 +43,7 @@ bool read_year(const std::vector<std::string>& words, std::size_t index, int16_t
   year = fallback;
   if (words.size() <= index || words[index].empty()) return true;
   int32_t value = 0;
-  if (!platform::parse_int32(words[index], value)) return false;
+  if (!platform::parse_int32(words[index], value) || value < 0 || value > 9999) return false;
   year = static_cast<int16_t>(value);
   return true;
 }
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
   const std::string operation = lower_case(command.words[0]);
   int16_t first_arg = 0, last_arg = 9999;
   if (!read_year(command.words, 2, 0, first_arg) || !read_year(command.words, 3, 9999, last_arg)) {
-    std::cerr << "wxexport: the years must be whole numbers\n";
+    std::cerr << "wxexport: the years must be whole numbers from 0 to 9999\n";
     return 2;
   }
   if (operation != "export") {
@@ -102,7 +102,15 @@ int main(int argc, char** argv)
     return 1;
   }
   QWD_indexed_database database(QWD_filename(database_path.c_str(), "Database"), true);
-  database.initialize();
+  if (!database.initialize()) {
+    // A damaged database would export only the records before the damage, as if the others
+    // had never been there.
+    std::cerr << "wxexport: "
+              << (database.get_problem().empty() ? database_path + ": cannot be read"
+                                                 : database.get_problem())
+              << "; nothing exported\n";
+    return 1;
+  }
 
   // The years that hold data, within those asked for.
   WREN::Date_time earliest = QWD_date_time(9999365), latest = QWD_date_time(0);

@@ -3,10 +3,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "convert/common/canadian.h"
 #include "convert/common/labeled_enum.h"
+#include "convert/common/line_reader.h"
 #include "convert/common/ncdc.h"
 #include "convert/common/rzwqm.h"
 #include "convert/common/suite_folders.h"
@@ -18,6 +20,37 @@ namespace fs = std::filesystem;
 using namespace input_lines;
 
 namespace {
+
+TEST(LineReader, EveryLineEnd)
+{
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a\nb", {"a", "b"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},                    // old Macintosh files
+      {"a\r\rb\n\nc", {"a", "", "b", "", "c"}},  // blank lines of either kind
+      {"a\rb\r\nc\n", {"a", "b", "c"}},
+      {"", {}},
+  };
+  Temp_tree tmp;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const fs::path path = tmp.root / "lines.txt";
+    std::ofstream(path, std::ios::binary) << c.text;
+    Line_reader reader(path.string());
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.next(line)) {
+      lines.push_back(line);
+      EXPECT_EQ(reader.line_number(), lines.size());
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_FALSE(reader.failed());
+  }
+}
 
 TEST(NcdcStationFile, HeaderDecidesTheColumns)
 {
@@ -144,6 +177,20 @@ TEST(NcdcStationFile, TruncatedLineKeepsItsDaysAndMissesTheRest)
   EXPECT_EQ(r.quality[9], 0);
   EXPECT_EQ(r.quality[10], 0x80);
   EXPECT_EQ(r.quality[30], 0x80);
+  EXPECT_EQ(r.days_read, 10u);
+}
+
+TEST(NcdcStationFile, ValueCutByTheLineEndIsMissing)
+{
+  std::vector<Ncdc_day> days(31, Ncdc_day{4567, ' ', '0'});
+  const std::string line = ncdc_line(true, true, "1", "TMAX", "F ", 1999, 1, days);
+  NCDC_element_record r;
+  std::string error;
+  // Day 11's value field "  4567" cut after "  45".
+  ASSERT_TRUE(parse_element_record(line.substr(0, 49 + 18 + 10 * 16 + 9), {true, true}, r, error));
+  EXPECT_EQ(r.value[9], 4567.0f);
+  EXPECT_EQ(r.quality[10], 0x80);
+  EXPECT_EQ(r.days_read, 10u);
 }
 
 TEST(NcdcStationList, ReadsAFixedWidthLine)
@@ -380,7 +427,6 @@ TEST(RzwqmText, Headers)
   const std::string brk = rzwqm_brk_preamble();
   EXPECT_EQ(brk.substr(brk.size() - 3), "1\r\n");
 }
-
 
 TEST(SuiteFolders, SmartDirectoryNameCreatesEveryFolder)
 {

@@ -120,17 +120,19 @@ TEST(StationImporter, ImportsStationsWithLocationFiles)
 
 TEST(StationImporter, WindowsLineEndsAndNarrowLayout)
 {
-  Station_setup setup;
-  const Program_output run =
-      setup.import(station_file({ncdc_line(false, false, "250130", "PRCP", "MM", 1996, 2, days_of(254, 31)),
-                                 ncdc_line(false, false, "250130", "TOBS", "C ", 1996, 3, days_of(7, 31))},
-                                false, false, "\r\n"));
-  EXPECT_EQ(run.exit_status, 0) << run.err;
-  const fs::path db = setup.work / "250130.QWD";
-  EXPECT_NEAR(stored_value(db, precipitation, 1996, 2, 1, millimetres).value, 254, 1e-3);
-  EXPECT_NEAR(stored_value(db, precipitation, 1996, 2, 29, millimetres).value, 282, 1e-3);  // leap year
-  EXPECT_NEAR(stored_value(db, 0x00870001, 1996, 3, 31, celsius).value, 37, 1e-5);
-  EXPECT_EQ(read_file(setup.work / "250130.loc"), read_file(data_folder + "/250130.loc"));
+  for (const char* line_end : {"\r\n", "\r"}) {
+    Station_setup setup;
+    const Program_output run =
+        setup.import(station_file({ncdc_line(false, false, "250130", "PRCP", "MM", 1996, 2, days_of(254, 31)),
+                                   ncdc_line(false, false, "250130", "TOBS", "C ", 1996, 3, days_of(7, 31))},
+                                  false, false, line_end));
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    const fs::path db = setup.work / "250130.QWD";
+    EXPECT_NEAR(stored_value(db, precipitation, 1996, 2, 1, millimetres).value, 254, 1e-3);
+    EXPECT_NEAR(stored_value(db, precipitation, 1996, 2, 29, millimetres).value, 282, 1e-3);  // leap year
+    EXPECT_NEAR(stored_value(db, 0x00870001, 1996, 3, 31, celsius).value, 37, 1e-5);
+    EXPECT_EQ(read_file(setup.work / "250130.loc"), read_file(data_folder + "/250130.loc"));
+  }
 }
 
 TEST(StationImporter, BetterQualityStays)
@@ -188,6 +190,7 @@ TEST(StationImporter, BadInputIsReportedWithItsLine)
        "stations.txt:3: unknown element \"XYZW\""},
       {ncdc_line(true, true, "250130", "TMAX", "QQ", 1999, 1, {}), "stations.txt:3: unknown units \"QQ\""},
       {ncdc_line(true, true, "../x", "TMAX", "F ", 1999, 1, {}), "stations.txt:3: station number \"../x\""},
+      {good.substr(0, 49 + 18 + 5 * 16 + 9), "stations.txt:3: the line ends inside day 6 of 31"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -213,6 +216,28 @@ TEST(StationImporter, BadInputIsReportedWithItsLine)
   const Program_output help = run("stationwx_import", {"--help"}, setup.work, setup.suite);
   EXPECT_EQ(help.exit_status, 0);
   EXPECT_NE(help.out.find("Usage: stationwx_import"), std::string::npos);
+}
+
+TEST(StationImporter, StationWhoseDatabaseCannotBeUsed)
+{
+  Station_setup setup;
+  // A damaged database: a data record whose body the file does not hold whole.
+  const std::string damaged =
+      std::string("\x40\0\x02\0\0\0\0\0", 8) + std::string("\x20\0\xff\x05\0\0", 6) + "cut";
+  write_file(setup.work / "250130.QWD", damaged);
+  const Program_output run =
+      setup.import(station_file({ncdc_line(true, true, "250130", "TMAX", "F ", 1999, 1, days_of(40, 31)),
+                                 ncdc_line(true, true, "250130", "TMIN", "F ", 1999, 1, days_of(20, 31)),
+                                 ncdc_line(true, true, "471416", "TMAX", "F ", 1999, 1, days_of(40, 31))}));
+  EXPECT_EQ(run.exit_status, 1);
+  // Reported once, with the line that first needed it.
+  EXPECT_NE(run.err.find("stations.txt:3: 250130.QWD: damaged"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("stations.txt:4:"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("250130.QWD and 250130.loc: not written, 2 lines not stored"), std::string::npos)
+      << run.out;
+  EXPECT_EQ(read_file(setup.work / "250130.QWD"), damaged);
+  EXPECT_NEAR(stored_value(setup.work / "471416.QWD", max_temperature, 1999, 1, 1, celsius).value,
+              (40 - 32) / 1.8, 1e-4);
 }
 
 TEST(StationImporter, WithoutStationListStillImports)

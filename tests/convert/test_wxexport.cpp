@@ -96,7 +96,8 @@ std::string first_difference(const std::string& got, const std::string& expected
   while (start < got.size() || start < expected.size()) {
     const std::size_t a = got.find('\n', start), b = expected.find('\n', start);
     const std::string got_line = got.substr(start, a == std::string::npos ? std::string::npos : a - start);
-    const std::string expected_line = expected.substr(start, b == std::string::npos ? std::string::npos : b - start);
+    const std::string expected_line =
+        expected.substr(start, b == std::string::npos ? std::string::npos : b - start);
     if (got_line != expected_line || a != b)
       return "line " + std::to_string(line) + ": \"" + got_line + "\" instead of \"" + expected_line + "\"";
     if (a == std::string::npos) break;
@@ -173,8 +174,22 @@ TEST(RzwqmExporter, RefusesWhatItCannotExport)
   EXPECT_NE(missing.err.find("no such database"), std::string::npos) << missing.err;
   EXPECT_FALSE(fs::exists(tmp.root / "nowhere.QWD"));
 
+  // Cut inside its last record: what lies before the damage is not exported as if it were all.
+  build_site(tmp.root / "cut.QWD");
+  fs::resize_file(tmp.root / "cut.QWD", fs::file_size(tmp.root / "cut.QWD") - 3);
+  const Program_output damaged = export_site(tmp.root, {"export", "cut"});
+  EXPECT_EQ(damaged.exit_status, 1);
+  EXPECT_NE(damaged.err.find("cut.QWD: damaged"), std::string::npos) << damaged.err;
+  EXPECT_FALSE(fs::exists(tmp.root / "cut.met"));
+  EXPECT_FALSE(fs::exists(tmp.root / "cut.brk"));
+
   EXPECT_EQ(export_site(tmp.root, {"import", "bare", "0", "9999"}).exit_status, 2);
-  EXPECT_EQ(export_site(tmp.root, {"export", "bare", "abc"}).exit_status, 2);
+  // Years beyond four digits once wrapped round to other years.
+  for (const char* year : {"abc", "99999", "10000", "65536"}) {
+    SCOPED_TRACE(year);
+    EXPECT_EQ(export_site(tmp.root, {"export", "bare", year}).exit_status, 2);
+    EXPECT_EQ(export_site(tmp.root, {"export", "bare", "0", year}).exit_status, 2);
+  }
   EXPECT_EQ(export_site(tmp.root, {"export"}).exit_status, 2);
 }
 
