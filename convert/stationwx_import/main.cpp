@@ -4,7 +4,9 @@
 // one database per station, named after the station number, in the working folder, and writes
 // a location file beside each database whose station the suite's station list knows.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -111,7 +113,7 @@ bool replace_file(const std::string& path, const std::string& text, std::string&
     out << text;
     out.flush();
     if (!out) {
-      error = "cannot write " + temporary;
+      error = "cannot write " + temporary + ": " + std::strerror(errno);
       std::filesystem::remove(temporary);
       return false;
     }

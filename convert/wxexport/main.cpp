@@ -4,6 +4,8 @@
 // meteorology file (".met") and break-point rainfall file (".brk"), beside the database and
 // under its name.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -56,7 +58,7 @@ bool replace_file(const std::string& path, const std::string& text)
     out << text;
     out.flush();
     if (!out) {
-      std::cerr << "wxexport: cannot write " << temporary << '\n';
+      std::cerr << "wxexport: cannot write " << temporary << ": " << std::strerror(errno) << '\n';
       std::filesystem::remove(temporary);
       return false;
     }
