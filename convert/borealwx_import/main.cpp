@@ -206,9 +206,24 @@ class Borealwx_import_format_convertor {
     WREN::Date first;
     first.set(year.year, 1u, 1u);
     auto* record = new QWD_data_record(layout, QWD_date_time(first.date_num));
-    for (int d = 0; d < year.days(); ++d) {
+    QWD_indexed_database* db = year.days_present() < year.days() ? database() : nullptr;
+    WREN::Date date = first;
+    for (int d = 0; d < year.days(); ++d, date.inc()) {
+      float value = year.values[d];
       uint8_t attribute = year.attributes[d];
-      record->set_at(static_cast<uint16_t>(d), year.values[d], attribute, true);
+      // The newest record of a year is the one read back, so a day this input does not give
+      // keeps what the database already holds (a station's months imported file by file).
+      if (db && !year.present[d + 1]) {
+        QWD_time_query query(QWD_date_time(date.date_num), QWD_time_query::at);
+        uint32_t units = year.units_code;
+        uint8_t held_attribute = 0x80;
+        const float held = db->get_no_create(year.variable_code, query, units, held_attribute);
+        if (held_attribute < 0x80 && units == year.units_code) {
+          value = held;
+          attribute = held_attribute;
+        }
+      }
+      record->set_at(static_cast<uint16_t>(d), value, attribute, true);
     }
     append(record, year.element, year.year);
   }

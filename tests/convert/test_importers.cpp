@@ -351,6 +351,26 @@ TEST(CanadianImporter, ImportsEveryKindOfLine)
   EXPECT_EQ(quarter->get_attribute_at(5), 0);
 }
 
+TEST(CanadianImporter, MonthsImportedFileByFileAllStay)
+{
+  Archive_setup setup;
+  const auto month = [](int m, int base) {
+    return canadian(Kind::daily, "3012205", 1996, m, 0, 1, month_values(1996, m, base)) + "\n";
+  };
+  ASSERT_EQ(setup.import(month(1, 100)).exit_status, 0);
+  ASSERT_EQ(setup.import(month(2, 200)).exit_status, 0);
+  const fs::path db = setup.work / "edmonton.QWD";
+  const Stored january = stored_value(db, max_temperature, 1996, 1, 1, celsius);
+  EXPECT_FLOAT_EQ(january.value, 10.1f);
+  EXPECT_EQ(january.attribute, 0);
+  EXPECT_FLOAT_EQ(stored_value(db, max_temperature, 1996, 2, 1, celsius).value, 20.1f);
+  EXPECT_GE(stored_value(db, max_temperature, 1996, 3, 1, celsius).attribute, 0x80);
+  // A corrected January, imported again, replaces the old one.
+  ASSERT_EQ(setup.import(month(1, 500)).exit_status, 0);
+  EXPECT_FLOAT_EQ(stored_value(db, max_temperature, 1996, 1, 1, celsius).value, 50.1f);
+  EXPECT_FLOAT_EQ(stored_value(db, max_temperature, 1996, 2, 1, celsius).value, 20.1f);
+}
+
 TEST(CanadianImporter, NothingToImport)
 {
   Archive_setup setup;
