@@ -3,6 +3,7 @@
 // 0 when every record was read, 2 when the file is damaged or a record does not load
 // (the message names the offset), 1 when the file cannot be read at all.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/os/c_numbers.h"
@@ -105,8 +106,25 @@ std::string describe(WREN::Binary_record& record)
 
 int main(int argc, char** argv)
 {
-  if (argc != 2) {
+  const std::string word = argc == 2 ? argv[1] : "";
+  if (word == "--help") {
+    std::printf("usage: qwd_dump DATABASE\n"
+                "Lists every record of a database: offset, code, body length and decoded fields.\n"
+                "The file is only read. Exit status: 0 every record read, 2 damaged file or\n"
+                "record (the message names the offset), 1 the file cannot be read.\n");
+    return 0;
+  }
+  if (word == "--version") {
+    std::printf("qwd_dump 1.0\n");
+    return 0;
+  }
+  if (argc != 2 || (word.size() > 1 && word[0] == '-' && word != "--")) {
     std::fprintf(stderr, "usage: qwd_dump DATABASE\n");
+    return 1;
+  }
+  std::error_code error;
+  if (std::filesystem::is_directory(argv[1], error)) {
+    std::fprintf(stderr, "qwd_dump: %s is a folder, not a database\n", argv[1]);
     return 1;
   }
   QWD_record_file file(argv[1], true);
