@@ -24,7 +24,7 @@ std::string number(double value)
   return platform::format_c("%g", value);
 }
 
-std::string quoted(const std::string& text)
+std::string in_quotes(const std::string& text)
 {
   return "\"" + text + "\"";
 }
@@ -69,10 +69,10 @@ std::string describe(WREN::Binary_record& record)
   if (auto* bof = dynamic_cast<QWD_marker_BOF_record*>(&record))
     return "beginning of file, version " + std::to_string(bof->database_version);
   if (auto* app = dynamic_cast<QWD_generating_application_record*>(&record))
-    return "generating application, version " + std::to_string(app->version) + " " + quoted(app->text);
+    return "generating application, version " + std::to_string(app->version) + " " + in_quotes(app->text);
   if (auto* text = dynamic_cast<QWD_text_record*>(&record))
     return std::string(record.rec_code == QWD_general_comment_code ? "comment " : "description ") +
-           quoted(text->text);
+           in_quotes(text->text);
   if (auto* l = dynamic_cast<QWD_location_record*>(&record)) {
     std::string line = "location flags=" + hex(l->available_data);
     if (l->available_data & QWD_location_coordinates)
@@ -83,17 +83,17 @@ std::string describe(WREN::Binary_record& record)
               std::to_string(l->county_code);
     if (l->available_data & QWD_location_names)
       line +=
-          " names=" + quoted(l->country_name) + "/" + quoted(l->state_name) + "/" + quoted(l->county_name);
+          " names=" + in_quotes(l->country_name) + "/" + in_quotes(l->state_name) + "/" + in_quotes(l->county_name);
     if (l->available_data & QWD_location_station) line += " station=" + std::to_string(l->station);
-    if (l->available_data & QWD_location_description) line += " description=" + quoted(l->description);
+    if (l->available_data & QWD_location_description) line += " description=" + in_quotes(l->description);
     return line;
   }
   if (auto* v = dynamic_cast<QWD_variable_definition_format_0_record*>(&record))
     return "variable definition " + hex(v->code) + " units=" + hex(v->get_preferred_units_code()) +
            " warning=" + number(v->min_warning) + ".." + number(v->max_warning) +
-           " error=" + number(v->min_error) + ".." + number(v->max_error) + " " + quoted(v->description);
+           " error=" + number(v->min_error) + ".." + number(v->max_error) + " " + in_quotes(v->description);
   if (auto* u = dynamic_cast<QWD_units_definition_format_0_record*>(&record))
-    return "units definition " + hex(u->code) + " " + quoted(u->description) + " " + quoted(u->abbreviation);
+    return "units definition " + hex(u->code) + " " + in_quotes(u->description) + " " + in_quotes(u->abbreviation);
   if (record.rec_code == QWD_free_space_code) return "freed space";
   if (auto* marker = dynamic_cast<QWD_marker_record*>(&record))
     return "marker" + (marker->unknown_data.empty()
