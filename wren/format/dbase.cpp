@@ -239,6 +239,7 @@ void dBase_field_item::adopt_layout(const dBase_field& file_field)
 
 std::string dBase_field_item::text() const
 {
+  if (buffer.empty()) return std::string();
   std::size_t n = strnlen(buffer.data(), buffer.size());
   while (n > 0 && buffer[n - 1] == ' ') --n;
   return std::string(buffer.data(), n);
@@ -247,7 +248,8 @@ std::string dBase_field_item::text() const
 void dBase_field_item::set_text(const std::string& value)
 {
   std::fill(buffer.begin(), buffer.end(), ' ');
-  std::memcpy(buffer.data(), value.data(), std::min(value.size(), buffer.size()));
+  // A field of length 0 (read from a damaged table) has no bytes to copy to.
+  if (!buffer.empty()) std::memcpy(buffer.data(), value.data(), std::min(value.size(), buffer.size()));
   modified = true;
 }
 
@@ -292,7 +294,7 @@ void dBase_field_item::set_binary(std::uint64_t value, int width)
 
 char* dBase_character::get(char* out) const
 {
-  std::memcpy(out, buffer.data(), buffer.size());
+  if (!buffer.empty()) std::memcpy(out, buffer.data(), buffer.size());
   out[buffer.size()] = '\0';
   return out;
 }
@@ -468,6 +470,7 @@ bool dBase_file::initialize()
   }
   std::vector<dBase_field_item*> read_fields;
   unsigned field_bytes = 0;
+  std::string empty_field;  // a field of length 0, which no dBase table holds
   for (int k = 1; k <= declared_fields; ++k) {
     if (::fseeko(file, static_cast<off_t>(32) * k, SEEK_SET) != 0) break;
     const int first = std::fgetc(file);
@@ -477,6 +480,8 @@ bool dBase_file::initialize()
     if (!descriptor.read(file)) break;
     read_fields.push_back(new dBase_field_item(descriptor));
     field_bytes += descriptor.get_length();
+    if (descriptor.get_length() == 0 && empty_field.empty())
+      empty_field = "\"" + descriptor.get_name() + "\"";
   }
   const std::int64_t records_end =
       static_cast<std::int64_t>(header_length) + static_cast<std::int64_t>(num_records) * record_length;
@@ -486,6 +491,8 @@ bool dBase_file::initialize()
   else if (1 + field_bytes > record_length)
     damage = "fields of " + std::to_string(field_bytes) + " bytes do not fit records of " +
              std::to_string(record_length) + " bytes";
+  else if (!empty_field.empty())
+    damage = "field " + empty_field + " has length 0";
   else if (records_end > size)
     damage = "header claims " + std::to_string(num_records) + " records, the file holds " +
              std::to_string((size - header_length) / record_length);
@@ -666,7 +673,7 @@ bool dBase_file::read_record_buffers()
   for (auto* node = actual_fields.get_head(); node; node = node->next) {
     auto* field = static_cast<dBase_field_item*>(node->get());
     const std::size_t n = field->get_length();
-    if (offset + n <= record.size()) std::memcpy(field->data(), record.data() + offset, n);
+    if (n && offset + n <= record.size()) std::memcpy(field->data(), record.data() + offset, n);
     field->set_modified(false);
     offset += n;
   }
@@ -762,7 +769,7 @@ bool dBase_file::copy_record(dBase_file& other)
       if (to->get_name() != from->get_name()) continue;
       const std::size_t n = std::min<std::size_t>(from->get_length(), to->get_length());
       to->clear_buffer();
-      std::memcpy(to->data(), from->data(), n);
+      if (n) std::memcpy(to->data(), from->data(), n);
       to->set_modified(true);
     }
   }

@@ -195,4 +195,25 @@ TEST(dBase_fuzz, DamagedTablesOpenWalkAndAppendSafely)
   fs::remove_all(folder);
 }
 
+// A descriptor of length 0 (byte 16 of the first descriptor) makes the table damaged: no
+// field of a dBase table is empty, and its empty buffer has no bytes to read or write.
+TEST(dBase_fuzz, FieldOfLengthZeroIsDamage)
+{
+  const fs::path folder = fs::temp_directory_path() / ("wren_dbf_zero_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  Bytes b = file_bytes(std::string(AGRO_TEST_DATA) + "/dbase/crops_golden.dbf");
+  ASSERT_GT(b.size(), 48u);
+  b[32 + 16] = 0;
+  const std::string p = (folder / "zero.dbf").string();
+  put_bytes(p, b);
+  {
+    dBase_file table(File_name(p), false);
+    EXPECT_FALSE(table.initialize());
+    EXPECT_NE(table.get_error().find("has length 0"), std::string::npos) << table.get_error();
+    EXPECT_FALSE(table.goto_BOF());
+  }
+  EXPECT_EQ(file_bytes(p), b);
+  fs::remove_all(folder);
+}
+
 }  // namespace

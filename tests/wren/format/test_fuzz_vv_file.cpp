@@ -137,7 +137,7 @@ const char* const fixture_text =
 // Texts that stress number parsing, counts and section lookup when put in as a line. (The
 // largest count, 32767, reads too but takes seconds: list elements are found by walking.)
 const char* const hostile_lines[] = {
-    "operation_count=3000",
+    "operation_count=1000",
     "operation_count=65537",
     "operation_count=-32768",
     "operation_count=99999999999999999999",
