@@ -17,60 +17,16 @@
 
 #include "qwd/indexed_database.h"
 #include "qwd/standard_definitions.h"
+#include "tests/support/fuzz.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
 
 WREN::Date_time at(int32_t date_num, uint32_t seconds = 0)
 {
   return QWD_date_time(date_num, seconds);
 }
-
-Bytes file_bytes(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void put_bytes(const std::string& path, const Bytes& b)
-{
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
-// While alive, the process may map at most `headroom` more bytes than it had, so that an
-// allocation sized from damaged input throws instead of going unnoticed. Sanitizer builds
-// reserve their shadow memory up front and are left unlimited.
-class Address_space_guard {
- public:
-  explicit Address_space_guard(rlim_t headroom)
-  {
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    rlim_t kilobytes = 0;
-    while (status >> word)
-      if (word == "VmSize:" && status >> kilobytes) break;
-    if (kilobytes && ::getrlimit(RLIMIT_AS, &saved) == 0) {
-      rlimit limited = saved;
-      limited.rlim_cur = std::min<rlim_t>(saved.rlim_max, kilobytes * 1024 + headroom);
-      active = ::setrlimit(RLIMIT_AS, &limited) == 0;
-    }
-#endif
-  }
-  ~Address_space_guard()
-  {
-    if (active) ::setrlimit(RLIMIT_AS, &saved);
-  }
-  Address_space_guard(const Address_space_guard&) = delete;
-  Address_space_guard& operator=(const Address_space_guard&) = delete;
-
- private:
-  rlimit saved{};
-  bool active = false;
-};
 
 Bytes mutate(const Bytes& original, std::mt19937& generator)
 {

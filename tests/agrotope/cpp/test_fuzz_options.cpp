@@ -10,6 +10,7 @@
 #include "agrotope/cpp/options.h"
 #include "tests/support/temp_tree.h"
 #include "wren/format/vv_file.h"
+#include "tests/support/fuzz.h"
 
 namespace {
 
@@ -38,14 +39,7 @@ std::string mutate(const std::string& original, std::mt19937& generator)
   std::string text = original;
   const int changes = 1 + static_cast<int>(generator() % 5);
   for (int c = 0; c < changes; ++c) {
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < text.size();) {
-      std::size_t end = text.find('\n', start);
-      end = end == std::string::npos ? text.size() : end + 1;
-      lines.push_back(text.substr(start, end - start));
-      start = end;
-    }
-    if (lines.empty()) lines.push_back("\n");
+    std::vector<std::string> lines = split_lines(text);
     const std::size_t at = generator() % lines.size();
     const auto where = lines.begin() + static_cast<long>(at);
     switch (generator() % 6) {
@@ -70,8 +64,7 @@ std::string mutate(const std::string& original, std::mt19937& generator)
                                 std::string(40000 + generator() % 40000, 'p') + "\n");
         break;
     }
-    text.clear();
-    for (const std::string& line : lines) text += line;
+    text = join_lines(lines);
   }
   return text;
 }

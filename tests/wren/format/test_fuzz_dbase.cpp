@@ -15,56 +15,12 @@
 #include <vector>
 
 #include "wren/format/dbase.h"
+#include "tests/support/fuzz.h"
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
 using namespace WREN;
 
 namespace {
-
-Bytes file_bytes(const std::string& p)
-{
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void put_bytes(const std::string& p, const Bytes& b)
-{
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
-// While alive, the process may map at most `headroom` more bytes than it had, so that an
-// allocation sized from damaged input throws instead of going unnoticed. Sanitizer builds
-// reserve their shadow memory up front and are left unlimited.
-class Address_space_guard {
- public:
-  explicit Address_space_guard(rlim_t headroom)
-  {
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    rlim_t kilobytes = 0;
-    while (status >> word)
-      if (word == "VmSize:" && status >> kilobytes) break;
-    if (kilobytes && ::getrlimit(RLIMIT_AS, &saved) == 0) {
-      rlimit limited = saved;
-      limited.rlim_cur = std::min<rlim_t>(saved.rlim_max, kilobytes * 1024 + headroom);
-      active = ::setrlimit(RLIMIT_AS, &limited) == 0;
-    }
-#endif
-  }
-  ~Address_space_guard()
-  {
-    if (active) ::setrlimit(RLIMIT_AS, &saved);
-  }
-  Address_space_guard(const Address_space_guard&) = delete;
-  Address_space_guard& operator=(const Address_space_guard&) = delete;
-
- private:
-  rlimit saved{};
-  bool active = false;
-};
 
 Bytes mutate(const Bytes& original, std::mt19937& generator)
 {

@@ -12,25 +12,13 @@
 #include <vector>
 
 #include "wren/format/spreadsheet.h"
+#include "tests/support/fuzz.h"
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
 using WREN::Biff_file;
 using WREN::Common_spreadsheet_file;
 
 namespace {
-
-Bytes file_bytes(const std::string& p)
-{
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void put_bytes(const std::string& p, const Bytes& b)
-{
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
 
 Bytes mutate(const Bytes& original, std::mt19937& generator)
 {

@@ -11,6 +11,7 @@
 #include "tests/support/temp_tree.h"
 #include "wren/format/vv_file.h"
 #include "wren/tqlabmod/weather/location.h"
+#include "tests/support/fuzz.h"
 
 namespace {
 
@@ -41,14 +42,7 @@ std::string mutate(const std::string& original, std::mt19937& generator)
   std::string text = original;
   const int changes = 1 + static_cast<int>(generator() % 5);
   for (int c = 0; c < changes; ++c) {
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < text.size();) {
-      std::size_t end = text.find('\n', start);
-      end = end == std::string::npos ? text.size() : end + 1;
-      lines.push_back(text.substr(start, end - start));
-      start = end;
-    }
-    if (lines.empty()) lines.push_back("\n");
+    std::vector<std::string> lines = split_lines(text);
     const std::size_t at = generator() % lines.size();
     const auto where = lines.begin() + static_cast<long>(at);
     switch (generator() % 7) {
@@ -77,8 +71,7 @@ std::string mutate(const std::string& original, std::mt19937& generator)
           lines[at] = lines[at].substr(0, equals + 1) + std::string(300 + generator() % 300, '9') + "\n";
         break;
     }
-    text.clear();
-    for (const std::string& line : lines) text += line;
+    text = join_lines(lines);
   }
   return text;
 }
