@@ -20,6 +20,7 @@
 #include "convert/common/line_reader.h"
 #include "convert/common/ncdc.h"
 #include "convert/common/suite_folders.h"
+#include "platform/os/replace_file.h"
 #include "qwd/codes.h"
 #include "qwd/database.h"
 #include "qwd/indexed_database.h"
@@ -103,30 +104,6 @@ class Station_database {
   std::string file_;
   std::unique_ptr<QWD_indexed_database> database_;
 };
-
-// Writes the text to a temporary file beside `path` and renames it into place.
-bool replace_file(const std::string& path, const std::string& text, std::string& error)
-{
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      error = "cannot write " + temporary + ": " + std::strerror(errno);
-      std::filesystem::remove(temporary);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    error = "cannot replace " + path + ": " + ec.message();
-    std::filesystem::remove(temporary);
-    return false;
-  }
-  return true;
-}
 
 class stationwx_import_format_convertor {
  public:
@@ -221,7 +198,7 @@ class stationwx_import_format_convertor {
       if (location != locations_.end()) {
         const std::string loc_file = (station.empty() ? std::string("noname") : station) + ".loc";
         std::string error;
-        if (replace_file(loc_file, location->second.location_file_text(), error))
+        if (platform::replace_file_contents(loc_file, location->second.location_file_text(), &error))
           db.location_file = loc_file;
         else
           std::cerr << "stationwx_import: " << error << '\n';

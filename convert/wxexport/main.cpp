@@ -15,6 +15,7 @@
 #include "convert/common/rzwqm.h"
 #include "platform/os/c_numbers.h"
 #include "platform/os/path_map.h"
+#include "platform/os/replace_file.h"
 #include "qwd/database.h"
 #include "qwd/indexed_database.h"
 #include "qwd/record_kinds.h"
@@ -52,25 +53,10 @@ bool read_year(const std::vector<std::string>& words, std::size_t index, int16_t
 
 bool replace_file(const std::string& path, const std::string& text)
 {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      std::cerr << "wxexport: cannot write " << temporary << ": " << std::strerror(errno) << '\n';
-      std::filesystem::remove(temporary);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::cerr << "wxexport: cannot replace " << path << ": " << ec.message() << '\n';
-    std::filesystem::remove(temporary);
-    return false;
-  }
-  return true;
+  std::string error;
+  if (platform::replace_file_contents(path, text, &error)) return true;
+  std::cerr << "wxexport: " << error << '\n';
+  return false;
 }
 
 RZWQM_date calendar(const WREN::Date& date)

@@ -1,16 +1,13 @@
 #include "wren/format/vv_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
 #include <fstream>
 #include <sstream>
 
 #include "platform/os/c_numbers.h"
 #include "platform/os/path_map.h"
+#include "platform/os/replace_file.h"
 
 namespace WREN {
 
@@ -20,87 +17,6 @@ bool is_regular_file(const std::string& path)
 {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The file that a save replaces: a symbolic link is followed, so the link stays a link.
-std::string replacement_target(const std::string& path)
-{
-  std::string target = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-    std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-    ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) break;
-    link.resize(static_cast<std::size_t>(n));
-    if (link[0] == '/') {
-      target = link;
-    } else {
-      std::size_t slash = target.rfind('/');
-      target = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + link;
-    }
-  }
-  return target;
-}
-
-bool write_all(int fd, const std::string& text)
-{
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Writes `text` to a temporary file beside `path`, flushes it to disk and renames it over
-// `path`, keeping an existing file's permissions. On any failure the temporary file is
-// removed and the old file is left as it was.
-bool replace_file(const std::string& path, const std::string& text)
-{
-  std::string target = replacement_target(path);
-  std::size_t slash = target.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (name.empty()) return false;
-
-  struct stat old_stat;
-  bool had_file = ::stat(target.c_str(), &old_stat) == 0;
-  if (had_file && !S_ISREG(old_stat.st_mode)) return false;
-
-  static std::atomic<unsigned> serial{0};
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = (slash == std::string::npos ? std::string() : folder) + "." + name + ".tmp" +
-                std::to_string(::getpid()) + "_" + std::to_string(serial++);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-
-  bool ok = true;
-  if (had_file && ::fchmod(fd, old_stat.st_mode & 07777) != 0) ok = false;
-  if (ok) ok = write_all(fd, text);
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    ::fsync(dir_fd);
-    ::close(dir_fd);
-  }
-  return true;
 }
 
 }  // namespace
@@ -145,7 +61,7 @@ bool VV_file::set(Data_record& record)
   std::ostringstream text;
   for (Unidirectional_list_node* n = record.get_sections().get_head(); n; n = n->next)
     n->elmt_data->write(text);
-  bool written = replace_file(path, text.str());
+  bool written = platform::replace_file_contents(path, text.str());
 
   record.set_end();
   record.delete_structure();
