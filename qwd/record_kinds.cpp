@@ -185,14 +185,10 @@ QWD_variable_format_0::QWD_variable_format_0(uint32_t i_code,
                                              const QWD_units_definition* i_preferred_units_def,
                                              float i_min_warning, float i_max_warning, float i_min_error,
                                              float i_max_error, const std::string& i_description)
-    : preferred_units_def(i_preferred_units_def),
-      code(i_code),
-      min_warning(i_min_warning),
-      max_warning(i_max_warning),
-      min_error(i_min_error),
-      max_error(i_max_error),
-      description(i_description)
+    : QWD_variable_format_0(i_code, no_units_code, i_min_warning, i_max_warning, i_min_error, i_max_error,
+                            i_description)
 {
+  preferred_units_def = i_preferred_units_def;
 }
 
 int QWD_variable_format_0::compare(const WREN::Container_item& other) const
