@@ -207,3 +207,30 @@ void reset_ag_suite_paths()
   installed_suite_paths.reset();
   ag_suite_paths = nullptr;
 }
+
+namespace {
+
+std::string station_list_in(const WREN::Directory_name& weather_NCDC_dir, const AG_suite_paths& layout)
+{
+  WREN::File_name own(weather_NCDC_dir, WREN::File_name("sodstn.txt"));
+  if (own.exists()) return own;
+  return layout.get_NCDC_sodstn_txt();
+}
+
+}  // namespace
+
+Simulation_paths::Simulation_paths(const AG_suite_paths& layout)
+    : WREN::Smart_directory_name(layout.get_user_suite_dir()),
+      database_paths(*this),
+      crop_default_dir(database_paths.get_crop_dir().qualify_to("default")),
+      weather_NCDC_dir(database_paths.get_weather_dir().qualify_to("NCDC")),
+      NCDC_sodstn_txt(station_list_in(weather_NCDC_dir, layout)),
+      projects_dir(qualify_to("Projects"))
+{
+  for (const WREN::Directory_name* dir :
+       {&database_paths.database_dir, &database_paths.crop_dir, &database_paths.soil_dir,
+        &database_paths.weather_dir, &database_paths.management_dir, &database_paths.rotation_dir,
+        &database_paths.STATSGO_dir})
+    WREN::Smart_directory_name(*dir).create();
+  projects_dir.create();
+}

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "wren/file_sys/file_name.h"
+#include "wren/file_sys/smart_file_name.h"
 
 // The folders of the user's database: database_dir and six folders inside it.
 class Database_directory_paths {
@@ -179,3 +180,19 @@ extern AG_suite_paths* ag_suite_paths;
 void install_ag_suite_paths(std::unique_ptr<AG_suite_paths> paths);
 // Deletes the installed layout; ag_suite_paths is null again.
 void reset_ag_suite_paths();
+
+// The suite folders the station importer needs, rooted at the suite's writable folder (the
+// suite folder, or its mirror in the user's data folder): the database folders and the
+// projects folder, created when it is built, and the NCDC station list.
+class Simulation_paths : public WREN::Smart_directory_name {
+ public:
+  explicit Simulation_paths(const AG_suite_paths& layout);
+
+  Database_directory_paths database_paths;
+  WREN::Directory_name crop_default_dir;
+  WREN::Directory_name weather_NCDC_dir;
+  // The station list: in the writable folder when it is there, else the one that comes with
+  // the suite folder.
+  WREN::File_name NCDC_sodstn_txt;
+  WREN::Smart_directory_name projects_dir;
+};

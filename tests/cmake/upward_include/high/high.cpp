@@ -1,0 +1,2 @@
+#include "high/high.h"
+int high_value() { return 2; }

@@ -1,0 +1,2 @@
+#include "high/high.h"
+int low_value() { return high_value(); }

@@ -1,0 +1,1 @@
+int model_value() { return 3; }
