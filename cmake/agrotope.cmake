@@ -9,12 +9,14 @@
 # headers against the same order (the check also runs as the test "layers.includes").
 
 # agro_library(<name> LAYER <layer> [GUI] [GRID]
-#              [SOURCES file-or-glob...] [HEADERS file-or-glob...] [DEPS lib...])
+#              [SOURCES file-or-glob...] [EXCLUDE file...] [HEADERS file-or-glob...]
+#              [DEPS lib...])
 # Files are relative to the repository root; a glob such as "wren/struct/*.cpp" takes the
-# whole folder, and its headers with it. A library without sources is a header-only
+# whole folder, and its headers with it, but for the files named in EXCLUDE (which another
+# library takes). A library without sources is a header-only
 # (INTERFACE) library. Include paths are relative to the repository root.
 function(agro_library name)
-  cmake_parse_arguments(ARG "GUI;GRID" "LAYER" "SOURCES;HEADERS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;GRID" "LAYER" "SOURCES;EXCLUDE;HEADERS;DEPS" ${ARGN})
   if(NOT ARG_LAYER)
     message(FATAL_ERROR "library ${name}: LAYER is missing")
   endif()
@@ -41,6 +43,9 @@ function(agro_library name)
       endif()
     endif()
     list(APPEND srcs ${found})
+  endforeach()
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM srcs ${PROJECT_SOURCE_DIR}/${excluded})
   endforeach()
   set(hdrs "")
   foreach(pattern IN LISTS ARG_HEADERS)
