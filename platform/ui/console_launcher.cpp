@@ -1,0 +1,25 @@
+#include "platform/ui/console_ui.h"
+
+namespace platform::ui {
+
+Launch_result Console_launcher::start(const Program& program)
+{
+  Launch_result r;
+  r.started = start_detached(program.argv, program.working_folder, &r.error);
+  return r;
+}
+
+Process_result Console_launcher::run(const Program& program)
+{
+  return run_process(program.argv, program.working_folder);
+}
+
+Launch_result Console_launcher::open_with_viewer(std::string_view path)
+{
+  Launch_result r;
+  r.started = platform::open_with_viewer(path);
+  if (!r.started) r.error = "cannot start the desktop's viewer for " + std::string(path);
+  return r;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,47 @@
+#pragma once
+// Starting other programs and the desktop's viewer on behalf of run logic.
+//
+// A program is always an argument vector, never a shell command line. A window program may
+// show or pump while it waits; a console program simply waits.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/os/process.h"
+
+namespace platform::ui {
+
+// How the child's window should appear. A hint only: a console ignores it.
+enum class Window_hint { normal, minimised, hidden };
+
+struct Program {
+  Program() = default;
+  Program(std::vector<std::string> argv, std::string working_folder = {},
+          Window_hint window = Window_hint::normal)
+      : argv(std::move(argv)), working_folder(std::move(working_folder)), window(window)
+  {
+  }
+  std::vector<std::string> argv;  // argv[0] is the program
+  std::string working_folder;     // empty: the caller's
+  Window_hint window = Window_hint::normal;
+};
+
+struct Launch_result {
+  bool started = false;
+  std::string error;  // why it could not be started
+};
+
+class Launcher {
+ public:
+  virtual ~Launcher() = default;
+
+  // Starts the program and returns at once; the child is reaped when it ends.
+  virtual Launch_result start(const Program& program) = 0;
+  // Starts the program and waits until it has ended.
+  virtual Process_result run(const Program& program) = 0;
+  // Opens a file or folder with the desktop's viewer; "name.htm#anchor" keeps the anchor.
+  virtual Launch_result open_with_viewer(std::string_view path) = 0;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "platform/ui/console_ui.h"
+#include "tests/support/temp_tree.h"
+
+namespace fs = std::filesystem;
+using namespace platform::ui;
+
+namespace {
+
+const std::string echo_args = std::string(AGRO_TEST_BIN) + "/echo_args";
+
+// The NUL-separated fields echo_args wrote in `folder`: its working folder, its arguments,
+// then the descriptors it found open.
+std::vector<std::string> echoed(const fs::path& folder)
+{
+  std::ifstream in(folder / "echo_args.out", std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> fields;
+  std::string field;
+  for (char c : all) {
+    if (c == '\0') {
+      fields.push_back(field);
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  return fields;
+}
+
+std::vector<std::string> viewer_argv;
+bool viewer_result = true;
+bool record_viewer(const std::vector<std::string>& argv)
+{
+  viewer_argv = argv;
+  return viewer_result;
+}
+
+}  // namespace
+
+TEST(Console_launcher, runs_a_program_with_its_arguments_unchanged_and_returns_its_exit_status)
+{
+  Temp_tree t;
+  fs::path work = t.root / "run folder";
+  fs::create_directory(work);
+  std::vector<std::string> args = {echo_args, "two words", "it's \"quoted\"", "$HOME; touch shell_ran", ""};
+  Console_launcher launcher;
+  for (Window_hint hint : {Window_hint::normal, Window_hint::minimised, Window_hint::hidden}) {
+    fs::remove(work / "echo_args.out");
+    platform::Process_result r = launcher.run({args, work.string(), hint});
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_status, 4);
+    std::vector<std::string> got = echoed(work);
+    ASSERT_EQ(got.size(), args.size() + 1);
+    EXPECT_EQ(fs::path(got[0]), fs::canonical(work));
+    for (size_t i = 1; i < args.size(); ++i) EXPECT_EQ(got[i], args[i]);
+  }
+  EXPECT_FALSE(fs::exists(work / "shell_ran"));
+}
+
+TEST(Console_launcher, a_program_that_cannot_start_is_reported)
+{
+  Temp_tree t;
+  Console_launcher launcher;
+  std::string missing = (t.root / "no such model").string();
+  platform::Process_result r = launcher.run({{missing, "a.sim"}, t.root.string()});
+  EXPECT_FALSE(r.started);
+  EXPECT_FALSE(r.succeeded());
+  EXPECT_NE(r.error.find(missing), std::string::npos) << r.error;
+
+  Launch_result s = launcher.start({{missing}, {}});
+  EXPECT_FALSE(s.started);
+  EXPECT_NE(s.error.find(missing), std::string::npos) << s.error;
+
+  r = launcher.run({{echo_args}, (t.root / "no folder").string()});
+  EXPECT_FALSE(r.started);
+  EXPECT_NE(r.error.find("no folder"), std::string::npos) << r.error;
+}
+
+TEST(Console_launcher, starts_a_program_without_waiting)
+{
+  Temp_tree t;
+  Console_launcher launcher;
+  Launch_result s = launcher.start({{echo_args, "plot view"}, t.root.string(), Window_hint::hidden});
+  ASSERT_TRUE(s.started) << s.error;
+  std::vector<std::string> got;
+  for (int tries = 0; tries < 200 && got.size() < 3; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    got = echoed(t.root);
+  }
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[1], "plot view");
+}
+
+TEST(Console_launcher, opens_files_with_the_desktop_viewer)
+{
+  Temp_tree t;
+  t.touch("out/annual report.htm");
+  Console_launcher launcher;
+  platform::set_viewer_launcher(record_viewer);
+  viewer_result = true;
+  Launch_result opened = launcher.open_with_viewer(t.path("out/annual report.htm"));
+  std::vector<std::string> first = viewer_argv;
+  viewer_result = false;
+  Launch_result failed = launcher.open_with_viewer(t.path("out"));
+  platform::set_viewer_launcher(nullptr);
+
+  EXPECT_TRUE(opened.started);
+  EXPECT_EQ(first, (std::vector<std::string>{"xdg-open", t.path("out/annual report.htm")}));
+  EXPECT_EQ(viewer_argv, (std::vector<std::string>{"xdg-open", t.path("out")}));
+  EXPECT_FALSE(failed.started);
+  EXPECT_NE(failed.error.find(t.path("out")), std::string::npos) << failed.error;
+}
