@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/locale.h"
 #include "tests/support/temp_tree.h"
 #include "wren/format/spreadsheet.h"
 
@@ -52,6 +53,25 @@ TEST_F(Spreadsheet_test, ExampleDocumentIsByteExact)
   put_bytes(p, Bytes(4000, 0x55));
   write_example(p);
   EXPECT_EQ(file_bytes(p), file_bytes(data_folder + "/stream_example.xls"));
+}
+
+// The window toolkit sets LC_NUMERIC from the desktop: a decimal comma there changes
+// neither the bytes written nor the text of a number cell.
+TEST_F(Spreadsheet_test, TheDesktopsDecimalCommaChangesNothing)
+{
+  const Comma_decimal_locale comma;
+  if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma is installed or can be made";
+  const std::string p = path("example.xls");
+  write_example(p);
+  EXPECT_EQ(file_bytes(p), file_bytes(data_folder + "/stream_example.xls"));
+
+  Biff_file xls(p.c_str());
+  using R = Common_spreadsheet_file;
+  char text[R::cell_text_buffer_size];
+  ASSERT_EQ(xls.read_next(R::data_cell_record), R::data_cell_record);
+  EXPECT_STREQ(xls.cell_text_string(text), "       5");
+  ASSERT_EQ(xls.read_next(R::data_cell_record), R::data_cell_record);
+  EXPECT_STREQ(xls.cell_text_string(text), "    2.50");
 }
 
 TEST_F(Spreadsheet_test, CellPlacementPanesAndLongLabels)
