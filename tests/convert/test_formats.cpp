@@ -12,9 +12,6 @@
 #include "convert/common/ncdc.h"
 #include "convert/common/rzwqm.h"
 #include "agrotope/cpp/suite_paths.h"
-#include "wren/file_sys/smart_file_name.h"
-#include "wren/struct/aliased_list.h"
-#include "platform/os/text_compare.h"
 #include "tests/convert/input_lines.h"
 #include "tests/support/temp_tree.h"
 
@@ -428,63 +425,6 @@ TEST(RzwqmText, Headers)
   EXPECT_EQ(met.substr(met.size() - 82), std::string(80, '=') + "\r\n");
   const std::string brk = rzwqm_brk_preamble();
   EXPECT_EQ(brk.substr(brk.size() - 3), "1\r\n");
-}
-
-TEST(SuiteFolders, SmartDirectoryNameCreatesEveryFolder)
-{
-  Temp_tree tmp;
-  const std::string crop = (tmp.root / "Simulation" / "Database" / "Crop").string();
-  EXPECT_TRUE(WREN::Smart_directory_name(crop).create());
-  EXPECT_TRUE(fs::is_directory(crop));
-  EXPECT_TRUE(WREN::Smart_directory_name(crop).create());
-
-  const fs::path old = fs::current_path();
-  fs::current_path(tmp.root);
-  EXPECT_TRUE(WREN::Smart_directory_name("noname").create());
-  EXPECT_FALSE(fs::exists(tmp.root / "noname"));
-  EXPECT_TRUE(WREN::Smart_directory_name("noname\\inner").create());
-  EXPECT_TRUE(fs::is_directory(tmp.root / "noname" / "inner"));
-  fs::current_path(old);
-}
-
-TEST(SuiteFolders, FilteredFileNames)
-{
-  WREN::Filtered_file_name bare("site", "QWD");
-  EXPECT_EQ(bare.get(), "site.QWD");
-  EXPECT_EQ(bare.get_wildcard_filter(), "*");
-  EXPECT_EQ(bare.get_filter_label(), "*");
-  EXPECT_EQ(bare.get_preferred_extension(), "QWD");
-
-  WREN::Filtered_file_name db("data/site.txt", "QWD", "Database");
-  EXPECT_EQ(db.get(), "data/site.QWD");
-  EXPECT_EQ(db.get_wildcard_filter(), "*.QWD");
-  EXPECT_EQ(db.get_file_type_pattern_for_Windows(), "Database(*.QWD)|*.QWD|");
-
-  WREN::Filtered_file_name copy;
-  copy = db;
-  EXPECT_EQ(copy.get(), "data/site.QWD");
-  EXPECT_EQ(copy.get_filter_label(), "Database");
-}
-
-class Keyed : public WREN::Association {
- public:
-  explicit Keyed(std::string k) : key(std::move(k)) {}
-  std::string& get_key(std::string& buffer) const override { return buffer = key; }
-  std::string key;
-};
-
-TEST(SuiteFolders, AliasedAssociationList)
-{
-  WREN::Aliased_association_list list;
-  list.append(new Keyed("TMAX"));
-  list.add_alias("TMAX", "maximum");
-  list.add_alias("NOWHERE", "lost");
-  EXPECT_NE(list.find("TMAX", true), nullptr);
-  EXPECT_EQ(list.find("maximum", true), list.find("TMAX", true));
-  EXPECT_EQ(list.find("MAXIMUM", true), nullptr);
-  EXPECT_NE(list.find("MAXIMUM", false), nullptr);
-  EXPECT_EQ(list.find("lost", true), nullptr);
-  platform::reset_text_compare_mode();
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // file: the file then reports a damaged tail, and every record before it is still whole.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "platform/os/process.h"
 #include "qwd/indexed_database.h"
 #include "qwd/record_file.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
@@ -88,10 +88,8 @@ void check_database(const std::string& path, std::map<uint32_t, unsigned>& newes
 
 TEST(Qwd_crash, a_killed_writer_leaves_old_or_new_records)
 {
-  const fs::path folder = fs::temp_directory_path() / ("qwdcrash_" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  const std::string path = (folder / "crash.QWD").string();
+  Temp_tree tree;
+  const std::string path = tree.path("crash.QWD");
   const std::string writer = std::string(AGRO_TEST_BIN) + "/qwd_crash_writer";
   ASSERT_TRUE(fs::exists(writer)) << writer;
 
@@ -122,7 +120,6 @@ TEST(Qwd_crash, a_killed_writer_leaves_old_or_new_records)
       "crash test: 40 kills, newest generation %u, %d checks found a record in two whole copies, %d a torn "
       "tail\n",
       newest_generation, copies_seen, torn_tails);
-  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -1,16 +1,14 @@
 // The database file: its first bytes, the walk over the records, the definitions it keeps,
 // values of the current record with units and quality, and the time queries.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "qwd/database.h"
 #include "qwd/standard_definitions.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
@@ -21,24 +19,10 @@ WREN::Date_time at(int32_t date_num, uint32_t seconds = 0)
   return QWD_date_time(date_num, seconds);
 }
 
-std::vector<unsigned char> file_bytes(const fs::path& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class Qwd_database : public ::testing::Test {
  protected:
-  fs::path folder;
-  void SetUp() override
-  {
-    folder = fs::temp_directory_path() / ("qwd_database_" + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  void TearDown() override { fs::remove_all(folder); }
-  std::string path(const char* name) const { return (folder / name).string(); }
+  Temp_tree tree;
+  std::string path(const char* name) const { return tree.path(name); }
 };
 
 const QWD_data_record_creation_layout daily_precipitation(QWD_data_set_year_var_units,
@@ -51,13 +35,13 @@ TEST_F(Qwd_database, a_new_file_is_its_beginning_of_file_record_and_a_missing_re
     QWD_database database(QWD_filename(path("new")), false);
     EXPECT_TRUE(database.initialize());
   }
-  EXPECT_EQ(file_bytes(folder / "new.QWD"), (std::vector<unsigned char>{0x40, 0, 2, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(file_bytes(path("new.QWD")), (std::vector<unsigned char>{0x40, 0, 2, 0, 0, 0, 0, 0}));
   {
     QWD_database database(QWD_filename(path("absent")), true);
     EXPECT_FALSE(database.initialize());
     EXPECT_EQ(database.goto_BOF(), nullptr);
   }
-  EXPECT_FALSE(fs::exists(folder / "absent.QWD"));
+  EXPECT_FALSE(fs::exists(path("absent.QWD")));
 }
 
 TEST_F(Qwd_database, the_walk_passes_every_non_data_record_and_returns_data_in_file_order)

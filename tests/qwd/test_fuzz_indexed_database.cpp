@@ -2,61 +2,34 @@
 // (flipped bytes, 0xFF runs, cuts, repeated stretches) must open, walk, and answer value
 // lookups by variable and date without a crash, a hang or a huge allocation.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <algorithm>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "qwd/indexed_database.h"
 #include "qwd/standard_definitions.h"
 #include "tests/support/fuzz.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 WREN::Date_time at(int32_t date_num, uint32_t seconds = 0)
 {
   return QWD_date_time(date_num, seconds);
 }
 
-Bytes mutate(const Bytes& original, std::mt19937& generator)
-{
-  Bytes b = original;
-  const int changes = 1 + static_cast<int>(generator() % 3);
-  for (int c = 0; c < changes && !b.empty(); ++c) {
-    const std::size_t where = generator() % b.size();
-    switch (generator() % 5) {
-      case 0:
-        b[where] = static_cast<unsigned char>(generator());
-        break;
-      case 1:
-        for (std::size_t i = where; i < b.size() && i < where + 1 + generator() % 4; ++i) b[i] = 0xFF;
-        break;
-      case 2:
-        b.resize(where + 1);
-        break;
-      case 3: {
-        const std::size_t length = std::min<std::size_t>(1 + generator() % 64, b.size() - where);
-        const Bytes stretch(b.begin() + static_cast<long>(where),
-                            b.begin() + static_cast<long>(where + length));
-        b.insert(b.begin() + static_cast<long>(where), stretch.begin(), stretch.end());
-      } break;
-      default:
-        b[where] = 0;
-        break;
-    }
-  }
-  return b;
-}
+// Damage of a database: a byte overwritten, a run of 1 to 4 0xFF bytes, a cut, a repeated
+// stretch, a zero byte.
+const Byte_change database_damage[] = {
+    overwrite_byte,
+    [](Bytes& b, std::size_t where, std::mt19937& generator) {
+      for (std::size_t i = where; i < b.size() && i < where + 1 + generator() % 4; ++i) b[i] = 0xFF;
+    },
+    cut_after,
+    repeat_stretch(64),
+    [](Bytes& b, std::size_t where, std::mt19937&) { b[where] = 0; },
+};
 
 const QWD_data_record_creation_layout daily_precipitation(QWD_data_set_year_var_units,
                                                           QWD_STD_VC_precipitation, 0x2543, QWD_step_day, 0,
@@ -97,10 +70,8 @@ void exercise(QWD_indexed_database& database)
 
 TEST(Qwd_indexed_fuzz, DamagedDatabasesOpenWalkAndAnswerLookups)
 {
-  const fs::path folder = fs::temp_directory_path() / ("qwd_indexed_fuzz_" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  const std::string name = (folder / "weather.QWD").string();
+  Temp_tree tree;
+  const std::string name = tree.path("weather.QWD");
   {
     QWD_indexed_database database(QWD_filename(name), false);
     ASSERT_TRUE(database.initialize());
@@ -135,7 +106,7 @@ TEST(Qwd_indexed_fuzz, DamagedDatabasesOpenWalkAndAnswerLookups)
   std::mt19937 generator(60221);
   int opened = 0;
   for (int round = 0; round < 600; ++round) {
-    const Bytes bytes = mutate(valid, generator);
+    const Bytes bytes = damage_bytes(valid, generator, 3, database_damage);
     put_bytes(name, bytes);
     {
       QWD_indexed_database database(QWD_filename(name), true);
@@ -158,7 +129,6 @@ TEST(Qwd_indexed_fuzz, DamagedDatabasesOpenWalkAndAnswerLookups)
     }
   }
   std::printf("damaged databases: %d of 600 opened\n", opened);
-  fs::remove_all(folder);
 }
 
 }  // namespace

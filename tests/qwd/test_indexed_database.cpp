@@ -2,17 +2,15 @@
 // reopening, the spans of records (year ends, leap years, storms, today's date), lookups
 // over every record type of a variable, and reading that writes nothing.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/os/clock.h"
 #include "qwd/indexed_database.h"
 #include "qwd/standard_definitions.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
@@ -23,12 +21,6 @@ WREN::Date_time at(int32_t date_num, uint32_t seconds = 0)
   return QWD_date_time(date_num, seconds);
 }
 
-std::vector<unsigned char> file_bytes(const fs::path& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 const QWD_data_record_creation_layout daily_precipitation(QWD_data_set_year_var_units,
                                                           QWD_STD_VC_precipitation, 0x2543, QWD_step_day, 0,
                                                           366);
@@ -37,21 +29,9 @@ const QWD_data_record_creation_layout storm_layout(QWD_data_set_date_time_var_un
 
 class Qwd_indexed : public ::testing::Test {
  protected:
-  fs::path folder;
-  std::string name;
-  void SetUp() override
-  {
-    folder = fs::temp_directory_path() / ("qwd_indexed_" + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    name = (folder / "weather.QWD").string();
-  }
-  void TearDown() override
-  {
-    platform::reset_clock();
-    fs::remove_all(folder);
-  }
+  Temp_tree tree;
+  const std::string name = tree.path("weather.QWD");
+  void TearDown() override { platform::reset_clock(); }
 
   static QWD_set_status store(QWD_indexed_database& database, int32_t date, float value, uint32_t units,
                               uint8_t attribute = 0,

@@ -1,13 +1,10 @@
 // Database record kinds and data records: golden bytes of every kind, round trips,
 // the time arithmetic of series, quality attributes, and damaged record content.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,11 +12,12 @@
 #include "qwd/data_record.h"
 #include "qwd/record_file.h"
 #include "qwd/standard_definitions.h"
+#include "tests/support/fuzz.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
 
 void put16(Bytes& b, uint16_t v)
 {
@@ -65,29 +63,11 @@ const QWD_data_record_creation_layout daily_precipitation(QWD_data_set_year_var_
 
 class Qwd_records : public testing::Test {
  protected:
-  fs::path folder;
-  std::string path;
+  Temp_tree tree;
+  const std::string path = tree.path("test.QWD");
 
-  void SetUp() override
-  {
-    folder = fs::temp_directory_path() / ("qwdrec_" + std::to_string(::getpid()) + "_" +
-                                          testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    path = (folder / "test.QWD").string();
-  }
-  void TearDown() override { fs::remove_all(folder); }
-
-  Bytes file_bytes() const
-  {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-  void write_file(const Bytes& bytes) const
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
+  Bytes file_bytes() const { return ::file_bytes(path); }
+  void write_file(const Bytes& bytes) const { put_bytes(path, bytes); }
   // The records of a file in order (loaded; null for those that do not load).
   static std::vector<WREN::Binary_record*> records_of(QWD_record_file& file)
   {
@@ -631,6 +611,10 @@ TEST(Qwd_definitions, labels_and_lookup)
 // Random damage to a database holding every kind of record: opening and reading every
 // record never crashes, hangs or reads beyond a record.
 
+// A byte overwritten, a byte set to 0xFF, a cut.
+const Byte_change record_damage[] = {
+    overwrite_byte, [](Bytes& b, std::size_t where, std::mt19937&) { b[where] = 0xFF; }, cut_after};
+
 TEST_F(Qwd_records, random_damage_never_crashes_the_reader)
 {
   {
@@ -660,22 +644,7 @@ TEST_F(Qwd_records, random_damage_never_crashes_the_reader)
   std::mt19937 generator(1997);
   int damaged_files = 0, unloadable_records = 0, loaded_records = 0;
   for (int round = 0; round < 300; ++round) {
-    Bytes bytes = valid;
-    const int changes = 1 + static_cast<int>(generator() % 6);
-    for (int c = 0; c < changes; ++c) {
-      const size_t where = generator() % bytes.size();
-      switch (generator() % 3) {
-        case 0:
-          bytes[where] = static_cast<unsigned char>(generator());
-          break;
-        case 1:
-          bytes[where] = 0xFF;
-          break;
-        default:
-          bytes.resize(where + 1);
-          break;
-      }
-    }
+    const Bytes bytes = damage_bytes(valid, generator, 6, record_damage);
     write_file(bytes);
     QWD_record_file file(path.c_str(), true);
     if (!file.initialize()) ++damaged_files;

@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/files.h"
 
 struct Temp_tree {
   std::filesystem::path root;
@@ -29,7 +29,8 @@ struct Temp_tree {
     fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, error);
     for (auto it = fs::recursive_directory_iterator(root, error); it != fs::recursive_directory_iterator();
          it.increment(error))
-      if (!it->is_symlink(error)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+      if (!it->is_symlink(error))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
     fs::remove_all(root, error);
   }
   Temp_tree(const Temp_tree&) = delete;
@@ -41,22 +42,22 @@ struct Temp_tree {
   void write(const std::string& relative, const std::string& content) const
   {
     std::filesystem::create_directories((root / relative).parent_path());
-    std::ofstream(root / relative, std::ios::binary) << content;
+    put_text(root / relative, content);
   }
-  void touch(const std::string& relative, const std::string& content = "x") const { write(relative, content); }
+  void touch(const std::string& relative, const std::string& content = "x") const
+  {
+    write(relative, content);
+  }
 
   std::string read(const std::string& relative) const { return read_file(path(relative)); }
-  static std::string read_file(const std::string& file)
-  {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  static std::string read_file(const std::string& file) { return file_text(file); }
 
   // Names in a folder of the tree, hidden ones too, sorted.
   std::vector<std::string> names(const std::string& relative) const
   {
     std::vector<std::string> out;
-    for (auto& e : std::filesystem::directory_iterator(root / relative)) out.push_back(e.path().filename().string());
+    for (auto& e : std::filesystem::directory_iterator(root / relative))
+      out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
   }

@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/os/text_compare.h"
+#include "tests/support/files.h"
 #include "wren/datetime/date.h"
 
 namespace {
@@ -135,8 +135,7 @@ std::set<int> phrase_numbers_in_sources()
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
       const std::string ext = entry.path().extension().string();
       if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
-      std::ifstream in(entry.path());
-      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::string text = file_text(entry.path());
       for (size_t at = text.find("namespace phrase"); at != std::string::npos;
            at = text.find("namespace phrase", at + 1)) {
         const size_t open = text.find('{', at);

@@ -1,8 +1,11 @@
 #include "wren/format/spreadsheet.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/os/c_numbers.h"
 
 namespace WREN {
 
@@ -98,25 +101,42 @@ void Common_spreadsheet_file::reset()
   seek(0);
 }
 
+namespace {
+
+// `text` right-aligned in `width` characters, cut to what the buffer holds.
+void put_right_aligned(char* buffer, std::size_t buffer_size, int width, std::string_view text)
+{
+  const std::size_t padding = text.size() < static_cast<std::size_t>(width) ? width - text.size() : 0;
+  std::string cell(padding, ' ');
+  cell += text;
+  const std::size_t length = std::min(cell.size(), buffer_size - 1);
+  std::memcpy(buffer, cell.data(), length);
+  buffer[length] = '\0';
+}
+
+}  // namespace
+
 char* Common_spreadsheet_file::cell_text_string(char* buffer, std::size_t buffer_size) const
 {
   if (!buffer || buffer_size == 0) return buffer;
   const int width = (col >= 0 && col < max_columns_with_width) ? column_widths[col] : 8;
+  // Numbers are written in the C locale: the cell text never takes the desktop's decimal comma.
   switch (data_type) {
     case type_str:
-      std::snprintf(buffer, buffer_size, "%*s", width, str_value);
+      put_right_aligned(buffer, buffer_size, width, str_value);
       break;
     case type_integer:
-      std::snprintf(buffer, buffer_size, "%*d", width, static_cast<int>(int_value));
+      put_right_aligned(buffer, buffer_size, width,
+                        platform::format_c("%lld", static_cast<long long>(int_value)));
       break;
-    case type_float:
-      std::snprintf(buffer, buffer_size, "%*.*f", width,
-                    static_cast<int>(std::clamp<std::int16_t>(precision, 0, 60)), float_value);
-      break;
+    case type_float: {
+      const std::string format = "%." + std::to_string(std::clamp<std::int16_t>(precision, 0, 60)) + "f";
+      put_right_aligned(buffer, buffer_size, width, platform::format_c(format.c_str(), float_value));
+    } break;
     case type_date:
       break;
     case not_data:
-      std::snprintf(buffer, buffer_size, "%*s", width, " ");
+      put_right_aligned(buffer, buffer_size, width, " ");
       break;
   }
   return buffer;

@@ -1,15 +1,14 @@
 // Watershed cell databases: file names and folders, interval records of run-on and runoff,
 // moving a fraction of one cell's runoff into another cell's run-on, and layer values.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "agrotope/cpp/cell_database.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
@@ -36,30 +35,11 @@ std::vector<float> values_of(const WREN::Dynamic_float_array& array)
   return values;
 }
 
-std::vector<unsigned char> file_bytes(const fs::path& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Each test works in a fresh folder that is the working folder, as the programs do.
 class Cell_database : public ::testing::Test {
  protected:
-  fs::path folder, previous;
-  void SetUp() override
-  {
-    previous = fs::current_path();
-    folder = fs::temp_directory_path() / ("cell_database_" + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::current_path(folder);
-  }
-  void TearDown() override
-  {
-    fs::current_path(previous);
-    fs::remove_all(folder);
-  }
+  Temp_tree tree;
+  void SetUp() override { tree.enter("."); }
 };
 
 TEST_F(Cell_database, names_place_each_database_in_its_cell_folder)

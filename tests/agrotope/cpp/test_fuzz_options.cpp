@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "agrotope/cpp/options.h"
+#include "tests/support/fuzz.h"
 #include "tests/support/temp_tree.h"
 #include "wren/format/vv_file.h"
-#include "tests/support/fuzz.h"
 
 namespace {
 
@@ -34,40 +34,13 @@ const char* const hostile_lines[] = {
     "=",
 };
 
-std::string mutate(const std::string& original, std::mt19937& generator)
-{
-  std::string text = original;
-  const int changes = 1 + static_cast<int>(generator() % 5);
-  for (int c = 0; c < changes; ++c) {
-    std::vector<std::string> lines = split_lines(text);
-    const std::size_t at = generator() % lines.size();
-    const auto where = lines.begin() + static_cast<long>(at);
-    switch (generator() % 6) {
-      case 0:
-        for (int i = 0, n = 1 + static_cast<int>(generator() % 4); i < n && !text.empty(); ++i)
-          text[generator() % text.size()] = static_cast<char>(generator());
-        continue;
-      case 1:
-        text.resize(text.empty() ? 0 : generator() % text.size());
-        continue;
-      case 2:
-        lines.insert(where, lines[at]);
-        break;
-      case 3:
-        lines.erase(where);
-        break;
-      case 4:
-        lines.insert(where, std::string(hostile_lines[generator() % std::size(hostile_lines)]) + "\n");
-        break;
-      default:
-        lines.insert(where, (generator() % 2 ? "model=/" : "soil=/") +
-                                std::string(40000 + generator() % 40000, 'p') + "\n");
-        break;
-    }
-    text = join_lines(lines);
-  }
-  return text;
-}
+// The options file's own damage: a very long path.
+const Line_damage options_damage{
+    hostile_lines, "\n", 1, {[](std::vector<std::string>& lines, std::size_t at, std::mt19937& generator) {
+      lines.insert(
+          lines.begin() + static_cast<long>(at),
+          (generator() % 2 ? "model=/" : "soil=/") + std::string(40000 + generator() % 40000, 'p') + "\n");
+    }}};
 
 TEST(Options_fuzz, DamagedOptionsReadAndSave)
 {
@@ -77,7 +50,7 @@ TEST(Options_fuzz, DamagedOptionsReadAndSave)
   const std::string file = tree.path("AGROTOPE.INI");
   std::mt19937 generator(16180);
   for (int round = 0; round < 200; ++round) {
-    tree.write("AGROTOPE.INI", mutate(fixture, generator));
+    tree.write("AGROTOPE.INI", damage_lines(fixture, generator, options_damage));
     Agrotope_option_data options;
     ASSERT_TRUE(WREN::VV_file(file).get(options)) << "round " << round;
     if (round % 5 == 0) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "agrotope/cpp/rotation.h"
-#include "tests/support/temp_tree.h"
 #include "tests/support/fuzz.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
@@ -30,40 +30,14 @@ const char* const hostile_lines[] = {
     "2001/05/01 \x01\x02\x03 \xFF",
 };
 
-std::string mutate(const std::string& original, std::mt19937& generator)
-{
-  std::string text = original;
-  const int changes = 1 + static_cast<int>(generator() % 5);
-  for (int c = 0; c < changes; ++c) {
-    std::vector<std::string> lines = split_lines(text);
-    const std::size_t at = generator() % lines.size();
-    const auto where = lines.begin() + static_cast<long>(at);
-    switch (generator() % 6) {
-      case 0:
-        for (int i = 0, n = 1 + static_cast<int>(generator() % 4); i < n && !text.empty(); ++i)
-          text[generator() % text.size()] = static_cast<char>(generator());
-        continue;
-      case 1:
-        text.resize(text.empty() ? 0 : generator() % text.size());
-        continue;
-      case 2:
-        lines.insert(where, 1 + generator() % 50, std::string(lines[at]));
-        break;
-      case 3:
-        lines.erase(where);
-        break;
-      case 4:
-        lines.insert(where, std::string(hostile_lines[generator() % std::size(hostile_lines)]) + "\r\n");
-        break;
-      default:
-        lines.insert(where, "2001/05/01 " + std::string(30000 + generator() % 30000, 'c') + ".crp " +
-                                std::string(generator() % 30000, 'm') + "\n");
-        break;
-    }
-    text = join_lines(lines);
-  }
-  return text;
-}
+// Rotation lines come with CR LF; a line may stand up to 50 times more; the format's own
+// damage is a line of very long words.
+const Line_damage rotation_damage{
+    hostile_lines, "\r\n", 50, {[](std::vector<std::string>& lines, std::size_t at, std::mt19937& generator) {
+      lines.insert(lines.begin() + static_cast<long>(at),
+                   "2001/05/01 " + std::string(30000 + generator() % 30000, 'c') + ".crp " +
+                       std::string(generator() % 30000, 'm') + "\n");
+    }}};
 
 TEST(Rotation_fuzz, DamagedRotationsLoadInOrderAndSave)
 {
@@ -73,7 +47,7 @@ TEST(Rotation_fuzz, DamagedRotationsLoadInOrderAndSave)
   Temp_tree tree;
   std::mt19937 generator(2718);
   for (int round = 0; round < 300; ++round) {
-    tree.write("damaged.rot", mutate(fixtures[round % 2], generator));
+    tree.write("damaged.rot", damage_lines(fixtures[round % 2], generator, rotation_damage));
     Rotation_file rotation;
     ASSERT_TRUE(rotation.load(ROT_filename(tree.path("damaged.rot")))) << "round " << round;
     const Rotation_entry* previous = nullptr;

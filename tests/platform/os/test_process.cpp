@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "platform/os/process.h"
+#include "tests/support/files.h"
+#include "tests/support/launch.h"
 #include "tests/support/temp_tree.h"
 
 namespace fs = std::filesystem;
@@ -21,15 +23,12 @@ namespace {
 
 const std::string echo_args = std::string(AGRO_TEST_BIN) + "/echo_args";
 
-
 // The NUL-separated fields echo_args wrote in `folder`.
 std::vector<std::string> echoed(const fs::path& folder)
 {
-  std::ifstream in(folder / "echo_args.out", std::ios::binary);
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<std::string> fields;
   std::string field;
-  for (char c : all) {
+  for (char c : file_text(folder / "echo_args.out")) {
     if (c == '\0') {
       fields.push_back(field);
       field.clear();
@@ -142,15 +141,6 @@ TEST(Process, detached_children_are_reaped)
   EXPECT_TRUE(clean);
 }
 
-namespace {
-std::vector<std::string> launched;
-bool record_launch(const std::vector<std::string>& argv)
-{
-  launched = argv;
-  return true;
-}
-}  // namespace
-
 TEST(Viewer, absolute_path_or_file_url_with_anchor)
 {
   Temp_tree t;
@@ -176,9 +166,8 @@ TEST(Viewer, absolute_path_or_file_url_with_anchor)
   std::string cwd = fs::current_path().string();
   EXPECT_EQ(platform::viewer_command("rel/page.htm")[1], cwd + "/rel/page.htm");
 
-  platform::set_viewer_launcher(record_launch);
+  const Recorded_launch launch;
   EXPECT_TRUE(platform::open_with_viewer(root + "/Maize Report.htm#crop"));
-  platform::set_viewer_launcher(nullptr);
-  ASSERT_EQ(launched.size(), 2u);
-  EXPECT_EQ(launched[1], "file://" + root + "/Maize%20Report.htm#crop");
+  ASSERT_EQ(launch.last().size(), 2u);
+  EXPECT_EQ(launch.last()[1], "file://" + root + "/Maize%20Report.htm#crop");
 }

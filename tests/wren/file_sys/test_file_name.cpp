@@ -6,13 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "platform/os/clock.h"
-#include "platform/os/process.h"
 #include "platform/os/text_compare.h"
+#include "tests/support/launch.h"
 #include "tests/support/temp_tree.h"
 #include "wren/datetime/date_time.h"
 
@@ -20,16 +18,6 @@ namespace fs = std::filesystem;
 using WREN::Directory_entry_name;
 using WREN::Directory_name;
 using WREN::File_name;
-
-namespace {
-
-std::string slurp(const fs::path& p)
-{
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
 
 TEST(File_name, partition_into_drive_folder_name_and_extension)
 {
@@ -368,7 +356,7 @@ TEST(Delete, a_folder_keeps_linked_data_hidden_entries_and_kept_outputs)
   std::string problems;
   EXPECT_TRUE(Directory_name(t.path("runs/maize")).delete_completely(problems, true));
   EXPECT_EQ(problems, "");
-  EXPECT_EQ(slurp(t.root / "outside/precious.dat"), "x");
+  EXPECT_EQ(t.read("outside/precious.dat"), "x");
   EXPECT_FALSE(fs::exists(fs::symlink_status(t.root / "runs/maize/link_to_outside")));
   EXPECT_FALSE(fs::exists(fs::symlink_status(t.root / "runs/maize/file_link")));
   EXPECT_FALSE(fs::exists(t.root / "runs/maize/daily.xls"));
@@ -404,23 +392,14 @@ TEST(Delete, refuses_dangerous_folders)
   EXPECT_TRUE(fs::is_symlink(t.root / "link"));
 }
 
-namespace {
-std::vector<std::string> launched;
-bool record_launch(const std::vector<std::string>& argv)
-{
-  launched = argv;
-  return true;
-}
-}  // namespace
-
 TEST(File_name, viewer_and_printer_get_the_found_file)
 {
   Temp_tree t;
   t.touch("Report.htm");
-  platform::set_viewer_launcher(record_launch);
+  const Recorded_launch launch;
   EXPECT_TRUE(File_name(t.path("report.htm#crop")).invoke_viewer());
-  EXPECT_EQ(launched, (std::vector<std::string>{"xdg-open", "file://" + t.path("Report.htm") + "#crop"}));
+  EXPECT_EQ(launch.last(),
+            (std::vector<std::string>{"xdg-open", "file://" + t.path("Report.htm") + "#crop"}));
   EXPECT_TRUE(File_name(t.path("REPORT.HTM")).invoke_printer());
-  EXPECT_EQ(launched, (std::vector<std::string>{"lp", t.path("Report.htm")}));
-  platform::set_viewer_launcher(nullptr);
+  EXPECT_EQ(launch.last(), (std::vector<std::string>{"lp", t.path("Report.htm")}));
 }

@@ -1,13 +1,10 @@
 #include "wren/file_sys/filename_entry.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "tests/support/temp_tree.h"
 #include "wren/file_sys/file_name.h"
 #include "wren/format/data_record.h"
 #include "wren/format/vv_file.h"
@@ -29,12 +26,6 @@ struct Run_record : WREN::Data_record {
   }
 };
 
-std::string slurp(const fs::path& p)
-{
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 TEST(VV_filename_entry, reads_the_whole_text_and_writes_it_unchanged)
@@ -48,13 +39,13 @@ TEST(VV_filename_entry, reads_the_whole_text_and_writes_it_unchanged)
   EXPECT_EQ(r.weather.get(), "C:\\weather\\ames.loc  ");
   EXPECT_EQ(r.second_binding.get(), "");
 
-  char tmpl[] = "/tmp/agro_fse_XXXXXX";
-  fs::path dir = ::mkdtemp(tmpl);
-  WREN::VV_file out((dir / "out.prm").string());
-  EXPECT_TRUE(out.set(r));
-  EXPECT_EQ(slurp(dir / "out.prm"),
-            "[run]\r\nsoil=..\\soils\\My Loam.SIL\r\nweather=C:\\weather\\ames.loc  \r\n");
-  fs::remove_all(dir);
+  {
+    Temp_tree tree;
+    WREN::VV_file out(tree.path("out.prm"));
+    EXPECT_TRUE(out.set(r));
+    EXPECT_EQ(tree.read("out.prm"),
+              "[run]\r\nsoil=..\\soils\\My Loam.SIL\r\nweather=C:\\weather\\ames.loc  \r\n");
+  }
 
   WREN::File_name bound;
   WREN::VV_filename_entry entry("x", bound, 80);

@@ -3,44 +3,22 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+#include "tests/support/temp_tree.h"
 #include "wren/format/binary_fstream.h"
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
 
 namespace {
 
 class Binary_fstream_test : public ::testing::Test {
  protected:
-  fs::path folder;
-  void SetUp() override
-  {
-    folder = fs::temp_directory_path() /
-             ("wren_bfs_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  void TearDown() override
-  {
-    std::error_code ec;
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(folder, ec);
-  }
-  std::string path(const char* name) const { return (folder / name).string(); }
-  static Bytes file_bytes(const std::string& p)
-  {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-  static void put_bytes(const std::string& p, const Bytes& b)
-  {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-  }
+  Temp_tree tree;
+  const fs::path folder = tree.root;
+  std::string path(const char* name) const { return tree.path(name); }
 };
 
 TEST_F(Binary_fstream_test, WritesEveryKindInBothByteOrders)

@@ -5,19 +5,18 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+#include "tests/support/temp_tree.h"
 #include "wren/format/binary_record_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
 
 // A record whose body is raw bytes.
 class Raw_record : public WREN::Binary_record {
@@ -68,29 +67,12 @@ class Raw_file : public WREN::Binary_record_file_indexed {
 
 class Binary_record_file_test : public testing::Test {
  protected:
-  fs::path folder;
-  std::string path;
+  Temp_tree tree;
+  const fs::path folder = tree.root;
+  const std::string path = tree.path("records.bin");
 
-  void SetUp() override
-  {
-    folder = fs::temp_directory_path() / ("binrec_" + std::to_string(::getpid()) + "_" +
-                                          testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    path = (folder / "records.bin").string();
-  }
-  void TearDown() override { fs::remove_all(folder); }
-
-  Bytes file_bytes() const
-  {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-  void write_bytes(const Bytes& bytes) const
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
+  Bytes file_bytes() const { return ::file_bytes(path); }
+  void write_bytes(const Bytes& bytes) const { put_bytes(path, bytes); }
   // Two records: code 1 "abc", code 2 "de".
   void write_two_records() const
   {

@@ -3,32 +3,20 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/os/clock.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_tree.h"
 #include "wren/format/dbase.h"
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
 using namespace WREN;
 
 namespace {
 
 const std::string data_folder = std::string(AGRO_TEST_DATA) + "/dbase";
-
-Bytes file_bytes(const std::string& p)
-{
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void put_bytes(const std::string& p, const Bytes& b)
-{
-  std::ofstream out(p, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
 
 std::string field_text(const dBase_field_item& f)
 {
@@ -58,13 +46,10 @@ class Crops : public dBase_file {
 
 class dBase_test : public ::testing::Test {
  protected:
-  fs::path folder;
+  Temp_tree tree;
+  const fs::path folder = tree.root;
   void SetUp() override
   {
-    folder = fs::temp_directory_path() /
-             ("wren_dbf_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
     std::tm noon{};
     noon.tm_year = 101;
     noon.tm_mon = 4;
@@ -73,12 +58,8 @@ class dBase_test : public ::testing::Test {
     noon.tm_isdst = -1;
     platform::set_clock(std::mktime(&noon));
   }
-  void TearDown() override
-  {
-    platform::reset_clock();
-    fs::remove_all(folder);
-  }
-  std::string path(const char* name) const { return (folder / name).string(); }
+  void TearDown() override { platform::reset_clock(); }
+  std::string path(const char* name) const { return tree.path(name); }
   std::string copy_of(const char* fixture)
   {
     const std::string p = path(fixture);

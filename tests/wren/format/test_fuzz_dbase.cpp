@@ -2,60 +2,31 @@
 // repeated bytes, cuts, extreme header counts and lengths) must open, walk, read and take
 // an appended record without a crash, a hang or a huge allocation.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <algorithm>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <random>
 #include <string>
-#include <vector>
 
-#include "wren/format/dbase.h"
 #include "tests/support/fuzz.h"
+#include "tests/support/temp_tree.h"
+#include "wren/format/dbase.h"
 
-namespace fs = std::filesystem;
 using namespace WREN;
 
 namespace {
 
-Bytes mutate(const Bytes& original, std::mt19937& generator)
+// An extreme value in the header's counts and lengths (bytes 4 to 11), twice as likely as
+// each other kind.
+void extreme_header_value(Bytes& b, std::size_t, std::mt19937& generator)
 {
-  Bytes b = original;
-  const int changes = 1 + static_cast<int>(generator() % 4);
-  for (int c = 0; c < changes && !b.empty(); ++c) {
-    const std::size_t at = generator() % b.size();
-    switch (generator() % 7) {
-      case 0:
-        b[at] = static_cast<unsigned char>(generator());
-        break;
-      case 1:
-        b[at] = generator() % 2 ? 0xFF : 0x00;
-        break;
-      case 2:
-        b.resize(at);
-        break;
-      case 3:  // repeat a stretch (a descriptor, a record)
-      {
-        const std::size_t length = std::min<std::size_t>(1 + generator() % 40, b.size() - at);
-        const Bytes stretch(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + length));
-        b.insert(b.begin() + static_cast<long>(at), stretch.begin(), stretch.end());
-      } break;
-      case 4:
-        b.insert(b.begin() + static_cast<long>(at), static_cast<unsigned char>(generator()));
-        break;
-      default:  // an extreme value in the header's counts and lengths (bytes 4 to 11)
-      {
-        const std::size_t field = 4 + generator() % 8;
-        if (field < b.size()) b[field] = generator() % 2 ? 0xFF : static_cast<unsigned char>(generator() % 3);
-      } break;
-    }
-  }
-  return b;
+  const std::size_t field = 4 + generator() % 8;
+  if (field < b.size()) b[field] = generator() % 2 ? 0xFF : static_cast<unsigned char>(generator() % 3);
 }
+const Byte_change table_damage[] = {
+    overwrite_byte,       set_0xFF_or_0,        cut_at, repeat_stretch(40), insert_byte,
+    extreme_header_value, extreme_header_value,
+};
 
 // Reads every actual field of the current record in each typed form.
 void read_all_fields(const dBase_file& table)
@@ -90,9 +61,7 @@ class Crops : public dBase_file {
 
 TEST(dBase_fuzz, DamagedTablesOpenWalkAndAppendSafely)
 {
-  const fs::path folder = fs::temp_directory_path() / ("wren_dbf_fuzz_" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  Temp_tree tree;
   const std::string data_folder = std::string(AGRO_TEST_DATA) + "/dbase";
   const Bytes fixtures[] = {file_bytes(data_folder + "/crops_golden.dbf"),
                             file_bytes(data_folder + "/soils.dbf")};
@@ -101,10 +70,10 @@ TEST(dBase_fuzz, DamagedTablesOpenWalkAndAppendSafely)
 
   const Address_space_guard guard(512u << 20);
   std::mt19937 generator(19880412);
-  const std::string p = (folder / "damaged.dbf").string();
+  const std::string p = tree.path("damaged.dbf");
   int opened = 0;
   for (int round = 0; round < 600; ++round) {
-    const Bytes b = mutate(fixtures[round % 2], generator);
+    const Bytes b = damage_bytes(fixtures[round % 2], generator, 4, table_damage);
     put_bytes(p, b);
     {
       dBase_file table(File_name(p), false);
@@ -148,19 +117,17 @@ TEST(dBase_fuzz, DamagedTablesOpenWalkAndAppendSafely)
     }
   }
   std::printf("damaged tables: %d of 600 opened\n", opened);
-  fs::remove_all(folder);
 }
 
 // A descriptor of length 0 (byte 16 of the first descriptor) makes the table damaged: no
 // field of a dBase table is empty, and its empty buffer has no bytes to read or write.
 TEST(dBase_fuzz, FieldOfLengthZeroIsDamage)
 {
-  const fs::path folder = fs::temp_directory_path() / ("wren_dbf_zero_" + std::to_string(::getpid()));
-  fs::create_directories(folder);
+  Temp_tree tree;
   Bytes b = file_bytes(std::string(AGRO_TEST_DATA) + "/dbase/crops_golden.dbf");
   ASSERT_GT(b.size(), 48u);
   b[32 + 16] = 0;
-  const std::string p = (folder / "zero.dbf").string();
+  const std::string p = tree.path("zero.dbf");
   put_bytes(p, b);
   {
     dBase_file table(File_name(p), false);
@@ -169,7 +136,6 @@ TEST(dBase_fuzz, FieldOfLengthZeroIsDamage)
     EXPECT_FALSE(table.goto_BOF());
   }
   EXPECT_EQ(file_bytes(p), b);
-  fs::remove_all(folder);
 }
 
 }  // namespace

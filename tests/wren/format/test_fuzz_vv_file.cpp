@@ -2,17 +2,16 @@
 // inserted bytes, cuts, repeated and dropped lines, huge numbers and counts, very long
 // lines, many numbered sections) must read without a crash, a hang or a huge allocation.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/os/text_compare.h"
+#include "tests/support/fuzz.h"
+#include "tests/support/temp_tree.h"
 #include "wren/format/vv_file.h"
 
 namespace fs = std::filesystem;
@@ -165,110 +164,55 @@ const char* const hostile_lines[] = {
     "[crop",
 };
 
-std::vector<std::string> split_lines(const std::string& text)
-{
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size() - 1;
-    lines.push_back(text.substr(start, end + 1 - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
-std::string mutate(const std::string& original, std::mt19937& generator)
-{
-  std::string text = original;
-  const int changes = 1 + static_cast<int>(generator() % 5);
-  for (int c = 0; c < changes; ++c) {
-    std::vector<std::string> lines = split_lines(text);
-    if (lines.empty()) lines.push_back("\n");
-    const std::size_t at = generator() % lines.size();
-    switch (generator() % 8) {
-      case 0:  // flip bytes
-        for (int i = 0, n = 1 + static_cast<int>(generator() % 4); i < n && !text.empty(); ++i)
-          text[generator() % text.size()] = static_cast<char>(generator());
-        continue;
-      case 1:  // cut the file
-        text.resize(text.empty() ? 0 : generator() % text.size());
-        continue;
-      case 2:  // repeat a line
-        lines.insert(lines.begin() + static_cast<long>(at), lines[at]);
-        break;
-      case 3:  // drop a line
-        lines.erase(lines.begin() + static_cast<long>(at));
-        break;
-      case 4:  // a hostile line
-        lines.insert(lines.begin() + static_cast<long>(at),
-                     std::string(hostile_lines[generator() % std::size(hostile_lines)]) + "\r\n");
-        break;
-      case 5:  // a very long line, with or without a key
-        lines.insert(lines.begin() + static_cast<long>(at),
-                     (generator() % 2 ? "description=" : "") +
-                         std::string(50000 + generator() % 50000, static_cast<char>('a' + generator() % 26)) +
-                         "\r\n");
-        break;
-      case 6:  // a number with many digits in place of a value
-      {
-        std::string& line = lines[at];
-        const std::size_t equals = line.find('=');
-        if (equals != std::string::npos)
-          line = line.substr(0, equals + 1) + std::string(400 + generator() % 400, '9') + "\r\n";
-      } break;
-      default:  // stray control bytes and line ends
-      {
-        const char strays[] = {'\0', '\r', '\n', '[', ']', '=', '\x1A', '\xFF'};
-        std::string& line = lines[at];
-        line.insert(generator() % (line.size() + 1), 1, strays[generator() % std::size(strays)]);
-      } break;
-    }
-    text.clear();
-    for (const std::string& line : lines) text += line;
-  }
-  return text;
-}
+// Parameter files' own damage: a very long line with or without a key, a number of
+// hundreds of digits in place of a value, and stray control bytes and line ends.
+const Line_damage parameter_damage{
+    hostile_lines,
+    "\r\n",
+    1,
+    {[](std::vector<std::string>& lines, std::size_t at, std::mt19937& generator) {
+       lines.insert(lines.begin() + static_cast<long>(at),
+                    (generator() % 2 ? "description=" : "") +
+                        std::string(50000 + generator() % 50000, static_cast<char>('a' + generator() % 26)) +
+                        "\r\n");
+     },
+     [](std::vector<std::string>& lines, std::size_t at, std::mt19937& generator) {
+       std::string& line = lines[at];
+       const std::size_t equals = line.find('=');
+       if (equals != std::string::npos)
+         line = line.substr(0, equals + 1) + std::string(400 + generator() % 400, '9') + "\r\n";
+     },
+     [](std::vector<std::string>& lines, std::size_t at, std::mt19937& generator) {
+       const char strays[] = {'\0', '\r', '\n', '[', ']', '=', '\x1A', '\xFF'};
+       std::string& line = lines[at];
+       line.insert(generator() % (line.size() + 1), 1, strays[generator() % std::size(strays)]);
+     }}};
 
 class VV_fuzz : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
-    platform::reset_text_compare_mode();
-    dir = fs::temp_directory_path() / ("vv_fuzz_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override
-  {
-    fs::remove_all(dir);
-    platform::reset_text_compare_mode();
-  }
-  fs::path dir;
+  void SetUp() override { platform::reset_text_compare_mode(); }
+  void TearDown() override { platform::reset_text_compare_mode(); }
+  Temp_tree tree;
+  const fs::path dir = tree.root;
 };
 
 TEST_F(VV_fuzz, DamagedFilesReadAndSaveWithoutFailing)
 {
   {
     Crop_record clean;
-    std::ofstream(dir / "clean.prm", std::ios::binary) << fixture_text;
+    put_text(dir / "clean.prm", fixture_text);
     ASSERT_TRUE(VV_file((dir / "clean.prm").string()).get(clean));
     ASSERT_EQ(clean.operations.count(), 3);
     ASSERT_EQ(clean.layer_names[3], "bottom");
   }
   std::vector<std::string> sources = {fixture_text};
-  for (const char* name : {"mixed_crlf.prm", "mixed_lf.prm"}) {
-    std::ifstream in(fs::path(AGRO_TEST_DATA) / "vv" / name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    sources.push_back(text.str());
-  }
+  for (const char* name : {"mixed_crlf.prm", "mixed_lf.prm"})
+    sources.push_back(file_text(fs::path(AGRO_TEST_DATA) / "vv" / name));
 
   std::mt19937 generator(20240917);
   const fs::path file = dir / "damaged.prm";
   for (int round = 0; round < 240; ++round) {
-    const std::string text = mutate(sources[round % sources.size()], generator);
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    put_text(file, damage_lines(sources[round % sources.size()], generator, parameter_damage));
     Crop_record record;
     ASSERT_TRUE(VV_file(file.string()).get(record)) << "round " << round;
     EXPECT_FALSE(record.has_structure()) << "round " << round;

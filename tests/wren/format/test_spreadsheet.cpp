@@ -2,30 +2,19 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+#include "tests/support/locale.h"
+#include "tests/support/temp_tree.h"
 #include "wren/format/spreadsheet.h"
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
 using WREN::Biff_file;
 using WREN::Common_spreadsheet_file;
 
 namespace {
-
-Bytes file_bytes(const std::string& p)
-{
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void put_bytes(const std::string& p, const Bytes& b)
-{
-  std::ofstream out(p, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
 
 void append_record(Bytes& b, std::uint16_t code, const Bytes& body)
 {
@@ -40,16 +29,8 @@ const std::string data_folder = std::string(AGRO_TEST_DATA) + "/spreadsheet";
 
 class Spreadsheet_test : public ::testing::Test {
  protected:
-  fs::path folder;
-  void SetUp() override
-  {
-    folder = fs::temp_directory_path() /
-             ("wren_xls_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  void TearDown() override { fs::remove_all(folder); }
-  std::string path(const char* name) const { return (folder / name).string(); }
+  Temp_tree tree;
+  std::string path(const char* name) const { return tree.path(name); }
 
   // The example document: 5 and 2.5 on the first row, "abc" on the second.
   void write_example(const std::string& p)
@@ -72,6 +53,25 @@ TEST_F(Spreadsheet_test, ExampleDocumentIsByteExact)
   put_bytes(p, Bytes(4000, 0x55));
   write_example(p);
   EXPECT_EQ(file_bytes(p), file_bytes(data_folder + "/stream_example.xls"));
+}
+
+// The window toolkit sets LC_NUMERIC from the desktop: a decimal comma there changes
+// neither the bytes written nor the text of a number cell.
+TEST_F(Spreadsheet_test, TheDesktopsDecimalCommaChangesNothing)
+{
+  const Comma_decimal_locale comma;
+  if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma is installed or can be made";
+  const std::string p = path("example.xls");
+  write_example(p);
+  EXPECT_EQ(file_bytes(p), file_bytes(data_folder + "/stream_example.xls"));
+
+  Biff_file xls(p.c_str());
+  using R = Common_spreadsheet_file;
+  char text[R::cell_text_buffer_size];
+  ASSERT_EQ(xls.read_next(R::data_cell_record), R::data_cell_record);
+  EXPECT_STREQ(xls.cell_text_string(text), "       5");
+  ASSERT_EQ(xls.read_next(R::data_cell_record), R::data_cell_record);
+  EXPECT_STREQ(xls.cell_text_string(text), "    2.50");
 }
 
 TEST_F(Spreadsheet_test, CellPlacementPanesAndLongLabels)

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/os/text_compare.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_tree.h"
 #include "wren/format/vv_file.h"
 
 namespace fs = std::filesystem;
@@ -20,20 +20,6 @@ namespace {
 
 using WREN::Data_record;
 using WREN::VV_file;
-
-std::string slurp(const fs::path& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void spill(const fs::path& path, const std::string& text)
-{
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
 
 // One management-like operation of the test record.
 struct Operation : WREN::Association {
@@ -95,22 +81,11 @@ struct Crop_record : Data_record {
 
 class VVFileTest : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
-    platform::reset_text_compare_mode();
-    dir = fs::temp_directory_path() / ("vv_file_test_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override
-  {
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir);
-    platform::reset_text_compare_mode();
-  }
+  void SetUp() override { platform::reset_text_compare_mode(); }
+  void TearDown() override { platform::reset_text_compare_mode(); }
   fs::path data(const char* name) { return fs::path(AGRO_TEST_DATA) / "vv" / name; }
-  fs::path dir;
+  Temp_tree tree;
+  const fs::path dir = tree.root;
 };
 
 TEST_F(VVFileTest, CrLfAndLfFilesReadAlikeAndSaveKeepsWhatNothingBinds)
@@ -139,25 +114,25 @@ TEST_F(VVFileTest, CrLfAndLfFilesReadAlikeAndSaveKeepsWhatNothingBinds)
   fs::copy_file(data("mixed_crlf.prm"), copy);
   from_crlf.base_temp = 5.0f;
   ASSERT_TRUE(VV_file(copy.string()).set(from_crlf));
-  EXPECT_EQ(slurp(copy), slurp(data("mixed_expected.prm")));
+  EXPECT_EQ(file_text(copy), file_text(data("mixed_expected.prm")));
 }
 
 TEST_F(VVFileTest, DeletedListElementsDoNotComeBack)
 {
   fs::path file = dir / "ops.prm";
-  spill(file,
-        "[crop]\r\noperation_count=3\r\n"
-        "[operation_0]\r\nname=a\r\nnote=first\r\n"
-        "[operation_1]\r\nname=b\r\n"
-        "[operation_2]\r\nname=c\r\nnote=third\r\n"
-        "[later]\r\nz=1\r\n");
+  put_text(file,
+           "[crop]\r\noperation_count=3\r\n"
+           "[operation_0]\r\nname=a\r\nnote=first\r\n"
+           "[operation_1]\r\nname=b\r\n"
+           "[operation_2]\r\nname=c\r\nnote=third\r\n"
+           "[later]\r\nz=1\r\n");
   Crop_record record;
   ASSERT_TRUE(VV_file(file.string()).get(record));
   ASSERT_EQ(record.operations.count(), 3);
   record.operations.remove(record.operations.get_at(1));
   ASSERT_TRUE(VV_file(file.string()).set(record));
 
-  std::string saved = slurp(file);
+  std::string saved = file_text(file);
   EXPECT_NE(saved.find("operation_count=2\r\n"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("[operation_2]"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("note=third"), std::string::npos) << saved;
@@ -214,7 +189,7 @@ TEST_F(VVFileTest, ReadingRules)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::path file = dir / "case.prm";
-    spill(file, c.text);
+    put_text(file, c.text);
     Small_record record;
     ASSERT_TRUE(VV_file(file.string()).get(record));
     EXPECT_EQ(record.depth, c.depth);
@@ -225,14 +200,14 @@ TEST_F(VVFileTest, ReadingRules)
     std::string after = c.saved_after_bound;
     if (after.rfind("[", 0) != 0 && !after.empty()) expected += after;
     if (after.rfind("[", 0) == 0) expected += after;
-    EXPECT_EQ(slurp(file), expected) << "no empty section is written";
+    EXPECT_EQ(file_text(file), expected) << "no empty section is written";
   }
 }
 
 TEST_F(VVFileTest, KeysIgnoreCaseOnceTheModeSwitches)
 {
   fs::path file = dir / "case.prm";
-  spill(file, "[CROP]\nDEPTH=8\n");
+  put_text(file, "[CROP]\nDEPTH=8\n");
   platform::set_text_compare_ignore_case();
   Small_record record;
   ASSERT_TRUE(VV_file(file.string()).get(record));
@@ -306,13 +281,13 @@ TEST_F(VVFileTest, GetFindsFilesIgnoringCaseAndNeverCreatesThem)
   EXPECT_FALSE(VV_file(dir.string()).get(record)) << "a folder is not a file";
   EXPECT_EQ(record.depth, -1);
 
-  spill(dir / "SOIL.PRM", "[crop]\ndepth=9\n");
+  put_text(dir / "SOIL.PRM", "[crop]\ndepth=9\n");
   ASSERT_TRUE(VV_file((dir / "soil.prm").string()).get(record));
   EXPECT_EQ(record.depth, 9);
   record.depth = 10;
   ASSERT_TRUE(VV_file((dir / "soil.prm").string()).set(record));
   EXPECT_FALSE(fs::exists(dir / "soil.prm")) << "the existing file is replaced, not a second one made";
-  EXPECT_EQ(slurp(dir / "SOIL.PRM"), "[crop]\r\ndepth=10\r\nname=unset\r\n");
+  EXPECT_EQ(file_text(dir / "SOIL.PRM"), "[crop]\r\ndepth=10\r\nname=unset\r\n");
 }
 
 TEST_F(VVFileTest, SavingToANewNameWritesOnlyTheBoundEntries)
@@ -321,7 +296,7 @@ TEST_F(VVFileTest, SavingToANewNameWritesOnlyTheBoundEntries)
   ASSERT_TRUE(VV_file(data("mixed_crlf.prm").string()).get(record));
   fs::path fresh = dir / "fresh.prm";
   ASSERT_TRUE(VV_file(fresh.string()).set(record));
-  std::string saved = slurp(fresh);
+  std::string saved = file_text(fresh);
   EXPECT_EQ(saved.find("unknown_key"), std::string::npos);
   EXPECT_EQ(saved.find("[extra]"), std::string::npos);
   EXPECT_EQ(saved.find("4=0.4"), std::string::npos);
@@ -332,7 +307,7 @@ TEST_F(VVFileTest, SavingToANewNameWritesOnlyTheBoundEntries)
 TEST_F(VVFileTest, SaveReplacesAtomicallyAndKeepsPermissions)
 {
   fs::path file = dir / "keep.prm";
-  spill(file, "[crop]\ndepth=1\n");
+  put_text(file, "[crop]\ndepth=1\n");
   ::chmod(file.c_str(), 0640);
   Small_record record;
   record.depth = 2;
@@ -346,7 +321,7 @@ TEST_F(VVFileTest, SaveReplacesAtomicallyAndKeepsPermissions)
   record.depth = 3;
   ASSERT_TRUE(VV_file(link.string()).set(record));
   EXPECT_TRUE(fs::is_symlink(link)) << "saving through a link updates the file it names";
-  EXPECT_NE(slurp(file).find("depth=3"), std::string::npos);
+  EXPECT_NE(file_text(file).find("depth=3"), std::string::npos);
 
   EXPECT_FALSE(VV_file((dir / "no_such_folder" / "x.prm").string()).set(record));
   fs::create_directory(dir / "a_folder.prm");
@@ -364,7 +339,7 @@ TEST_F(VVFileTest, AFailedWriteReportsFailureAndLeavesTheOldFile)
 {
   fs::path file = dir / "full.prm";
   const std::string old_text = "[crop]\ndepth=1\n";
-  spill(file, old_text);
+  put_text(file, old_text);
   Small_record record;
   record.name = std::string(500, 'x');
 
@@ -380,7 +355,7 @@ TEST_F(VVFileTest, AFailedWriteReportsFailureAndLeavesTheOldFile)
   std::signal(SIGXFSZ, old_handler);
 
   EXPECT_FALSE(saved_ok);
-  EXPECT_EQ(slurp(file), old_text);
+  EXPECT_EQ(file_text(file), old_text);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
       << "no temporary file left";
 }

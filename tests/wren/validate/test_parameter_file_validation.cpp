@@ -1,31 +1,24 @@
 #include "wren/validate/parameter_file_validation.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
+#include "tests/support/files.h"
+#include "tests/support/temp_tree.h"
 #include "wren/translator.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p)
-{
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Works in a fresh folder with the suite's phrase table loaded.
 class Report : public ::testing::Test {
  protected:
-  fs::path old_cwd = fs::current_path();
-  fs::path dir;
+  Temp_tree tree;
+  const fs::path dir = tree.root;
   WREN_translator_class* previous = common_translator;
   WREN_translator_class phrases{"en", "PARAMS", AGRO_SUITE_DIR "/agrotope/lexicon_ag.lng", 903};
 
@@ -33,16 +26,9 @@ class Report : public ::testing::Test {
   {
     ASSERT_TRUE(phrases.good());
     common_translator = &phrases;
-    char tmpl[] = "/tmp/agro_val_XXXXXX";
-    dir = ::mkdtemp(tmpl);
-    fs::current_path(dir);
+    tree.enter(".");
   }
-  void TearDown() override
-  {
-    common_translator = previous;
-    fs::current_path(old_cwd);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { common_translator = previous; }
 };
 
 // A small crop record: one value in range, one in its warning range, one below its error
@@ -100,7 +86,8 @@ TEST_F(Report, golden_report_of_a_sample_record)
   EXPECT_EQ(crop.validate(WREN::File_name("maize.prm")), error_low_status);
   EXPECT_EQ(crop.v_base_temp.status, good_status);
   EXPECT_EQ(crop.v_max_LAI.status, warning_high_status);
-  EXPECT_EQ(slurp(dir / "maize.htm"), slurp(fs::path(AGRO_TEST_DATA) / "validate/maize_expected.htm"));
+  EXPECT_EQ(file_text(dir / "maize.htm"),
+            file_text(fs::path(AGRO_TEST_DATA) / "validate/maize_expected.htm"));
 }
 
 TEST_F(Report, golden_report_of_a_missing_file_without_description)
@@ -110,7 +97,8 @@ TEST_F(Report, golden_report_of_a_missing_file_without_description)
   crop.root_depth = 1.5f;
   crop.max_LAI = 5.0f;
   EXPECT_EQ(crop.validate(WREN::File_name("R&D <new>.prm")), missing_status);
-  EXPECT_EQ(slurp(dir / "R&D <new>.htm"), slurp(fs::path(AGRO_TEST_DATA) / "validate/missing_expected.htm"));
+  EXPECT_EQ(file_text(dir / "R&D <new>.htm"),
+            file_text(fs::path(AGRO_TEST_DATA) / "validate/missing_expected.htm"));
 }
 
 TEST_F(Report, worst_status_wins)

@@ -5,32 +5,22 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/os/process.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_tree.h"
 #include "wren/format/dbase.h"
 
-namespace fs = std::filesystem;
 using namespace WREN;
 
 namespace {
 
 class Interop_test : public ::testing::Test {
  protected:
-  fs::path folder;
-  void SetUp() override
-  {
-    folder =
-        fs::temp_directory_path() /
-        ("wren_dbf_gdal_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  void TearDown() override { fs::remove_all(folder); }
-  std::string path(const char* name) const { return (folder / name).string(); }
+  Temp_tree tree;
+  std::string path(const char* name) const { return tree.path(name); }
 };
 
 // Runs the program with its standard output going to `output_file`.
@@ -45,14 +35,6 @@ platform::Process_result run_to_file(const std::vector<std::string>& argv, const
   ::dup2(saved, STDOUT_FILENO);
   ::close(saved);
   return result;
-}
-
-std::string read_text(const std::string& p)
-{
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 struct Harvest : dBase_file {
@@ -87,7 +69,7 @@ TEST_F(Interop_test, OgrinfoListsATableWeWrote)
   }
   const auto result = run_to_file({"ogrinfo", "-ro", "-al", table}, path("listing.txt"));
   ASSERT_TRUE(result.succeeded()) << result.error;
-  const std::string listing = read_text(path("listing.txt"));
+  const std::string listing = file_text(path("listing.txt"));
   for (const char* expected :
        {"Feature Count: 2", "CROP: String (10.0)", "YIELD: Real (10.3)", "CELLS: Integer (6.0)",
         "HARVESTED: Date", "CROP (String) = Maize", "YIELD (Real) = 8.125", "CELLS (Integer) = 412",

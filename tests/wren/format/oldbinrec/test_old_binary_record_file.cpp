@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+#include "tests/support/temp_tree.h"
 #include "wren/format/oldbinrec/old_binary_record_file.h"
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
 
 namespace {
 
@@ -29,26 +29,8 @@ class Test_file : public WREN::Old_indexed_binary_record_file {
 
 class Old_record_test : public ::testing::Test {
  protected:
-  fs::path folder;
-  void SetUp() override
-  {
-    folder = fs::temp_directory_path() /
-             ("wren_obr_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  void TearDown() override { fs::remove_all(folder); }
-  std::string path(const char* name) const { return (folder / name).string(); }
-  static Bytes file_bytes(const std::string& p)
-  {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-  static void put_bytes(const std::string& p, const Bytes& b)
-  {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-  }
+  Temp_tree tree;
+  std::string path(const char* name) const { return tree.path(name); }
 };
 
 TEST_F(Old_record_test, WritesHeadersOfBothSizes)

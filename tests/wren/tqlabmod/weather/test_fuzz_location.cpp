@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fuzz.h"
 #include "tests/support/temp_tree.h"
 #include "wren/format/vv_file.h"
 #include "wren/tqlabmod/weather/location.h"
-#include "tests/support/fuzz.h"
 
 namespace {
 
@@ -37,44 +37,21 @@ const char* const hostile_lines[] = {
     "=",
 };
 
-std::string mutate(const std::string& original, std::mt19937& generator)
-{
-  std::string text = original;
-  const int changes = 1 + static_cast<int>(generator() % 5);
-  for (int c = 0; c < changes; ++c) {
-    std::vector<std::string> lines = split_lines(text);
-    const std::size_t at = generator() % lines.size();
-    const auto where = lines.begin() + static_cast<long>(at);
-    switch (generator() % 7) {
-      case 0:
-        for (int i = 0, n = 1 + static_cast<int>(generator() % 4); i < n && !text.empty(); ++i)
-          text[generator() % text.size()] = static_cast<char>(generator());
-        continue;
-      case 1:
-        text.resize(text.empty() ? 0 : generator() % text.size());
-        continue;
-      case 2:
-        lines.insert(where, lines[at]);
-        break;
-      case 3:
-        lines.erase(where);
-        break;
-      case 4:
-        lines.insert(where, std::string(hostile_lines[generator() % std::size(hostile_lines)]) + "\n");
-        break;
-      case 5:
-        lines.insert(where, (generator() % 2 ? "weather_filename=" : "description=") +
-                                std::string(40000 + generator() % 40000, 'W') + "\n");
-        break;
-      default:
-        if (const std::size_t equals = lines[at].find('='); equals != std::string::npos)
-          lines[at] = lines[at].substr(0, equals + 1) + std::string(300 + generator() % 300, '9') + "\n";
-        break;
-    }
-    text = join_lines(lines);
-  }
-  return text;
-}
+// The location file's own damage: a very long name or description, and a value of
+// hundreds of digits.
+const Line_damage location_damage{
+    hostile_lines,
+    "\n",
+    1,
+    {[](std::vector<std::string>& lines, std::size_t at, std::mt19937& generator) {
+       lines.insert(lines.begin() + static_cast<long>(at),
+                    (generator() % 2 ? "weather_filename=" : "description=") +
+                        std::string(40000 + generator() % 40000, 'W') + "\n");
+     },
+     [](std::vector<std::string>& lines, std::size_t at, std::mt19937& generator) {
+       if (const std::size_t equals = lines[at].find('='); equals != std::string::npos)
+         lines[at] = lines[at].substr(0, equals + 1) + std::string(300 + generator() % 300, '9') + "\n";
+     }}};
 
 TEST(Location_fuzz, DamagedLocationFilesReadNameWeatherFilesAndSave)
 {
@@ -84,7 +61,7 @@ TEST(Location_fuzz, DamagedLocationFilesReadNameWeatherFilesAndSave)
   const std::string file = tree.path("damaged.loc");
   std::mt19937 generator(31415);
   for (int round = 0; round < 200; ++round) {
-    tree.write("damaged.loc", mutate(fixture, generator));
+    tree.write("damaged.loc", damage_lines(fixture, generator, location_damage));
     Location_parameters_V3 location;
     ASSERT_TRUE(WREN::VV_file(file).get(location)) << "round " << round;
     EXPECT_GE(location.screening_height_32, 0.1f) << "round " << round;
