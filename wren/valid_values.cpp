@@ -207,6 +207,12 @@ WREN_valid_float_32_translating::WREN_valid_float_32_translating(float& value_, 
 {
 }
 
+void WREN_valid_float_32_translating::set_units_phrase(int32_t units_phrase)
+{
+  texts[2] = units_phrase == 0 ? "" : common_translate(units_phrase);
+  units = texts[2].c_str();
+}
+
 WREN_valid_int16_translating::WREN_valid_int16_translating(int16_t& value_, std::string_view key_,
                                                            int16_t default_value_, int16_t min_warning_,
                                                            int16_t max_warning_, int16_t min_error_,

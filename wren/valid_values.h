@@ -63,6 +63,8 @@ class WREN_valid_type {
   // Judges the bound variable, stores and returns the status and writes the report row.
   virtual Validation_status validate(std::ostream& stream) = 0;
   virtual const char* get_units_label() const { return units; }
+  // A check made outside the object (a rule between two values) may give it its verdict.
+  void set_status(Validation_status new_status) { status = new_status; }
   // False only after a check gave an error status (low, plain or high).
   bool is_valid() const;
 };
@@ -160,6 +162,9 @@ class WREN_valid_float_32_translating : private WREN_valid_translated_texts, pub
                                   float min_warning, float max_warning, float min_error, float max_error,
                                   int32_t description1_phrase, int32_t description2_phrase,
                                   int32_t units_phrase);
+  // Shows the value in other units from now on (an editor that scales the value while the
+  // user works on it): the units text becomes the translation of the phrase (0: empty).
+  void set_units_phrase(int32_t units_phrase);
 };
 
 class WREN_valid_int16_translating : private WREN_valid_translated_texts, public WREN_valid_int16 {

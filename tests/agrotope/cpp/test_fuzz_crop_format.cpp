@@ -1,0 +1,113 @@
+// Damaged crop and report format files: seeded random changes to their fixtures (flipped
+// bytes, cuts, repeated and dropped lines, hostile keys and numbers) must read, validate
+// and save without a crash, a hang or a huge allocation, and never hold more variables or
+// dates than a report can take.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "agrotope/cpp/crop.h"
+#include "agrotope/cpp/report_format.h"
+#include "tests/support/fuzz.h"
+#include "tests/support/temp_tree.h"
+#include "wren/format/vv_file.h"
+
+namespace {
+
+const char* const hostile_lines[] = {
+    "[crop]",
+    "[hardiness]",
+    "[daily]",
+    "[profile_print]",
+    "count=32767",
+    "count=-32768",
+    "count=99999999999999",
+    "101=ffffffff",
+    "999999999=1",
+    "100=-1",
+    "stages=FLOWERINGGRAIN_FILLINGNOCROP",
+    "class=255",
+    "land_use=-1",
+    "deg_day_emerge=99999999999",
+    "lethal_cold_temp=1e39",
+    "vernalization_end=nan",
+    "=",
+    "[",
+};
+
+std::string mutate(const std::string& original, std::mt19937& generator)
+{
+  std::string text = original;
+  const int changes = 1 + static_cast<int>(generator() % 5);
+  for (int c = 0; c < changes; ++c) {
+    std::vector<std::string> lines = split_lines(text);
+    const std::size_t at = generator() % lines.size();
+    const auto where = lines.begin() + static_cast<long>(at);
+    switch (generator() % 5) {
+      case 0:
+        for (int i = 0, n = 1 + static_cast<int>(generator() % 4); i < n && !text.empty(); ++i)
+          text[generator() % text.size()] = static_cast<char>(generator());
+        continue;
+      case 1:
+        text.resize(text.empty() ? 0 : generator() % text.size());
+        continue;
+      case 2:
+        lines.insert(where, lines[at]);
+        break;
+      case 3:
+        lines.erase(where);
+        break;
+      default:
+        lines.insert(where, std::string(hostile_lines[generator() % std::size(hostile_lines)]) + "\n");
+        break;
+    }
+    text = join_lines(lines);
+  }
+  return text;
+}
+
+const std::string data = std::string(AGRO_TEST_DATA) + "/agrotope/";
+
+TEST(Crop_format_fuzz, DamagedCropFilesReadValidateAndSave)
+{
+  const std::string fixture = Temp_tree::read_file(data + "crop/old_tea.crp");
+  ASSERT_FALSE(fixture.empty());
+  Temp_tree tree;
+  tree.enter("crops");
+  Address_space_guard guard(1u << 30);
+  std::mt19937 generator(27182);
+  for (int round = 0; round < 150; ++round) {
+    tree.write("crops/c.crp", mutate(fixture, generator));
+    Valid_crop_parameters crop;
+    ASSERT_TRUE(WREN::VV_file("c.crp").get(crop)) << "round " << round;
+    crop.validate(CRP_filename("c.crp"));
+    if (round % 5 == 0) {
+      ASSERT_TRUE(WREN::VV_file("c.crp").set(crop)) << "round " << round;
+    }
+  }
+}
+
+TEST(Crop_format_fuzz, DamagedReportFormatsReadAndSave)
+{
+  const std::string fixture = Temp_tree::read_file(data + "format/runs.FMT");
+  ASSERT_FALSE(fixture.empty());
+  Temp_tree tree;
+  const std::string file = tree.path("f.FMT");
+  Address_space_guard guard(1u << 30);
+  std::mt19937 generator(31415);
+  for (int round = 0; round < 150; ++round) {
+    tree.write("f.FMT", mutate(fixture, generator));
+    Report_formats_parameters format;
+    ASSERT_TRUE(read_report_format(format, file)) << "round " << round;
+    for (const Report_options* report : {&format.DLY_options, &format.YLY_options, &format.HRV_options})
+      EXPECT_LE(report->num_vars_to_print, report_variable_capacity) << "round " << round;
+    EXPECT_LE(format.num_profile_print_dates, profile_print_date_capacity) << "round " << round;
+    if (round % 5 == 0) {
+      ASSERT_TRUE(WREN::VV_file(file).set(format)) << "round " << round;
+    }
+  }
+}
+
+}  // namespace
