@@ -162,7 +162,9 @@ TEST_F(ManagementFile, FixedEventsFileReadsSavesAndReadsBack)
   EXPECT_EQ(at<Tillage_operation>(record.tillage_operations, 1).date_num, 2001090);
   EXPECT_EQ(at<Organic_nitrogen_operation>(record.organic_nitrogen_operations, 1).org_N_appl_method,
             SPRINKLER_IRRIGATED);
-  EXPECT_TRUE(record.auto_NO3_applications.empty());
+  Automatic_NO3_application& split = at<Automatic_NO3_application>(record.auto_NO3_applications, 1);
+  EXPECT_EQ(split.date_num, 2001160);
+  EXPECT_EQ(split.percent_of_application, 100);
 
   const std::string saved = save(record, "fixed.MGS");
   EXPECT_TRUE(has_line(saved, "[irrigation_3]"));
