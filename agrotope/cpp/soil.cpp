@@ -207,6 +207,11 @@ void Soil_parameters::migrate_obsolete_texture()
       t.layer_1 = t.obsolete;
 }
 
+void Soil_parameters::get_start()
+{
+  for (int16_t& code : user_override_codes) code = all_computer_generated;
+}
+
 void Soil_parameters::get_end()
 {
   repair_damaged_values();

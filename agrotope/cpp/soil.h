@@ -83,6 +83,9 @@ class Soil_parameters : public WREN::Data_record_translating {
 
   // Binds [soil], [profile] and one section per layer array.
   void expect_structure() override;
+  // Before reading: the user bits are cleared, so that they are the file's (none in a file
+  // from before the bits existed).
+  void get_start() override;
   // After reading: a layer count outside 1 to 12 is brought within it; a value that is
   // not a finite number (a damaged file) takes its default; a file from before the layer
   // sections gives its whole-profile texture to layer 1 (see migrate_obsolete_texture).

@@ -94,14 +94,15 @@ inline bool write_components(const std::string& path, const std::vector<Componen
   return table.close();
 }
 
-inline bool write_layers(const std::string& path, const std::vector<Layer>& layers)
+// `layer_number_width` 2 makes room for layer numbers the survey never gives.
+inline bool write_layers(const std::string& path, const std::vector<Layer>& layers, int layer_number_width = 1)
 {
   Table table(path, {{"STSSAID", 'C', 5, 0},
                      {"MUID", 'C', 7, 0},
                      {"SEQNUM", 'N', 2, 0},
                      {"MUIDSEQNUM", 'C', 9, 0},
                      {"S5ID", 'C', 6, 0},
-                     {"LAYERNUM", 'N', 1, 0},
+                     {"LAYERNUM", 'N', layer_number_width, 0},
                      {"LAYERID", 'N', 2, 0},
                      {"LAYDEPL", 'N', 2, 0},
                      {"LAYDEPH", 'N', 2, 0},
