@@ -13,7 +13,8 @@ Valid_location_parameters::Valid_location_parameters()
 {
 }
 
-Validation_status Valid_location_parameters::validate(const LOC_filename& file_name, bool mean_peak_rainfall_required)
+Validation_status Valid_location_parameters::validate(const LOC_filename& file_name,
+                                                      bool mean_peak_rainfall_required)
 {
   status = file_name.exists() ? unavailable_status : missing_status;
   std::ostringstream report;
@@ -40,6 +41,7 @@ Validation_status Valid_location_parameters::validate(const LOC_filename& file_n
              << common_translate(WREN::phrase::must_greater) << " 0\r\n";
     result = check.get_status();
   }
-  platform::replace_file_contents(platform::resolve_path(validation_report_name(file_name).get()), report.str());
+  platform::replace_file_contents(platform::resolve_path(validation_report_name(file_name).get()),
+                                  report.str());
   return result;
 }

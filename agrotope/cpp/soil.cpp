@@ -29,20 +29,20 @@ struct Layer_parameter {
 };
 
 const Layer_parameter layer_parameters[] = {
-    {"thickness", &Soil_parameters::layer_thickness_32, &Soil_parameters::v_layer_thickness, 3, 1.0f, 0.0f, 4.0f,
-     0.0f, 10.0f, phrase::soil_layer_thickness, phrase::soil_units_m, true},
-    {"bypass_coef", &Soil_parameters::bypass_coef_32, &Soil_parameters::v_bypass_coef, 3, 0.0f, 0.0f, 1.0f, 0.0f,
-     1.0f, phrase::soil_bypass_coef, phrase::soil_units_none, true},
-    {"bulk_density", &Soil_parameters::bulk_density_32, &Soil_parameters::v_bulk_density, 3, 1.44f, 0.9f, 1.8f,
-     0.5f, 2.0f, phrase::soil_bulk_density, phrase::soil_units_bulk_density, true},
+    {"thickness", &Soil_parameters::layer_thickness_32, &Soil_parameters::v_layer_thickness, 3, 1.0f, 0.0f,
+     4.0f, 0.0f, 10.0f, phrase::soil_layer_thickness, phrase::soil_units_m, true},
+    {"bypass_coef", &Soil_parameters::bypass_coef_32, &Soil_parameters::v_bypass_coef, 3, 0.0f, 0.0f, 1.0f,
+     0.0f, 1.0f, phrase::soil_bypass_coef, phrase::soil_units_none, true},
+    {"bulk_density", &Soil_parameters::bulk_density_32, &Soil_parameters::v_bulk_density, 3, 1.44f, 0.9f,
+     1.8f, 0.5f, 2.0f, phrase::soil_bulk_density, phrase::soil_units_bulk_density, true},
     {"perm_wilt_point", &Soil_parameters::perm_wilt_point_32, &Soil_parameters::v_perm_wilt_point, 3, 0.129f,
      0.03f, 0.25f, 0.0f, 0.3f, phrase::soil_perm_wilt_point, phrase::soil_units_water_content, true},
-    {"field_capacity", &Soil_parameters::field_capacity_32, &Soil_parameters::v_field_capacity, 3, 0.232f, 0.06f,
-     0.42f, 0.0f, 0.5f, phrase::soil_field_capacity, phrase::soil_units_water_content, true},
-    {"vol_WC_at_1500", &Soil_parameters::vol_WC_at_1500_32, &Soil_parameters::v_vol_WC_at_1500, 3, 0.129f, 0.03f,
-     0.25f, 0.0f, 0.3f, phrase::soil_vol_WC_at_1500, phrase::soil_units_water_content, true},
-    {"vol_WC_at_33", &Soil_parameters::vol_WC_at_33_32, &Soil_parameters::v_vol_WC_at_33, 3, 0.232f, 0.06f, 0.42f,
-     0.0f, 0.5f, phrase::soil_vol_WC_at_33, phrase::soil_units_water_content, true},
+    {"field_capacity", &Soil_parameters::field_capacity_32, &Soil_parameters::v_field_capacity, 3, 0.232f,
+     0.06f, 0.42f, 0.0f, 0.5f, phrase::soil_field_capacity, phrase::soil_units_water_content, true},
+    {"vol_WC_at_1500", &Soil_parameters::vol_WC_at_1500_32, &Soil_parameters::v_vol_WC_at_1500, 3, 0.129f,
+     0.03f, 0.25f, 0.0f, 0.3f, phrase::soil_vol_WC_at_1500, phrase::soil_units_water_content, true},
+    {"vol_WC_at_33", &Soil_parameters::vol_WC_at_33_32, &Soil_parameters::v_vol_WC_at_33, 3, 0.232f, 0.06f,
+     0.42f, 0.0f, 0.5f, phrase::soil_vol_WC_at_33, phrase::soil_units_water_content, true},
     {"sand", &Soil_parameters::sand_32, &Soil_parameters::v_sand, 2, 60.0f, 5.0f, 95.0f, 0.0f, 100.0f,
      phrase::soil_sand, phrase::soil_units_percent, true},
     {"clay", &Soil_parameters::clay_32, &Soil_parameters::v_clay, 2, 20.0f, 5.0f, 95.0f, 0.0f, 100.0f,
@@ -121,8 +121,8 @@ Soil_parameters::Soil_parameters()
       v_slope_length(slope_length_32, "slope_length", 2, 20.0f, 0.0f, 100.0f, 0.0f, 1000.0f,
                      phrase::soil_slope_length, 0, phrase::soil_units_m),
       v_pH(pH_32, "pH", 2, 7.0f, 4.0f, 8.5f, 0.0f, 14.0f, phrase::soil_pH, 0, phrase::soil_pH),
-      v_cation_exchange_capacity(cation_exchange_capacity_32, "cation_exchange_capacity", 2, 10.0f, 0.0f, 200.0f,
-                                 0.0f, 200.0f, phrase::soil_cation_exchange_capacity, 0,
+      v_cation_exchange_capacity(cation_exchange_capacity_32, "cation_exchange_capacity", 2, 10.0f, 0.0f,
+                                 200.0f, 0.0f, 200.0f, phrase::soil_cation_exchange_capacity, 0,
                                  phrase::soil_units_cation_exchange_capacity),
       v_leaching_depth(leaching_depth_32, "leaching_depth", 2, 2.0f, 0.0f, 2.0f, 0.0f, 10.0f,
                        phrase::soil_leaching_depth, 0, phrase::soil_units_m),
@@ -172,19 +172,20 @@ void Soil_parameters::expect_structure()
   expect_bool("fixed_evaporative_layer", fixed_evaporative_layer, WREN::VV_bool_entry::form_1);
 
   expect_int16_array("user_value", user_override_codes, true, max_layers);
-  for (const Layer_parameter& p : layer_parameters) expect_float_32_array(p.section, this->*p.values, true, max_layers);
+  for (const Layer_parameter& p : layer_parameters)
+    expect_float_32_array(p.section, this->*p.values, true, max_layers);
 }
 
 void Soil_parameters::repair_damaged_values()
 {
   if (number_layers < 1) number_layers = 1;
   if (number_layers > max_layers) number_layers = max_layers;
-  for (WREN_valid_float_32* check : {static_cast<WREN_valid_float_32*>(&v_surface_storage_mm),
-                                     static_cast<WREN_valid_float_32*>(&v_steepness),
-                                     static_cast<WREN_valid_float_32*>(&v_slope_length),
-                                     static_cast<WREN_valid_float_32*>(&v_pH),
-                                     static_cast<WREN_valid_float_32*>(&v_cation_exchange_capacity),
-                                     static_cast<WREN_valid_float_32*>(&v_leaching_depth)})
+  for (WREN_valid_float_32* check :
+       {static_cast<WREN_valid_float_32*>(&v_surface_storage_mm),
+        static_cast<WREN_valid_float_32*>(&v_steepness), static_cast<WREN_valid_float_32*>(&v_slope_length),
+        static_cast<WREN_valid_float_32*>(&v_pH),
+        static_cast<WREN_valid_float_32*>(&v_cation_exchange_capacity),
+        static_cast<WREN_valid_float_32*>(&v_leaching_depth)})
     repair(check->value, *check);
   for (const Layer_parameter& p : layer_parameters)
     for (int layer = 1; layer <= max_layers; ++layer) {
@@ -246,15 +247,36 @@ uint8_t Soil_parameters::layer_count() const
   return number_layers < 1 ? 1 : number_layers > max_layers ? max_layers : number_layers;
 }
 
-float Soil_parameters::get_steepness() { return steepness_32; }
-float Soil_parameters::get_slope_length() { return slope_length_32; }
-float Soil_parameters::get_cation_exchange_capacity() { return cation_exchange_capacity_32; }
-float Soil_parameters::get_pH() { return pH_32; }
-float Soil_parameters::get_surface_storage_mm() { return surface_storage_mm_32; }
-float Soil_parameters::get_leaching_depth() { return leaching_depth_32; }
+float Soil_parameters::get_steepness()
+{
+  return steepness_32;
+}
+float Soil_parameters::get_slope_length()
+{
+  return slope_length_32;
+}
+float Soil_parameters::get_cation_exchange_capacity()
+{
+  return cation_exchange_capacity_32;
+}
+float Soil_parameters::get_pH()
+{
+  return pH_32;
+}
+float Soil_parameters::get_surface_storage_mm()
+{
+  return surface_storage_mm_32;
+}
+float Soil_parameters::get_leaching_depth()
+{
+  return leaching_depth_32;
+}
 
-#define SOIL_LAYER_GETTER(getter, array) \
-  float Soil_parameters::getter(uint8_t layer) { return is_layer(layer) ? array[layer] : 0.0f; }
+#define SOIL_LAYER_GETTER(getter, array)          \
+  float Soil_parameters::getter(uint8_t layer)    \
+  {                                               \
+    return is_layer(layer) ? array[layer] : 0.0f; \
+  }
 SOIL_LAYER_GETTER(get_sand, sand_32)
 SOIL_LAYER_GETTER(get_clay, clay_32)
 SOIL_LAYER_GETTER(get_silt, silt_32)
@@ -309,7 +331,8 @@ float Smart_soil_parameters::get_bulk_density(uint8_t layer)
 {
   soil_texture_hydraulics* e = estimator(layer);
   if (!e) return 0.0f;
-  return (user_override_codes[layer] & specified_bulk_density) ? bulk_density_32[layer] : e->get_bulk_density();
+  return (user_override_codes[layer] & specified_bulk_density) ? bulk_density_32[layer]
+                                                               : e->get_bulk_density();
 }
 
 float Smart_soil_parameters::get_vol_WC_at_1500(uint8_t layer)
@@ -317,14 +340,15 @@ float Smart_soil_parameters::get_vol_WC_at_1500(uint8_t layer)
   soil_texture_hydraulics* e = estimator(layer);
   if (!e) return 0.0f;
   return (user_override_codes[layer] & specified_vol_WC_1500) ? vol_WC_at_1500_32[layer]
-                                                               : e->get_vol_WC_at_1500(false);
+                                                              : e->get_vol_WC_at_1500(false);
 }
 
 float Smart_soil_parameters::get_vol_WC_at_33(uint8_t layer)
 {
   soil_texture_hydraulics* e = estimator(layer);
   if (!e) return 0.0f;
-  return (user_override_codes[layer] & specified_vol_WC_33) ? vol_WC_at_33_32[layer] : e->get_vol_WC_at_33(false);
+  return (user_override_codes[layer] & specified_vol_WC_33) ? vol_WC_at_33_32[layer]
+                                                            : e->get_vol_WC_at_33(false);
 }
 
 float Smart_soil_parameters::get_sat_hydraul_cond_m_d(uint8_t layer)
@@ -332,7 +356,7 @@ float Smart_soil_parameters::get_sat_hydraul_cond_m_d(uint8_t layer)
   soil_texture_hydraulics* e = estimator(layer);
   if (!e) return 0.0f;
   return (user_override_codes[layer] & specified_sat_hydraul_cond) ? sat_hydraul_cond_m_d[layer]
-                                                                    : e->get_sat_hydraul_cond_m_d();
+                                                                   : e->get_sat_hydraul_cond_m_d();
 }
 
 float Smart_soil_parameters::get_air_entry_pot(uint8_t layer)
@@ -431,7 +455,7 @@ double Smart_soil_parameters::get_water_holding_capacity()
 }
 
 bool Smart_soil_parameters::read_available_statsgo_data(const WREN::File_name& i_statsgo_mapunit_dbf,
-                                                         const std::string& i_muid, uint16_t i_seqnum)
+                                                        const std::string& i_muid, uint16_t i_seqnum)
 {
   bool result = false;
   const std::string key = STATSGO::component_key(i_muid, i_seqnum);

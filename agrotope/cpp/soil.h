@@ -139,10 +139,10 @@ class Soil_parameters : public WREN::Data_record_translating {
   std::string description;
   uint8_t number_layers;
   bool fixed_evaporative_layer;
-  uint8_t override_leaching_depth;  // 0 or 1
-  float leaching_depth_32;          // m
-  uint8_t hydrologic_group;         // Hydrologic_groups
-  uint8_t hydrologic_condition;     // Hydrologic_conditions
+  uint8_t override_leaching_depth;      // 0 or 1
+  float leaching_depth_32;              // m
+  uint8_t hydrologic_group;             // Hydrologic_groups
+  uint8_t hydrologic_condition;         // Hydrologic_conditions
   int16_t override_curve_number_16;     // fixed by the user; 0: computed
   int16_t user_fallow_curve_number_16;  // during fallow; 0: computed
   bool compute_surface_storage;

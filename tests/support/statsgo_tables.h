@@ -95,7 +95,8 @@ inline bool write_components(const std::string& path, const std::vector<Componen
 }
 
 // `layer_number_width` 2 makes room for layer numbers the survey never gives.
-inline bool write_layers(const std::string& path, const std::vector<Layer>& layers, int layer_number_width = 1)
+inline bool write_layers(const std::string& path, const std::vector<Layer>& layers,
+                         int layer_number_width = 1)
 {
   Table table(path, {{"STSSAID", 'C', 5, 0},
                      {"MUID", 'C', 7, 0},

@@ -22,7 +22,8 @@ TEST(SoilFile, NewSmartRecordMarksItsLayersAsEntered)
 {
   Smart_soil_parameters soil;
   EXPECT_EQ(soil.layer_count(), 3);
-  for (int layer = 1; layer <= 12; ++layer) EXPECT_EQ(soil.user_override_codes[layer], layer <= 3 ? 0x60E : 0);
+  for (int layer = 1; layer <= 12; ++layer)
+    EXPECT_EQ(soil.user_override_codes[layer], layer <= 3 ? 0x60E : 0);
   EXPECT_FLOAT_EQ(soil.layer_thickness_32[1], 0.1f);
   EXPECT_FLOAT_EQ(soil.layer_thickness_32[12], 1.0f);
   EXPECT_FLOAT_EQ(soil.sand_32[7], 60.0f);
@@ -84,7 +85,8 @@ TEST(SoilFile, FixingSetsTheUserBitAndTheEstimatorStatus)
   EXPECT_EQ(soil.layer_texture_hydraulics[2]->bulk_density_status, soil_texture_hydraulics::unknown);
   soil.fix_field_capacity(2, false);
   soil.fix_perm_wilt_point(2, false);
-  EXPECT_EQ(soil.user_override_codes[2], Bits::specified_sand | Bits::specified_clay | Bits::specified_vol_WC_33);
+  EXPECT_EQ(soil.user_override_codes[2],
+            Bits::specified_sand | Bits::specified_clay | Bits::specified_vol_WC_33);
   soil.fix_sat_hydraul_cond_m_d(13, true);  // no such layer: nothing happens
   soil.fix_vol_WC_at_1500(0, true);
   EXPECT_EQ(soil.user_override_codes[0], 0);
@@ -231,10 +233,10 @@ class SoilSurvey : public ::testing::Test {
   {
     tree.write("survey/MAPUNIT.DBF", "");
     // Tables copied from a Windows survey disc have upper-case names.
-    ASSERT_TRUE(statsgo_fixture::write_components(
-        tree.path("survey/COMP.DBF"), {{"NE045", 1, "Crete", 1, 4, "B/D", "MW"},
-                                       {"NE045", 3, "Hastings", 3, 8, "", "SP"},
-                                       {"NE045", 12, "Butler", 0, 1, "C", "W"}}));
+    ASSERT_TRUE(statsgo_fixture::write_components(tree.path("survey/COMP.DBF"),
+                                                  {{"NE045", 1, "Crete", 1, 4, "B/D", "MW"},
+                                                   {"NE045", 3, "Hastings", 3, 8, "", "SP"},
+                                                   {"NE045", 12, "Butler", 0, 1, "C", "W"}}));
     ASSERT_TRUE(statsgo_fixture::write_layers(
         tree.path("survey/layer.dbf"), {{"NE045", 1, 1, 0, 10, "SIL", 20, 27, 6.5f, 7.3f, 12.5f, 20.0f},
                                         {"NE045", 1, 2, 10, 30, "SICL", 28, 35, 6.1f, 7.8f, 15.0f, 25.0f},
@@ -277,7 +279,8 @@ TEST_F(SoilSurvey, MapUnitComponentFillsTheProfile)
   EXPECT_GT(soil.vol_WC_at_33_32[3], soil.vol_WC_at_33_32[1]);
   EXPECT_NE(soil.vol_WC_at_1500_32[3], 0.129f);
   EXPECT_FLOAT_EQ(soil.bulk_density_32[3], 1.44f);
-  EXPECT_EQ(soil.layer_texture_hydraulics[3]->vol_WC_at_1500_status, soil_texture_hydraulics::computed_from_fixed);
+  EXPECT_EQ(soil.layer_texture_hydraulics[3]->vol_WC_at_1500_status,
+            soil_texture_hydraulics::computed_from_fixed);
 }
 
 TEST_F(SoilSurvey, PoorDrainageThinTopLayerAndMissingParts)
@@ -299,7 +302,8 @@ TEST_F(SoilSurvey, PoorDrainageThinTopLayerAndMissingParts)
   // A map unit the tables do not hold, or a folder without tables, takes nothing.
   Smart_soil_parameters none;
   EXPECT_FALSE(none.read_available_statsgo_data(mapunit, "NE046", 1));
-  EXPECT_FALSE(none.read_available_statsgo_data(WREN::File_name(tree.path("elsewhere/mapunit.dbf")), "NE045", 1));
+  EXPECT_FALSE(
+      none.read_available_statsgo_data(WREN::File_name(tree.path("elsewhere/mapunit.dbf")), "NE045", 1));
   EXPECT_EQ(none.description, "-");
   EXPECT_EQ(none.number_layers, 3);
 

@@ -15,15 +15,15 @@
 namespace STATSGO {
 
 // The fields the program reads, each a typed field item named after its field.
-#define STATSGO_TEXT_FIELD(field_name, field_length)                                              \
-  class field_name##_field : public WREN::dBase_character {                                       \
-   public:                                                                                         \
-    field_name##_field() : WREN::dBase_character(#field_name, field_length) {}                     \
+#define STATSGO_TEXT_FIELD(field_name, field_length)                           \
+  class field_name##_field : public WREN::dBase_character {                    \
+   public:                                                                     \
+    field_name##_field() : WREN::dBase_character(#field_name, field_length) {} \
   };
-#define STATSGO_NUMBER_FIELD(field_name, field_length, field_decimals)                            \
-  class field_name##_field : public WREN::dBase_number {                                          \
-   public:                                                                                         \
-    field_name##_field() : WREN::dBase_number(#field_name, field_length, field_decimals) {}        \
+#define STATSGO_NUMBER_FIELD(field_name, field_length, field_decimals)                      \
+  class field_name##_field : public WREN::dBase_number {                                    \
+   public:                                                                                  \
+    field_name##_field() : WREN::dBase_number(#field_name, field_length, field_decimals) {} \
   };
 STATSGO_TEXT_FIELD(STSSAID, 5)
 STATSGO_TEXT_FIELD(MUID, 7)
@@ -63,7 +63,12 @@ enum class component_kind : int32_t {
   taxon_above_family = 5
 };
 enum class frequency_code : int32_t { never = 0, rare = 1, occasional = 2, frequent = 3 };
-enum class water_table_kind : int32_t { unknown_water_table_kind = 0, apparent = 1, artesian = 2, perched = 3 };
+enum class water_table_kind : int32_t {
+  unknown_water_table_kind = 0,
+  apparent = 1,
+  artesian = 2,
+  perched = 3
+};
 enum class rock_hardness : int32_t { unknown_rock_hardness = 0, soft = 1, hard = 2 };
 enum class pan_hardness : int32_t { unknown_pan_hardness = 0, thin = 1, thick = 2 };
 enum class drainage_class : int32_t {

@@ -74,16 +74,20 @@ const Texture_word texture_words[] = {
 
 // The classes of the triangle's letters A to L.
 const USDA_texture_code triangle_classes[12] = {
-    USDA_texture_code::sand,       USDA_texture_code::loamy_sand,      USDA_texture_code::sandy_loam,
-    USDA_texture_code::sandy_clay_loam, USDA_texture_code::loam,       USDA_texture_code::silt_loam,
-    USDA_texture_code::clay_loam,  USDA_texture_code::silty_clay_loam, USDA_texture_code::silty_clay,
-    USDA_texture_code::clay,       USDA_texture_code::sandy_clay,      USDA_texture_code::silt,
+    USDA_texture_code::sand,       USDA_texture_code::loamy_sand,
+    USDA_texture_code::sandy_loam, USDA_texture_code::sandy_clay_loam,
+    USDA_texture_code::loam,       USDA_texture_code::silt_loam,
+    USDA_texture_code::clay_loam,  USDA_texture_code::silty_clay_loam,
+    USDA_texture_code::silty_clay, USDA_texture_code::clay,
+    USDA_texture_code::sandy_clay, USDA_texture_code::silt,
 };
 
 }  // namespace
 
 Soil_texture::Soil_texture(float i_sand, float i_clay, float i_silt)
-    : percent_sand(i_sand), percent_clay(i_clay), percent_silt(i_silt == 0.0f ? 100.0f - (i_sand + i_clay) : i_silt)
+    : percent_sand(i_sand),
+      percent_clay(i_clay),
+      percent_silt(i_silt == 0.0f ? 100.0f - (i_sand + i_clay) : i_silt)
 {
   determine_texture();
 }
@@ -130,7 +134,8 @@ Texture_triangle_position Soil_texture::triangle_position(float sand, float clay
   if (sand < 0 || clay < 0) return Texture_triangle_position::negative_percentage;
   // The sum of two floats is exact in double, so the row and column found below always
   // lie inside the triangle when this holds.
-  if (static_cast<double>(sand) + static_cast<double>(clay) > 100.0) return Texture_triangle_position::sum_above_100;
+  if (static_cast<double>(sand) + static_cast<double>(clay) > 100.0)
+    return Texture_triangle_position::sum_above_100;
   return Texture_triangle_position::inside;
 }
 

@@ -32,10 +32,11 @@ float store(float& target, status& target_status, float value, status new_status
 
 }  // namespace
 
-soil_texture_hydraulics::soil_texture_hydraulics(float& i_sand, float& i_clay, float& i_silt, float& i_saturation,
-                                                 bool saturation_fixed, float& i_vol_WC_at_1500,
-                                                 bool vol_WC_at_1500_fixed, float& i_vol_WC_at_33,
-                                                 bool vol_WC_at_33_fixed, float& i_sat_hydraul_cond_m_d,
+soil_texture_hydraulics::soil_texture_hydraulics(float& i_sand, float& i_clay, float& i_silt,
+                                                 float& i_saturation, bool saturation_fixed,
+                                                 float& i_vol_WC_at_1500, bool vol_WC_at_1500_fixed,
+                                                 float& i_vol_WC_at_33, bool vol_WC_at_33_fixed,
+                                                 float& i_sat_hydraul_cond_m_d,
                                                  bool sat_hydraul_cond_m_d_fixed, float& i_bulk_density,
                                                  bool bulk_density_fixed, float& i_soil_b, bool soil_b_fixed,
                                                  float& i_air_entry_pot, bool air_entry_pot_fixed)
@@ -119,7 +120,8 @@ float soil_texture_hydraulics::get_WC_at_based_on_texture(float potential)
   return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
 }
 
-float soil_texture_hydraulics::calc_WC_at(float potential, float air_entry_pot, float soil_b, float saturation)
+float soil_texture_hydraulics::calc_WC_at(float potential, float air_entry_pot, float soil_b,
+                                          float saturation)
 {
   if (!(air_entry_pot < 0.0f && potential < 0.0f && soil_b > 0.0f && saturation > 0.0f)) return 0.0f;
   const double WC = saturation * std::pow(static_cast<double>(potential) / air_entry_pot, -1.0 / soil_b);
@@ -129,21 +131,24 @@ float soil_texture_hydraulics::calc_WC_at(float potential, float air_entry_pot, 
 float soil_texture_hydraulics::calc_soil_b(float WC_at_33_or_FC, float PC_at_1500_or_PWP)
 {
   if (!(WC_at_33_or_FC > PC_at_1500_or_PWP && PC_at_1500_or_PWP > 0.0f)) return 0.0f;
-  const double b = std::log(45.45454545454545) / std::log(static_cast<double>(WC_at_33_or_FC) / PC_at_1500_or_PWP);
+  const double b =
+      std::log(45.45454545454545) / std::log(static_cast<double>(WC_at_33_or_FC) / PC_at_1500_or_PWP);
   return std::isfinite(static_cast<float>(b)) ? static_cast<float>(b) : 0.0f;
 }
 
 float soil_texture_hydraulics::calc_air_entry_pot(float WC_at_33_or_FC, float saturation, float soil_b)
 {
   if (!(WC_at_33_or_FC > 0.0f && saturation > 0.0f && soil_b > 0.0f)) return 0.0f;
-  const double pot = -33.0 * std::pow(static_cast<double>(WC_at_33_or_FC) / saturation, static_cast<double>(soil_b));
+  const double pot =
+      -33.0 * std::pow(static_cast<double>(WC_at_33_or_FC) / saturation, static_cast<double>(soil_b));
   return std::isfinite(static_cast<float>(pot)) ? static_cast<float>(pot) : 0.0f;
 }
 
 float soil_texture_hydraulics::get_saturation()
 {
   if (saturation_status == computed_from_fixed || saturation_status == fixed) return saturation;
-  if (saturation_status == unknown) store(saturation, saturation_status, get_saturation_based_on_texture(), estimated);
+  if (saturation_status == unknown)
+    store(saturation, saturation_status, get_saturation_based_on_texture(), estimated);
   if (saturation_status == estimated &&
       (bulk_density_status == computed_from_fixed || bulk_density_status == fixed))
     store(saturation, saturation_status, static_cast<float>(1.0 - get_bulk_density() * 0.37735849056603776),

@@ -35,11 +35,12 @@ class soil_texture_hydraulics {
 
   // References to the layer's texture and to each hydraulic value with whether the user
   // fixed it; each value starts `fixed` when its flag is set, else `unknown`.
-  soil_texture_hydraulics(float& i_sand, float& i_clay, float& i_silt, float& i_saturation, bool saturation_fixed,
-                          float& i_vol_WC_at_1500, bool vol_WC_at_1500_fixed, float& i_vol_WC_at_33,
-                          bool vol_WC_at_33_fixed, float& i_sat_hydraul_cond_m_d, bool sat_hydraul_cond_m_d_fixed,
-                          float& i_bulk_density, bool bulk_density_fixed, float& i_soil_b, bool soil_b_fixed,
-                          float& i_air_entry_pot, bool air_entry_pot_fixed);
+  soil_texture_hydraulics(float& i_sand, float& i_clay, float& i_silt, float& i_saturation,
+                          bool saturation_fixed, float& i_vol_WC_at_1500, bool vol_WC_at_1500_fixed,
+                          float& i_vol_WC_at_33, bool vol_WC_at_33_fixed, float& i_sat_hydraul_cond_m_d,
+                          bool sat_hydraul_cond_m_d_fixed, float& i_bulk_density, bool bulk_density_fixed,
+                          float& i_soil_b, bool soil_b_fixed, float& i_air_entry_pot,
+                          bool air_entry_pot_fixed);
   virtual ~soil_texture_hydraulics() = default;
   soil_texture_hydraulics(const soil_texture_hydraulics&) = delete;
   soil_texture_hydraulics& operator=(const soil_texture_hydraulics&) = delete;

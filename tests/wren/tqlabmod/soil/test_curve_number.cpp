@@ -33,7 +33,8 @@ TEST(CurveNumber, LookupFallsBackAsDocumented)
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.row));
     EXPECT_EQ(lookup_entry(c.use, c.treatment, c.condition, c.group), c.row);
-    EXPECT_FLOAT_EQ(SCS_lookup_curve_number(c.use, c.treatment, c.condition, c.group, c.moisture), c.curve_number);
+    EXPECT_FLOAT_EQ(SCS_lookup_curve_number(c.use, c.treatment, c.condition, c.group, c.moisture),
+                    c.curve_number);
   }
   EXPECT_FLOAT_EQ(SCS_lookup_curve_number(SCS::ROW_CROPS, SCS::STRAIGHT, Cond::POOR, Group::C, 3), 0);
 }

@@ -31,8 +31,8 @@ struct Layer {
       : sand(i_sand),
         clay(i_clay),
         silt(i_silt),
-        hydraulics(sand, clay, silt, saturation, false, WC_1500, f.WC_1500, WC_33, f.WC_33, K, f.K, bulk_density,
-                   f.bulk_density, b, f.b, air_entry, f.air_entry)
+        hydraulics(sand, clay, silt, saturation, false, WC_1500, f.WC_1500, WC_33, f.WC_33, K, f.K,
+                   bulk_density, f.bulk_density, b, f.b, air_entry, f.air_entry)
   {
   }
   float stored(int n) const
@@ -63,8 +63,9 @@ TEST(Hydraulics, SandyClayLoamEstimates)
   expect_near_relative(layer.air_entry, -0.4034, "air entry potential");
   expect_near_relative(layer.K, 0.1734, "saturated conductivity m/day");
   expect_near_relative(h.get_sat_hydraul_cond_cm_hr(), 0.7227, "saturated conductivity cm/h");
-  for (H::status s : {h.saturation_status, h.vol_WC_at_1500_status, h.vol_WC_at_33_status,
-                      h.sat_hydraul_cond_m_d_status, h.bulk_density_status, h.soil_b_status, h.air_entry_pot_status})
+  for (H::status s :
+       {h.saturation_status, h.vol_WC_at_1500_status, h.vol_WC_at_33_status, h.sat_hydraul_cond_m_d_status,
+        h.bulk_density_status, h.soil_b_status, h.air_entry_pot_status})
     EXPECT_EQ(s, H::estimated);
   // The power law through the derived b and air entry potential meets the texture
   // estimates at both potentials.
@@ -81,7 +82,8 @@ TEST(Hydraulics, FixedValuesStayAndDriveTheOthers)
   H& h = layer.hydraulics;
   EXPECT_FLOAT_EQ(h.get_vol_WC_at_33(false), 0.30f);
   const float b_first = h.get_soil_b();
-  expect_near_relative(b_first, std::log(1500.0 / 33) / std::log(0.30 / 0.1292), "b from the fixed water content");
+  expect_near_relative(b_first, std::log(1500.0 / 33) / std::log(0.30 / 0.1292),
+                       "b from the fixed water content");
   // A fixed water content makes b derived again on every call.
   layer.WC_33 = 0.35f;
   EXPECT_GT(h.get_soil_b(), 0);
@@ -137,7 +139,8 @@ TEST(Hydraulics, EstimatesGoThroughTheVirtualOperations)
     float get_saturation_based_on_texture() override { return 0.5f; }
   };
   float sand = 60, clay = 20, silt = 20, sat = 0, wc15 = 0, wc33 = 0, k = 0, bd = 0, b = 0, ae = 0;
-  Porous porous(sand, clay, silt, sat, false, wc15, false, wc33, false, k, false, bd, false, b, false, ae, false);
+  Porous porous(sand, clay, silt, sat, false, wc15, false, wc33, false, k, false, bd, false, b, false, ae,
+                false);
   porous.recompute_every_thing();
   EXPECT_FLOAT_EQ(sat, 0.5f);
   EXPECT_NEAR(bd, 1.325, 1e-6);
@@ -185,11 +188,16 @@ TEST(Hydraulics, EdgeCasesStoreNoInfinityOrNaN)
     layer.bulk_density = c.density;
     H& h = layer.hydraulics;
     h.recompute_every_thing();
-    const float returned[] = {h.get_saturation(),          h.get_bulk_density(),
-                              h.get_vol_WC_at_1500(false), h.get_vol_WC_at_33(false),
-                              h.get_soil_b(),              h.get_air_entry_pot(),
-                              h.get_sat_hydraul_cond_m_d(), h.get_sat_hydraul_cond_cm_hr(),
-                              H::calc_soil_b(c.WC_33, c.WC_1500),  H::calc_air_entry_pot(c.WC_33, 0.45f, 6.5f),
+    const float returned[] = {h.get_saturation(),
+                              h.get_bulk_density(),
+                              h.get_vol_WC_at_1500(false),
+                              h.get_vol_WC_at_33(false),
+                              h.get_soil_b(),
+                              h.get_air_entry_pot(),
+                              h.get_sat_hydraul_cond_m_d(),
+                              h.get_sat_hydraul_cond_cm_hr(),
+                              H::calc_soil_b(c.WC_33, c.WC_1500),
+                              H::calc_air_entry_pot(c.WC_33, 0.45f, 6.5f),
                               H::calc_WC_at(-1500, -0.4f, h.soil_b, h.saturation)};
     for (float v : returned) EXPECT_TRUE(std::isfinite(v)) << v;
     for (int n = 0; n < 7; ++n) EXPECT_TRUE(std::isfinite(layer.stored(n))) << "value " << n;

@@ -21,10 +21,9 @@ class Statsgo : public ::testing::Test {
   std::string layer = tree.path("layer.dbf");
   void SetUp() override
   {
-    ASSERT_TRUE(statsgo_fixture::write_components(
-        comp, {{"NE045", 1, "Crete", 1, 4, "B/D", "MW"},
-               {"NE045", 3, "Hastings", 3, 8, "", "SP"},
-               {"NE045", 12, "Butler", 0, 1, "X", "VP"}}));
+    ASSERT_TRUE(statsgo_fixture::write_components(comp, {{"NE045", 1, "Crete", 1, 4, "B/D", "MW"},
+                                                         {"NE045", 3, "Hastings", 3, 8, "", "SP"},
+                                                         {"NE045", 12, "Butler", 0, 1, "X", "VP"}}));
     ASSERT_TRUE(statsgo_fixture::write_layers(
         layer, {{"NE045", 1, 1, 0, 10, "SIL", 20, 27, 6.5f, 7.3f, 12.5f, 20.0f},
                 {"NE045", 1, 2, 10, 30, "SICL", 28, 35, 6.1f, 7.8f, 15.0f, 25.0f},

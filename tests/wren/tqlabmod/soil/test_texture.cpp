@@ -70,12 +70,8 @@ TEST(SoilTexture, TriangleGivesTheClassOfPercentages)
   } cases[] = {
       {48, 40, Code::sandy_clay},  // row 52, column 40
       {9.9f, 5, Code::silt},       // row 90 (90.1 truncated), column 5
-      {100, 0, Code::sand},
-      {0, 100, Code::clay},
-      {60, 20, Code::sandy_clay_loam},
-      {40, 20, Code::loam},
-      {0, 0, Code::silt},
-      {99.5f, 0.5f, Code::sand},
+      {100, 0, Code::sand},       {0, 100, Code::clay}, {60, 20, Code::sandy_clay_loam},
+      {40, 20, Code::loam},       {0, 0, Code::silt},   {99.5f, 0.5f, Code::sand},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.sand) + " " + std::to_string(c.clay));

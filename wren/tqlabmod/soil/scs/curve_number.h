@@ -42,8 +42,8 @@ extern const std::array<classify, 130> condition_classifications;
 // are searched for the land use and group: the row that also has the treatment and
 // condition; else the last with the group and land use when the condition asked is GOOD;
 // else the last such row when the treatment asked is CONTOUR; else row 100.
-uint8_t lookup_entry(SCS::Land_uses land_use, SCS::Land_treatments treatment, Hydrologic_conditions hydro_cond,
-                     Hydrologic_groups hydro_group);
+uint8_t lookup_entry(SCS::Land_uses land_use, SCS::Land_treatments treatment,
+                     Hydrologic_conditions hydro_cond, Hydrologic_groups hydro_group);
 
 // The curve number of lookup_entry's row for the antecedent moisture (0 dry, 1 average,
 // 2 wet); 0 for any other antecedent moisture.
