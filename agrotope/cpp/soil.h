@@ -98,7 +98,8 @@ class Soil_parameters : public WREN::Data_record_translating {
   // bits existed: they gain the bits of entered field capacity, wilting point, bulk
   // density, sand and clay (0x60E).
   void set_user_specified_flags();
-  // Copies thicknesses[1 .. layers in use] whose size is at least 1e-6 m.
+  // Copies the elements 0 to the number of layers in use (element 0 is not used) whose size
+  // is at least 1e-6 m; the others keep the stored thickness.
   void set_layer_thickness(const float* thicknesses);
   // number_layers within 1 to 12.
   uint8_t layer_count() const;

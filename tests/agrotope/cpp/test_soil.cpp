@@ -249,8 +249,14 @@ class SoilSurvey : public ::testing::Test {
 
 TEST_F(SoilSurvey, MapUnitComponentFillsTheProfile)
 {
+  const std::string comp_before = tree.read("survey/COMP.DBF");
+  const std::string layer_before = tree.read("survey/layer.dbf");
   Smart_soil_parameters soil;
   ASSERT_TRUE(soil.read_available_statsgo_data(mapunit, "NE045", 1));
+  // The survey's tables are only read.
+  EXPECT_EQ(tree.read("survey/COMP.DBF"), comp_before);
+  EXPECT_EQ(tree.read("survey/layer.dbf"), layer_before);
+  EXPECT_EQ(tree.names("survey"), (std::vector<std::string>{"COMP.DBF", "MAPUNIT.DBF", "layer.dbf"}));
   EXPECT_EQ(soil.description, "NE045 1 Crete");
   EXPECT_EQ(soil.hydrologic_group, static_cast<uint8_t>(Hydrologic_groups::B_D));
   EXPECT_EQ(soil.hydrologic_condition, static_cast<uint8_t>(Hydrologic_conditions::GOOD));
