@@ -313,7 +313,7 @@ std::uint8_t dBase_enumeration::get() const
   if (!enumeration_label_table) return 0;
   const std::string value = text();
   std::uint8_t index = 0;
-  for (const char** label = enumeration_label_table; *label; ++label, ++index)
+  for (const char* const* label = enumeration_label_table; *label; ++label, ++index)
     if (value == *label) return index;
   return 0;
 }

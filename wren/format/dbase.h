@@ -138,10 +138,10 @@ class dBase_character : public dBase_field_item {
 
 class dBase_enumeration : public dBase_character {
  protected:
-  const char** enumeration_label_table;  // ends with a null pointer
+  const char* const* enumeration_label_table;  // ends with a null pointer
 
  public:
-  dBase_enumeration(const char* field_name, std::uint8_t field_length, const char** labels)
+  dBase_enumeration(const char* field_name, std::uint8_t field_length, const char* const* labels)
       : dBase_character(field_name, field_length), enumeration_label_table(labels)
   {
   }

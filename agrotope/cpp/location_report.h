@@ -1,0 +1,33 @@
+#pragma once
+// The location record that checks itself: validate writes the HTML validation report
+// beside the location file and returns the worst status found.
+#include "agrotope/cpp/file_kinds.h"
+#include "wren/file_sys/file_name.h"
+#include "wren/tqlabmod/weather/location.h"
+#include "wren/valid_values.h"
+
+// Phrase numbers of the location report's note on missing mean peak rainfall.
+namespace phrase {
+constexpr int location_report_warning = 562;
+constexpr int location_report_erosion = 306;
+constexpr int location_report_requires = 576;
+constexpr int location_report_mean_peak_rainfall = 718;
+}  // namespace phrase
+
+class Valid_location_parameters : public Location_parameters_V3 {
+ public:
+  // A location record whose weather file is "noname.qwd".
+  Valid_location_parameters();
+
+  // Writes "<file>.htm" from the values the record holds (the caller has read the file):
+  // the file's existence, its description, latitude, longitude, the aridity factor and
+  // the twelve monthly mean peak rainfall fractions. When `mean_peak_rainfall_required`
+  // (erosion is simulated) and a month is exactly 0, a note says so; it does not change
+  // the status. The report is replaced as a whole; when it cannot be written the status
+  // is found all the same.
+  Validation_status validate(const LOC_filename& file_name, bool mean_peak_rainfall_required);
+
+  Validation_status weather_file_status = unavailable_status;
+  WREN::File_name v_weather_file_htm;  // the report that goes with the weather file
+  Validation_status status = unavailable_status;
+};
