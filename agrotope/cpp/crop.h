@@ -15,7 +15,7 @@
 #include <string>
 
 #include "agrotope/cpp/file_kinds.h"
-#include "agrotope/cpp/land_uses.h"
+#include "wren/tqlabmod/soil/scs/land_use.h"
 #include "wren/datetime/date.h"
 #include "wren/format/data_record.h"
 #include "wren/valid_values.h"

@@ -1,7 +1,5 @@
 #include "agrotope/cpp/management_file.h"
 
-const char* const Land_treatments_label_table[5] = {"NO_TREATMENT", "STRAIGHT", "CONTOUR", "TERRACE",
-                                                    nullptr};
 const char* const planting_date_mode_label_table[4] = {"FIXED_DATE", "MIN_TEMP_REQ", "DAYS_TO_EMERGE",
                                                        nullptr};
 const char* const clipping_modes_label_table[4] = {"disabled", "biomass", "periodic", nullptr};

@@ -16,6 +16,7 @@
 #include "agrotope/cpp/management_operations.h"
 #include "wren/format/data_record.h"
 #include "wren/valid_values.h"
+#include "wren/tqlabmod/soil/scs/land_use.h"
 
 // Phrase numbers of the management file's range-checked values.
 namespace phrase {
@@ -50,9 +51,6 @@ constexpr int mgmt_units_LAI = 636;
 constexpr int mgmt_units_growth_rate = 683;
 }  // namespace phrase
 
-// Conservation treatment of a field (shared with the soil files).
-enum Land_treatments : uint8_t { NO_TREATMENT = 0, STRAIGHT, CONTOUR, TERRACE };
-extern const char* const Land_treatments_label_table[5];
 
 // How the sowing date is decided.
 extern const char* const planting_date_mode_label_table[4];  // "FIXED_DATE", "MIN_TEMP_REQ", "DAYS_TO_EMERGE"

@@ -10,25 +10,25 @@ using Group = Hydrologic_groups;
 TEST(CurveNumber, LookupFallsBackAsDocumented)
 {
   const struct {
-    SCS::Land_uses use;
-    SCS::Land_treatments treatment;
+    Land_uses use;
+    Land_treatments treatment;
     Cond condition;
     Group group;
     uint8_t moisture;
     uint8_t row;
     float curve_number;
   } cases[] = {
-      {SCS::ROW_CROPS, SCS::STRAIGHT, Cond::POOR, Group::C, 1, 7, 88},
+      {ROW_CROPS, STRAIGHT, Cond::POOR, Group::C, 1, 7, 88},
       // No pasture row is terraced: the last good pasture row of group A.
-      {SCS::PASTURE, SCS::TERRACE, Cond::GOOD, Group::A, 1, 97, 6},
+      {PASTURE, TERRACE, Cond::GOOD, Group::A, 1, 97, 6},
       // Fallow is always straight and poor.
-      {SCS::FALLOW, SCS::CONTOUR, Cond::GOOD, Group::B, 2, 2, 94},
+      {FALLOW, CONTOUR, Cond::GOOD, Group::B, 2, 2, 94},
       // Meadow rows lie beyond the rows searched: row 100.
-      {SCS::MEADOW, SCS::STRAIGHT, Cond::POOR, Group::A, 1, 100, 79},
+      {MEADOW, STRAIGHT, Cond::POOR, Group::A, 1, 100, 79},
       // Contoured row crops in fair condition: no exact row; the last row of the land use and
       // group, whatever its own treatment, answers for a contoured request.
-      {SCS::ROW_CROPS, SCS::CONTOUR, Cond::FAIR, Group::D, 0, 28, 64},
-      {SCS::SMALL_GRAIN, SCS::TERRACE, Cond::GOOD, Group::D, 0, 52, 64},
+      {ROW_CROPS, CONTOUR, Cond::FAIR, Group::D, 0, 28, 64},
+      {SMALL_GRAIN, TERRACE, Cond::GOOD, Group::D, 0, 52, 64},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.row));
@@ -36,14 +36,14 @@ TEST(CurveNumber, LookupFallsBackAsDocumented)
     EXPECT_FLOAT_EQ(SCS_lookup_curve_number(c.use, c.treatment, c.condition, c.group, c.moisture),
                     c.curve_number);
   }
-  EXPECT_FLOAT_EQ(SCS_lookup_curve_number(SCS::ROW_CROPS, SCS::STRAIGHT, Cond::POOR, Group::C, 3), 0);
+  EXPECT_FLOAT_EQ(SCS_lookup_curve_number(ROW_CROPS, STRAIGHT, Cond::POOR, Group::C, 3), 0);
 }
 
 TEST(CurveNumber, TableHoldsFourGroupsPerCondition)
 {
   for (int n : {0, 129}) {
     const classify& empty = condition_classifications[n];
-    EXPECT_EQ(empty.land_use, SCS::FALLOW);
+    EXPECT_EQ(empty.land_use, FALLOW);
     EXPECT_EQ(empty.Xcurve_number[1], 0);
   }
   for (int n = 1; n <= 128; ++n) {
@@ -65,7 +65,7 @@ TEST(CurveNumber, TableHoldsFourGroupsPerCondition)
       EXPECT_EQ(row.Xcurve_number[2], 0);
     }
   }
-  EXPECT_EQ(condition_classifications[128].land_use, SCS::PAVED_ROAD);
+  EXPECT_EQ(condition_classifications[128].land_use, PAVED_ROAD);
   EXPECT_EQ(condition_classifications[128].Xcurve_number[1], 92);
   EXPECT_EQ(condition_classifications[79].Xcurve_number[0], 48);
 }

@@ -7,13 +7,12 @@ namespace {
 // Four rows of the table (their row numbers in the comments): one land use, treatment and
 // condition with the dry, average and wet curve numbers of the groups A, B, C and D.
 struct Row_group {
-  SCS::Land_uses land_use;
-  SCS::Land_treatments land_treatment;
+  Land_uses land_use;
+  Land_treatments land_treatment;
   Hydrologic_conditions hydro_condition;
   uint8_t curve_numbers[4][3];
 };
 
-using namespace SCS;
 constexpr Hydrologic_conditions POOR = Hydrologic_conditions::POOR;
 constexpr Hydrologic_conditions FAIR = Hydrologic_conditions::FAIR;
 constexpr Hydrologic_conditions GOOD = Hydrologic_conditions::GOOD;
@@ -59,7 +58,7 @@ constexpr std::array<classify, 130> expand_row_groups()
 {
   std::array<classify, 130> rows{};
   for (classify& row : rows)
-    row = {SCS::FALLOW, SCS::NO_TREATMENT, Hydrologic_conditions::POOR, Hydrologic_groups::A, {0, 0, 0}};
+    row = {FALLOW, NO_TREATMENT, Hydrologic_conditions::POOR, Hydrologic_groups::A, {0, 0, 0}};
   std::size_t n = 1;
   for (const Row_group& group : row_groups)
     for (int g = 0; g < 4; ++g, ++n)
@@ -75,11 +74,11 @@ constexpr std::array<classify, 130> expand_row_groups()
 
 constexpr std::array<classify, 130> condition_classifications = expand_row_groups();
 
-uint8_t lookup_entry(SCS::Land_uses land_use, SCS::Land_treatments treatment,
+uint8_t lookup_entry(Land_uses land_use, Land_treatments treatment,
                      Hydrologic_conditions hydro_cond, Hydrologic_groups hydro_group)
 {
-  if (land_use == SCS::FALLOW) {
-    treatment = SCS::STRAIGHT;
+  if (land_use == FALLOW) {
+    treatment = STRAIGHT;
     hydro_cond = Hydrologic_conditions::POOR;
   }
   uint8_t good_row = 0;
@@ -88,7 +87,7 @@ uint8_t lookup_entry(SCS::Land_uses land_use, SCS::Land_treatments treatment,
     const classify& row = condition_classifications[n];
     if (row.land_use != land_use || row.hydro_group != hydro_group) continue;
     if (row.land_treatment == treatment && row.hydro_condition == hydro_cond) return n;
-    if (treatment == SCS::CONTOUR) contour_row = n;
+    if (treatment == CONTOUR) contour_row = n;
     if (hydro_cond == Hydrologic_conditions::GOOD) good_row = n;
   }
   if (good_row) return good_row;
@@ -96,7 +95,7 @@ uint8_t lookup_entry(SCS::Land_uses land_use, SCS::Land_treatments treatment,
   return 100;
 }
 
-float SCS_lookup_curve_number(SCS::Land_uses land_use, SCS::Land_treatments treatment,
+float SCS_lookup_curve_number(Land_uses land_use, Land_treatments treatment,
                               Hydrologic_conditions hydro_cond, Hydrologic_groups hydro_group,
                               uint8_t antecedent_moisture_content)
 {

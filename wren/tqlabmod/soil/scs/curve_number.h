@@ -6,28 +6,14 @@
 #include <cstdint>
 
 #include "wren/tqlabmod/soil/hydrologic_group.h"
+#include "wren/tqlabmod/soil/scs/land_use.h"
 
-namespace SCS {
-enum Land_uses : int32_t {
-  FALLOW = 0,
-  ROW_CROPS = 1,
-  SMALL_GRAIN = 2,
-  CLOSE_SEED_LEGUMES = 3,
-  PASTURE = 4,
-  MEADOW = 5,
-  FOREST = 6,
-  FARMSTEAD = 7,
-  DIRT_ROAD = 8,
-  PAVED_ROAD = 9
-};
-enum Land_treatments : int32_t { NO_TREATMENT = 0, STRAIGHT = 1, CONTOUR = 2, TERRACE = 3 };
-}  // namespace SCS
 
 // One row of the curve number table; Xcurve_number holds the curve numbers for dry (0),
 // average (1) and wet (2) antecedent moisture.
 struct classify {
-  SCS::Land_uses land_use;
-  SCS::Land_treatments land_treatment;
+  Land_uses land_use;
+  Land_treatments land_treatment;
   Hydrologic_conditions hydro_condition;
   Hydrologic_groups hydro_group;
   uint8_t Xcurve_number[3];
@@ -42,11 +28,11 @@ extern const std::array<classify, 130> condition_classifications;
 // are searched for the land use and group: the row that also has the treatment and
 // condition; else the last with the group and land use when the condition asked is GOOD;
 // else the last such row when the treatment asked is CONTOUR; else row 100.
-uint8_t lookup_entry(SCS::Land_uses land_use, SCS::Land_treatments treatment,
+uint8_t lookup_entry(Land_uses land_use, Land_treatments treatment,
                      Hydrologic_conditions hydro_cond, Hydrologic_groups hydro_group);
 
 // The curve number of lookup_entry's row for the antecedent moisture (0 dry, 1 average,
 // 2 wet); 0 for any other antecedent moisture.
-float SCS_lookup_curve_number(SCS::Land_uses land_use, SCS::Land_treatments treatment,
+float SCS_lookup_curve_number(Land_uses land_use, Land_treatments treatment,
                               Hydrologic_conditions hydro_cond, Hydrologic_groups hydro_group,
                               uint8_t antecedent_moisture_content);
