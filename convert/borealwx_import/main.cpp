@@ -19,6 +19,7 @@
 #include "qwd/data_record.h"
 #include "qwd/database.h"
 #include "qwd/indexed_database.h"
+#include "qwd/standard_codes.h"
 #include "wren/datetime/date.h"
 
 namespace {
@@ -201,8 +202,8 @@ class Borealwx_import_format_convertor {
 
   void append_year(const Daily_data_record& year)
   {
-    QWD_data_record_creation_layout layout(0x20, year.variable_code, year.units_code, 0x1900, 0,
-                                           static_cast<uint16_t>(year.days()));
+    QWD_data_record_creation_layout layout(QWD_data_set_year_var_units, year.variable_code, year.units_code,
+                                           QWD_step_day, 0, static_cast<uint16_t>(year.days()));
     WREN::Date first;
     first.set(year.year, 1u, 1u);
     auto* record = new QWD_data_record(layout, QWD_date_time(first.date_num));

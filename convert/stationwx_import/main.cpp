@@ -26,6 +26,7 @@
 #include "qwd/codes.h"
 #include "qwd/database.h"
 #include "qwd/indexed_database.h"
+#include "qwd/standard_codes.h"
 #include "wren/datetime/date.h"
 
 namespace {
@@ -250,8 +251,8 @@ class stationwx_import_format_convertor {
                               "; line's values not stored");
       return;
     }
-    QWD_data_record_creation_layout layout(0x20, imported->variable_code, imported->preferred_units_code,
-                                           0x1900, 0, 366);
+    QWD_data_record_creation_layout layout(QWD_data_set_year_var_units, imported->variable_code,
+                                           imported->preferred_units_code, QWD_step_day, 0, 366);
     Element_tally& tally = db.tallies[record.element_code];
     const int days = WREN::date_days_in_month(record.year, record.month);
     WREN::Date date;
