@@ -38,8 +38,11 @@ constexpr uint32_t QWD_STD_VC_observed_temperature = 0x00870001;
 // the English units, whose low bits name the unit.
 
 constexpr uint32_t QWD_STD_UC_unitless = 0x0000;
-constexpr uint32_t QWD_STD_UC_unit = 0x0001;     // counts of occurrences
-constexpr uint32_t QWD_STD_UC_percent = 0x0003;  // relative humidity, cloud cover
+constexpr uint32_t QWD_STD_UC_unit = 0x0001;  // occurrences
+constexpr uint32_t QWD_STD_UC_count = 0x0002;
+constexpr uint32_t QWD_STD_UC_percent = 0x0003;          // relative humidity, cloud cover
+constexpr uint32_t QWD_STD_UC_decimal_percent = 0x0004;  // a fraction from 0 to 1
+constexpr uint32_t QWD_STD_UC_index = 0x0005;            // leaf area index, stress indices
 // A factor with no units of its own (the Canadian archive's rainfall-rate adjustment).
 constexpr uint32_t QWD_STD_UC_factor = 0x0006;
 
@@ -56,6 +59,7 @@ constexpr uint32_t QWD_STD_UC_meters = 0x2500;       // metre of depth, "m"
 constexpr uint32_t QWD_STD_UC_length_meters = 0x2000;
 constexpr uint32_t QWD_STD_UC_distance_meters = 0x2100;
 constexpr uint32_t QWD_STD_UC_height_meters = 0x2400;
+constexpr uint32_t QWD_STD_UC_height_millimeters = 0x2443;  // the crop model's water depths
 // English lengths.
 constexpr uint32_t QWD_STD_UC_inches = 0xA001;
 constexpr uint32_t QWD_STD_UC_feet = 0xA005;
