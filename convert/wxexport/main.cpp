@@ -86,7 +86,14 @@ int main(int argc, char** argv)
   }
   const QWD_filename database_name(command.words[1].c_str(), "Database");
   const std::string database_path = platform::resolve_path(database_name);
-  if (!std::filesystem::is_regular_file(database_path)) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(database_path, error);
+  if (error && status.type() != std::filesystem::file_type::not_found) {
+    // A name the file system refuses (too long, a folder that cannot be searched ...).
+    std::cerr << "wxexport: " << database_name << ": " << error.message() << "; nothing exported\n";
+    return 1;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
     std::cerr << "wxexport: " << database_name << ": no such database\n";
     return 1;
   }

@@ -198,4 +198,16 @@ TEST(RzwqmExporter, RefusesWhatItCannotExport)
   EXPECT_EQ(export_site(tmp.root, {"export"}).exit_status, 2);
 }
 
+TEST(RzwqmExporter, NameTheFileSystemRefusesIsReported)
+{
+  Temp_tree tmp;
+  // A name part longer than the file system allows (255 bytes).
+  const std::string name = (tmp.root / std::string(300, 'a')).string();
+  const Program_output run = export_site(tmp.root, {"export", name, "0", "9999"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(run.err.find("wxexport: " + name + ".QWD: File name too long; nothing exported"),
+            std::string::npos)
+      << run.err;
+}
+
 }  // namespace
