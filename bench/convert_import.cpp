@@ -1,10 +1,9 @@
 // Station import speed: a generated station file of 100 stations x 30 years (TMAX, TMIN and
-// PRCP, one line per element and month: 108,000 lines), imported by stationwx_import run as a
-// child process in a temporary folder, against parsing the same lines alone. Their difference
-// is the share of the run spent in the database (finding and creating records, converting and
-// storing values, writing the files).
+// PRCP, one line per element and month: 108,000 lines), imported by the station importer in
+// this process in a temporary folder, against parsing the same lines alone. Their difference
+// is the share of the import spent in the database (finding and creating records, converting
+// and storing values, writing the files).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "convert/common/import_reporter.h"
 #include "convert/common/ncdc.h"
-#include "platform/os/process.h"
-#include "platform/os/program_path.h"
+#include "convert/common/station_importer.h"
 #include "tests/convert/input_lines.h"
 
 namespace fs = std::filesystem;
@@ -66,12 +65,14 @@ Station_file& station_file()
   return file;
 }
 
-std::string importer()
-{
-  // bench/ lies beside suite/ in the build folder.
-  return fs::path(platform::program_folder()).parent_path() / "suite" / "QWD" / "convert" /
-         "stationwx_import";
-}
+// The importer's progress and messages are not wanted here.
+struct Silent_reporter : Import_reporter {
+  void progress(const std::string&) override {}
+  void end_progress() override {}
+  void line_problem(const std::string&, std::size_t, const std::string&) override {}
+  void problem(const std::string&) override {}
+  void note(const std::string&) override {}
+};
 
 void BM_parse_station_lines(benchmark::State& state)
 {
@@ -94,16 +95,24 @@ void BM_import_station_file(benchmark::State& state)
 {
   const Station_file& file = station_file();
   const fs::path work = file.folder / "work";
-  ::setenv("AGROTOPE_HOME", (file.folder / "suite").c_str(), 1);
+  std::error_code error;
+  const fs::path old_folder = fs::current_path(error);
+  Silent_reporter reporter;
   for (auto _ : state) {
     state.PauseTiming();
-    fs::remove_all(work);
-    fs::create_directories(work);
+    fs::remove_all(work, error);
+    fs::create_directories(work, error);
+    // The importer writes its databases in the working folder.
+    fs::current_path(work, error);
     state.ResumeTiming();
-    const platform::Process_result result =
-        platform::run_process({importer(), "import", "x", file.path.string()}, work.string());
-    if (!result.succeeded()) state.SkipWithError("stationwx_import failed");
+    stationwx_import_format_convertor importer(file.path.string(), reporter);
+    importer.load_NCDC_station_list(
+        (file.folder / "suite" / "Database" / "Weather" / "NCDC" / "sodstn.txt").string());
+    const Station_import_result result = importer.convert("");
+    if (!result.started || result.write_failed || result.lines_with_errors)
+      state.SkipWithError("the station file did not import");
   }
+  fs::current_path(old_folder, error);
   state.counters["lines/s"] = benchmark::Counter(
       static_cast<double>(file.lines.size() - 2) * state.iterations(), benchmark::Counter::kIsRate);
 }

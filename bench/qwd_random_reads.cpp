@@ -8,6 +8,7 @@
 #include <string>
 
 #include "qwd/indexed_database.h"
+#include "qwd/standard_codes.h"
 #include "qwd/standard_definitions.h"
 
 namespace {
@@ -40,13 +41,13 @@ const std::string& database_path()
         fs::temp_directory_path() / ("qwd_random_reads_" + std::to_string(::getpid()) + ".QWD");
     fs::remove(file);
     const QWD_data_record_creation_layout layout(QWD_data_set_year_var_units, QWD_STD_VC_precipitation,
-                                                 0x2543, QWD_step_day, 0, 366);
+                                                 QWD_STD_UC_millimeters, QWD_step_day, 0, 366);
     QWD_indexed_database database(QWD_filename(file.string()), false);
     database.initialize();
     for (int year = first_year; year < first_year + years; ++year) {
       const int days = WREN::date_leap_year(static_cast<int16_t>(year)) ? 366 : 365;
       for (int doy = 1; doy <= days; ++doy) {
-        uint32_t units = 0x2543;
+        uint32_t units = QWD_STD_UC_millimeters;
         uint8_t attribute = 0;
         bool created = false;
         database.set(static_cast<float>(doy % 17), QWD_time_query(QWD_date_time(year * 1000 + doy)), units,
@@ -67,7 +68,7 @@ void BM_random_daily_read(benchmark::State& state)
   for (auto _ : state) {
     const int year = first_year + static_cast<int>(draws.next(years));
     const int doy = 1 + static_cast<int>(draws.next(365));
-    uint32_t units = 0x2500;
+    uint32_t units = QWD_STD_UC_meters;
     uint8_t attribute = 0;
     const float value = database.get_no_create(
         QWD_STD_VC_precipitation, QWD_time_query(QWD_date_time(year * 1000 + doy)), units, attribute);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qwd/record_file.h"
+#include "qwd/standard_codes.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ void write_database(const std::string& path)
     start.date_num = year * 1000 + 1;
     start.seconds = 0;
     for (uint32_t v = 1; v <= variables; ++v) {
-      QWD_data_record_creation_layout layout(QWD_data_set_year_var_units, 0x05820000 + v, 0x2543,
-                                             QWD_step_day, 0, 366);
+      QWD_data_record_creation_layout layout(QWD_data_set_year_var_units, 0x05820000 + v,
+                                             QWD_STD_UC_millimeters, QWD_step_day, 0, 366);
       auto* record = new QWD_data_record(layout, start);
       const uint16_t days = WREN::date_leap_year(static_cast<int16_t>(year)) ? 366 : 365;
       for (uint16_t d = 0; d < days; ++d) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "qwd/standard_codes.h"
+
 namespace {
 
 const char* const qualifier_names[] = {
@@ -423,23 +425,20 @@ std::string& QWD_smart_units_code::label(std::string& text) const
 
 namespace {
 
-constexpr uint32_t fahrenheit = 0x8100;
-constexpr uint32_t kg_per_hectare = 0x2A820603;
-constexpr uint32_t kg_per_square_meter = 0x28800603;
-
+// Codes that older databases wrote for the units of depth and temperature.
 uint32_t map_older_code(uint32_t code)
 {
   switch (code) {
     case 0x820000:
-      return 0x2500;  // metre of depth
+      return QWD_STD_UC_meters;
     case 0x820043:
-      return 0x2543;  // millimetre of depth
+      return QWD_STD_UC_millimeters;
     case 0x870000:
-      return 0x0100;  // degree Celsius
+      return QWD_STD_UC_celsius;
     case 0x870080:
-      return fahrenheit;
+      return QWD_STD_UC_fahrenheit;
     case 0x820092:
-      return 0xA501;  // inch of depth
+      return QWD_STD_UC_depth_inches;
     default:
       return code;
   }
@@ -462,21 +461,21 @@ bool convert_units(double from_value, uint32_t from_units, double& to_value, uin
   from_units = map_older_code(from_units);
   to_units = map_older_code(to_units);
   if (from_units == to_units) return true;
-  if (from_units == kg_per_hectare && to_units == kg_per_square_meter) {
+  if (from_units == QWD_STD_UC_kg_per_hectare && to_units == QWD_STD_UC_kg_per_square_meter) {
     to_value = from_value * 0.0001;
     return true;
   }
-  if (from_units == kg_per_square_meter && to_units == kg_per_hectare) {
+  if (from_units == QWD_STD_UC_kg_per_square_meter && to_units == QWD_STD_UC_kg_per_hectare) {
     to_value = from_value * 10000.0;
     return true;
   }
   int exponent = 0;
-  if (from_units == fahrenheit) {
+  if (from_units == QWD_STD_UC_fahrenheit) {
     if (!is_celsius(to_units, exponent)) return false;
     to_value = (from_value - 32.0) * (5.0 / 9.0) / std::pow(10.0, exponent);
     return true;
   }
-  if (to_units == fahrenheit) {
+  if (to_units == QWD_STD_UC_fahrenheit) {
     if (!is_celsius(from_units, exponent)) return false;
     to_value = from_value * std::pow(10.0, exponent) * 1.8 + 32.0;
     return true;

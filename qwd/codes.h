@@ -115,11 +115,6 @@ struct QWD_metric_system_label {
 extern const QWD_metric_system_label QWD_metric_system_label_table_pos[25];
 extern const QWD_metric_system_label QWD_metric_system_label_table_neg[25];
 
-// Units codes that have a name in the code.
-constexpr uint32_t QWD_STD_UC_meters_per_sec = 0x16802000;
-constexpr uint32_t QWD_STD_UC_depth_meters = 0xA500;
-constexpr uint32_t QWD_STD_UC_depth_millimeters = 0xA543;
-
 // Converts values between units codes. Every pair of codes that no rule relates fails:
 // the value is then handed back unchanged and the caller must not store it as converted.
 class QWD_units_convertor {

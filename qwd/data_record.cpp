@@ -243,7 +243,7 @@ float QWD_data_record::set_value(float value, uint8_t& new_attribute, const WREN
                                  bool override_safety)
 {
   if (is_series()) {
-    if (time_step_units_code > 0x1F00) time_step_units_code = QWD_step_day;
+    if (time_step_units_code > QWD_step_highest_time_code) time_step_units_code = QWD_step_day;
     const uint16_t index = time_step_index(at);
     if (index == QWD_no_index) return 0.0f;
     return set_at(index, value, new_attribute, override_safety);

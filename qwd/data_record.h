@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "qwd/record_kinds.h"
+#include "qwd/standard_codes.h"
 #include "wren/datetime/date_time.h"
 #include "wren/struct/dynamic_array.h"
 
@@ -25,21 +26,8 @@ constexpr uint8_t QWD_attribute_missing = 0x80;
 constexpr uint8_t QWD_attribute_no_record = 0x82;
 constexpr uint8_t QWD_attribute_per_value = 0x40;
 
-// Time-step units codes understood by series.
-enum QWD_time_step_code : uint32_t {
-  QWD_step_week = 0x1100,
-  QWD_step_month = 0x1200,
-  QWD_step_quarter = 0x1210,
-  QWD_step_six_months = 0x1219,
-  QWD_step_second = 0x1600,
-  QWD_step_minute = 0x1700,
-  QWD_step_hour = 0x1800,
-  QWD_step_day = 0x1900,
-  QWD_step_year = 0x1A00,
-  QWD_step_n_seconds = 0x1300,  // + n, 1 to 60
-  QWD_step_n_minutes = 0x1400,  // + n, 1 to 60
-  QWD_step_n_hours = 0x1500,    // + n, 1 to 24
-};
+// A series whose time-step code lies above every time unit takes its values as days.
+constexpr uint32_t QWD_step_highest_time_code = 0x1F00;
 
 // The index of a date-time that a series does not hold.
 constexpr uint16_t QWD_no_index = 0xFFFF;

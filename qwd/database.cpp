@@ -31,7 +31,7 @@ bool calendar_step(uint32_t step)
     case QWD_step_year:
       return true;
     default:
-      return step > 0x1F00;  // taken as days when values are set
+      return step > QWD_step_highest_time_code;  // taken as days when values are set
   }
 }
 
@@ -218,7 +218,7 @@ void QWD_database::record_span(const QWD_data_record& record, WREN::Date_time& e
     WREN::Date final_date = record.get_final_time_series_date();
     // The final date of a daily series is its last day; for the other calendar steps it is
     // the day after the last step.
-    const bool daily = step == QWD_step_day || step > 0x1F00;
+    const bool daily = step == QWD_step_day || step > QWD_step_highest_time_code;
     if (!daily && count > 0 && final_date.date_num > earliest.date_num) final_date.dec();
     if (record.has_year_time_stamp()) {
       const int32_t last_of_year =
@@ -302,7 +302,7 @@ float QWD_database::set_in_record(QWD_data_record& record, float value, const WR
   record_span(record, earliest, latest);
   bool held = QWD_compare_date_time(target, earliest) >= 0 && QWD_compare_date_time(target, latest) <= 0;
   if (held && record.is_data_set()) {
-    if (record.time_step_units_code > 0x1F00) record.time_step_units_code = QWD_step_day;
+    if (record.time_step_units_code > QWD_step_highest_time_code) record.time_step_units_code = QWD_step_day;
     held = record.time_step_index(target) != QWD_no_index;
   } else if (held) {
     held = !record.is_data_vector() && QWD_compare_date_time(record.date_time, target) == 0;

@@ -9,6 +9,7 @@
 
 #include "agrotope/cpp/output_variables.h"
 #include "qwd/indexed_database.h"
+#include "qwd/standard_codes.h"
 
 // A cell database file "<folder>/<name>.qwd", relative to the working folder; the folder
 // is created when the name is built.
@@ -59,7 +60,7 @@ constexpr uint32_t AG_VC_soil_surface_water_runon = 0x85160002;
 constexpr uint32_t AG_VC_soil_surface_water_runoff = 0x85160001;
 constexpr uint32_t AG_VC_soil_lateral_in_flow = 0xC5111400;   // layered: + layer number
 constexpr uint32_t AG_VC_soil_lateral_out_flow = 0xC5111500;  // layered: + layer number
-constexpr uint32_t AG_UC_meter = 0x2500;
+constexpr uint32_t AG_UC_meter = QWD_STD_UC_meters;
 // Interval records carry the 30-minute code whatever their interval: readers take the
 // values as a plain sequence from midnight.
 constexpr uint32_t AG_interval_time_step = QWD_step_n_minutes + 30;

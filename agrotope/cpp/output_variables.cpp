@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "qwd/standard_codes.h"
+
 // Phrase numbers of the output variables' descriptions.
 namespace phrase {
 constexpr int output_nitrogen_uptake = 94;
@@ -81,47 +83,47 @@ const Class_group AGVCG_descriptions_to_be_translated[16] = {
 // The built-in rows; the table and its pristine copy are both made from this list.
 // clang-format off
 #define AG_OUTPUT_VARIABLE_ROWS \
-  {0x87210001, 0x1900, 0, 10000, phrase::output_days_after_planting, 0, 0, 0}, \
-  {0x80210007, 0x2A820603, 0, 1000, phrase::output_above_ground_biomass, 0, 0, 0}, \
-  {0x80210003, 0x2A820603, 0, 1000, phrase::output_biomass_production, 0, 0, 0}, \
-  {0x80210004, 0x5, 0, 4, phrase::output_leaf_area_index, 0, 0, 0}, \
-  {0x80210005, 0x5, 0, 4, phrase::output_green_area_index, 0, 0, 0}, \
-  {0x80210006, 0x2500, 0, 3, phrase::output_root_depth, 0, 0, 0}, \
-  {0x80210008, 0x5, 0, 1, phrase::output_water_stress_index, 0, 0, 0}, \
-  {0x80210009, 0x5, 0, 1, phrase::output_temperature_stress_index, 0, 0, 0}, \
-  {0x8021000A, 0x4, 0, 1, phrase::output_canopy_cover, 0, 0, 0}, \
-  {0x8521000B, 0x2443, 0, 15, phrase::output_crop_transpiration, 0, 0, 0}, \
-  {0x8721000B, 0x2443, 0, 15, phrase::output_crop_transpiration, 0, 0, 0}, \
-  {0x8521000C, 0x2443, 0, 15, phrase::output_crop_potential_transpiration, 0, 0, 0}, \
-  {0x8721000C, 0x2443, 0, 15, phrase::output_crop_potential_transpiration, 0, 0, 0}, \
-  {0x8521000D, 0x2443, 0, 30, phrase::output_crop_water_uptake, 0, 0, 0}, \
-  {0x8721000D, 0x2443, 0, 30, phrase::output_crop_water_uptake, 0, 0, 0}, \
-  {0x85020001, 0x2443, 0, 15, phrase::output_potential_evapotranspiration, 0, 0, 0}, \
-  {0x85020002, 0x2443, 0, 15, phrase::output_weather, 0, 0, 0}, \
-  {0x85000001, 0x2443, 0, 30, phrase::output_weather, 0, 0, 0}, \
-  {0x83000003, 0x100, -20, 40, phrase::output_temperature, 0, 0, 0}, \
-  {0x82000003, 0x100, -20, 40, phrase::output_temperature, 0, 0, 0}, \
-  {0x80000004, 0x29804E06, 0, 35, phrase::output_weather, 0, 0, 0}, \
-  {0x85160001, 0x2443, 0, 30, phrase::output_deep_percolation, 0, 0, 0}, \
-  {0x85110002, 0x2543, 0, 30, phrase::output_infiltration, 0, 0, 0}, \
-  {0x85110003, 0x2543, 0, 30, phrase::output_drainage, 0, 0, 0}, \
-  {0x85110005, 0x2443, 0, 15, phrase::output_soil_evaporation, 0, 0, 0}, \
-  {0x80230002, 0x5, 0, 1, phrase::output_nitrogen_stress_index, 0, 0, 0}, \
+  {0x87210001, QWD_step_day, 0, 10000, phrase::output_days_after_planting, 0, 0, 0}, \
+  {0x80210007, QWD_STD_UC_kg_per_hectare, 0, 1000, phrase::output_above_ground_biomass, 0, 0, 0}, \
+  {0x80210003, QWD_STD_UC_kg_per_hectare, 0, 1000, phrase::output_biomass_production, 0, 0, 0}, \
+  {0x80210004, QWD_STD_UC_index, 0, 4, phrase::output_leaf_area_index, 0, 0, 0}, \
+  {0x80210005, QWD_STD_UC_index, 0, 4, phrase::output_green_area_index, 0, 0, 0}, \
+  {0x80210006, QWD_STD_UC_meters, 0, 3, phrase::output_root_depth, 0, 0, 0}, \
+  {0x80210008, QWD_STD_UC_index, 0, 1, phrase::output_water_stress_index, 0, 0, 0}, \
+  {0x80210009, QWD_STD_UC_index, 0, 1, phrase::output_temperature_stress_index, 0, 0, 0}, \
+  {0x8021000A, QWD_STD_UC_decimal_percent, 0, 1, phrase::output_canopy_cover, 0, 0, 0}, \
+  {0x8521000B, QWD_STD_UC_height_millimeters, 0, 15, phrase::output_crop_transpiration, 0, 0, 0}, \
+  {0x8721000B, QWD_STD_UC_height_millimeters, 0, 15, phrase::output_crop_transpiration, 0, 0, 0}, \
+  {0x8521000C, QWD_STD_UC_height_millimeters, 0, 15, phrase::output_crop_potential_transpiration, 0, 0, 0}, \
+  {0x8721000C, QWD_STD_UC_height_millimeters, 0, 15, phrase::output_crop_potential_transpiration, 0, 0, 0}, \
+  {0x8521000D, QWD_STD_UC_height_millimeters, 0, 30, phrase::output_crop_water_uptake, 0, 0, 0}, \
+  {0x8721000D, QWD_STD_UC_height_millimeters, 0, 30, phrase::output_crop_water_uptake, 0, 0, 0}, \
+  {0x85020001, QWD_STD_UC_height_millimeters, 0, 15, phrase::output_potential_evapotranspiration, 0, 0, 0}, \
+  {0x85020002, QWD_STD_UC_height_millimeters, 0, 15, phrase::output_weather, 0, 0, 0}, \
+  {0x85000001, QWD_STD_UC_height_millimeters, 0, 30, phrase::output_weather, 0, 0, 0}, \
+  {0x83000003, QWD_STD_UC_celsius, -20, 40, phrase::output_temperature, 0, 0, 0}, \
+  {0x82000003, QWD_STD_UC_celsius, -20, 40, phrase::output_temperature, 0, 0, 0}, \
+  {0x80000004, QWD_STD_UC_MJ_per_square_meter, 0, 35, phrase::output_weather, 0, 0, 0}, \
+  {0x85160001, QWD_STD_UC_height_millimeters, 0, 30, phrase::output_deep_percolation, 0, 0, 0}, \
+  {0x85110002, QWD_STD_UC_millimeters, 0, 30, phrase::output_infiltration, 0, 0, 0}, \
+  {0x85110003, QWD_STD_UC_millimeters, 0, 30, phrase::output_drainage, 0, 0, 0}, \
+  {0x85110005, QWD_STD_UC_height_millimeters, 0, 15, phrase::output_soil_evaporation, 0, 0, 0}, \
+  {0x80230002, QWD_STD_UC_index, 0, 1, phrase::output_nitrogen_stress_index, 0, 0, 0}, \
   {0x80230004, 0x7830603, 0, 20, phrase::output_crop_nitrogen_mass, 0, 0, 0}, \
-  {0x85230005, 0x2A820603, 0, 20, phrase::output_nitrogen_uptake, 0, 0, 0}, \
-  {0x87230005, 0x2A820603, 0, 20, phrase::output_nitrogen_uptake, 0, 0, 0}, \
-  {0x86230005, 0x2A820603, 0, 20, phrase::output_nitrogen_uptake, 0, 0, 0}, \
+  {0x85230005, QWD_STD_UC_kg_per_hectare, 0, 20, phrase::output_nitrogen_uptake, 0, 0, 0}, \
+  {0x87230005, QWD_STD_UC_kg_per_hectare, 0, 20, phrase::output_nitrogen_uptake, 0, 0, 0}, \
+  {0x86230005, QWD_STD_UC_kg_per_hectare, 0, 20, phrase::output_nitrogen_uptake, 0, 0, 0}, \
   {0xC0111100, 0x31803200, 0, 1, phrase::output_water_content, 0, 0, 0}, \
-  {0xC0111600, 0x4, 0, 1, phrase::output_water_content, 0, 0, 0}, \
+  {0xC0111600, QWD_STD_UC_decimal_percent, 0, 1, phrase::output_water_content, 0, 0, 0}, \
   {0xC0111300, 0x7834C00, 0, 1, phrase::output_water_potential, 0, 0, 0}, \
-  {0xC1111200, 0x100, -20, 40, phrase::output_temperature, 0, 0, 0}, \
-  {0xC0131000, 0x2A820603, 0, 50, phrase::output_salt, 0, 0, 0}, \
-  {0xC0131100, 0x2A820603, 0, 50, phrase::output_nitrate, 0, 0, 0}, \
-  {0xC0131200, 0x2A820603, 0, 50, phrase::output_ammonium, 0, 0, 0}, \
-  {0xC5131300, 0x2A820603, 0, 50, phrase::output_mineralization, 0, 0, 0}, \
-  {0xC5131400, 0x2A820603, 0, 50, phrase::output_nitrification, 0, 0, 0}, \
-  {0xC5131400, 0x2A820603, 0, 50, phrase::output_denitrification, 0, 0, 0}, \
-  {0xC5350100, 0x3, 0, 50, phrase::output_organic_matter, 0, 0, 0}, \
+  {0xC1111200, QWD_STD_UC_celsius, -20, 40, phrase::output_temperature, 0, 0, 0}, \
+  {0xC0131000, QWD_STD_UC_kg_per_hectare, 0, 50, phrase::output_salt, 0, 0, 0}, \
+  {0xC0131100, QWD_STD_UC_kg_per_hectare, 0, 50, phrase::output_nitrate, 0, 0, 0}, \
+  {0xC0131200, QWD_STD_UC_kg_per_hectare, 0, 50, phrase::output_ammonium, 0, 0, 0}, \
+  {0xC5131300, QWD_STD_UC_kg_per_hectare, 0, 50, phrase::output_mineralization, 0, 0, 0}, \
+  {0xC5131400, QWD_STD_UC_kg_per_hectare, 0, 50, phrase::output_nitrification, 0, 0, 0}, \
+  {0xC5131400, QWD_STD_UC_kg_per_hectare, 0, 50, phrase::output_denitrification, 0, 0, 0}, \
+  {0xC5350100, QWD_STD_UC_percent, 0, 50, phrase::output_organic_matter, 0, 0, 0}, \
   {0, 0, 0, 0, 0, 0, 0, 0}
 // clang-format on
 

@@ -3,6 +3,9 @@
 #include <array>
 
 #include "platform/os/c_numbers.h"
+#include "qwd/codes.h"
+#include "qwd/record_kinds.h"
+#include "qwd/standard_codes.h"
 #include "wren/datetime/date.h"
 
 namespace {
@@ -20,81 +23,81 @@ std::array<Canadian_element, canadian_element_count> build_table()
   const std::vector<Element_range> ranges = {
       {1,
        3,
-       0x0100,
+       QWD_STD_UC_celsius,
        0.1f,
        {"Daily Maximum Temperature", "Daily Minimum Temperature", "Daily Mean Temperature"}},
-      {4, 5, 0x0003, 1.0f, {"Daily Max. Relative Humidity", "Daily Min. Relative Humidity"}},
+      {4, 5, QWD_STD_UC_percent, 1.0f, {"Daily Max. Relative Humidity", "Daily Min. Relative Humidity"}},
       {6,
        10,
-       0x2543,
+       QWD_STD_UC_millimeters,
        0.1f,
        {"Precipitation ending: 1200 GMT", "Precipitation ending: 1800 GMT", "Precipitation ending: 0000 GMT",
         "Precipitation ending: 0600 GMT", "Precipitation ending: Total Rainfall"}},
-      {11, 11, 0x2542, 0.1f, {"Precipitation ending: Total Snowfall"}},
-      {12, 12, 0x2543, 0.1f, {"Precipitation ending: Total Precipitation"}},
-      {13, 13, 0x2542, 1.0f, {" Precipitation ending: Snow on the Ground"}},
+      {11, 11, QWD_STD_UC_centimeters, 0.1f, {"Precipitation ending: Total Snowfall"}},
+      {12, 12, QWD_STD_UC_millimeters, 0.1f, {"Precipitation ending: Total Precipitation"}},
+      {13, 13, QWD_STD_UC_centimeters, 1.0f, {" Precipitation ending: Snow on the Ground"}},
       {14,
        22,
-       0x0001,
+       QWD_STD_UC_unit,
        1.0f,
        {"Thunderstorms", "Freezing Rain", "Hail", "Fog or Ice Fog", "Smoke or Haze", "Blowing Dust or Sand",
         "Blowing Snow", "Wind Speed >= 28 Knots", "Wind Speed >= 34 Knots"}},
-      {23, 23, 0x4002, 10.0f, {"Direction of Extreme Gust (16 pts)"}},
-      {24, 24, 0x18802103, 1.0f, {"Speed of Extreme Gust (Earliest)"}},
+      {23, 23, QWD_STD_UC_direction_degrees, 10.0f, {"Direction of Extreme Gust (16 pts)"}},
+      {24, 24, QWD_STD_UC_km_per_hour, 1.0f, {"Speed of Extreme Gust (Earliest)"}},
       {26,
        38,
-       0x1900,
+       QWD_step_day,
        1.0f,
        {"Frost", "Thunderstorms", "Rain or Drizzle", "Freezing Rain or Drizzle", "Hail", "Snow",
         "Measurable Precipitation", "Fog or Ice Fog", "Smoke or Haze", "Blowing Dust or Sand", "Blowing Snow",
         "Wind Speed >= 28 Knots", "Wind >= 34 Knots"}},
-      {39, 39, 0x2542, 1.0f, {"Snow Cover - Last Day of Month"}},
+      {39, 39, QWD_STD_UC_centimeters, 1.0f, {"Snow Cover - Last Day of Month"}},
       {40,
        44,
-       0x0100,
+       QWD_STD_UC_celsius,
        0.1f,
        {"Mean Maximum Temperature", "Mean Minimum Temperature", "Mean Monthly Temperature",
         "Mean Monthly Temperature Difference from Normal", "Extreme Maximum Temperature"}},
-      {45, 45, 0x0000, 1.0f, {"Date of Extreme Maximum Temperature (Earliest)"}},
-      {46, 46, 0x0100, 0.1f, {"Extreme Minimum Temperature"}},
-      {47, 47, 0x0000, 1.0f, {"Date of Extreme Minimum Temperature (Earliest)"}},
-      {48, 48, 0x2543, 0.1f, {"Total Rainfall"}},
-      {49, 49, 0x2542, 0.1f, {"Total Snowfall"}},
+      {45, 45, QWD_STD_UC_unitless, 1.0f, {"Date of Extreme Maximum Temperature (Earliest)"}},
+      {46, 46, QWD_STD_UC_celsius, 0.1f, {"Extreme Minimum Temperature"}},
+      {47, 47, QWD_STD_UC_unitless, 1.0f, {"Date of Extreme Minimum Temperature (Earliest)"}},
+      {48, 48, QWD_STD_UC_millimeters, 0.1f, {"Total Rainfall"}},
+      {49, 49, QWD_STD_UC_centimeters, 0.1f, {"Total Snowfall"}},
       {50,
        52,
-       0x2543,
+       QWD_STD_UC_millimeters,
        0.1f,
        {"Total Precipitation", "Total Precipitation (diff. from norm.)", "Greatest Rainfall"}},
-      {53, 53, 0x0000, 1.0f, {"Date of Greatest Rainfall (Earliest)"}},
-      {54, 54, 0x2542, 0.1f, {"Greatest Snowfall"}},
-      {55, 55, 0x0000, 1.0f, {"Date of Greatest Snowfall (Earliest)"}},
-      {56, 56, 0x2543, 0.1f, {"Greatest Precipitation"}},
-      {58, 58, 0x4002, 10.0f, {"Direction of Extreme Gust (16 pts)"}},
-      {59, 59, 0x18802103, 1.0f, {"Speed of Extreme Gust"}},
-      {60, 60, 0x0000, 1.0f, {"Date of Extreme Gust (Earliest)"}},
+      {53, 53, QWD_STD_UC_unitless, 1.0f, {"Date of Greatest Rainfall (Earliest)"}},
+      {54, 54, QWD_STD_UC_centimeters, 0.1f, {"Greatest Snowfall"}},
+      {55, 55, QWD_STD_UC_unitless, 1.0f, {"Date of Greatest Snowfall (Earliest)"}},
+      {56, 56, QWD_STD_UC_millimeters, 0.1f, {"Greatest Precipitation"}},
+      {58, 58, QWD_STD_UC_direction_degrees, 10.0f, {"Direction of Extreme Gust (16 pts)"}},
+      {59, 59, QWD_STD_UC_km_per_hour, 1.0f, {"Speed of Extreme Gust"}},
+      {60, 60, QWD_STD_UC_unitless, 1.0f, {"Date of Extreme Gust (Earliest)"}},
       {61,
        66,
-       0x29804E06,
+       QWD_STD_UC_MJ_per_square_meter,
        0.001f,
        {"Global Solar Radiation", "Sky (diffuse) Rad.", "Reflected Solar Rad.", "Net All Wave Rad.",
         "Total Downward Rad.", "Total Upward Rad."}},
-      {67, 67, 0x0E03, 0.01f, {"Daylight Illumination"}},
-      {68, 68, 0x29804E06, 0.001f, {"Direct Solar Rad."}},
-      {69, 69, 0x4002, 10.0f, {"Wind Direction - 45B Anemometer (8 pts)"}},
-      {70, 70, 0x18802103, 1.0f, {"Wind Run Per Hour - 45B Anemometer"}},
-      {71, 71, 0x2400, 30.0f, {"Ceiling"}},
-      {72, 72, 0x2100, 0.1f, {"Visibility"}},
-      {73, 73, 0x5903, 0.01f, {"Sea Level Pressure"}},
-      {74, 74, 0x0100, 0.1f, {"Dew Point Temperature"}},
-      {75, 75, 0x4002, 10.0f, {"Wind Direction - U2A (16 pts)"}},
-      {76, 76, 0x18802103, 1.0f, {"Wind Speed - U2A Anemometer"}},
-      {77, 77, 0x5903, 0.01f, {"Station Pressure"}},
-      {78, 79, 0x0100, 0.1f, {"Dry Bulb Temperature", "Wet Bulb Temperature"}},
-      {80, 80, 0x0003, 1.0f, {"Relative Humidity"}},
-      {81, 82, 0x0000, 10.0f, {"Total Cloud Opacity", "Total Cloud Amount"}},
+      {67, 67, QWD_STD_UC_kilolux, 0.01f, {"Daylight Illumination"}},
+      {68, 68, QWD_STD_UC_MJ_per_square_meter, 0.001f, {"Direct Solar Rad."}},
+      {69, 69, QWD_STD_UC_direction_degrees, 10.0f, {"Wind Direction - 45B Anemometer (8 pts)"}},
+      {70, 70, QWD_STD_UC_km_per_hour, 1.0f, {"Wind Run Per Hour - 45B Anemometer"}},
+      {71, 71, QWD_STD_UC_height_meters, 30.0f, {"Ceiling"}},
+      {72, 72, QWD_STD_UC_distance_meters, 0.1f, {"Visibility"}},
+      {73, 73, QWD_STD_UC_kilopascals, 0.01f, {"Sea Level Pressure"}},
+      {74, 74, QWD_STD_UC_celsius, 0.1f, {"Dew Point Temperature"}},
+      {75, 75, QWD_STD_UC_direction_degrees, 10.0f, {"Wind Direction - U2A (16 pts)"}},
+      {76, 76, QWD_STD_UC_km_per_hour, 1.0f, {"Wind Speed - U2A Anemometer"}},
+      {77, 77, QWD_STD_UC_kilopascals, 0.01f, {"Station Pressure"}},
+      {78, 79, QWD_STD_UC_celsius, 0.1f, {"Dry Bulb Temperature", "Wet Bulb Temperature"}},
+      {80, 80, QWD_STD_UC_percent, 1.0f, {"Relative Humidity"}},
+      {81, 82, QWD_STD_UC_unitless, 10.0f, {"Total Cloud Opacity", "Total Cloud Amount"}},
       {83,
        106,
-       0x0000,
+       QWD_STD_UC_unitless,
        1.0f,
        {"Weather Indicator",
         "Tornado",
@@ -120,63 +123,67 @@ std::array<Canadian_element, canadian_element_count> build_table()
         "Blowing Sand (BN)",
         "Blowing Dust (BD)",
         "Dust (D)"}},
-      {107, 107, 0x0000, 10.0f, {"Cloud layer 1: Opacity"}},
-      {108, 108, 0x0000, 10.0f, {"Cloud layer 1: Amount or Condition"}},
-      {109, 109, 0x0000, 1.0f, {"Cloud layer 1: Type"}},
-      {110, 110, 0x2400, 30.0f, {"Cloud layer 1: Height"}},
-      {111, 111, 0x0000, 10.0f, {"Cloud layer 2: Opacity"}},
-      {112, 112, 0x0000, 10.0f, {"Cloud layer 2: Amount or Condition"}},
-      {113, 113, 0x0000, 1.0f, {"Cloud layer 2: Type"}},
-      {114, 114, 0x2400, 30.0f, {"Cloud layer 2: Height"}},
-      {115, 115, 0x0000, 10.0f, {"Cloud layer 3: Opacity"}},
-      {116, 116, 0x0000, 10.0f, {"Cloud layer 3: Amount or Condition"}},
-      {117, 117, 0x0000, 1.0f, {"Cloud layer 3: Type"}},
-      {118, 118, 0x2400, 30.0f, {"Cloud layer 3: Height"}},
-      {119, 119, 0x0000, 10.0f, {"Cloud layer 4: Opacity"}},
-      {120, 120, 0x0000, 10.0f, {"Cloud layer 4: Amount or Condition"}},
-      {121, 121, 0x0000, 1.0f, {"Cloud layer 4: Type"}},
-      {122, 122, 0x2400, 30.0f, {"Cloud layer 4: Height"}},
-      {123, 123, 0x2543, 0.1f, {"Rainfall rate Hourly"}},
-      {124, 124, 0x0006, 0.01f, {"Rainfall rate Adjustment Factor"}},
+      {107, 107, QWD_STD_UC_unitless, 10.0f, {"Cloud layer 1: Opacity"}},
+      {108, 108, QWD_STD_UC_unitless, 10.0f, {"Cloud layer 1: Amount or Condition"}},
+      {109, 109, QWD_STD_UC_unitless, 1.0f, {"Cloud layer 1: Type"}},
+      {110, 110, QWD_STD_UC_height_meters, 30.0f, {"Cloud layer 1: Height"}},
+      {111, 111, QWD_STD_UC_unitless, 10.0f, {"Cloud layer 2: Opacity"}},
+      {112, 112, QWD_STD_UC_unitless, 10.0f, {"Cloud layer 2: Amount or Condition"}},
+      {113, 113, QWD_STD_UC_unitless, 1.0f, {"Cloud layer 2: Type"}},
+      {114, 114, QWD_STD_UC_height_meters, 30.0f, {"Cloud layer 2: Height"}},
+      {115, 115, QWD_STD_UC_unitless, 10.0f, {"Cloud layer 3: Opacity"}},
+      {116, 116, QWD_STD_UC_unitless, 10.0f, {"Cloud layer 3: Amount or Condition"}},
+      {117, 117, QWD_STD_UC_unitless, 1.0f, {"Cloud layer 3: Type"}},
+      {118, 118, QWD_STD_UC_height_meters, 30.0f, {"Cloud layer 3: Height"}},
+      {119, 119, QWD_STD_UC_unitless, 10.0f, {"Cloud layer 4: Opacity"}},
+      {120, 120, QWD_STD_UC_unitless, 10.0f, {"Cloud layer 4: Amount or Condition"}},
+      {121, 121, QWD_STD_UC_unitless, 1.0f, {"Cloud layer 4: Type"}},
+      {122, 122, QWD_STD_UC_height_meters, 30.0f, {"Cloud layer 4: Height"}},
+      {123, 123, QWD_STD_UC_millimeters, 0.1f, {"Rainfall rate Hourly"}},
+      {124, 124, QWD_STD_UC_factor, 0.01f, {"Rainfall rate Adjustment Factor"}},
       {125,
        132,
-       0x2543,
+       QWD_STD_UC_millimeters,
        0.1f,
        {"Rainfall rate 5 Minutes", "Rainfall rate 10 Minutes", "Rainfall rate 15 Minutes",
         "Rainfall rate 30 Minutes", "Rainfall rate 1 Hours", "Rainfall rate 2 Hours", "Rainfall rate 6 Hours",
         "Rainfall rate 12 Hours"}},
-      {133, 133, 0x1800, 0.1f, {"Sunshine"}},
+      {133, 133, QWD_step_hour, 0.1f, {"Sunshine"}},
       {134,
        141,
-       0x0100,
+       QWD_STD_UC_celsius,
        0.1f,
        {"Soil temperature 1 cm", "Soil temperature 5 cm", "Soil temperature 10 cm", "Soil temperature 20 cm",
         "Soil temperature 50 cm", "Soil temperature 100 cm", "Soil temperature 150 cm",
         "Soil temperature 300 cm"}},
-      {142, 142, 0x2542, 1.0f, {"Soil temperature AM Snow Depth"}},
+      {142, 142, QWD_STD_UC_centimeters, 1.0f, {"Soil temperature AM Snow Depth"}},
       {143,
        149,
-       0x0100,
+       QWD_STD_UC_celsius,
        0.1f,
        {"Soil temperature 1 cm", "Soil temperature 5 cm", "Soil temperature 10 cm", "Soil temperature 20 cm",
         "Soil temperature 50 cm", "Soil temperature 100 cm", "Soil temperature 150 cm"}},
-      {150, 150, 0x2542, 1.0f, {"Soil temperature PM Snow Depth"}},
-      {151, 151, 0x2543, 0.1f, {"Pan Evaporation"}},
-      {152, 152, 0x19802103, 1.0f, {"Wind Mileage (evaporation)"}},
-      {153, 154, 0x0100, 0.1f, {"Water Temperature (evaporation)", "Air Temperature   (evaporation)"}},
-      {155, 155, 0x2543, 0.1f, {"Lake Evaporation"}},
+      {150, 150, QWD_STD_UC_centimeters, 1.0f, {"Soil temperature PM Snow Depth"}},
+      {151, 151, QWD_STD_UC_millimeters, 0.1f, {"Pan Evaporation"}},
+      {152, 152, QWD_STD_UC_km_per_day, 1.0f, {"Wind Mileage (evaporation)"}},
+      {153,
+       154,
+       QWD_STD_UC_celsius,
+       0.1f,
+       {"Water Temperature (evaporation)", "Air Temperature   (evaporation)"}},
+      {155, 155, QWD_STD_UC_millimeters, 0.1f, {"Lake Evaporation"}},
       {156,
        158,
-       0x4002,
+       QWD_STD_UC_direction_degrees,
        10.0f,
        {"Wind Direction - U2A Anemometer(36 pts)", "Direction of Extreme Gust (36 pts)",
         "Direction of Extreme Gust (36 pts)"}},
-      {159, 159, 0x2543, 0.1f, {"Precipitation"}},
-      {160, 160, 0x0000, 1.0f, {"Rainfall rate Chart Change Hour (Local Standard Time)"}},
-      {161, 161, 0x2543, 0.1f, {"Greatest Amount of Precipitation 24 Hours"}},
+      {159, 159, QWD_STD_UC_millimeters, 0.1f, {"Precipitation"}},
+      {160, 160, QWD_STD_UC_unitless, 1.0f, {"Rainfall rate Chart Change Hour (Local Standard Time)"}},
+      {161, 161, QWD_STD_UC_millimeters, 0.1f, {"Greatest Amount of Precipitation 24 Hours"}},
       {169,
        172,
-       0x29804E06,
+       QWD_STD_UC_MJ_per_square_meter,
        0.001f,
        {"Incident Longwave Rad. (shaded)", "Emitted Longwave Rad.", "Incident Solar Rad. -green",
         "Incident Solar Rad. -red"}},
@@ -194,16 +201,19 @@ std::array<Canadian_element, canadian_element_count> build_table()
   // element in the top byte with bit 31 set for 0-127, and, as those bytes are used up,
   // bit 31 with the element in the property bits for 128-172, so that no two elements share
   // a code.
-  for (int e = 0; e < canadian_element_count; ++e)
-    table[e].variable_code = e < 128 ? (static_cast<uint32_t>(e) << 24) + 0x80000000u : 0x80000000u + e;
-  table[1].variable_code = 0x02870001;
-  table[2].variable_code = 0x03870001;
-  table[3].variable_code = 0x01870001;
-  table[4].variable_code = 0x02830001;
-  table[5].variable_code = 0x03830001;
-  table[12].variable_code = 0x05820001;
-  table[76].variable_code = 0x01A20001;
-  for (int e = 125; e <= 132; ++e) table[e].variable_code = 0x05820001;
+  for (int e = 0; e < canadian_element_count; ++e) {
+    QWD_smart_variable_code code(e < 128 ? static_cast<uint32_t>(e) << 24 : static_cast<uint32_t>(e));
+    code.set_non_standard();
+    table[e].variable_code = code;
+  }
+  table[1].variable_code = QWD_STD_VC_max_temperature;
+  table[2].variable_code = QWD_STD_VC_min_temperature;
+  table[3].variable_code = QWD_STD_VC_avg_temperature;
+  table[4].variable_code = QWD_STD_VC_max_relative_humidity;
+  table[5].variable_code = QWD_STD_VC_min_relative_humidity;
+  table[12].variable_code = QWD_STD_VC_precipitation;
+  table[76].variable_code = QWD_STD_VC_wind_speed;
+  for (int e = 125; e <= 132; ++e) table[e].variable_code = QWD_STD_VC_precipitation;
   return table;
 }
 
@@ -225,11 +235,11 @@ const Flag_attribute canadian_flag_attributes[] = {
 };
 
 const Canadian_kind_layout kind_layouts[] = {
-    {0, 0, 0, 0, 0},            // other
-    {98, 12, 11, 32, 0x1200},   // monthly
-    {233, 31, 13, 32, 0},       // daily by month
-    {186, 24, 15, 40, 0x143C},  // hourly
-    {691, 96, 15, 40, 0x140F},  // quarter-hourly
+    {0, 0, 0, 0, 0},                                                      // other
+    {98, 12, 11, QWD_data_set_year_var_units, QWD_step_month},            // monthly
+    {233, 31, 13, QWD_data_set_year_var_units, 0},                        // daily by month
+    {186, 24, 15, QWD_data_set_date_var_units, QWD_step_n_minutes + 60},  // hourly
+    {691, 96, 15, QWD_data_set_date_var_units, QWD_step_n_minutes + 15},  // quarter-hourly
 };
 
 // Reads exactly the digits of the text; false when a character is not a digit.
@@ -350,8 +360,8 @@ Hourly_day_rule hourly_day_rule(int element)
 {
   if (element <= 0 || element >= canadian_element_count) return Hourly_day_rule::never;
   const Canadian_element& row = canadian_element(element);
-  if (row.units_code == 0x4002) return Hourly_day_rule::never;
-  if (element == 76 || row.units_code == 0x2543) return Hourly_day_rule::sum;
+  if (row.units_code == QWD_STD_UC_direction_degrees) return Hourly_day_rule::never;
+  if (element == 76 || row.units_code == QWD_STD_UC_millimeters) return Hourly_day_rule::sum;
   return Hourly_day_rule::mean;
 }
 
@@ -400,7 +410,7 @@ void Daily_data_record::add_hourly_day(const Canadian_line& line)
   float value = static_cast<float>(sum);
   if (hourly_day_rule(line.element) == Hourly_day_rule::mean)
     value = good ? static_cast<float>(sum / good) : 0.0f;
-  if (line.element == 76) units_code = 0x19802103;  // hourly km/h summed over the day: km/day
+  if (line.element == 76) units_code = QWD_STD_UC_km_per_day;  // hourly km/h summed over the day
   if (good == 0 && worst < 0x80) worst = 0x80;
   values[y - 1] = value;
   attributes[y - 1] = worst;

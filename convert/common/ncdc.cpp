@@ -2,6 +2,7 @@
 
 #include "convert/common/labeled_enum.h"
 #include "platform/os/c_numbers.h"
+#include "qwd/standard_codes.h"
 
 const char* const ncdc_element_labels[ncdc_element_count + 1] = {
     "NONE", "ASMM", "ASSS", "AWND", "CLDG", "DPNT", "DPTP", "DYSW", "DYVC", "EVAP", "F2MN", "F5SC",
@@ -11,51 +12,51 @@ const char* const ncdc_element_labels[ncdc_element_count + 1] = {
     "SXyz", "THIC", "TMAX", "TMIN", "TMPW", "TOBS", "TSUN", "WDMV", "WTEQ", nullptr};
 
 const std::array<NCDC_imported_element, 6> ncdc_imported_elements = {{
-    {50, "Daily Maximum Temperature", 0x02870001, 0x0100},
-    {51, "Daily Minimum Temperature", 0x03870001, 0x0100},
-    {42, "Daily snow fall", 0x05820002, 0x2543},
-    {43, "Observed snow depth", 0x00820003, 0x2543},
-    {53, "Observed temperature", 0x00870001, 0x0100},
-    {28, "Precipitation ending: Total Precipitation", 0x05820001, 0x2543},
+    {50, "Daily Maximum Temperature", QWD_STD_VC_max_temperature, QWD_STD_UC_celsius},
+    {51, "Daily Minimum Temperature", QWD_STD_VC_min_temperature, QWD_STD_UC_celsius},
+    {42, "Daily snow fall", QWD_STD_VC_snow_fall, QWD_STD_UC_millimeters},
+    {43, "Observed snow depth", QWD_STD_VC_snow_depth, QWD_STD_UC_millimeters},
+    {53, "Observed temperature", QWD_STD_VC_observed_temperature, QWD_STD_UC_celsius},
+    {28, "Precipitation ending: Total Precipitation", QWD_STD_VC_precipitation, QWD_STD_UC_millimeters},
 }};
 
 namespace {
 
 const NCDC_units ncdc_units[] = {
-    {"C ", 1.0f, 0x0100},
-    {" C", 1.0f, 0x0100},
-    {"CM", 0.01f, 0x2000},
-    {"D ", 1.0f, 0x8300},
-    {" D", 1.0f, 0x8300},
-    {"F ", 1.0f, 0x8100},
-    {" F", 1.0f, 0x8100},
-    {"FT", 1.0f, 0xA005},
-    {"HF", 0.01f, 0xA005},
-    {"HI", 0.01f, 0xA001},
-    {"HM", 0.01f, 0xA00B},
-    {"HT", 0.01f, 0xA501},
-    {"I ", 1.0f, 0xA001},
-    {" I", 1.0f, 0xA001},
-    {"M ", 1.0f, 0xA00B},
-    {" M", 1.0f, 0xA00B},
-    {"ME", 1.0f, 0x2000},
-    {"MH", 1.0f, 0x1880A10B},
-    {"MM", 0.001f, 0x2000},
-    {"MN", 1.0f, 0x1700},
-    {"NA", 1.0f, 0x0000},
-    {"N1", 0.1f, 0x0000},
-    {"N2", 0.01f, 0x0000},
-    {"TC", 0.1f, 0x0100},
-    {"TD", 0.1f, 0x8300},
-    {"TF", 0.1f, 0x8100},
-    {"TH", 0.1f, 0x1800},
-    {"TI", 0.1f, 0xA001},
-    {"TK", 0.1f, 0x1880A10D},
-    {"TL", 0.1f, 0x1880A10B},
+    {"C ", 1.0f, QWD_STD_UC_celsius},
+    {" C", 1.0f, QWD_STD_UC_celsius},
+    {"CM", 0.01f, QWD_STD_UC_length_meters},
+    {"D ", 1.0f, QWD_STD_UC_degree_days},
+    {" D", 1.0f, QWD_STD_UC_degree_days},
+    {"F ", 1.0f, QWD_STD_UC_fahrenheit},
+    {" F", 1.0f, QWD_STD_UC_fahrenheit},
+    {"FT", 1.0f, QWD_STD_UC_feet},
+    {"HF", 0.01f, QWD_STD_UC_feet},
+    {"HI", 0.01f, QWD_STD_UC_inches},
+    {"HM", 0.01f, QWD_STD_UC_miles},
+    {"HT", 0.01f, QWD_STD_UC_depth_inches},
+    {"I ", 1.0f, QWD_STD_UC_inches},
+    {" I", 1.0f, QWD_STD_UC_inches},
+    {"M ", 1.0f, QWD_STD_UC_miles},
+    {" M", 1.0f, QWD_STD_UC_miles},
+    {"ME", 1.0f, QWD_STD_UC_length_meters},
+    {"MH", 1.0f, QWD_STD_UC_miles_per_hour},
+    {"MM", 0.001f, QWD_STD_UC_length_meters},
+    {"MN", 1.0f, QWD_step_minute},
+    {"NA", 1.0f, QWD_STD_UC_unitless},
+    {"N1", 0.1f, QWD_STD_UC_unitless},
+    {"N2", 0.01f, QWD_STD_UC_unitless},
+    {"TC", 0.1f, QWD_STD_UC_celsius},
+    {"TD", 0.1f, QWD_STD_UC_degree_days},
+    {"TF", 0.1f, QWD_STD_UC_fahrenheit},
+    {"TH", 0.1f, QWD_step_hour},
+    {"TI", 0.1f, QWD_STD_UC_inches},
+    {"TK", 0.1f, QWD_STD_UC_knots},
+    {"TL", 0.1f, QWD_STD_UC_miles_per_hour},
     // Tenths of a millimetre: 0.0001 m (the table this comes from gave 0.00001, ten times too
     // small next to "MM" 0.001 and "CM" 0.01).
-    {"TM", 0.0001f, 0x2000},
-    {"TP", 0.1f, 0x0003},
+    {"TM", 0.0001f, QWD_STD_UC_length_meters},
+    {"TP", 0.1f, QWD_STD_UC_percent},
 };
 
 struct Flag_quality {

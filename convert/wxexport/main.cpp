@@ -19,6 +19,7 @@
 #include "qwd/database.h"
 #include "qwd/indexed_database.h"
 #include "qwd/record_kinds.h"
+#include "qwd/standard_codes.h"
 #include "wren/datetime/date.h"
 
 namespace {
@@ -85,7 +86,14 @@ int main(int argc, char** argv)
   }
   const QWD_filename database_name(command.words[1].c_str(), "Database");
   const std::string database_path = platform::resolve_path(database_name);
-  if (!std::filesystem::is_regular_file(database_path)) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(database_path, error);
+  if (error && status.type() != std::filesystem::file_type::not_found) {
+    // A name the file system refuses (too long, a folder that cannot be searched ...).
+    std::cerr << "wxexport: " << database_name << ": " << error.message() << "; nothing exported\n";
+    return 1;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
     std::cerr << "wxexport: " << database_name << ": no such database\n";
     return 1;
   }
@@ -131,17 +139,18 @@ int main(int argc, char** argv)
   const QWD_units_convertor convertor;
   for (QWD_data_record* record = database.goto_BOF() ? database.goto_next_data_record() : nullptr; record;
        record = database.goto_next_data_record()) {
-    if (record->get_code() != QWD_data_set_date_time_var_units || record->get_variable_code() != 0x05820001)
+    if (record->get_code() != QWD_data_set_date_time_var_units ||
+        record->get_variable_code() != QWD_STD_VC_precipitation)
       continue;
     std::vector<float> depths(record->get_num_values());
     for (std::size_t i = 0; i < depths.size(); ++i) {
       const float stored = record->data_values.get_no_resize(static_cast<uint16_t>(i));
       float mm = stored;
-      if (!convertor.convert(stored, record->get_units_code(), mm, 0x2543)) mm = stored;
+      if (!convertor.convert(stored, record->get_units_code(), mm, QWD_STD_UC_millimeters)) mm = stored;
       depths[i] = mm;
     }
     const uint32_t step = record->time_step_units_code;
-    const int step_minutes = (step & 0xFF00) == 0x1400 ? static_cast<int>(step & 0xFF) : 0;
+    const int step_minutes = (step & 0xFF00) == QWD_step_n_minutes ? static_cast<int>(step & 0xFF) : 0;
     brk += rzwqm_brk_event(record->date_time.get_year(), record->date_time.get_DOY(),
                            record->date_time.get_seconds(), step_minutes, depths);
   }
@@ -153,12 +162,13 @@ int main(int argc, char** argv)
           static_cast<uint16_t>(WREN::date_leap_year(last_year) ? 366 : 365));
   std::string met =
       rzwqm_common_header(site, "Daily Meteorology") + rzwqm_met_preamble(calendar(start), calendar(end));
-  Daily_element elements[] = {{"Tmin", 0x03870001, 0x0100},
-                              {"Tmax", 0x02870001, 0x0100},
-                              {"wind run", 0x01A20001, 0x19802103},
-                              {"solar radiation", 0x01860201, 0x29804E06},
-                              {"max. relative humidity", 0x02830001, 0x0003},
-                              {"min. relative humidity", 0x03830001, 0x0003}};
+  Daily_element elements[] = {
+      {"Tmin", QWD_STD_VC_min_temperature, QWD_STD_UC_celsius},
+      {"Tmax", QWD_STD_VC_max_temperature, QWD_STD_UC_celsius},
+      {"wind run", QWD_STD_VC_wind_speed, QWD_STD_UC_km_per_day},
+      {"solar radiation", QWD_STD_VC_solar_radiation, QWD_STD_UC_MJ_per_square_meter},
+      {"max. relative humidity", QWD_STD_VC_max_relative_humidity, QWD_STD_UC_percent},
+      {"min. relative humidity", QWD_STD_VC_min_relative_humidity, QWD_STD_UC_percent}};
   std::size_t days = 0;
   for (WREN::Date date = start; first_year <= last_year && date <= end; date.inc()) {
     float values[6];
@@ -167,7 +177,7 @@ int main(int argc, char** argv)
       uint32_t units = elements[e].units_code;
       uint8_t attribute = 0;
       values[e] = database.get_no_create(elements[e].variable_code, query, units, attribute);
-      if (attribute >= 0x80) ++elements[e].missing;
+      if (attribute >= QWD_attribute_missing) ++elements[e].missing;
     }
     met += rzwqm_met_record(date.get_DOY(), date.get_year(), values[0], values[1], values[2], values[3],
                             (values[4] + values[5]) * 0.5f);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "qwd/record_file.h"
+#include "qwd/standard_codes.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ int main(int argc, char** argv)
       start.date_num = 2001001;
       start.seconds = 0;
       QWD_data_record_creation_layout layout(QWD_data_set_year_var_units, static_cast<uint32_t>(v + 1),
-                                             0x2543, QWD_step_day, 0, 366);
+                                             QWD_STD_UC_millimeters, QWD_step_day, 0, 366);
       auto* record = new QWD_data_record(layout, start);
       fill(*record, generation);
       file.append_record(record, false);

@@ -6,12 +6,14 @@
 #include <fstream>
 #include <set>
 
+#include "agrotope/cpp/suite_paths.h"
 #include "convert/common/canadian.h"
 #include "convert/common/labeled_enum.h"
 #include "convert/common/line_reader.h"
 #include "convert/common/ncdc.h"
 #include "convert/common/rzwqm.h"
 #include "agrotope/cpp/suite_paths.h"
+#include "qwd/standard_codes.h"
 #include "tests/convert/input_lines.h"
 #include "tests/support/temp_tree.h"
 
@@ -346,7 +348,7 @@ TEST(CanadianElements, EveryElementHasItsOwnVariableCode)
 
 TEST(CanadianDaily, LeapYearCompletesAfterTwelveMonths)
 {
-  Daily_data_record year("3012205", 1996, 1, 0x02870001, 0x0100);
+  Daily_data_record year("3012205", 1996, 1, QWD_STD_VC_max_temperature, QWD_STD_UC_celsius);
   EXPECT_EQ(year.days(), 366);
   Canadian_line line;
   std::string error;
@@ -372,7 +374,7 @@ TEST(CanadianDaily, HourlyDays)
   hours[3] = {99, 'M'};
   hours[7] = {99, 'M'};
   ASSERT_TRUE(parse_canadian_line(canadian(Kind::hourly, "1", 1997, 3, 2, 76, hours), line, error));
-  Daily_data_record wind("1", 1997, 76, 0x01A20001, 0x18802103);
+  Daily_data_record wind("1", 1997, 76, QWD_STD_VC_wind_speed, QWD_STD_UC_km_per_hour);
   wind.add_hourly_day(line);
   EXPECT_FLOAT_EQ(wind.values[60], 220.0f);  // 22 good hours of 10 km/h
   EXPECT_EQ(wind.attributes[60], 0x82);
@@ -383,7 +385,7 @@ TEST(CanadianDaily, HourlyDays)
   std::vector<Canadian_value> temps(24, Canadian_value{100, ' '});
   temps[0] = {-20, ' '};
   ASSERT_TRUE(parse_canadian_line(canadian(Kind::hourly, "1", 1997, 1, 1, 78, temps), line, error));
-  Daily_data_record dry("1", 1997, 78, canadian_element(78).variable_code, 0x0100);
+  Daily_data_record dry("1", 1997, 78, canadian_element(78).variable_code, QWD_STD_UC_celsius);
   dry.add_hourly_day(line);
   EXPECT_NEAR(dry.values[0], (23 * 10.0 - 2.0) / 24, 1e-5);
   EXPECT_EQ(dry.attributes[0], 0);

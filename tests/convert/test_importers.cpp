@@ -4,6 +4,7 @@
 
 #include "qwd/database.h"
 #include "qwd/indexed_database.h"
+#include "qwd/standard_codes.h"
 #include "tests/convert/input_lines.h"
 #include "tests/convert/run_program.h"
 #include "wren/datetime/date.h"
@@ -32,9 +33,6 @@ Stored stored_value(const fs::path& database, uint32_t variable, int year, int m
   s.value = db.get_no_create(variable, query, units, s.attribute);
   return s;
 }
-
-constexpr uint32_t max_temperature = 0x02870001, min_temperature = 0x03870001, precipitation = 0x05820001;
-constexpr uint32_t celsius = 0x0100, millimetres = 0x2543;
 
 // A suite folder with the station list where the station importer looks for it.
 struct Station_setup {
@@ -102,20 +100,28 @@ TEST(StationImporter, ImportsStationsWithLocationFiles)
   EXPECT_TRUE(fs::exists(setup.work / "000001.QWD"));
   EXPECT_TRUE(fs::exists(setup.work / "000001.loc"));
 
-  const Stored first = stored_value(alliance, max_temperature, 1999, 2, 1, celsius);
+  const Stored first = stored_value(alliance, QWD_STD_VC_max_temperature, 1999, 2, 1, QWD_STD_UC_celsius);
   EXPECT_NEAR(first.value, 0.0, 1e-4);  // 32 °F
   EXPECT_EQ(first.attribute, 0);
-  EXPECT_NEAR(stored_value(alliance, max_temperature, 1999, 2, 28, celsius).value, (59 - 32) / 1.8, 1e-4);
+  EXPECT_NEAR(stored_value(alliance, QWD_STD_VC_max_temperature, 1999, 2, 28, QWD_STD_UC_celsius).value,
+              (59 - 32) / 1.8, 1e-4);
   // Days the file does not give are missing, not good zeros.
-  EXPECT_GE(stored_value(alliance, max_temperature, 1999, 3, 1, celsius).attribute, 0x80);
-  EXPECT_GE(stored_value(alliance, max_temperature, 1999, 1, 15, celsius).attribute, 0x80);
+  EXPECT_GE(stored_value(alliance, QWD_STD_VC_max_temperature, 1999, 3, 1, QWD_STD_UC_celsius).attribute,
+            0x80);
+  EXPECT_GE(stored_value(alliance, QWD_STD_VC_max_temperature, 1999, 1, 15, QWD_STD_UC_celsius).attribute,
+            0x80);
 
-  EXPECT_NEAR(stored_value(alliance, precipitation, 1999, 2, 1, millimetres).value, 25.4, 1e-4);
-  EXPECT_GE(stored_value(alliance, precipitation, 1999, 2, 2, millimetres).attribute, 0x80);
-  EXPECT_GE(stored_value(alliance, precipitation, 1999, 2, 3, millimetres).attribute, 0x80);
+  EXPECT_NEAR(stored_value(alliance, QWD_STD_VC_precipitation, 1999, 2, 1, QWD_STD_UC_millimeters).value,
+              25.4, 1e-4);
+  EXPECT_GE(stored_value(alliance, QWD_STD_VC_precipitation, 1999, 2, 2, QWD_STD_UC_millimeters).attribute,
+            0x80);
+  EXPECT_GE(stored_value(alliance, QWD_STD_VC_precipitation, 1999, 2, 3, QWD_STD_UC_millimeters).attribute,
+            0x80);
 
-  EXPECT_NEAR(stored_value(setup.work / "471416.QWD", min_temperature, 2000, 12, 31, celsius).value, -2.0,
-              1e-5);
+  EXPECT_NEAR(
+      stored_value(setup.work / "471416.QWD", QWD_STD_VC_min_temperature, 2000, 12, 31, QWD_STD_UC_celsius)
+          .value,
+      -2.0, 1e-5);
 }
 
 TEST(StationImporter, WindowsLineEndsAndNarrowLayout)
@@ -128,9 +134,12 @@ TEST(StationImporter, WindowsLineEndsAndNarrowLayout)
                                   false, false, line_end));
     EXPECT_EQ(run.exit_status, 0) << run.err;
     const fs::path db = setup.work / "250130.QWD";
-    EXPECT_NEAR(stored_value(db, precipitation, 1996, 2, 1, millimetres).value, 254, 1e-3);
-    EXPECT_NEAR(stored_value(db, precipitation, 1996, 2, 29, millimetres).value, 282, 1e-3);  // leap year
-    EXPECT_NEAR(stored_value(db, 0x00870001, 1996, 3, 31, celsius).value, 37, 1e-5);
+    EXPECT_NEAR(stored_value(db, QWD_STD_VC_precipitation, 1996, 2, 1, QWD_STD_UC_millimeters).value, 254,
+                1e-3);
+    EXPECT_NEAR(stored_value(db, QWD_STD_VC_precipitation, 1996, 2, 29, QWD_STD_UC_millimeters).value, 282,
+                1e-3);  // leap year
+    EXPECT_NEAR(stored_value(db, QWD_STD_VC_observed_temperature, 1996, 3, 31, QWD_STD_UC_celsius).value, 37,
+                1e-5);
     EXPECT_EQ(read_file(setup.work / "250130.loc"), read_file(data_folder + "/250130.loc"));
   }
 }
@@ -146,15 +155,15 @@ TEST(StationImporter, BetterQualityStays)
   }));
   EXPECT_EQ(run.exit_status, 0) << run.err;
   const fs::path db = setup.work / "250130.QWD";
-  EXPECT_FLOAT_EQ(stored_value(db, max_temperature, 1999, 1, 1, celsius).value, 10);
-  EXPECT_FLOAT_EQ(stored_value(db, min_temperature, 1999, 1, 1, celsius).value, 6);
+  EXPECT_FLOAT_EQ(stored_value(db, QWD_STD_VC_max_temperature, 1999, 1, 1, QWD_STD_UC_celsius).value, 10);
+  EXPECT_FLOAT_EQ(stored_value(db, QWD_STD_VC_min_temperature, 1999, 1, 1, QWD_STD_UC_celsius).value, 6);
 
   // A second run extends the database.
   const Program_output again =
       setup.import(station_file({ncdc_line(true, true, "250130", "TMAX", "C ", 1999, 5, days_of(30, 31))}));
   EXPECT_EQ(again.exit_status, 0) << again.err;
-  EXPECT_FLOAT_EQ(stored_value(db, max_temperature, 1999, 1, 1, celsius).value, 10);
-  EXPECT_FLOAT_EQ(stored_value(db, max_temperature, 1999, 5, 1, celsius).value, 30);
+  EXPECT_FLOAT_EQ(stored_value(db, QWD_STD_VC_max_temperature, 1999, 1, 1, QWD_STD_UC_celsius).value, 10);
+  EXPECT_FLOAT_EQ(stored_value(db, QWD_STD_VC_max_temperature, 1999, 5, 1, QWD_STD_UC_celsius).value, 30);
 }
 
 TEST(StationImporter, StationFilter)
@@ -197,7 +206,10 @@ TEST(StationImporter, BadInputIsReportedWithItsLine)
     const Program_output run = setup.import(station_file({c.line, good}));
     EXPECT_EQ(run.exit_status, 0);  // the good line was imported
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    EXPECT_NE(stored_value(setup.work / "250130.QWD", max_temperature, 1999, 1, 1, celsius).attribute, 0x80);
+    EXPECT_NE(
+        stored_value(setup.work / "250130.QWD", QWD_STD_VC_max_temperature, 1999, 1, 1, QWD_STD_UC_celsius)
+            .attribute,
+        0x80);
   }
   EXPECT_FALSE(fs::exists(setup.tmp.root / "x.QWD"));
 
@@ -236,8 +248,10 @@ TEST(StationImporter, StationWhoseDatabaseCannotBeUsed)
   EXPECT_NE(run.out.find("250130.QWD and 250130.loc: not written, 2 lines not stored"), std::string::npos)
       << run.out;
   EXPECT_EQ(read_file(setup.work / "250130.QWD"), damaged);
-  EXPECT_NEAR(stored_value(setup.work / "471416.QWD", max_temperature, 1999, 1, 1, celsius).value,
-              (40 - 32) / 1.8, 1e-4);
+  EXPECT_NEAR(
+      stored_value(setup.work / "471416.QWD", QWD_STD_VC_max_temperature, 1999, 1, 1, QWD_STD_UC_celsius)
+          .value,
+      (40 - 32) / 1.8, 1e-4);
 }
 
 TEST(StationImporter, WithoutStationListStillImports)
@@ -268,10 +282,18 @@ TEST(StationImporter, ManyStationsInOneFile)
   for (const auto& entry : fs::directory_iterator(setup.work))
     databases += entry.path().extension() == ".QWD";
   EXPECT_EQ(databases, 2000u);
-  EXPECT_FLOAT_EQ(stored_value(setup.work / "301999.QWD", max_temperature, 2001, 7, 31, celsius).value,
-                  1999 % 40 + 30);
-  EXPECT_FLOAT_EQ(stored_value(setup.work / "300000.QWD", max_temperature, 2001, 7, 2, celsius).value, 1);
-  EXPECT_FLOAT_EQ(stored_value(setup.work / "300000.QWD", max_temperature, 2001, 8, 1, celsius).value, 25);
+  EXPECT_FLOAT_EQ(
+      stored_value(setup.work / "301999.QWD", QWD_STD_VC_max_temperature, 2001, 7, 31, QWD_STD_UC_celsius)
+          .value,
+      1999 % 40 + 30);
+  EXPECT_FLOAT_EQ(
+      stored_value(setup.work / "300000.QWD", QWD_STD_VC_max_temperature, 2001, 7, 2, QWD_STD_UC_celsius)
+          .value,
+      1);
+  EXPECT_FLOAT_EQ(
+      stored_value(setup.work / "300000.QWD", QWD_STD_VC_max_temperature, 2001, 8, 1, QWD_STD_UC_celsius)
+          .value,
+      25);
 }
 
 // ---- Canadian climate archive
@@ -319,20 +341,21 @@ TEST(CanadianImporter, ImportsEveryKindOfLine)
   const fs::path db = setup.work / "edmonton.QWD";
   ASSERT_TRUE(fs::exists(db));
   EXPECT_FALSE(fs::exists(setup.work / "edmonton.txt"));
-  EXPECT_FLOAT_EQ(stored_value(db, max_temperature, 1996, 1, 1, celsius).value, 10.1f);
-  EXPECT_FLOAT_EQ(stored_value(db, max_temperature, 1996, 2, 29, celsius).value, 22.9f);
-  EXPECT_FLOAT_EQ(stored_value(db, max_temperature, 1996, 12, 31, celsius).value, 123.1f);
-  EXPECT_EQ(stored_value(db, max_temperature, 1996, 12, 31, celsius).attribute, 0);
+  EXPECT_FLOAT_EQ(stored_value(db, QWD_STD_VC_max_temperature, 1996, 1, 1, QWD_STD_UC_celsius).value, 10.1f);
+  EXPECT_FLOAT_EQ(stored_value(db, QWD_STD_VC_max_temperature, 1996, 2, 29, QWD_STD_UC_celsius).value, 22.9f);
+  EXPECT_FLOAT_EQ(stored_value(db, QWD_STD_VC_max_temperature, 1996, 12, 31, QWD_STD_UC_celsius).value,
+                  123.1f);
+  EXPECT_EQ(stored_value(db, QWD_STD_VC_max_temperature, 1996, 12, 31, QWD_STD_UC_celsius).attribute, 0);
 
   // The wind run of 23 good hours, in km/day; the incomplete year is written, its other
   // days missing.
-  const Stored day = stored_value(db, 0x01A20001, 1997, 3, 2, 0x19802103);
+  const Stored day = stored_value(db, QWD_STD_VC_wind_speed, 1997, 3, 2, QWD_STD_UC_km_per_day);
   EXPECT_FLOAT_EQ(day.value, 230);
   EXPECT_EQ(day.attribute, 0x82);
-  EXPECT_GE(stored_value(db, 0x01A20001, 1997, 3, 3, 0x19802103).attribute, 0x80);
+  EXPECT_GE(stored_value(db, QWD_STD_VC_wind_speed, 1997, 3, 3, QWD_STD_UC_km_per_day).attribute, 0x80);
 
   // Monthly values: element 50 under its non-standard code, one value per month.
-  EXPECT_FLOAT_EQ(stored_value(db, 0xB2000000, 1996, 2, 15, millimetres).value, 9.8f);
+  EXPECT_FLOAT_EQ(stored_value(db, 0xB2000000, 1996, 2, 15, QWD_STD_UC_millimeters).value, 9.8f);
 
   // The quarter-hourly line is a record of that day's 96 intervals.
   QWD_indexed_database read(QWD_filename(db.string(), "Database"), true);
@@ -340,7 +363,7 @@ TEST(CanadianImporter, ImportsEveryKindOfLine)
   const QWD_data_record* quarter = nullptr;
   for (QWD_data_record* r = read.goto_BOF() ? read.goto_next_data_record() : nullptr; r;
        r = read.goto_next_data_record())
-    if (r->get_code() == 0x28) quarter = r;
+    if (r->get_code() == QWD_data_set_date_var_units) quarter = r;
   ASSERT_NE(quarter, nullptr);
   EXPECT_EQ(quarter->date_time.date_num, 1997061);
   EXPECT_EQ(quarter->time_step_units_code, 0x140Fu);
@@ -360,15 +383,15 @@ TEST(CanadianImporter, MonthsImportedFileByFileAllStay)
   ASSERT_EQ(setup.import(month(1, 100)).exit_status, 0);
   ASSERT_EQ(setup.import(month(2, 200)).exit_status, 0);
   const fs::path db = setup.work / "edmonton.QWD";
-  const Stored january = stored_value(db, max_temperature, 1996, 1, 1, celsius);
+  const Stored january = stored_value(db, QWD_STD_VC_max_temperature, 1996, 1, 1, QWD_STD_UC_celsius);
   EXPECT_FLOAT_EQ(january.value, 10.1f);
   EXPECT_EQ(january.attribute, 0);
-  EXPECT_FLOAT_EQ(stored_value(db, max_temperature, 1996, 2, 1, celsius).value, 20.1f);
-  EXPECT_GE(stored_value(db, max_temperature, 1996, 3, 1, celsius).attribute, 0x80);
+  EXPECT_FLOAT_EQ(stored_value(db, QWD_STD_VC_max_temperature, 1996, 2, 1, QWD_STD_UC_celsius).value, 20.1f);
+  EXPECT_GE(stored_value(db, QWD_STD_VC_max_temperature, 1996, 3, 1, QWD_STD_UC_celsius).attribute, 0x80);
   // A corrected January, imported again, replaces the old one.
   ASSERT_EQ(setup.import(month(1, 500)).exit_status, 0);
-  EXPECT_FLOAT_EQ(stored_value(db, max_temperature, 1996, 1, 1, celsius).value, 50.1f);
-  EXPECT_FLOAT_EQ(stored_value(db, max_temperature, 1996, 2, 1, celsius).value, 20.1f);
+  EXPECT_FLOAT_EQ(stored_value(db, QWD_STD_VC_max_temperature, 1996, 1, 1, QWD_STD_UC_celsius).value, 50.1f);
+  EXPECT_FLOAT_EQ(stored_value(db, QWD_STD_VC_max_temperature, 1996, 2, 1, QWD_STD_UC_celsius).value, 20.1f);
 }
 
 TEST(CanadianImporter, NothingToImport)

@@ -4,6 +4,7 @@
 #include "qwd/database.h"
 #include "qwd/indexed_database.h"
 #include "qwd/record_kinds.h"
+#include "qwd/standard_codes.h"
 #include "tests/convert/run_program.h"
 #include "wren/datetime/date.h"
 
@@ -41,7 +42,8 @@ class Site_database {
 
   void daily(uint32_t variable, uint32_t units, int32_t date, float value)
   {
-    const QWD_data_record_creation_layout layout(0x20, variable, units, 0x1900, 0, 366);
+    const QWD_data_record_creation_layout layout(QWD_data_set_year_var_units, variable, units, QWD_step_day,
+                                                 0, 366);
     QWD_time_query query(QWD_date_time(date), QWD_time_query::at);
     uint32_t u = units;
     uint8_t attribute = 0;
@@ -51,7 +53,8 @@ class Site_database {
 
   void storm(int32_t date, uint32_t seconds, uint32_t step, const std::vector<float>& depths_mm)
   {
-    const QWD_data_record_creation_layout layout(0x2C, 0x05820001, 0x2543, step, 0,
+    const QWD_data_record_creation_layout layout(QWD_data_set_date_time_var_units, QWD_STD_VC_precipitation,
+                                                 QWD_STD_UC_millimeters, step, 0,
                                                  static_cast<uint16_t>(depths_mm.size()));
     auto* record = new QWD_data_record(layout, QWD_date_time(date, seconds));
     for (std::size_t i = 0; i < depths_mm.size(); ++i) {
@@ -64,9 +67,6 @@ class Site_database {
   QWD_indexed_database db;
 };
 
-constexpr uint32_t tmax = 0x02870001, tmin = 0x03870001, wind = 0x01A20001, radiation = 0x01860201,
-                   rh_max = 0x02830001, rh_min = 0x03830001;
-
 // A year of weather on 2000 (a leap year) with a few storms, one of them in the last minutes
 // of the year.
 void build_site(const fs::path& path)
@@ -76,17 +76,22 @@ void build_site(const fs::path& path)
   WREN::Date date;
   date.set(2000, 1u, 1u);
   for (int day = 1; day <= 366; ++day, date.inc()) {
-    site.daily(tmax, 0x0100, date.date_num, 10.0f + static_cast<float>(day % 20));
-    site.daily(tmin, 0x0100, date.date_num, -5.0f + static_cast<float>(day % 10) * 0.25f);
-    site.daily(radiation, 0x29804E06, date.date_num, 5.0f + static_cast<float>(day % 7) * 1.125f);
-    site.daily(wind, 0x19802103, date.date_num, 100.0f + static_cast<float>(day % 5));
-    site.daily(rh_max, 0x0003, date.date_num, 80);
-    site.daily(rh_min, 0x0003, date.date_num, 54.0f + static_cast<float>(day % 3));
+    site.daily(QWD_STD_VC_max_temperature, QWD_STD_UC_celsius, date.date_num,
+               10.0f + static_cast<float>(day % 20));
+    site.daily(QWD_STD_VC_min_temperature, QWD_STD_UC_celsius, date.date_num,
+               -5.0f + static_cast<float>(day % 10) * 0.25f);
+    site.daily(QWD_STD_VC_solar_radiation, QWD_STD_UC_MJ_per_square_meter, date.date_num,
+               5.0f + static_cast<float>(day % 7) * 1.125f);
+    site.daily(QWD_STD_VC_wind_speed, QWD_STD_UC_km_per_day, date.date_num,
+               100.0f + static_cast<float>(day % 5));
+    site.daily(QWD_STD_VC_max_relative_humidity, QWD_STD_UC_percent, date.date_num, 80);
+    site.daily(QWD_STD_VC_min_relative_humidity, QWD_STD_UC_percent, date.date_num,
+               54.0f + static_cast<float>(day % 3));
   }
-  site.storm(date_num(2000, 6, 1), 9 * 3600, 0x140F, {2, 3, 5});
-  site.storm(date_num(2000, 7, 14), 23 * 3600 + 30 * 60, 0x141E, {12.5f, 0.5f, 0, 4});
-  site.storm(date_num(2000, 12, 31), 23 * 3600 + 30 * 60, 0x1405, {1, 0, 2.5f, 0.25f});
-  site.storm(date_num(2000, 8, 1), 0, 0x143C, {});
+  site.storm(date_num(2000, 6, 1), 9 * 3600, QWD_step_n_minutes + 15, {2, 3, 5});
+  site.storm(date_num(2000, 7, 14), 23 * 3600 + 30 * 60, QWD_step_n_minutes + 30, {12.5f, 0.5f, 0, 4});
+  site.storm(date_num(2000, 12, 31), 23 * 3600 + 30 * 60, QWD_step_n_minutes + 5, {1, 0, 2.5f, 0.25f});
+  site.storm(date_num(2000, 8, 1), 0, QWD_step_n_minutes + 60, {});
 }
 
 // Empty when the texts are equal, else the first line that differs, with its number.
@@ -146,7 +151,7 @@ TEST(RzwqmExporter, MissingValuesAreReported)
   {
     Site_database site(tmp.root / "thin.QWD");
     site.location("THIN", "KS", 39.0f, -98.0f, 450.0f);
-    site.daily(tmax, 0x0100, date_num(1998, 1, 1), 3.0f);
+    site.daily(QWD_STD_VC_max_temperature, QWD_STD_UC_celsius, date_num(1998, 1, 1), 3.0f);
   }
   const Program_output run = export_site(tmp.root, {"export", "thin"});
   EXPECT_EQ(run.exit_status, 0) << run.err;
@@ -161,7 +166,7 @@ TEST(RzwqmExporter, RefusesWhatItCannotExport)
   Temp_tree tmp;
   {
     Site_database bare(tmp.root / "bare.QWD");
-    bare.daily(tmax, 0x0100, date_num(1998, 1, 1), 3.0f);
+    bare.daily(QWD_STD_VC_max_temperature, QWD_STD_UC_celsius, date_num(1998, 1, 1), 3.0f);
   }
   const Program_output no_location = export_site(tmp.root, {"export", "bare", "0", "9999"});
   EXPECT_EQ(no_location.exit_status, 1);
@@ -191,6 +196,18 @@ TEST(RzwqmExporter, RefusesWhatItCannotExport)
     EXPECT_EQ(export_site(tmp.root, {"export", "bare", "0", year}).exit_status, 2);
   }
   EXPECT_EQ(export_site(tmp.root, {"export"}).exit_status, 2);
+}
+
+TEST(RzwqmExporter, NameTheFileSystemRefusesIsReported)
+{
+  Temp_tree tmp;
+  // A name part longer than the file system allows (255 bytes).
+  const std::string name = (tmp.root / std::string(300, 'a')).string();
+  const Program_output run = export_site(tmp.root, {"export", name, "0", "9999"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(run.err.find("wxexport: " + name + ".QWD: File name too long; nothing exported"),
+            std::string::npos)
+      << run.err;
 }
 
 }  // namespace

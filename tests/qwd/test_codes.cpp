@@ -5,6 +5,7 @@
 #include <string>
 
 #include "qwd/codes.h"
+#include "qwd/standard_codes.h"
 
 namespace {
 
@@ -14,10 +15,10 @@ TEST(Variable_code, label_names_property_and_qualifier)
     uint32_t code;
     const char* label;
   } cases[] = {
-      {0x05820001, "Climate Precipitation:time_step_sum"},
-      {0x03870001, "Climate air temperature:time_step_min "},
+      {QWD_STD_VC_precipitation, "Climate Precipitation:time_step_sum"},
+      {QWD_STD_VC_min_temperature, "Climate air temperature:time_step_min "},
       {0x0A870001, "Climate air temperature:Unknown qualification code"},
-      {0x05830004, "Unidentified standard QWD variable"},
+      {QWD_STD_VC_ref_ET_penman_monteith, "Unidentified standard QWD variable"},
       {0x80123456, "Non-standard QWD_variable"},
   };
   for (const Case& c : cases) {
@@ -48,15 +49,15 @@ TEST(Units_code, composed_descriptions_and_labels)
     const char* description;
     const char* abbreviation;
   } cases[] = {
-      {0x2543, "millimeter (depth)", "mm"},
-      {0x29804E06, "megajoule (heat) per square meter (surface area)", "MJ/m\xB2"},
-      {0x0003, "percent", "%"},
-      {0x0100, "Celcius (temperature)",
+      {QWD_STD_UC_millimeters, "millimeter (depth)", "mm"},
+      {QWD_STD_UC_MJ_per_square_meter, "megajoule (heat) per square meter (surface area)", "MJ/m\xB2"},
+      {QWD_STD_UC_percent, "percent", "%"},
+      {QWD_STD_UC_celsius, "Celcius (temperature)",
        "\xB0"
        "C"},
-      {0x16802100, "meter (distance) per second (second)", "m/s"},
+      {QWD_STD_UC_distance_meters_per_sec, "meter (distance) per second (second)", "m/s"},
       {QWD_STD_UC_meters_per_sec, "meter (length) per second (second)", "m/s"},
-      {0x5903, "kilopascal (atmospheric pressure)", "kP"},
+      {QWD_STD_UC_kilopascals, "kilopascal (atmospheric pressure)", "kP"},
       {0x2046, "micrometer (length)", "\xB5m"},
       {0x201A, "10^26meter (length)", "m"},
   };
@@ -69,12 +70,12 @@ TEST(Units_code, composed_descriptions_and_labels)
   std::string text;
   EXPECT_EQ(QWD_smart_units_code(0x1209).label(text), "Spt");
   EXPECT_EQ(QWD_smart_units_code(0x1209).has_definition(), 28);
-  EXPECT_EQ(QWD_smart_units_code(0x2543).label(text), "mm");
+  EXPECT_EQ(QWD_smart_units_code(QWD_STD_UC_millimeters).label(text), "mm");
 }
 
 TEST(Units_code, english_and_high_codes_compose_nothing)
 {
-  for (uint32_t code : {0xA500u, 0x8100u, 0x80000100u}) {
+  for (uint32_t code : {QWD_STD_UC_depth_meters, QWD_STD_UC_fahrenheit, 0x80000100u}) {
     std::string description = "d", abbreviation = "a";
     EXPECT_FALSE(QWD_smart_units_code(code).compose_description(description, abbreviation));
     EXPECT_EQ(description, "d");
@@ -95,34 +96,35 @@ struct Conversion {
 TEST(Units_convertor, converts_related_units)
 {
   const Conversion cases[] = {
-      {2.5f, 0x2543, 0x2500, true, 0.0025},
-      {2.5f, 0x2500, 0x2543, true, 2500},
-      {7.0f, 0x820043, 0x2543, true, 7},                  // older code for millimetres
+      {2.5f, QWD_STD_UC_millimeters, QWD_STD_UC_meters, true, 0.0025},
+      {2.5f, QWD_STD_UC_meters, QWD_STD_UC_millimeters, true, 2500},
+      {7.0f, 0x820043, QWD_STD_UC_millimeters, true, 7},  // older code for millimetres
       {1.0f, 0x19802543, 0x18802543, true, 1.0 / 24},     // mm per day to mm per hour
-      {1.0f, 0x19802100, 0x16802100, true, 1.0 / 86400},  // m per day to m per second
+      {1.0f, 0x19802100, QWD_STD_UC_distance_meters_per_sec, true, 1.0 / 86400},  // m per day to m per second
       {1.0f, QWD_STD_UC_meters_per_sec, 0x19802100, true, 86400},
-      {10000.0f, 0x2A820603, 0x28800603, true, 1},  // kg/ha to kg/m²
-      {1.0f, 0x28800603, 0x2A820603, true, 10000},
+      {10000.0f, QWD_STD_UC_kg_per_hectare, QWD_STD_UC_kg_per_square_meter, true, 1},  // kg/ha to kg/m²
+      {1.0f, QWD_STD_UC_kg_per_square_meter, QWD_STD_UC_kg_per_hectare, true, 10000},
       {3.0f, 0x2800, 0x2A02, true, 0.0003},  // m² to hectare
       // The station importer's units: metres of length into millimetres of depth, and
       // the English units into metric ones.
-      {0.254f, 0x2000, 0x2543, true, 254},
-      {32.0f, 0x8100, 0x0100, true, 0},
-      {212.0f, 0x8100, 0x0100, true, 100},
-      {100.0f, 0x0100, 0x8100, true, 212},
-      {32.0f, 0x870080, 0x0100, true, 0},  // older code for degrees Fahrenheit
-      {1.0f, 0xA001, 0x2543, true, 25.4},
-      {1.0f, 0xA501, 0x2543, true, 25.4},
-      {1.0f, 0x820092, 0x2543, true, 25.4},  // older code for inches
-      {1.0f, 0xA005, 0x2500, true, 0.3048},
-      {1.0f, 0xA00B, 0x2100, true, 1609.344},
-      {1.0f, 0xA10D, 0x2100, true, 1852},
-      {25.4f, 0x2543, 0xA001, true, 1},
-      {10.0f, 0x1880A10B, 0x16802100, true, 16093.44 / 3600},  // miles per hour
-      {1.0f, 0x1880A10D, 0x19802100, true, 1852.0 * 24},       // knots to m per day
-      {1.0f, 0x1880A001, 0x18802543, true, 25.4},              // inches per hour to mm per hour
-      {2.0f, 0x1880A501, 0x19802543, true, 2 * 25.4 * 24},     // inches of depth per hour to mm per day
-      {-40.0f, 0x8100, 0x0100, true, -40},
+      {0.254f, QWD_STD_UC_length_meters, QWD_STD_UC_millimeters, true, 254},
+      {32.0f, QWD_STD_UC_fahrenheit, QWD_STD_UC_celsius, true, 0},
+      {212.0f, QWD_STD_UC_fahrenheit, QWD_STD_UC_celsius, true, 100},
+      {100.0f, QWD_STD_UC_celsius, QWD_STD_UC_fahrenheit, true, 212},
+      {32.0f, 0x870080, QWD_STD_UC_celsius, true, 0},  // older code for degrees Fahrenheit
+      {1.0f, QWD_STD_UC_inches, QWD_STD_UC_millimeters, true, 25.4},
+      {1.0f, QWD_STD_UC_depth_inches, QWD_STD_UC_millimeters, true, 25.4},
+      {1.0f, 0x820092, QWD_STD_UC_millimeters, true, 25.4},  // older code for inches
+      {1.0f, QWD_STD_UC_feet, QWD_STD_UC_meters, true, 0.3048},
+      {1.0f, QWD_STD_UC_miles, QWD_STD_UC_distance_meters, true, 1609.344},
+      {1.0f, 0xA10D, QWD_STD_UC_distance_meters, true, 1852},
+      {25.4f, QWD_STD_UC_millimeters, QWD_STD_UC_inches, true, 1},
+      {10.0f, QWD_STD_UC_miles_per_hour, QWD_STD_UC_distance_meters_per_sec, true,
+       16093.44 / 3600},                                        // miles per hour
+      {1.0f, QWD_STD_UC_knots, 0x19802100, true, 1852.0 * 24},  // knots to m per day
+      {1.0f, 0x1880A001, 0x18802543, true, 25.4},               // inches per hour to mm per hour
+      {2.0f, 0x1880A501, 0x19802543, true, 2 * 25.4 * 24},      // inches of depth per hour to mm per day
+      {-40.0f, QWD_STD_UC_fahrenheit, QWD_STD_UC_celsius, true, -40},
   };
   const QWD_units_convertor convertor;
   for (const Conversion& c : cases) {
@@ -137,19 +139,19 @@ TEST(Units_convertor, converts_related_units)
 TEST(Units_convertor, unrelated_units_fail_and_hand_the_value_back)
 {
   const uint32_t pairs[][2] = {
-      {0xA500, 0x2500},      // bit 15 without a known English unit
-      {0x0100, 0x2543},      // temperature to depth
-      {0x2543, 0x19802543},  // depth to a rate
-      {0x19802543, 0x2543},  //
-      {0x2543, 0x0003},      // depth to percent
-      {0x0003, 0x0004},      // named units are not exponents
-      {0x0100, 0x0200},      // Celsius to Kelvin has an offset
-      {0x8300, 0x0100},      // English code of no known meaning
-      {0x8100, 0x2543},      // Fahrenheit to depth
-      {0x81008100, 0x0100},  //
-      {0x1980A001, 0x2543},  // inches per day to millimetres
-      {0x1100, 0x1900},      // week to day: no rule
-      {0x2980, 0x2900},      // "per" on one side only
+      {QWD_STD_UC_depth_meters, QWD_STD_UC_meters},     // bit 15 without a known English unit
+      {QWD_STD_UC_celsius, QWD_STD_UC_millimeters},     // temperature to depth
+      {QWD_STD_UC_millimeters, 0x19802543},             // depth to a rate
+      {0x19802543, QWD_STD_UC_millimeters},             //
+      {QWD_STD_UC_millimeters, QWD_STD_UC_percent},     // depth to percent
+      {QWD_STD_UC_percent, 0x0004},                     // named units are not exponents
+      {QWD_STD_UC_celsius, 0x0200},                     // Celsius to Kelvin has an offset
+      {QWD_STD_UC_degree_days, QWD_STD_UC_celsius},     // English code of no known meaning
+      {QWD_STD_UC_fahrenheit, QWD_STD_UC_millimeters},  // Fahrenheit to depth
+      {0x81008100, QWD_STD_UC_celsius},                 //
+      {0x1980A001, QWD_STD_UC_millimeters},             // inches per day to millimetres
+      {QWD_step_week, QWD_step_day},                    // week to day: no rule
+      {0x2980, 0x2900},                                 // "per" on one side only
   };
   const QWD_units_convertor convertor;
   for (const auto& p : pairs) {

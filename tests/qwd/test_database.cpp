@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "qwd/database.h"
+#include "qwd/standard_codes.h"
 #include "qwd/standard_definitions.h"
 #include "tests/support/temp_tree.h"
 
@@ -26,8 +27,8 @@ class Qwd_database : public ::testing::Test {
 };
 
 const QWD_data_record_creation_layout daily_precipitation(QWD_data_set_year_var_units,
-                                                          QWD_STD_VC_precipitation, 0x2543, QWD_step_day, 0,
-                                                          366);
+                                                          QWD_STD_VC_precipitation, QWD_STD_UC_millimeters,
+                                                          QWD_step_day, 0, 366);
 
 TEST_F(Qwd_database, a_new_file_is_its_beginning_of_file_record_and_a_missing_read_only_one_stays_missing)
 {
@@ -79,7 +80,7 @@ TEST_F(Qwd_database, the_walk_passes_every_non_data_record_and_returns_data_in_f
 TEST_F(Qwd_database, a_variable_is_defined_once_and_its_definition_is_read_back)
 {
   const std::string name = path("defs.QWD");
-  const QWD_variable_format_0 layered(0x40870400, 0x0100, -10, 40, -20, 60, "soil temperature");
+  const QWD_variable_format_0 layered(0x40870400, QWD_STD_UC_celsius, -10, 40, -20, 60, "soil temperature");
   {
     QWD_database database(name, false);
     database.initialize();
@@ -87,7 +88,7 @@ TEST_F(Qwd_database, a_variable_is_defined_once_and_its_definition_is_read_back)
     EXPECT_TRUE(database.include_var_code_def(QWD_STD_VD_precipitation));
     EXPECT_TRUE(database.include_var_code_def(layered));
     // A composable units code needs no record; one that cannot be composed gets one, once.
-    EXPECT_TRUE(database.include_units_code_def(QWD_units_definition(0x2500)));
+    EXPECT_TRUE(database.include_units_code_def(QWD_units_definition(QWD_STD_UC_meters)));
     EXPECT_TRUE(database.include_units_code_def(QWD_units_definition(0x8000A123, "furlong", "fur")));
     EXPECT_TRUE(database.include_units_code_def(QWD_units_definition(0x8000A123, "furlong", "fur")));
   }
@@ -107,12 +108,12 @@ TEST_F(Qwd_database, a_variable_is_defined_once_and_its_definition_is_read_back)
   const QWD_variable_format_0& layer_3 = database.get_variable_definition(0x40870403);
   EXPECT_EQ(layer_3.description, "soil temperature");
   EXPECT_FLOAT_EQ(layer_3.max_warning, 40);
-  EXPECT_EQ(layer_3.get_preferred_units_code(), 0x0100u);
+  EXPECT_EQ(layer_3.get_preferred_units_code(), QWD_STD_UC_celsius);
   EXPECT_EQ(&database.get_variable_definition(0x01234567), &database.undefined_variable_definition);
   EXPECT_EQ(database.get_variable_description(5),
             "Undefined QWD variable, binary:00000000000000000000000000000101");
-  EXPECT_EQ(database.get_units_description(0x2543, true), "mm");
-  EXPECT_EQ(database.get_units_description(0xA500, true), "?");
+  EXPECT_EQ(database.get_units_description(QWD_STD_UC_millimeters, true), "mm");
+  EXPECT_EQ(database.get_units_description(QWD_STD_UC_depth_meters, true), "?");
   EXPECT_EQ(database.get_units_description(0x80000000, false),
             "Undefined QWD units, binary:10000000000000000000000000000000");
 }
@@ -122,7 +123,7 @@ TEST_F(Qwd_database, values_of_the_current_record_convert_units_and_keep_the_bet
   QWD_database database(path("values.QWD"), false);
   database.initialize();
   const QWD_time_query day_32(at(1995032));
-  uint32_t units = 0x2543;
+  uint32_t units = QWD_STD_UC_millimeters;
   uint8_t attribute = 2;
   bool created = true;
   QWD_set_status status = QWD_set_status::stored;
@@ -135,17 +136,17 @@ TEST_F(Qwd_database, values_of_the_current_record_convert_units_and_keep_the_bet
   database.set(12.5f, day_32, units, attribute, daily_precipitation, created, false, &status);
   EXPECT_EQ(status, QWD_set_status::stored);
 
-  units = 0x2500;
+  units = QWD_STD_UC_meters;
   attribute = 0;
   EXPECT_FLOAT_EQ(database.get(QWD_STD_VC_precipitation, day_32, units, attribute), 0.0125f);
-  EXPECT_EQ(units, 0x2500u);
+  EXPECT_EQ(units, QWD_STD_UC_meters);
   EXPECT_EQ(attribute, 2);
   units = 0;
   EXPECT_FLOAT_EQ(database.get(QWD_STD_VC_precipitation, day_32, units, attribute), 12.5f);
-  EXPECT_EQ(units, 0x2543u);
-  units = 0x0100;  // degrees: no rule from millimetres
+  EXPECT_EQ(units, QWD_STD_UC_millimeters);
+  units = QWD_STD_UC_celsius;  // degrees: no rule from millimetres
   EXPECT_FLOAT_EQ(database.get(QWD_STD_VC_precipitation, day_32, units, attribute), 12.5f);
-  EXPECT_EQ(units, 0x2543u);
+  EXPECT_EQ(units, QWD_STD_UC_millimeters);
 
   struct Case {
     float value;
@@ -156,11 +157,12 @@ TEST_F(Qwd_database, values_of_the_current_record_convert_units_and_keep_the_bet
     uint8_t attribute_after;
     float held_mm;
   } cases[] = {
-      {20, 0x2543, 2, false, QWD_set_status::stored, 2, 20},             // equal quality replaces
-      {30, 0x2543, 3, false, QWD_set_status::refused_quality, 2, 20},    // worse is refused
-      {30, 0x2543, 3, true, QWD_set_status::stored, 3, 30},              // unless overridden
-      {0.001f, 0x2500, 1, false, QWD_set_status::stored, 1, 1},          // converted from metres
-      {5, 0x0100, 0, false, QWD_set_status::units_not_converted, 0, 1},  // no rule: nothing stored
+      {20, QWD_STD_UC_millimeters, 2, false, QWD_set_status::stored, 2, 20},  // equal quality replaces
+      {30, QWD_STD_UC_millimeters, 3, false, QWD_set_status::refused_quality, 2, 20},  // worse is refused
+      {30, QWD_STD_UC_millimeters, 3, true, QWD_set_status::stored, 3, 30},            // unless overridden
+      {0.001f, QWD_STD_UC_meters, 1, false, QWD_set_status::stored, 1, 1},  // converted from metres
+      {5, QWD_STD_UC_celsius, 0, false, QWD_set_status::units_not_converted, 0,
+       1},  // no rule: nothing stored
   };
   for (const Case& c : cases) {
     uint32_t set_units = c.units;
@@ -169,11 +171,11 @@ TEST_F(Qwd_database, values_of_the_current_record_convert_units_and_keep_the_bet
                  &status);
     EXPECT_EQ(status, c.status) << c.value;
     EXPECT_EQ(set_attribute, c.attribute_after) << c.value;
-    units = 0x2543;
+    units = QWD_STD_UC_millimeters;
     EXPECT_FLOAT_EQ(database.get(QWD_STD_VC_precipitation, day_32, units, attribute), c.held_mm) << c.value;
   }
   // A date the record does not hold.
-  units = 0x2543;
+  units = QWD_STD_UC_millimeters;
   attribute = 0;
   database.set(1, QWD_time_query(at(1996001)), units, attribute, daily_precipitation, created, false,
                &status);
@@ -186,7 +188,7 @@ TEST_F(Qwd_database, values_of_the_current_record_convert_units_and_keep_the_bet
 TEST_F(Qwd_database, set_vector_stores_all_values_or_reports_why_it_stored_none)
 {
   const std::string name = path("vector.QWD");
-  const QWD_data_record_creation_layout profile(QWD_data_vector_date_var_units, 0xC0111600, 0x2500,
+  const QWD_data_record_creation_layout profile(QWD_data_vector_date_var_units, 0xC0111600, QWD_STD_UC_meters,
                                                 QWD_step_day, 0, 3);
   WREN::Dynamic_float_array thickness;
   thickness.set(0u, 100.0f);
@@ -195,7 +197,7 @@ TEST_F(Qwd_database, set_vector_stores_all_values_or_reports_why_it_stored_none)
   {
     QWD_database database(name, false);
     database.initialize();
-    uint32_t units = 0x2543;
+    uint32_t units = QWD_STD_UC_millimeters;
     uint8_t attribute = 0;
     bool created = false;
     EXPECT_TRUE(database.set_vector(thickness, at(1995100), units, attribute, profile, created));
@@ -204,7 +206,7 @@ TEST_F(Qwd_database, set_vector_stores_all_values_or_reports_why_it_stored_none)
     QWD_data_record_creation_layout other = profile;
     other.variable_code = 0xC0111700;
     EXPECT_FALSE(database.set_vector(thickness, at(1995100), units, attribute, other, created));
-    units = 0x0100;
+    units = QWD_STD_UC_celsius;
     thickness.set(0u, 999.0f);
     EXPECT_FALSE(database.set_vector(thickness, at(1995100), units, attribute, profile, created));
   }
@@ -213,7 +215,7 @@ TEST_F(Qwd_database, set_vector_stores_all_values_or_reports_why_it_stored_none)
   database.goto_BOF();
   ASSERT_NE(database.goto_next_data_record(), nullptr);
   WREN::Dynamic_float_array values;
-  uint32_t units = 0x2543;
+  uint32_t units = QWD_STD_UC_millimeters;
   uint8_t attribute = 0;
   bool flag = false;
   EXPECT_EQ(database.get_vector(values, QWD_data_vector_date_var_units, 0xC0111600,
@@ -225,7 +227,7 @@ TEST_F(Qwd_database, set_vector_stores_all_values_or_reports_why_it_stored_none)
   EXPECT_EQ(database.get_vector(values, QWD_data_vector_date_var_units, 0xC0111600,
                                 QWD_time_query(at(1995100)), units, attribute, flag),
             3);
-  EXPECT_EQ(units, 0x2500u);
+  EXPECT_EQ(units, QWD_STD_UC_meters);
   EXPECT_FLOAT_EQ(values.get_no_resize(1), 0.2f);
 }
 

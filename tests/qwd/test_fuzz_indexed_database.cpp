@@ -8,6 +8,7 @@
 #include <string>
 
 #include "qwd/indexed_database.h"
+#include "qwd/standard_codes.h"
 #include "qwd/standard_definitions.h"
 #include "tests/support/fuzz.h"
 #include "tests/support/temp_tree.h"
@@ -32,13 +33,13 @@ const Byte_change database_damage[] = {
 };
 
 const QWD_data_record_creation_layout daily_precipitation(QWD_data_set_year_var_units,
-                                                          QWD_STD_VC_precipitation, 0x2543, QWD_step_day, 0,
-                                                          366);
+                                                          QWD_STD_VC_precipitation, QWD_STD_UC_millimeters,
+                                                          QWD_step_day, 0, 366);
 const QWD_data_record_creation_layout daily_max_temperature(QWD_data_set_year_var_units,
-                                                            QWD_STD_VC_max_temperature, 0x0100, QWD_step_day,
-                                                            0, 366);
+                                                            QWD_STD_VC_max_temperature, QWD_STD_UC_celsius,
+                                                            QWD_step_day, 0, 366);
 const QWD_data_record_creation_layout storm_layout(QWD_data_set_date_time_var_units, QWD_STD_VC_precipitation,
-                                                   0x2543, QWD_step_n_minutes + 30, 0, 4);
+                                                   QWD_STD_UC_millimeters, QWD_step_n_minutes + 30, 0, 4);
 
 // Runs the reading calls of the index over the whole database.
 void exercise(QWD_indexed_database& database)
@@ -49,7 +50,7 @@ void exercise(QWD_indexed_database& database)
   for (uint32_t variable :
        {QWD_STD_VC_precipitation, QWD_STD_VC_max_temperature, QWD_STD_VC_solar_radiation}) {
     for (int32_t date : {1995001, 1995100, 1995365, 1996060, 1996366, 1997001}) {
-      uint32_t units = variable == QWD_STD_VC_precipitation ? 0x2500u : 0x0100u;
+      uint32_t units = variable == QWD_STD_VC_precipitation ? QWD_STD_UC_meters : QWD_STD_UC_celsius;
       uint8_t attribute = 0;
       database.get_no_create(variable, QWD_time_query(at(date)), units, attribute);
       database.get_no_create(variable, QWD_time_query(at(date, 14 * 3600)), units, attribute);
@@ -77,7 +78,7 @@ TEST(Qwd_indexed_fuzz, DamagedDatabasesOpenWalkAndAnswerLookups)
     ASSERT_TRUE(database.initialize());
     for (int32_t date : {1995001, 1995100, 1995365, 1996060, 1996366}) {
       bool created = false;
-      uint32_t mm = 0x2543, celsius = 0x0100;
+      uint32_t mm = QWD_STD_UC_millimeters, celsius = QWD_STD_UC_celsius;
       uint8_t attribute = 0;
       database.set(2.5f, QWD_time_query(at(date)), mm, attribute, daily_precipitation, created, false);
       database.set(18.0f, QWD_time_query(at(date)), celsius, attribute, daily_max_temperature, created,
@@ -96,7 +97,7 @@ TEST(Qwd_indexed_fuzz, DamagedDatabasesOpenWalkAndAnswerLookups)
   {
     QWD_indexed_database database(QWD_filename(name), true);
     ASSERT_TRUE(database.initialize());
-    uint32_t mm = 0x2543;
+    uint32_t mm = QWD_STD_UC_millimeters;
     uint8_t attribute = 0;
     EXPECT_FLOAT_EQ(
         database.get_no_create(QWD_STD_VC_precipitation, QWD_time_query(at(1996366)), mm, attribute), 2.5f);
@@ -120,7 +121,7 @@ TEST(Qwd_indexed_fuzz, DamagedDatabasesOpenWalkAndAnswerLookups)
       QWD_indexed_database database(QWD_filename(name), false);
       if (database.initialize()) {
         bool created = false;
-        uint32_t mm = 0x2543;
+        uint32_t mm = QWD_STD_UC_millimeters;
         uint8_t attribute = 0;
         database.set(4.0f, QWD_time_query(at(1995200)), mm, attribute, daily_precipitation, created, false);
         exercise(database);

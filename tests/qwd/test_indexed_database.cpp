@@ -9,6 +9,7 @@
 
 #include "platform/os/clock.h"
 #include "qwd/indexed_database.h"
+#include "qwd/standard_codes.h"
 #include "qwd/standard_definitions.h"
 #include "tests/support/temp_tree.h"
 
@@ -22,10 +23,10 @@ WREN::Date_time at(int32_t date_num, uint32_t seconds = 0)
 }
 
 const QWD_data_record_creation_layout daily_precipitation(QWD_data_set_year_var_units,
-                                                          QWD_STD_VC_precipitation, 0x2543, QWD_step_day, 0,
-                                                          366);
+                                                          QWD_STD_VC_precipitation, QWD_STD_UC_millimeters,
+                                                          QWD_step_day, 0, 366);
 const QWD_data_record_creation_layout storm_layout(QWD_data_set_date_time_var_units, QWD_STD_VC_precipitation,
-                                                   0x2543, QWD_step_n_minutes + 30, 0, 4);
+                                                   QWD_STD_UC_millimeters, QWD_step_n_minutes + 30, 0, 4);
 
 class Qwd_indexed : public ::testing::Test {
  protected:
@@ -67,13 +68,15 @@ TEST_F(Qwd_indexed, values_set_in_one_unit_read_in_another_after_reopening)
     float expected;
     uint8_t attribute;
   } cases[] = {
-      {1995032, 12.5f, 0x2543, 0x2500, 0.0125f, 0},  // mm read as metres
-      {1995001, 0.004f, 0x2500, 0x2543, 4.0f, 1},    // first day of a year, metres read as mm
-      {1995365, 7.0f, 0x2543, 0x2543, 7.0f, 0},      // last day of a common year
-      {1996001, 2.5f, 0x2543, 0x2500, 0.0025f, 0},   // the next year gets its own record
-      {1996060, 1.0f, 0x2543, 0x2543, 1.0f, 0},      // 29 February
-      {1996366, 3.0f, 0x2543, 0x2500, 0.003f, 2},    // last day of a leap year
-      {1997001, 0.01f, 0x2500, 0x2543, 10.0f, 0},
+      {1995032, 12.5f, QWD_STD_UC_millimeters, QWD_STD_UC_meters, 0.0125f, 0},  // mm read as metres
+      {1995001, 0.004f, QWD_STD_UC_meters, QWD_STD_UC_millimeters, 4.0f,
+       1},  // first day of a year, metres read as mm
+      {1995365, 7.0f, QWD_STD_UC_millimeters, QWD_STD_UC_millimeters, 7.0f, 0},  // last day of a common year
+      {1996001, 2.5f, QWD_STD_UC_millimeters, QWD_STD_UC_meters, 0.0025f,
+       0},  // the next year gets its own record
+      {1996060, 1.0f, QWD_STD_UC_millimeters, QWD_STD_UC_millimeters, 1.0f, 0},  // 29 February
+      {1996366, 3.0f, QWD_STD_UC_millimeters, QWD_STD_UC_meters, 0.003f, 2},     // last day of a leap year
+      {1997001, 0.01f, QWD_STD_UC_meters, QWD_STD_UC_millimeters, 10.0f, 0},
   };
   {
     QWD_indexed_database database(QWD_filename(name), false);
@@ -81,7 +84,7 @@ TEST_F(Qwd_indexed, values_set_in_one_unit_read_in_another_after_reopening)
     for (const Case& c : cases)
       EXPECT_EQ(store(database, c.date, c.value, c.set_units, c.attribute), QWD_set_status::stored) << c.date;
     uint8_t attribute = 0;
-    EXPECT_FLOAT_EQ(read(database, 1995032, 0x2500, attribute), 0.0125f);  // in the same run
+    EXPECT_FLOAT_EQ(read(database, 1995032, QWD_STD_UC_meters, attribute), 0.0125f);  // in the same run
   }
   QWD_indexed_database database(QWD_filename(name), true);
   ASSERT_TRUE(database.initialize());
@@ -102,7 +105,7 @@ TEST_F(Qwd_indexed, values_set_in_one_unit_read_in_another_after_reopening)
   };
   for (const Missing& m : missing) {
     uint8_t attribute = 0;
-    EXPECT_EQ(read(database, m.date, 0x2543, attribute), 0.0f) << m.date;
+    EXPECT_EQ(read(database, m.date, QWD_STD_UC_millimeters, attribute), 0.0f) << m.date;
     EXPECT_EQ(attribute, m.attribute) << m.date;
   }
   WREN::Date_time first = at(0), last = at(0);
@@ -115,16 +118,16 @@ TEST_F(Qwd_indexed, a_year_of_366_values_never_takes_the_first_day_of_the_next_y
   {
     QWD_indexed_database database(name, false);
     database.initialize();
-    EXPECT_EQ(store(database, 1995365, 5, 0x2543), QWD_set_status::stored);
-    EXPECT_EQ(store(database, 1996001, 6, 0x2543), QWD_set_status::stored);
+    EXPECT_EQ(store(database, 1995365, 5, QWD_STD_UC_millimeters), QWD_set_status::stored);
+    EXPECT_EQ(store(database, 1996001, 6, QWD_STD_UC_millimeters), QWD_set_status::stored);
     EXPECT_EQ(data_records(database), 2);
   }
   QWD_indexed_database database(name, true);
   database.initialize();
   uint8_t attribute = 0;
-  EXPECT_FLOAT_EQ(read(database, 1996001, 0x2543, attribute), 6);
+  EXPECT_FLOAT_EQ(read(database, 1996001, QWD_STD_UC_millimeters, attribute), 6);
   EXPECT_EQ(attribute, 0);
-  EXPECT_FLOAT_EQ(read(database, 1995365, 0x2543, attribute), 5);
+  EXPECT_FLOAT_EQ(read(database, 1995365, QWD_STD_UC_millimeters, attribute), 5);
 }
 
 TEST_F(Qwd_indexed, spans_do_not_depend_on_todays_date)
@@ -137,22 +140,22 @@ TEST_F(Qwd_indexed, spans_do_not_depend_on_todays_date)
     {
       QWD_indexed_database database(name, false);
       database.initialize();
-      ASSERT_EQ(store(database, 2030006, 7, 0x2543), QWD_set_status::stored);
+      ASSERT_EQ(store(database, 2030006, 7, QWD_STD_UC_millimeters), QWD_set_status::stored);
       // Five days before the record's start is not the mirror day five days after it.
       uint8_t attribute = 0;
-      EXPECT_EQ(read(database, 2029361, 0x2543, attribute), 0.0f);
+      EXPECT_EQ(read(database, 2029361, QWD_STD_UC_millimeters, attribute), 0.0f);
       EXPECT_EQ(attribute, QWD_attribute_no_record);
       // Storing there makes a record of its own year, and leaves 2030 as it was.
-      EXPECT_EQ(store(database, 2029361, 1, 0x2543), QWD_set_status::stored);
+      EXPECT_EQ(store(database, 2029361, 1, QWD_STD_UC_millimeters), QWD_set_status::stored);
       EXPECT_EQ(data_records(database), 2);
     }
     platform::set_clock(today == jan_2000 ? jun_2040 : jan_2000);
     QWD_indexed_database database(name, true);
     database.initialize();
     uint8_t attribute = 0;
-    EXPECT_FLOAT_EQ(read(database, 2030006, 0x2543, attribute), 7);
-    EXPECT_FLOAT_EQ(read(database, 2029361, 0x2543, attribute), 1);
-    EXPECT_EQ(read(database, 2029360, 0x2543, attribute), 0.0f);
+    EXPECT_FLOAT_EQ(read(database, 2030006, QWD_STD_UC_millimeters, attribute), 7);
+    EXPECT_FLOAT_EQ(read(database, 2029361, QWD_STD_UC_millimeters, attribute), 1);
+    EXPECT_EQ(read(database, 2029360, QWD_STD_UC_millimeters, attribute), 0.0f);
     EXPECT_EQ(attribute, QWD_attribute_missing);
   }
 }
@@ -198,17 +201,17 @@ TEST_F(Qwd_indexed, a_lookup_without_creation_tries_every_record_type_of_the_var
     // The storm comes first in the file, under the same variable as the daily series.
     database.locate_or_create_data_record(QWD_time_query(at(1995100, 3600)), storm_layout, created);
     ASSERT_TRUE(created);
-    ASSERT_EQ(store(database, 1995200, 8, 0x2543), QWD_set_status::stored);
+    ASSERT_EQ(store(database, 1995200, 8, QWD_STD_UC_millimeters), QWD_set_status::stored);
     uint8_t attribute = 0;
-    EXPECT_FLOAT_EQ(read(database, 1995200, 0x2543, attribute), 8);
+    EXPECT_FLOAT_EQ(read(database, 1995200, QWD_STD_UC_millimeters, attribute), 8);
   }
   QWD_indexed_database database(name, true);
   database.initialize();
   uint8_t attribute = 0;
-  EXPECT_FLOAT_EQ(read(database, 1995200, 0x2543, attribute), 8);
+  EXPECT_FLOAT_EQ(read(database, 1995200, QWD_STD_UC_millimeters, attribute), 8);
   EXPECT_EQ(attribute, 0);
   attribute = 0;
-  uint32_t degrees = 0x0100;
+  uint32_t degrees = QWD_STD_UC_celsius;
   EXPECT_EQ(
       database.get_no_create(QWD_STD_VC_max_temperature, QWD_time_query(at(1995200)), degrees, attribute),
       0.0f);
@@ -220,7 +223,7 @@ TEST_F(Qwd_indexed, reading_writes_nothing)
   {
     QWD_indexed_database database(name, false);
     database.initialize();
-    for (int32_t date : {1995010, 1995011, 1996100}) store(database, date, 3, 0x2543);
+    for (int32_t date : {1995010, 1995011, 1996100}) store(database, date, 3, QWD_STD_UC_millimeters);
   }
   const std::vector<unsigned char> before = file_bytes(name);
   const auto modified_before = fs::last_write_time(name);
@@ -228,7 +231,8 @@ TEST_F(Qwd_indexed, reading_writes_nothing)
     QWD_indexed_database database(name, false);  // writable, but only read
     database.initialize();
     uint8_t attribute = 0;
-    for (int32_t date : {1995010, 1996100, 1995011, 1994001}) read(database, date, 0x2500, attribute);
+    for (int32_t date : {1995010, 1996100, 1995011, 1994001})
+      read(database, date, QWD_STD_UC_meters, attribute);
     WREN::Dynamic_uint8_array attributes;
     const WREN::Dynamic_float_array* values = database.get_record_buffer_array(
         QWD_STD_VC_precipitation, QWD_time_query(at(1995050)), attributes, 0);
@@ -244,7 +248,7 @@ TEST_F(Qwd_indexed, reading_writes_nothing)
     bool created = false;
     EXPECT_EQ(database.get_vector(vector, QWD_time_query(at(1995050)), units, attribute,
                                   QWD_data_record_creation_layout(QWD_data_vector_date_var_units, 0xC0111600,
-                                                                  0x2500, QWD_step_day, 0, 3),
+                                                                  QWD_STD_UC_meters, QWD_step_day, 0, 3),
                                   created),
               0);
     EXPECT_TRUE(created);  // tells that none exists; nothing is made
@@ -258,23 +262,23 @@ TEST_F(Qwd_indexed, setters_report_values_they_could_not_store)
 {
   QWD_indexed_database database(name, false);
   database.initialize();
-  EXPECT_EQ(store(database, 1995010, 3, 0x0100), QWD_set_status::units_not_converted);
+  EXPECT_EQ(store(database, 1995010, 3, QWD_STD_UC_celsius), QWD_set_status::units_not_converted);
   uint8_t attribute = 0;
-  read(database, 1995010, 0x2543, attribute);
+  read(database, 1995010, QWD_STD_UC_millimeters, attribute);
   EXPECT_EQ(attribute, QWD_attribute_missing);
-  EXPECT_EQ(store(database, 1995010, 3, 0x2543, 2), QWD_set_status::stored);
-  EXPECT_EQ(store(database, 1995010, 4, 0x2543, 5), QWD_set_status::refused_quality);
-  EXPECT_FLOAT_EQ(read(database, 1995010, 0x2543, attribute), 3);
+  EXPECT_EQ(store(database, 1995010, 3, QWD_STD_UC_millimeters, 2), QWD_set_status::stored);
+  EXPECT_EQ(store(database, 1995010, 4, QWD_STD_UC_millimeters, 5), QWD_set_status::refused_quality);
+  EXPECT_FLOAT_EQ(read(database, 1995010, QWD_STD_UC_millimeters, attribute), 3);
 
-  const QWD_data_record_creation_layout profile(QWD_data_vector_date_var_units, 0xC0111600, 0x2500,
+  const QWD_data_record_creation_layout profile(QWD_data_vector_date_var_units, 0xC0111600, QWD_STD_UC_meters,
                                                 QWD_step_day, 0, 2);
   WREN::Dynamic_float_array values;
   values.set(0u, 1.0f);
   values.set(1u, 2.0f);
-  uint32_t units = 0x0100;
+  uint32_t units = QWD_STD_UC_celsius;
   bool created = false;
   EXPECT_FALSE(database.set_vector(values, at(1995010), units, attribute, profile, created));
-  units = 0x2500;
+  units = QWD_STD_UC_meters;
   EXPECT_TRUE(database.set_vector(values, at(1995010), units, attribute, profile, created));
   bool flag = false;
   EXPECT_EQ(database.get_vector(values, QWD_data_vector_date_var_units, 0xC0111600,
@@ -284,8 +288,8 @@ TEST_F(Qwd_indexed, setters_report_values_they_could_not_store)
 
 TEST_F(Qwd_indexed, the_later_of_two_records_for_one_day_is_found_in_the_run_and_after_reopening)
 {
-  const QWD_data_record_creation_layout day_intervals(QWD_data_set_date_var_units, 0x85160001, 0x2500,
-                                                      QWD_step_n_minutes + 30, 2, 2);
+  const QWD_data_record_creation_layout day_intervals(QWD_data_set_date_var_units, 0x85160001,
+                                                      QWD_STD_UC_meters, QWD_step_n_minutes + 30, 2, 2);
   {
     QWD_indexed_database database(name, false);
     database.initialize();
@@ -327,18 +331,18 @@ TEST_F(Qwd_indexed, of_two_whole_copies_of_a_series_the_later_one_is_read_and_ch
   {
     QWD_indexed_database database(name, false);
     database.initialize();
-    EXPECT_FLOAT_EQ(read(database, 1995010, 0x2543, attribute), 2.0f);
-    EXPECT_EQ(store(database, 1995020, 7.0f, 0x2543), QWD_set_status::stored);
+    EXPECT_FLOAT_EQ(read(database, 1995010, QWD_STD_UC_millimeters, attribute), 2.0f);
+    EXPECT_EQ(store(database, 1995020, 7.0f, QWD_STD_UC_millimeters), QWD_set_status::stored);
     EXPECT_TRUE(database.finish());  // the changed copy moves to the end of the file
-    EXPECT_FLOAT_EQ(read(database, 1995020, 0x2543, attribute), 7.0f);
-    EXPECT_EQ(store(database, 1995030, 8.0f, 0x2543), QWD_set_status::stored);
-    EXPECT_FLOAT_EQ(read(database, 1995010, 0x2543, attribute), 2.0f);
+    EXPECT_FLOAT_EQ(read(database, 1995020, QWD_STD_UC_millimeters, attribute), 7.0f);
+    EXPECT_EQ(store(database, 1995030, 8.0f, QWD_STD_UC_millimeters), QWD_set_status::stored);
+    EXPECT_FLOAT_EQ(read(database, 1995010, QWD_STD_UC_millimeters, attribute), 2.0f);
   }
   QWD_indexed_database database(name, true);
   database.initialize();
   for (const auto& [date, value] : std::vector<std::pair<int32_t, float>>{
            {1995010, 2.0f}, {1995020, 7.0f}, {1995030, 8.0f}, {1995365, 2.0f}}) {
-    EXPECT_FLOAT_EQ(read(database, date, 0x2543, attribute), value) << date;
+    EXPECT_FLOAT_EQ(read(database, date, QWD_STD_UC_millimeters, attribute), value) << date;
     EXPECT_EQ(attribute, 0) << date;
   }
   WREN::Date_time latest = at(0);

@@ -11,6 +11,7 @@
 
 #include "qwd/data_record.h"
 #include "qwd/record_file.h"
+#include "qwd/standard_codes.h"
 #include "qwd/standard_definitions.h"
 #include "tests/support/fuzz.h"
 #include "tests/support/temp_tree.h"
@@ -58,8 +59,8 @@ WREN::Date_time at(int32_t date_num, uint32_t hhmmss = 0)
 }
 
 const QWD_data_record_creation_layout daily_precipitation(QWD_data_set_year_var_units,
-                                                          QWD_STD_VC_precipitation, 0x2543, QWD_step_day, 0,
-                                                          366);
+                                                          QWD_STD_VC_precipitation, QWD_STD_UC_millimeters,
+                                                          QWD_step_day, 0, 366);
 
 class Qwd_records : public testing::Test {
  protected:
@@ -145,7 +146,7 @@ TEST_F(Qwd_records, every_record_kind_has_its_golden_bytes_and_round_trips)
   {
     Bytes body;
     put32(body, QWD_STD_VC_precipitation);
-    put32(body, 0x2543);
+    put32(body, QWD_STD_UC_millimeters);
     putf(body, 0);
     putf(body, 1000);
     putf(body, 0);
@@ -157,13 +158,15 @@ TEST_F(Qwd_records, every_record_kind_has_its_golden_bytes_and_round_trips)
   }
   {
     Bytes body;
-    put32(body, 0x8100);
+    put32(body, QWD_STD_UC_fahrenheit);
     puts0(body, "degree Fahrenheit");
     puts0(body, "F");
-    kinds.push_back(
-        {"units definition",
-         [] { return new QWD_units_definition_format_0_record(0x8100, "degree Fahrenheit", "F"); },
-         record_bytes(0x64, body)});
+    kinds.push_back({"units definition",
+                     [] {
+                       return new QWD_units_definition_format_0_record(QWD_STD_UC_fahrenheit,
+                                                                       "degree Fahrenheit", "F");
+                     },
+                     record_bytes(0x64, body)});
   }
   {
     Bytes body;
@@ -171,7 +174,7 @@ TEST_F(Qwd_records, every_record_kind_has_its_golden_bytes_and_round_trips)
     put16(body, 2001);
     put32(body, QWD_step_day);
     put32(body, QWD_STD_VC_precipitation);
-    put32(body, 0x2543);
+    put32(body, QWD_STD_UC_millimeters);
     body.push_back(0);
     for (float v : {1.0f, 2.0f, 3.0f}) putf(body, v);
     kinds.push_back({"year of daily values",
@@ -192,16 +195,17 @@ TEST_F(Qwd_records, every_record_kind_has_its_golden_bytes_and_round_trips)
     put16(body, 2);
     put32(body, 2001150);
     put32(body, 133000);
-    put32(body, 0x141E);
+    put32(body, QWD_step_n_minutes + 30);
     put32(body, QWD_STD_VC_precipitation);
-    put32(body, 0x2500);
+    put32(body, QWD_STD_UC_meters);
     body.push_back(0x80);
     putf(body, 0.5f);
     putf(body, 0.25f);
     kinds.push_back({"storm intervals",
                      [] {
                        QWD_data_record_creation_layout layout(QWD_data_set_date_time_var_units,
-                                                              QWD_STD_VC_precipitation, 0x2500, 0x141E, 0, 2);
+                                                              QWD_STD_VC_precipitation, QWD_STD_UC_meters,
+                                                              QWD_step_n_minutes + 30, 0, 2);
                        auto* r = new QWD_data_record(layout, at(2001150, 133000));
                        r->data_values.set(0, 0.5f);
                        r->data_values.set(1, 0.25f);
@@ -213,7 +217,7 @@ TEST_F(Qwd_records, every_record_kind_has_its_golden_bytes_and_round_trips)
     Bytes body;
     put32(body, 2001032);
     put32(body, QWD_STD_VC_max_temperature);
-    put32(body, 0x0100);
+    put32(body, QWD_STD_UC_celsius);
     body.push_back(1);
     putf(body, 21.5f);
     kinds.push_back({"one value",
@@ -221,7 +225,7 @@ TEST_F(Qwd_records, every_record_kind_has_its_golden_bytes_and_round_trips)
                        auto* r = new QWD_data_record(QWD_data_value_date_var_units);
                        r->date_time.date_num = 2001032;
                        r->variable_code = QWD_STD_VC_max_temperature;
-                       r->units_code = 0x0100;
+                       r->units_code = QWD_STD_UC_celsius;
                        r->attribute = 1;
                        r->single_value_32 = 21.5f;
                        return r;
@@ -338,7 +342,7 @@ TEST_F(Qwd_records, damaged_record_content_fails_to_load_with_a_message)
     put16(body, 2001);
     put32(body, QWD_step_day);
     put32(body, QWD_STD_VC_precipitation);
-    put32(body, 0x2543);
+    put32(body, QWD_STD_UC_millimeters);
     body.push_back(0);
     putf(body, 1.0f);
     cases.push_back({"count beyond the body", 0x20, body});
@@ -349,7 +353,7 @@ TEST_F(Qwd_records, damaged_record_content_fails_to_load_with_a_message)
     put32(body, 2001400);
     put32(body, QWD_step_day);
     put32(body, QWD_STD_VC_precipitation);
-    put32(body, 0x2543);
+    put32(body, QWD_STD_UC_millimeters);
     body.push_back(0);
     putf(body, 1.0f);
     cases.push_back({"day 400", 0x28, body});
@@ -399,8 +403,8 @@ TEST(Qwd_data_record, dates_and_indexes_of_series)
   QWD_data_record year_2000(daily_precipitation, at(2000001));
   EXPECT_EQ(year_2000.get_final_time_series_date().date_num, 2000366);
 
-  QWD_data_record_creation_layout intervals(QWD_data_set_date_var_units, QWD_STD_VC_precipitation, 0x2500,
-                                            0x141E, 0, 48);
+  QWD_data_record_creation_layout intervals(QWD_data_set_date_var_units, QWD_STD_VC_precipitation,
+                                            QWD_STD_UC_meters, QWD_step_n_minutes + 30, 0, 48);
   QWD_data_record day(intervals, at(2001150));
   WREN::Date_time when;
   day.get_date_time_for_index(47, when);
@@ -408,15 +412,15 @@ TEST(Qwd_data_record, dates_and_indexes_of_series)
   EXPECT_EQ(when.get_hour_minute_second(), 233000u);
   EXPECT_EQ(day.time_step_index(at(2001150, 120000)), QWD_no_index);
 
-  QWD_data_record_creation_layout monthly(QWD_data_set_year_var_units, QWD_STD_VC_precipitation, 0x2543,
-                                          QWD_step_month, 0, 12);
+  QWD_data_record_creation_layout monthly(QWD_data_set_year_var_units, QWD_STD_VC_precipitation,
+                                          QWD_STD_UC_millimeters, QWD_step_month, 0, 12);
   QWD_data_record months(monthly, at(2001001));
   EXPECT_EQ(months.get_final_time_series_date().date_num, 2002001);
   EXPECT_EQ(months.time_step_index(at(2001060)), 2);  // 1 March
   EXPECT_EQ(months.time_step_index(at(2000360)), QWD_no_index);
 
-  QWD_data_record_creation_layout hourly(QWD_data_set_date_time_var_units, QWD_STD_VC_precipitation, 0x2500,
-                                         QWD_step_hour, 0, 6);
+  QWD_data_record_creation_layout hourly(QWD_data_set_date_time_var_units, QWD_STD_VC_precipitation,
+                                         QWD_STD_UC_meters, QWD_step_hour, 0, 6);
   QWD_data_record hours(hourly, at(2001150, 220000));
   EXPECT_EQ(hours.time_step_index(at(2001151, 10000)), 3);
   EXPECT_EQ(hours.time_step_index(at(2001150, 210000)), QWD_no_index);
@@ -554,7 +558,7 @@ TEST_F(Qwd_records, a_value_set_with_the_records_own_attribute_keeps_one_attribu
   put16(body, 2001);
   put32(body, QWD_step_day);
   put32(body, QWD_STD_VC_precipitation);
-  put32(body, 0x2543);
+  put32(body, QWD_STD_UC_millimeters);
   body.push_back(0x41);
   for (float v : {1.0f, 2.0f}) putf(body, v);
   body.push_back(0);
@@ -589,15 +593,16 @@ TEST_F(Qwd_records, a_value_set_with_the_records_own_attribute_keeps_one_attribu
 
 TEST(Qwd_definitions, labels_and_lookup)
 {
-  QWD_variable_format_0 unnamed(0x05820001, 0x2543u, 0, 1000, 0, 10000, "");
+  QWD_variable_format_0 unnamed(QWD_STD_VC_precipitation, QWD_STD_UC_millimeters, 0, 1000, 0, 10000, "");
   std::string text;
   EXPECT_EQ(unnamed.label(text),
             "Climate Precipitation:time_step_sum [time_step_sum] (0.00-1000.00 millimeter (depth))");
-  QWD_variable_format_0 at_step(0x00870001, &QWD_undefined_units_definition, -5, 5, -10, 10, "observed");
+  QWD_variable_format_0 at_step(QWD_STD_VC_observed_temperature, &QWD_undefined_units_definition, -5, 5, -10,
+                                10, "observed");
   EXPECT_EQ(at_step.label(text), "observed [at_time_step] (-5.00-5.00 undefined units)");
 
   QWD_variable_definition_list list;
-  QWD_variable_format_0 soil_layer(0x40870400, 0x0100u, 0, 1, 0, 1, "soil temperature");
+  QWD_variable_format_0 soil_layer(0x40870400, QWD_STD_UC_celsius, 0, 1, 0, 1, "soil temperature");
   EXPECT_TRUE(list.add(QWD_STD_VC_precipitation, &QWD_STD_VD_precipitation));
   EXPECT_TRUE(list.add(0x40870400, &soil_layer));
   EXPECT_FALSE(list.add(QWD_STD_VC_precipitation, &QWD_STD_VD_precipitation));
@@ -626,7 +631,8 @@ TEST_F(Qwd_records, random_damage_never_crashes_the_reader)
     location->description = "somewhere";
     file.append_record(location, false);
     file.append_record(new QWD_variable_definition_format_0_record(QWD_STD_VD_precipitation), false);
-    file.append_record(new QWD_units_definition_format_0_record(0x8100, "degree Fahrenheit", "F"), false);
+    file.append_record(
+        new QWD_units_definition_format_0_record(QWD_STD_UC_fahrenheit, "degree Fahrenheit", "F"), false);
     for (int year = 2000; year < 2003; ++year) {
       auto* record = new QWD_data_record(daily_precipitation, at(year * 1000 + 1));
       for (uint16_t i = 0; i < 366; i += 3) {
@@ -635,8 +641,8 @@ TEST_F(Qwd_records, random_damage_never_crashes_the_reader)
       }
       file.append_record(record, false);
     }
-    QWD_data_record_creation_layout storm(QWD_data_set_date_time_var_units, QWD_STD_VC_precipitation, 0x2500,
-                                          0x141E, 0, 20);
+    QWD_data_record_creation_layout storm(QWD_data_set_date_time_var_units, QWD_STD_VC_precipitation,
+                                          QWD_STD_UC_meters, QWD_step_n_minutes + 30, 0, 20);
     file.append_record(new QWD_data_record(storm, at(2001100, 133000)), false);
     ASSERT_TRUE(file.finish());
   }
