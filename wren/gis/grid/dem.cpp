@@ -95,14 +95,24 @@ class Profile_fields {
     return true;
   }
 
-  // A real of at most 24 characters, "D" before its exponent.
+  // A real in a field of 24 characters, "D" before its exponent. The field begins where the
+  // previous one ended, or after a line end; a sample that follows it directly (a void
+  // "-32767") is not taken into it.
   bool real(double& value)
   {
     using traits = std::streambuf::traits_type;
-    int c = skip_blanks();
+    constexpr int width = 24;
+    int used = 0;
+    int c = file.sgetc();
+    while (c != traits::eof() && is_blank(c)) {
+      used = (c == '\n' || c == '\r') ? 0 : used + 1;
+      c = file.snextc();
+    }
     std::string text;
-    while (c != traits::eof() && !is_blank(c) && text.size() < 24) {
+    while (c != traits::eof() && !is_blank(c) && static_cast<int>(text.size()) < width &&
+           (used < width || text.empty())) {
       text.push_back(static_cast<char>(c));
+      ++used;
       c = file.snextc();
     }
     if (text.empty()) return false;

@@ -48,8 +48,15 @@ bool parse_raster_number(const std::string& word, double& value)
 
 std::string raster_number_text(float value)
 {
+  // Six significant digits as C's "%g" gives them, or nine when six would not read back as
+  // the same float.
   char text[48];
-  const auto result = std::to_chars(text, text + sizeof text, value);
+  auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+  float back = 0;
+  const char* begin = text[0] == '+' ? text + 1 : text;
+  const auto parsed = std::from_chars(begin, result.ptr, back);
+  if (std::isfinite(value) && (parsed.ec != std::errc() || back != value))
+    result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 9);
   return std::string(text, result.ptr);
 }
 
