@@ -1,9 +1,11 @@
 #include "wren/gis/grid/arcview_raster.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -126,30 +128,12 @@ bool scan_header(ArcView_raster_header& h, Raster_tokens& tokens, std::string& p
   return true;
 }
 
-float swapped(float value)
+// Turns the four bytes of a stored float around.
+void swap_bytes(void* cell)
 {
-  uint32_t bits = std::bit_cast<uint32_t>(value);
-  bits = (bits >> 24) | ((bits >> 8) & 0xFF00u) | ((bits << 8) & 0xFF0000u) | (bits << 24);
-  return std::bit_cast<float>(bits);
-}
-
-// Floats as stored in a file: little-endian unless `msb_first`.
-float from_file(const unsigned char* p, bool msb_first)
-{
-  const uint32_t bits = msb_first ? (static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-                                     static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]))
-                                  : (static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                     static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-  return std::bit_cast<float>(bits);
-}
-
-void to_file(float value, bool msb_first, std::string& out)
-{
-  const uint32_t bits = std::bit_cast<uint32_t>(msb_first ? swapped(value) : value);
-  out.push_back(static_cast<char>(bits));
-  out.push_back(static_cast<char>(bits >> 8));
-  out.push_back(static_cast<char>(bits >> 16));
-  out.push_back(static_cast<char>(bits >> 24));
+  auto* b = static_cast<unsigned char*>(cell);
+  std::swap(b[0], b[3]);
+  std::swap(b[1], b[2]);
 }
 
 std::string header_line(const char* key, const std::string& value)
@@ -220,6 +204,16 @@ bool ArcView_raster_file::read_header()
 bool ArcView_raster_file::read()
 {
   if (!read_header()) return false;
+  // A file too small for the cells its header promises is refused before they are
+  // allocated: a float takes 4 bytes, a value of a text raster at least a digit and a blank.
+  const std::string name = filename.get();
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(platform::resolve_path(name), ec);
+  if (ec) return fail("cannot read the raster " + name + ": " + ec.message());
+  const uintmax_t cells = static_cast<uintmax_t>(nrows) * static_cast<uintmax_t>(ncols);
+  if (binary ? size < cells * 4 : size + 1 < cells * 2)
+    return fail(name + " holds " + (binary ? std::to_string(size / 4) + " of the " : std::string("fewer than the ")) +
+                std::to_string(cells) + " cells its header promises");
   if (!initialize(nrows, ncols, header_cell_size, header_NODATA_value, -99999.99f, 99999.99f))
     return fail("Raster allocation failed for file " + filename.get());
   return binary ? read_binary_raster() : read_ASCII_raster();
@@ -256,17 +250,18 @@ bool ArcView_raster_file::read_binary_raster()
   const std::string name = filename.get();
   std::ifstream in(platform::resolve_path(name), std::ios::binary);
   if (!in) return fail("cannot open the raster " + name + ": " + std::strerror(errno));
-  const size_t cols = get_cols();
-  std::vector<unsigned char> row(cols * 4);
+  const size_t total = static_cast<size_t>(get_rows()) * get_cols();
   float* cells = cell_data();
-  const bool msb_first = byteorder == MSBFIRST;
-  for (int r = 0; r < get_rows(); ++r) {
-    in.read(reinterpret_cast<char*>(row.data()), static_cast<std::streamsize>(row.size()));
-    const size_t got = static_cast<size_t>(in.gcount()) / 4;
-    for (size_t c = 0; c < got; ++c) cells[r * cols + c] = from_file(&row[c * 4], msb_first);
-    if (got < cols)
-      return fail(name + " holds " + std::to_string(r * cols + got) + " of the " +
-                  std::to_string(static_cast<size_t>(get_rows()) * cols) + " cells its header promises");
+  // The cells are read straight into the grid and turned around when the file's byte order
+  // is not the machine's.
+  in.read(reinterpret_cast<char*>(cells), static_cast<std::streamsize>(total * 4));
+  const size_t got = static_cast<size_t>(in.gcount()) / 4;
+  if ((byteorder == MSBFIRST) != (std::endian::native == std::endian::big))
+    for (size_t i = 0; i < got; ++i) swap_bytes(cells + i);
+  if (got < total) {
+    std::fill(cells + got, cells + total, get_no_data_value());
+    return fail(name + " holds " + std::to_string(got) + " of the " + std::to_string(total) +
+                " cells its header promises");
   }
   return true;
 }
@@ -306,12 +301,15 @@ bool ArcView_raster_file::write_ASCII_raster() const
 
 bool ArcView_raster_file::write_binary_raster() const
 {
-  std::string data;
-  data.reserve(static_cast<size_t>(get_rows()) * get_cols() * 4);
+  const size_t count = static_cast<size_t>(get_rows()) * get_cols();
+  std::string data(count * 4, '\0');
   const float* cells = cell_data();
-  const bool msb_first = byteorder == MSBFIRST;
-  for (size_t i = 0, n = static_cast<size_t>(get_rows()) * get_cols(); i < n; ++i)
-    to_file(cells ? cells[i] : get_no_data_value(), msb_first, data);
+  const bool swap = (byteorder == MSBFIRST) != (std::endian::native == std::endian::big);
+  for (size_t i = 0; i < count; ++i) {
+    const float value = cells ? cells[i] : get_no_data_value();
+    std::memcpy(&data[i * 4], &value, 4);
+    if (swap) swap_bytes(&data[i * 4]);
+  }
   std::string why;
   const std::string name = filename.get();
   if (!platform::replace_file_contents(platform::resolve_path(name), data, &why)) return fail(name + ": " + why);

@@ -298,6 +298,14 @@ bool GIS_digital_elevation_model::read()
   comp = spatial_resolution[0] == 3.0 ? spatial_resolution[0] - 1.0 : 0.0;
   int16_t grid_rows = 0, grid_cols = 0;
   if (!identify_rows_columns(grid_rows, grid_cols)) return false;
+  // Each sample takes 6 characters in the file; a grid far larger than the file could fill
+  // comes from damaged corners and is refused before it is allocated.
+  const auto file_size = static_cast<long long>(file.pubseekoff(0, std::ios::end, std::ios::in));
+  file.pubseekpos(line_end == std::string::npos ? head.size() : line_end + 1, std::ios::in);
+  if (static_cast<long long>(grid_rows) * grid_cols > file_size)
+    return fail(name + " record A: the corners give " + std::to_string(grid_rows) + " rows and " +
+                std::to_string(grid_cols) + " columns, more than a file of " + std::to_string(file_size) +
+                " bytes holds");
   float size = 30.0f;
   if (plane_units == METER_GROUND_PLANE) size = static_cast<float>(spatial_resolution[0]);
   if (plane_units == FEET_GROUND_PLANE) size = static_cast<float>(spatial_resolution[0] * metres_per_foot);

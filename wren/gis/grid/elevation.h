@@ -5,6 +5,7 @@
 // from north towards the downslope direction. Elevations and cell size share one length
 // unit.
 #include <cstdint>
+#include <utility>
 
 #include "wren/gis/grid/gis_grid.h"
 
@@ -15,6 +16,7 @@ class GIS_elevation_grid : public GIS_grid_float_32 {
   GIS_elevation_grid() = default;
   GIS_elevation_grid(const GIS_elevation_grid& other) = default;
   explicit GIS_elevation_grid(const GIS_grid_float_32& other) : GIS_grid_float_32(other) {}
+  explicit GIS_elevation_grid(GIS_grid_float_32&& other) noexcept : GIS_grid_float_32(std::move(other)) {}
   explicit GIS_elevation_grid(const GIS_grid_int16& other) : GIS_grid_float_32(other) {}
 
   // One pass over the interior cells, row by row from the north, each row from the west: a

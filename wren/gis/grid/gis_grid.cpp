@@ -12,9 +12,14 @@ void GIS_grid_float_32::copy_from(const Grid& other)
   if (!allocate(other_rows, other_cols, other.get_cell_size(), static_cast<float>(other.get_no_data_value()),
                 static_cast<float>(other.get_lowest_value()), static_cast<float>(other.get_highest_value())))
     return;
+  // No grid of the family maps rows or columns in get_at, so the cells are taken in their
+  // row order, as get_at would give them.
+  const auto* from = other.cell_data();
   float* cells = cell_data();
-  for (int row = 0; row < other_rows; ++row)
-    for (int col = 0; col < other_cols; ++col) *cells++ = static_cast<float>(other.get_at(row, col));
+  if (from) {
+    for (size_t i = 0, n = static_cast<size_t>(other_rows) * other_cols; i < n; ++i)
+      cells[i] = static_cast<float>(from[i]);
+  }
 }
 
 GIS_grid_float_32::GIS_grid_float_32(const GIS_grid_float_32& other) : Image_grid_cells<float>()

@@ -19,6 +19,9 @@ class GIS_grid_float_32 : public Image_grid_cells<float> {
   GIS_grid_float_32(const GIS_grid_float_32& other);
   explicit GIS_grid_float_32(const GIS_grid_int16& other);
   GIS_grid_float_32& operator=(const GIS_grid_float_32& other) = default;
+  // Takes the other grid's cells over; the other grid is left without cells.
+  GIS_grid_float_32(GIS_grid_float_32&& other) noexcept = default;
+  GIS_grid_float_32& operator=(GIS_grid_float_32&& other) noexcept = default;
 
   // Allocates rows × cols cells, every one set to the no-data value; `lowest` and `highest`
   // are kept until find_extremes runs. False, with no cells, for negative dimensions or

@@ -91,9 +91,11 @@ class Image_grid_cells : public Image_grid_base {
     no_data_value = no_data;
     lowest_value = lowest;
     highest_value = highest;
-    dispose_grid();
+    const size_t count = static_cast<size_t>(rows) * cols;
+    // Cells of a grid initialised again at a similar size are reused, not allocated anew.
+    if (count < grid.capacity() / 2) dispose_grid();
     try {
-      grid.assign(static_cast<size_t>(rows) * cols, no_data);
+      grid.assign(count, no_data);
     } catch (const std::exception&) {
       dispose_grid();
       return false;

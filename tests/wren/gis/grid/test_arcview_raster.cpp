@@ -137,7 +137,13 @@ TEST(Float_raster, BothByteOrdersAndUpperCaseNamesReadTheSameCells)
   EXPECT_FALSE(short_raster.read());
   EXPECT_NE(short_raster.get_error().find("short.flt holds 5 of the 6"), std::string::npos)
       << short_raster.get_error();
-  EXPECT_EQ(short_raster.get_at(1, 2), -9999.f);
+  EXPECT_FALSE(short_raster.has_cells()) << "refused before the cells are allocated";
+  tree.write("huge.asc", "ncols 32767\nnrows 32767\n1 2 3\n");
+  ArcView_raster_file huge(File_name(tree.path("huge.asc")));
+  EXPECT_FALSE(huge.read());
+  EXPECT_NE(huge.get_error().find("huge.asc holds fewer than the 1073676289 cells"), std::string::npos)
+      << huge.get_error();
+  EXPECT_FALSE(huge.has_cells());
 
   tree.write("alone.flt", float_bytes(six_values, false));
   ArcView_raster_file alone(File_name(tree.path("alone.flt")));

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "wren/gis/grid/gis_grid.h"
 
@@ -71,8 +72,11 @@ TEST(Grids, CopiesCarryDimensionsNoDataExtremesAndEveryCell)
   EXPECT_EQ(from_int.get_highest_value(), 9.f);
   EXPECT_EQ(from_int.get_at(1, 2), 300.f);
   EXPECT_EQ(from_int.get_at(0, 0), -1.f);
-  const GIS_grid_float_32 copy(from_int);
+  GIS_grid_float_32 copy(from_int);
   EXPECT_EQ(copy.get_at(1, 2), 300.f);
+  const GIS_grid_float_32 moved(std::move(copy));
+  EXPECT_EQ(moved.get_at(1, 2), 300.f);
+  EXPECT_EQ(moved.get_no_data_value(), -1.f);
 }
 
 TEST(Grids, NumbersAreHeldToTheSixteenBitRange)
