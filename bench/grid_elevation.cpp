@@ -38,8 +38,9 @@ struct Dem_fixture {
       for (int c = 0; c < size; ++c) {
         seed = seed * 1664525u + 1013904223u;
         const double noise = static_cast<double>(seed >> 8) / (1u << 24) - 0.5;
-        dem.set_at(r, c, static_cast<float>(500 + 80 * std::sin(c / 37.0) * std::cos(r / 53.0) + 0.3 * (c - r) +
-                                            2 * noise));
+        dem.set_at(r, c,
+                   static_cast<float>(500 + 80 * std::sin(c / 37.0) * std::cos(r / 53.0) + 0.3 * (c - r) +
+                                      2 * noise));
       }
     for (int r = 1000; r < 1100; ++r)
       for (int c = 2000; c < 2150; ++c) dem.set_at(r, c, no_data);
@@ -123,7 +124,8 @@ void file_to_file(benchmark::State& state, bool want_slope)
     if (!raster.read()) state.SkipWithError(raster.get_error().c_str());
     const WREN::GIS_elevation_grid dem(std::move(static_cast<WREN::GIS_grid_float_32&>(raster)));
     WREN::GIS_grid_float_32 result;
-    WREN::GIS_elevation_grid_analyzer(dem).estimate(want_slope ? &result : nullptr, want_slope ? nullptr : &result);
+    WREN::GIS_elevation_grid_analyzer(dem).estimate(want_slope ? &result : nullptr,
+                                                    want_slope ? nullptr : &result);
     WREN::ArcView_raster_header header = raster;
     header.header_NODATA_value = no_data;
     const WREN::ArcView_raster_file written(WREN::File_name(out), true, header, result);
@@ -132,10 +134,16 @@ void file_to_file(benchmark::State& state, bool want_slope)
   count_cells(state);
 }
 
-void slope_file_to_file(benchmark::State& state) { file_to_file(state, true); }
+void slope_file_to_file(benchmark::State& state)
+{
+  file_to_file(state, true);
+}
 BENCHMARK(slope_file_to_file)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void aspect_file_to_file(benchmark::State& state) { file_to_file(state, false); }
+void aspect_file_to_file(benchmark::State& state)
+{
+  file_to_file(state, false);
+}
 BENCHMARK(aspect_file_to_file)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void gdaldem(benchmark::State& state, const char* what)
@@ -150,10 +158,16 @@ void gdaldem(benchmark::State& state, const char* what)
   count_cells(state);
 }
 
-void gdaldem_slope(benchmark::State& state) { gdaldem(state, "slope"); }
+void gdaldem_slope(benchmark::State& state)
+{
+  gdaldem(state, "slope");
+}
 BENCHMARK(gdaldem_slope)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void gdaldem_aspect(benchmark::State& state) { gdaldem(state, "aspect"); }
+void gdaldem_aspect(benchmark::State& state)
+{
+  gdaldem(state, "aspect");
+}
 BENCHMARK(gdaldem_aspect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -102,7 +102,10 @@ int fail(const std::string& why)
   return -1;
 }
 
-std::string in_quotes(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string in_quotes(std::string_view name)
+{
+  return "\"" + std::string(name) + "\"";
+}
 
 void register_formats()
 {
@@ -340,7 +343,8 @@ std::unique_ptr<Layer> open_layer(std::string_view name)
   std::error_code ec;
   std::string target = found;
   if (fs::is_directory(found, ec)) {
-    const std::string flt = platform::resolve_path(found + "/" + fs::path(found).filename().string() + ".flt");
+    const std::string flt =
+        platform::resolve_path(found + "/" + fs::path(found).filename().string() + ".flt");
     if (fs::is_regular_file(flt, ec)) target = flt;
   } else if (!fs::exists(found, ec)) {
     fail("grid layer " + in_quotes(name) + " does not exist");
@@ -372,22 +376,24 @@ std::unique_ptr<Layer> open_layer(std::string_view name)
     gt[4] = 0;
     gt[5] = -1;
   }
-  if (gt[2] != 0 || gt[4] != 0 || gt[1] == 0 || gt[5] == 0 || !std::isfinite(gt[0]) || !std::isfinite(gt[3])) {
+  if (gt[2] != 0 || gt[4] != 0 || gt[1] == 0 || gt[5] == 0 || !std::isfinite(gt[0]) ||
+      !std::isfinite(gt[3])) {
     fail("grid layer " + in_quotes(name) + " is rotated or has no cell size");
     return nullptr;
   }
   layer->geometry = Geometry{gt[0], gt[3], gt[1], gt[5], ds.GetRasterXSize(), ds.GetRasterYSize()};
   layer->cell_size = std::fabs(gt[1]);
   layer->band = ds.GetRasterBand(1);
-  layer->cell_type = GDALDataTypeIsInteger(layer->band->GetRasterDataType()) ? grid_cell_int : grid_cell_float;
+  layer->cell_type =
+      GDALDataTypeIsInteger(layer->band->GetRasterDataType()) ? grid_cell_int : grid_cell_float;
   int has_no_data = 0;
   const double no_data = layer->band->GetNoDataValue(&has_no_data);
   layer->has_no_data = has_no_data != 0 && !std::isnan(no_data);
   if (layer->has_no_data) {
     // A no-data value beyond the float range stands for the float the cells are read as.
-    layer->no_data = no_data < missing_float                           ? missing_float
+    layer->no_data = no_data < missing_float                       ? missing_float
                      : no_data > std::numeric_limits<float>::max() ? std::numeric_limits<float>::max()
-                                                                     : static_cast<float>(no_data);
+                                                                   : static_cast<float>(no_data);
   }
   layer->band->GetBlockSize(&layer->block_x, &layer->block_y);
   return layer;
@@ -433,12 +439,15 @@ int create_layer(std::string_view name, int iomode, int cell_type, double cell_s
   if (path.empty()) return fail("a grid layer needs a name");
   const std::string found = platform::resolve_path(path);
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(found, ec))) return fail("grid layer " + in_quotes(name) + " exists already");
+  if (fs::exists(fs::symlink_status(found, ec)))
+    return fail("grid layer " + in_quotes(name) + " exists already");
   Geometry g;
   std::string why;
-  if (!grid_of_box(box, cell_size, g, why)) return fail("cannot create grid layer " + in_quotes(name) + ": " + why);
+  if (!grid_of_box(box, cell_size, g, why))
+    return fail("cannot create grid layer " + in_quotes(name) + ": " + why);
   if (!fs::create_directory(found, ec) || ec)
-    return fail("cannot create grid layer " + in_quotes(name) + ": " + (ec ? ec.message() : "the folder exists"));
+    return fail("cannot create grid layer " + in_quotes(name) + ": " +
+                (ec ? ec.message() : "the folder exists"));
 
   const std::string base = found + "/" + fs::path(found).filename().string();
   const std::string hdr = base + ".hdr";
@@ -452,13 +461,12 @@ int create_layer(std::string_view name, int iomode, int cell_type, double cell_s
   layer->block_x = block_x > 0 ? block_x : g.cols;
   layer->block_y = block_y > 0 ? block_y : 1;
 
-  const std::string header = header_line("ncols", std::to_string(g.cols)) +
-                             header_line("nrows", std::to_string(g.rows)) +
-                             header_line("xllcorner", number_text(g.x0)) +
-                             header_line("yllcorner", number_text(g.y0 + g.rows * g.dy)) +
-                             header_line("cellsize", number_text(cell_size)) +
-                             header_line("NODATA_value", float_text(missing_float)) +
-                             header_line("byteorder", "LSBFIRST");
+  const std::string header =
+      header_line("ncols", std::to_string(g.cols)) + header_line("nrows", std::to_string(g.rows)) +
+      header_line("xllcorner", number_text(g.x0)) +
+      header_line("yllcorner", number_text(g.y0 + g.rows * g.dy)) +
+      header_line("cellsize", number_text(cell_size)) +
+      header_line("NODATA_value", float_text(missing_float)) + header_line("byteorder", "LSBFIRST");
   bool made = write_new_file(hdr, header);
   if (made) {
     layer->fd = ::open(flt.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -499,7 +507,8 @@ int GridIOExit()
 int CellLayerOpen(std::string_view name, int rdwrflag, int iomode, int* cell_type, double* cell_size)
 {
   state().last_error.clear();
-  if (rdwrflag != grid_read_only) return fail("grid layer " + in_quotes(name) + " can only be opened for reading");
+  if (rdwrflag != grid_read_only)
+    return fail("grid layer " + in_quotes(name) + " can only be opened for reading");
   auto layer = open_layer(name);
   if (!layer) return -1;
   layer->iomode = iomode;
@@ -535,7 +544,10 @@ int CellLyrClose(int channel)
   return result;
 }
 
-int CellLyrCloseNoVat(int channel) { return CellLyrClose(channel); }
+int CellLyrCloseNoVat(int channel)
+{
+  return CellLyrClose(channel);
+}
 
 int CellLyrName(int channel, std::string& name)
 {
@@ -591,9 +603,15 @@ int AccessWindowSet(const double (&box)[4], double cell_size, double (&window_bo
   return 1;
 }
 
-int WindowRows() { return state().window.rows; }
+int WindowRows()
+{
+  return state().window.rows;
+}
 
-int WindowCols() { return state().window.cols; }
+int WindowCols()
+{
+  return state().window.cols;
+}
 
 int GetMissingFloat(float* missing)
 {
@@ -608,8 +626,10 @@ int GetWindowRowFloat(int channel, int row, std::span<float> buffer)
   Layer* layer = layer_of(channel);
   if (!layer || !window_ready("read a row")) return -1;
   const Window& w = state().window;
-  if (row < 0 || row >= w.rows) return fail("window row " + std::to_string(row) + " is outside the grid window");
-  if (buffer.size() < static_cast<size_t>(w.cols)) return fail("the row buffer is shorter than the grid window");
+  if (row < 0 || row >= w.rows)
+    return fail("window row " + std::to_string(row) + " is outside the grid window");
+  if (buffer.size() < static_cast<size_t>(w.cols))
+    return fail("the row buffer is shorter than the grid window");
   map_window(*layer);
   const int native_row = layer_row(*layer, row);
   if (native_row < 0) {
@@ -619,7 +639,8 @@ int GetWindowRowFloat(int channel, int row, std::span<float> buffer)
   if (layer->identity) return read_cells(*layer, native_row, 0, w.cols, buffer.data()) ? 1 : -1;
   layer->scratch.resize(static_cast<size_t>(layer->geometry.cols));
   if (!read_cells(*layer, native_row, 0, layer->geometry.cols, layer->scratch.data())) return -1;
-  for (int c = 0; c < w.cols; ++c) buffer[c] = layer->col_map[c] >= 0 ? layer->scratch[layer->col_map[c]] : missing_float;
+  for (int c = 0; c < w.cols; ++c)
+    buffer[c] = layer->col_map[c] >= 0 ? layer->scratch[layer->col_map[c]] : missing_float;
   return 1;
 }
 
@@ -629,8 +650,10 @@ int PutWindowRow(int channel, int row, std::span<const float> buffer)
   Layer* layer = layer_of(channel);
   if (!layer || !window_ready("write a row") || !writable(*layer)) return -1;
   const Window& w = state().window;
-  if (row < 0 || row >= w.rows) return fail("window row " + std::to_string(row) + " is outside the grid window");
-  if (buffer.size() < static_cast<size_t>(w.cols)) return fail("the row buffer is shorter than the grid window");
+  if (row < 0 || row >= w.rows)
+    return fail("window row " + std::to_string(row) + " is outside the grid window");
+  if (buffer.size() < static_cast<size_t>(w.cols))
+    return fail("the row buffer is shorter than the grid window");
   map_window(*layer);
   const int native_row = layer_row(*layer, row);
   if (native_row < 0) return 1;
@@ -690,8 +713,8 @@ int GetWindowCellInt(int channel, int col, int row, int* value)
   if (GetWindowCellFloat(channel, col, row, &cell) < 0) return -1;
   if (value) {
     const double rounded = std::round(static_cast<double>(cell));
-    *value = cell == missing_float ? missing_int
-             : rounded <= missing_int ? missing_int
+    *value = cell == missing_float                        ? missing_int
+             : rounded <= missing_int                     ? missing_int
              : rounded >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
                                                           : static_cast<int>(rounded);
   }
@@ -701,8 +724,8 @@ int GetWindowCellInt(int channel, int col, int row, int* value)
 int PutWindowCellFloat(int channel, int col, int row, double value)
 {
   constexpr double highest = std::numeric_limits<float>::max();
-  const float cell = std::isnan(value) ? std::numeric_limits<float>::quiet_NaN()
-                     : value > highest ? std::numeric_limits<float>::max()
+  const float cell = std::isnan(value)  ? std::numeric_limits<float>::quiet_NaN()
+                     : value > highest  ? std::numeric_limits<float>::max()
                      : value < -highest ? missing_float
                                         : static_cast<float>(value);
   return put_cell(channel, col, row, cell);
@@ -713,4 +736,7 @@ int PutWindowCellInt(int channel, int col, int row, int value)
   return put_cell(channel, col, row, value == missing_int ? missing_float : static_cast<float>(value));
 }
 
-std::string grid_io_last_error() { return state().last_error; }
+std::string grid_io_last_error()
+{
+  return state().last_error;
+}

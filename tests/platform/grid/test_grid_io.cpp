@@ -59,8 +59,8 @@ TEST_F(Grid_io_test, ALayerWrittenAndClosedReadsBackWithItsMissingCellsByAnyForm
             "ncols         4\nnrows         3\nxllcorner     1000\nyllcorner     2000\n"
             "cellsize      30\nNODATA_value  -3.4028235e+38\nbyteorder     LSBFIRST\n");
 
-  for (const std::string& name : {tree.path("out"), tree.path("out") + "/", backslashed(tree.path("out")) + "\\",
-                                  tree.path("OUT")}) {
+  for (const std::string& name :
+       {tree.path("out"), tree.path("out") + "/", backslashed(tree.path("out")) + "\\", tree.path("OUT")}) {
     SCOPED_TRACE(name);
     int type = 0;
     double size = 0;
@@ -166,8 +166,8 @@ TEST_F(Grid_io_test, AWindowLargerThanTheLayerReadsMissingBeyondItAndWritesOnlyI
   ASSERT_EQ(GetWindowRowFloat(channel, 1, row), 1);
   EXPECT_EQ(row, (std::vector<float>{missing, 1, 2, 3, 4, missing, missing}));
   ASSERT_EQ(GetWindowRowFloat(channel, 3, row), 1);
-  EXPECT_EQ(row, (std::vector<float>{missing, -7, missing, missing, std::numeric_limits<float>::max(), missing,
-                                     missing}));
+  EXPECT_EQ(row, (std::vector<float>{missing, -7, missing, missing, std::numeric_limits<float>::max(),
+                                     missing, missing}));
   CellLyrClose(channel);
 }
 

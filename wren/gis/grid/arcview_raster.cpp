@@ -34,7 +34,18 @@ bool equal_ignoring_case(const std::string& a, const char* b)
   return true;
 }
 
-enum class Header_key { none, ncols, nrows, xllcorner, yllcorner, xllcenter, yllcenter, cellsize, nodata, byteorder };
+enum class Header_key {
+  none,
+  ncols,
+  nrows,
+  xllcorner,
+  yllcorner,
+  xllcenter,
+  yllcenter,
+  cellsize,
+  nodata,
+  byteorder
+};
 
 Header_key key_of(const std::string& word)
 {
@@ -82,7 +93,8 @@ bool scan_header(ArcView_raster_header& h, Raster_tokens& tokens, std::string& p
     }
     double number = 0;
     if (!parse_raster_number(value, number)) {
-      why = "line " + std::to_string(line) + ": the value \"" + value + "\" of \"" + word + "\" is not a number";
+      why = "line " + std::to_string(line) + ": the value \"" + value + "\" of \"" + word +
+            "\" is not a number";
       return false;
     }
     switch (key) {
@@ -172,9 +184,12 @@ ArcView_raster_file::ArcView_raster_file(const File_name& name) : filename(name)
   read_header();
 }
 
-ArcView_raster_file::ArcView_raster_file(const File_name& name, bool i_binary, const ArcView_raster_header& header,
-                                         const GIS_grid_float_32& grid)
-    : ArcView_raster_header(header), GIS_grid_float_32(grid), binary(i_binary), filename(name, i_binary ? ".flt" : ".asc")
+ArcView_raster_file::ArcView_raster_file(const File_name& name, bool i_binary,
+                                         const ArcView_raster_header& header, const GIS_grid_float_32& grid)
+    : ArcView_raster_header(header),
+      GIS_grid_float_32(grid),
+      binary(i_binary),
+      filename(name, i_binary ? ".flt" : ".asc")
 {
 }
 
@@ -212,7 +227,8 @@ bool ArcView_raster_file::read()
   if (ec) return fail("cannot read the raster " + name + ": " + ec.message());
   const uintmax_t cells = static_cast<uintmax_t>(nrows) * static_cast<uintmax_t>(ncols);
   if (binary ? size < cells * 4 : size + 1 < cells * 2)
-    return fail(name + " holds " + (binary ? std::to_string(size / 4) + " of the " : std::string("fewer than the ")) +
+    return fail(name + " holds " +
+                (binary ? std::to_string(size / 4) + " of the " : std::string("fewer than the ")) +
                 std::to_string(cells) + " cells its header promises");
   if (!initialize(nrows, ncols, header_cell_size, header_NODATA_value, -99999.99f, 99999.99f))
     return fail("Raster allocation failed for file " + filename.get());
@@ -295,7 +311,8 @@ bool ArcView_raster_file::write_ASCII_raster() const
   }
   std::string why;
   const std::string name = filename.get();
-  if (!platform::replace_file_contents(platform::resolve_path(name), text, &why)) return fail(name + ": " + why);
+  if (!platform::replace_file_contents(platform::resolve_path(name), text, &why))
+    return fail(name + ": " + why);
   return true;
 }
 
@@ -312,7 +329,8 @@ bool ArcView_raster_file::write_binary_raster() const
   }
   std::string why;
   const std::string name = filename.get();
-  if (!platform::replace_file_contents(platform::resolve_path(name), data, &why)) return fail(name + ": " + why);
+  if (!platform::replace_file_contents(platform::resolve_path(name), data, &why))
+    return fail(name + ": " + why);
   const std::string header = header_path();
   if (!platform::replace_file_contents(platform::resolve_path(header), header_text(), &why))
     return fail(header + ": " + why);

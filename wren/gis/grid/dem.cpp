@@ -62,7 +62,10 @@ double real_field(const std::string& record, size_t first, size_t width)
   return real_text(columns(record, first, width));
 }
 
-bool is_blank(int c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool is_blank(int c)
+{
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
 
 // The fields of the profile records: each number after any blanks and line ends, so that
 // records with line ends and records blocked in 1024 bytes read alike.
@@ -254,10 +257,10 @@ bool GIS_digital_elevation_model::identify_rows_columns(int16_t& i_rows, int16_t
   const double north = std::max(ground_coords[2][1], ground_coords[1][1]);
   const double south = std::min(ground_coords[0][1], ground_coords[3][1]);
   int64_t x_step = 0, y_step = 0, east_most = 0, west_most = 0, north_most = 0, south_most = 0;
-  const bool in_range = truncated(x_spacing, x_step) && truncated(y_spacing, y_step) &&
-                        truncated(east / x_spacing, east_most) && truncated((west + comp) / x_spacing, west_most) &&
-                        truncated(north / y_spacing, north_most) &&
-                        truncated((south + comp) / y_spacing, south_most);
+  const bool in_range =
+      truncated(x_spacing, x_step) && truncated(y_spacing, y_step) &&
+      truncated(east / x_spacing, east_most) && truncated((west + comp) / x_spacing, west_most) &&
+      truncated(north / y_spacing, north_most) && truncated((south + comp) / y_spacing, south_most);
   if (!in_range) return fail(name + " record A: the corner coordinates lie beyond the range of the grid");
   east_most *= x_step;
   west_most *= x_step;
@@ -332,19 +335,22 @@ bool GIS_digital_elevation_model::read()
       return fail(where + ": record B is damaged");
     int64_t offset = 0;
     if (samples < 0 || !truncated(y_first - southMostSample, offset))
-      return fail(where + ": record B gives " + std::to_string(samples) + " samples from y " + number(y_first));
+      return fail(where + ": record B gives " + std::to_string(samples) + " samples from y " +
+                  number(y_first));
     const int64_t first = offset / y_step;
     for (int32_t i = 0; i < samples; ++i) {
       int32_t sample = 0;
       if (!fields.integer(sample))
-        return fail(where + ": holds " + std::to_string(i) + " of its " + std::to_string(samples) + " samples");
+        return fail(where + ": holds " + std::to_string(i) + " of its " + std::to_string(samples) +
+                    " samples");
       const int64_t storage_row = first + i;
       if (sample == void_sample || storage_row < 0 || storage_row >= grid_rows || k > grid_cols) continue;
       // The elevation is truncated toward zero; the nudge keeps a product such as 1230 × 0.1
       // from falling just below the whole number it stands for.
       const double elevation = sample * z_scale * feet;
-      set_at(static_cast<int>(grid_rows - 1 - storage_row), k - 1,
-             clamp_to_int16(elevation + std::copysign(1e-9 * std::max(1.0, std::fabs(elevation)), elevation)));
+      set_at(
+          static_cast<int>(grid_rows - 1 - storage_row), k - 1,
+          clamp_to_int16(elevation + std::copysign(1e-9 * std::max(1.0, std::fabs(elevation)), elevation)));
     }
   }
   return true;

@@ -13,7 +13,8 @@ constexpr double degrees_per_radian = 57.29578;
 
 // The Zevenbergen and Thorne slope and aspect from the north (z2), west (z4), east (z6) and
 // south (z8) neighbours, computed in 32-bit floats as the grids hold them.
-inline void slope_and_aspect(float z2, float z4, float z6, float z8, float cell_size, float& slope, float& aspect)
+inline void slope_and_aspect(float z2, float z4, float z6, float z8, float cell_size, float& slope,
+                             float& aspect)
 {
   const float length = cell_size == 0.0f ? 1.0f : cell_size;
   float fx = (z6 - z4) / (2.0f * length);
@@ -100,8 +101,7 @@ bool GIS_elevation_grid_analyzer::estimate(GIS_grid_float_32* slope_grid, GIS_gr
             return inside && row[c + offset] != no_data ? row[c + offset] : centre;
           };
           slope_and_aspect(neighbour(r > 0, -n_cols), neighbour(c > 0, -1), neighbour(c < n_cols - 1, 1),
-                           neighbour(r < n_rows - 1, n_cols),
-                           cell_size, slope, aspect);
+                           neighbour(r < n_rows - 1, n_cols), cell_size, slope, aspect);
         }
         const size_t i = static_cast<size_t>(r) * n_cols + c;
         if (slopes) slopes[i] = slope;

@@ -27,10 +27,13 @@ GIS_grid_float_32::GIS_grid_float_32(const GIS_grid_float_32& other) : Image_gri
   copy_from(other);
 }
 
-GIS_grid_float_32::GIS_grid_float_32(const GIS_grid_int16& other) { copy_from(other); }
+GIS_grid_float_32::GIS_grid_float_32(const GIS_grid_int16& other)
+{
+  copy_from(other);
+}
 
-bool GIS_grid_float_32::initialize(int16_t i_rows, int16_t i_cols, float i_cell_size, float no_data, float lowest,
-                                   float highest)
+bool GIS_grid_float_32::initialize(int16_t i_rows, int16_t i_cols, float i_cell_size, float no_data,
+                                   float lowest, float highest)
 {
   if (i_rows < 0 || i_cols < 0) {
     allocate(0, 0, i_cell_size, no_data, lowest, highest);

@@ -26,7 +26,8 @@ class GIS_grid_float_32 : public Image_grid_cells<float> {
   // Allocates rows × cols cells, every one set to the no-data value; `lowest` and `highest`
   // are kept until find_extremes runs. False, with no cells, for negative dimensions or
   // when the cells cannot be allocated.
-  bool initialize(int16_t i_rows, int16_t i_cols, float i_cell_size, float no_data, float lowest, float highest);
+  bool initialize(int16_t i_rows, int16_t i_cols, float i_cell_size, float no_data, float lowest,
+                  float highest);
 
  private:
   template <typename Grid>

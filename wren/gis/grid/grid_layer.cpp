@@ -38,7 +38,8 @@ ArcView_grid_cell_layer::ArcView_grid_cell_layer(const char* name, const ArcView
   CellLyrName(like.channel, like_name);
   double box[4] = {0, 0, 0, 0};
   BndCellRead(like_name, box);
-  channel = CellLayerCreate(name ? name : "", grid_read_write, CellLyrGetIO(like.channel), cell_type, cell_size, box);
+  channel = CellLayerCreate(name ? name : "", grid_read_write, CellLyrGetIO(like.channel), cell_type,
+                            cell_size, box);
 }
 
 ArcView_grid_cell_layer::~ArcView_grid_cell_layer()
@@ -63,7 +64,10 @@ bool ArcView_grid_cell_layer::exists() const
   return CellLyrExists(name) != 0;
 }
 
-int ArcView_grid_cell_layer::get_block_size(int& x, int& y) const { return CellLyrBlockSize(channel, &x, &y); }
+int ArcView_grid_cell_layer::get_block_size(int& x, int& y) const
+{
+  return CellLyrBlockSize(channel, &x, &y);
+}
 
 float ArcView_grid_cell_layer::get_cell_float(int rescol, int resrow) const
 {
@@ -92,7 +96,10 @@ int ArcView_grid_cell_layer::set_cell_int(int rescol, int resrow, int value)
   return value;
 }
 
-ArcView_grid_set::ArcView_grid_set() { GridIOSetup(); }
+ArcView_grid_set::ArcView_grid_set()
+{
+  GridIOSetup();
+}
 
 ArcView_grid_set::~ArcView_grid_set()
 {

@@ -83,7 +83,8 @@ class Image_grid_cells : public Image_grid_base {
  protected:
   // Stores the six values and allocates rows × cols cells set to the no-data value. False,
   // with no cells, when they cannot be allocated.
-  bool allocate(uint16_t i_rows, uint16_t i_cols, float i_cell_size, Value no_data, Value lowest, Value highest)
+  bool allocate(uint16_t i_rows, uint16_t i_cols, float i_cell_size, Value no_data, Value lowest,
+                Value highest)
   {
     rows = i_rows;
     cols = i_cols;

@@ -6,8 +6,14 @@
 
 namespace dem_fixture {
 
-inline std::string right(const std::string& text, size_t width) { return std::string(width - text.size(), ' ') + text; }
-inline std::string i6(long v) { return right(std::to_string(v), 6); }
+inline std::string right(const std::string& text, size_t width)
+{
+  return std::string(width - text.size(), ' ') + text;
+}
+inline std::string i6(long v)
+{
+  return right(std::to_string(v), 6);
+}
 inline std::string d24(double v)
 {
   char text[40];
@@ -29,7 +35,8 @@ struct Dem_spec {
   int plane_units = 2;      // metres
   int elevation_units = 2;  // metres
   // One column of samples per profile, south first; each profile starts at y = south.
-  std::vector<std::vector<long>> profiles = {{100, 101, 102}, {200, 201, 202}, {300, 301, 302}, {400, 401, 402}};
+  std::vector<std::vector<long>> profiles = {
+      {100, 101, 102}, {200, 201, 202}, {300, 301, 302}, {400, 401, 402}};
   int first_profile_number = 1;
   bool line_ends = true;
 };

@@ -136,7 +136,8 @@ TEST_F(Dem_test, DamagedFilesFailNamingTheFileAndKeepWhatWasRead)
     Dem_spec bad;
     bad.spacing[0] = spacing;
     dem = read(bad, false);
-    EXPECT_NE(dem.get_error().find("test.dem record A: the sample spacing"), std::string::npos) << dem.get_error();
+    EXPECT_NE(dem.get_error().find("test.dem record A: the sample spacing"), std::string::npos)
+        << dem.get_error();
   }
 
   Dem_spec huge;

@@ -19,7 +19,8 @@ GIS_elevation_grid grid_of(const std::vector<std::vector<float>>& rows, float ce
   GIS_elevation_grid g;
   g.initialize(static_cast<int16_t>(rows.size()), static_cast<int16_t>(rows[0].size()), cell_size, nd, 0, 0);
   for (size_t r = 0; r < rows.size(); ++r)
-    for (size_t c = 0; c < rows[r].size(); ++c) g.set_at(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
+    for (size_t c = 0; c < rows[r].size(); ++c)
+      g.set_at(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
   return g;
 }
 
@@ -44,8 +45,12 @@ TEST(Sink_removal, OnlyStrictSingleCellPitsAmongDataAreRaised)
        {{1, 7, 1}, {8, 7, 9}, {1, 10, 1}}},
       {"a flat pit stays", {{9, 5, 9}, {9, 5, 9}, {9, 9, 9}}, {{9, 5, 9}, {9, 5, 9}, {9, 9, 9}}},
       {"a pit beside no-data stays", {{9, nd, 9}, {9, 5, 9}, {9, 9, 9}}, {{9, nd, 9}, {9, 5, 9}, {9, 9, 9}}},
-      {"a no-data cell is never raised", {{9, 7, 9}, {8, nd, 9}, {9, 10, 9}}, {{9, 7, 9}, {8, nd, 9}, {9, 10, 9}}},
-      {"pits on the border stay", {{1, 9, 1, 9}, {9, 9, 9, 0}, {9, 9, 9, 9}}, {{1, 9, 1, 9}, {9, 9, 9, 0}, {9, 9, 9, 9}}},
+      {"a no-data cell is never raised",
+       {{9, 7, 9}, {8, nd, 9}, {9, 10, 9}},
+       {{9, 7, 9}, {8, nd, 9}, {9, 10, 9}}},
+      {"pits on the border stay",
+       {{1, 9, 1, 9}, {9, 9, 9, 0}, {9, 9, 9, 9}},
+       {{1, 9, 1, 9}, {9, 9, 9, 0}, {9, 9, 9, 9}}},
       {"a raised cell counts as raised for its eastern neighbour",
        {{9, 9, 9, 9}, {9, 1, 2, 9}, {9, 9, 9, 9}},
        {{9, 9, 9, 9}, {9, 2, 2, 9}, {9, 9, 9, 9}}},

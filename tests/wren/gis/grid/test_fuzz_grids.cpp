@@ -63,7 +63,8 @@ TEST(Damaged_grids, ReadOrFailByNameWithoutCrashing)
   const std::string ascii =
       "ncols 4\nnrows 3\nxllcorner 10\nyllcorner 20\ncellsize 30\nNODATA_value -9999\n"
       "1 2 3 4\n5 -9999 7 8\n9 10 11 12\n";
-  const std::string header = "ncols 4\nnrows 3\nxllcorner 10\nyllcorner 20\ncellsize 30\nbyteorder MSBFIRST\n";
+  const std::string header =
+      "ncols 4\nnrows 3\nxllcorner 10\nyllcorner 20\ncellsize 30\nbyteorder MSBFIRST\n";
   tree.write("f.flt", std::string(48, '\x41'));
 
   for (int trial = 0; trial < 400; ++trial) {

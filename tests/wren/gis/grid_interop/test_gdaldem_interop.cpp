@@ -98,9 +98,11 @@ TEST(Gdaldem_interop, SlopeAndAspectAgreeWithGdaldemZevenbergenThorne)
       const size_t i = static_cast<size_t>(r) * size + c;
       if (gdal_slopes[i] == missing || gdal_aspects[i] == missing) continue;
       // Exactly flat gradient components are replaced by 0.000001 here, and not by GDAL.
-      if (dem.get_at(r, c - 1) == dem.get_at(r, c + 1) || dem.get_at(r - 1, c) == dem.get_at(r + 1, c)) continue;
+      if (dem.get_at(r, c - 1) == dem.get_at(r, c + 1) || dem.get_at(r - 1, c) == dem.get_at(r + 1, c))
+        continue;
       ASSERT_NE(slopes.get_at(r, c), no_data) << r << "," << c;
-      worst_slope = std::max(worst_slope, static_cast<double>(std::fabs(slopes.get_at(r, c) - gdal_slopes[i])));
+      worst_slope =
+          std::max(worst_slope, static_cast<double>(std::fabs(slopes.get_at(r, c) - gdal_slopes[i])));
       const double turn = std::fabs(aspects.get_at(r, c) - gdal_aspects[i]);
       worst_aspect = std::max(worst_aspect, std::min(turn, 360 - turn));
       ++compared;
