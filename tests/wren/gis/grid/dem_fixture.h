@@ -29,7 +29,7 @@ inline std::string e12(double v)
   return right(text, 12);
 }
 
-struct Dem_spec {
+struct Dem_recipe {
   double west = 0, south = 0, east = 90, north = 60;
   double spacing[3] = {30, 30, 1};
   int plane_units = 2;      // metres
@@ -43,7 +43,7 @@ struct Dem_spec {
 
 // Record A in its 1024 bytes, then one record B per profile: each record followed by a line
 // end, or padded with blanks to whole 1024-byte blocks.
-inline std::string dem_file(const Dem_spec& s)
+inline std::string dem_file(const Dem_recipe& s)
 {
   std::string a(1024, ' ');
   auto put = [&a](size_t column, const std::string& text) { a.replace(column - 1, text.size(), text); };

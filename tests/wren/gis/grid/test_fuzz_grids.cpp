@@ -57,7 +57,7 @@ TEST(Damaged_grids, ReadOrFailByNameWithoutCrashing)
   Temp_tree tree;
   Address_space_guard guard(1ull << 30);
   std::mt19937 generator(20240917);
-  dem_fixture::Dem_spec lines, blocks;
+  dem_fixture::Dem_recipe lines, blocks;
   blocks.line_ends = false;
   const std::string dems[] = {dem_fixture::dem_file(lines), dem_fixture::dem_file(blocks)};
   const std::string ascii =
