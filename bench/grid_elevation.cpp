@@ -1,0 +1,173 @@
+// Slope, aspect and pit raising on a generated 4000 × 4000 DEM, against GDAL's gdaldem
+// (Debian's gdal-bin, run as a child process) on the same grid written as an ESRI float
+// grid. gdaldem reads its input file and writes a GeoTIFF, so the "file_to_file" runs do
+// the same: read the float grid, estimate, write a float grid.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "platform/os/process.h"
+#include "wren/gis/grid/arcview_raster.h"
+#include "wren/gis/grid/elevation.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int size = 4000;
+constexpr float no_data = -9999.f;
+constexpr double cells = static_cast<double>(size) * size;
+
+// The generated grid, with its float grid file in a scratch folder removed at exit.
+struct Dem_fixture {
+  fs::path folder = fs::temp_directory_path() / ("agro_bench_grid_" + std::to_string(::getpid()));
+  WREN::GIS_elevation_grid dem;
+
+  Dem_fixture()
+  {
+    fs::create_directories(folder);
+    dem.initialize(size, size, 10.f, no_data, 0, 0);
+    uint32_t seed = 12345;
+    for (int r = 0; r < size; ++r)
+      for (int c = 0; c < size; ++c) {
+        seed = seed * 1664525u + 1013904223u;
+        const double noise = static_cast<double>(seed >> 8) / (1u << 24) - 0.5;
+        dem.set_at(r, c,
+                   static_cast<float>(500 + 80 * std::sin(c / 37.0) * std::cos(r / 53.0) + 0.3 * (c - r) +
+                                      2 * noise));
+      }
+    for (int r = 1000; r < 1100; ++r)
+      for (int c = 2000; c < 2150; ++c) dem.set_at(r, c, no_data);
+    WREN::ArcView_raster_header header;
+    header.xllcorner_f = 500000;
+    header.yllcorner_f = 4100000;
+    header.header_cell_size = 10;
+    header.header_NODATA_value = no_data;
+    const WREN::ArcView_raster_file file(WREN::File_name(path("dem.flt")), true, header, dem);
+    if (!file.write()) std::fprintf(stderr, "%s\n", file.get_error().c_str());
+  }
+  ~Dem_fixture()
+  {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+  std::string path(const char* name) const { return (folder / name).string(); }
+};
+
+// Built on first use, which each benchmark makes before its timing starts.
+Dem_fixture& fixture()
+{
+  static Dem_fixture f;
+  return f;
+}
+
+void count_cells(benchmark::State& state)
+{
+  state.counters["cells_per_second"] =
+      benchmark::Counter(cells * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void slope(benchmark::State& state)
+{
+  const Dem_fixture& f = fixture();
+  WREN::GIS_grid_float_32 slopes;
+  for (auto _ : state) WREN::GIS_elevation_grid_analyzer(f.dem).estimate(&slopes, nullptr);
+  count_cells(state);
+}
+BENCHMARK(slope)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void aspect(benchmark::State& state)
+{
+  const Dem_fixture& f = fixture();
+  WREN::GIS_grid_float_32 aspects;
+  for (auto _ : state) WREN::GIS_elevation_grid_analyzer(f.dem).estimate(nullptr, &aspects);
+  count_cells(state);
+}
+BENCHMARK(aspect)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void slope_and_aspect(benchmark::State& state)
+{
+  const Dem_fixture& f = fixture();
+  WREN::GIS_grid_float_32 slopes, aspects;
+  for (auto _ : state) WREN::GIS_elevation_grid_analyzer(f.dem).estimate(&slopes, &aspects);
+  count_cells(state);
+}
+BENCHMARK(slope_and_aspect)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void remove_sink_cells(benchmark::State& state)
+{
+  const Dem_fixture& f = fixture();
+  for (auto _ : state) {
+    state.PauseTiming();
+    WREN::GIS_elevation_grid copy(f.dem);
+    state.ResumeTiming();
+    copy.remove_sink_cells();
+    benchmark::DoNotOptimize(copy.cell_data());
+  }
+  count_cells(state);
+}
+BENCHMARK(remove_sink_cells)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reads the float grid, estimates one of the two and writes it as a float grid.
+void file_to_file(benchmark::State& state, bool want_slope)
+{
+  const std::string in = fixture().path("dem.flt");
+  const std::string out = fixture().path(want_slope ? "our_slope.flt" : "our_aspect.flt");
+  for (auto _ : state) {
+    WREN::ArcView_raster_file raster{WREN::File_name(in)};
+    if (!raster.read()) state.SkipWithError(raster.get_error().c_str());
+    const WREN::GIS_elevation_grid dem(std::move(static_cast<WREN::GIS_grid_float_32&>(raster)));
+    WREN::GIS_grid_float_32 result;
+    WREN::GIS_elevation_grid_analyzer(dem).estimate(want_slope ? &result : nullptr,
+                                                    want_slope ? nullptr : &result);
+    WREN::ArcView_raster_header header = raster;
+    header.header_NODATA_value = no_data;
+    const WREN::ArcView_raster_file written(WREN::File_name(out), true, header, result);
+    if (!written.write()) state.SkipWithError(written.get_error().c_str());
+  }
+  count_cells(state);
+}
+
+void slope_file_to_file(benchmark::State& state)
+{
+  file_to_file(state, true);
+}
+BENCHMARK(slope_file_to_file)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void aspect_file_to_file(benchmark::State& state)
+{
+  file_to_file(state, false);
+}
+BENCHMARK(aspect_file_to_file)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void gdaldem(benchmark::State& state, const char* what)
+{
+  const std::string in = fixture().path("dem.flt");
+  const std::string out = fixture().path((std::string("gdal_") + what + ".tif").c_str());
+  for (auto _ : state) {
+    const platform::Process_result run =
+        platform::run_process({"gdaldem", what, "-alg", "ZevenbergenThorne", "-q", in, out});
+    if (!run.succeeded()) state.SkipWithError(("gdaldem could not run: " + run.error).c_str());
+  }
+  count_cells(state);
+}
+
+void gdaldem_slope(benchmark::State& state)
+{
+  gdaldem(state, "slope");
+}
+BENCHMARK(gdaldem_slope)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void gdaldem_aspect(benchmark::State& state)
+{
+  gdaldem(state, "aspect");
+}
+BENCHMARK(gdaldem_aspect)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,186 @@
+// ESRI text and float rasters: headers in any order, case and length, both byte orders,
+// damaged files reported by name, and rasters written and read back.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_tree.h"
+#include "wren/gis/grid/arcview_raster.h"
+
+using namespace WREN;
+
+namespace {
+
+const std::string data = std::string(AGRO_TEST_DATA) + "/grid/";
+
+std::vector<float> cells_of(const GIS_grid_float_32& g)
+{
+  std::vector<float> out;
+  for (int r = 0; r < g.get_rows(); ++r)
+    for (int c = 0; c < g.get_cols(); ++c) out.push_back(g.get_at(r, c));
+  return out;
+}
+
+// The floats as 4-byte values, most significant byte first or last.
+std::string float_bytes(const std::vector<float>& values, bool msb_first)
+{
+  std::string out;
+  for (float v : values) {
+    const uint32_t bits = std::bit_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(bits >> (msb_first ? 24 - 8 * i : 8 * i)));
+  }
+  return out;
+}
+
+const std::vector<float> six_values = {1, -2.5f, 3, 4e5f, -9999, 0.125f};
+
+}  // namespace
+
+TEST(Ascii_raster, HeadersOfSixOrFiveLinesWithCornersOrCentresInAnyCaseKeepEveryRow)
+{
+  struct Case {
+    const char* file;
+    int rows, cols;
+    float cell_size, no_data, xll, yll;
+    std::vector<float> cells;
+  } cases[] = {
+      {"six_line.asc", 2, 3, 30, -1, 500000, 4100000, {1, 2, 3, 4, -1, 6.5f}},
+      {"five_line.asc", 2, 3, 10, -9999, 0, 0, {1, 2, 3, 4, 5, 6}},
+      {"centre.asc", 2, 2, 2, -9999, 10, 20.5f, {7, 8, 9, -9999}},
+      {"UPPER.ASC", 1, 2, 5, -9999, 0, 0, {-2.5f, 1000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ArcView_raster_file raster(File_name(data + c.file));
+    EXPECT_FALSE(raster.binary);
+    ASSERT_TRUE(raster.read()) << raster.get_error();
+    EXPECT_EQ(raster.get_rows(), c.rows);
+    EXPECT_EQ(raster.get_cols(), c.cols);
+    EXPECT_EQ(raster.get_cell_size(), c.cell_size);
+    EXPECT_EQ(raster.get_no_data_value(), c.no_data);
+    EXPECT_EQ(raster.xllcorner_f, c.xll);
+    EXPECT_EQ(raster.yllcorner_f, c.yll);
+    EXPECT_EQ(cells_of(raster), c.cells);
+  }
+}
+
+TEST(Ascii_raster, BadHeadersAndShortOrDamagedValuesFailNamingTheFile)
+{
+  Temp_tree tree;
+  const std::string header = "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n";
+  struct Case {
+    const char* text;
+    const char* said;
+  } cases[] = {
+      {"ncols 0\nnrows 2\ncellsize 1\n1 2\n", "1 to 32767"},
+      {"ncols 3\nnrows 40000\ncellsize 1\n1 2\n", "1 to 32767"},
+      {"ncols -3\nnrows 2\ncellsize 1\n1 2\n", "1 to 32767"},
+      {"ncols three\nnrows 2\n", "\"three\""},
+      {"ncols 3\ncellsize 1\n1 2 3\n", "\"nrows\""},
+      {"ncols 3\nnrows 2\ncellsize -5\n", "cell size"},
+      {"", "\"ncols\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    tree.write("bad.asc", c.text);
+    ArcView_raster_file raster(File_name(tree.path("bad.asc")));
+    EXPECT_FALSE(raster.read());
+    EXPECT_NE(raster.get_error().find("bad.asc"), std::string::npos) << raster.get_error();
+    EXPECT_NE(raster.get_error().find(c.said), std::string::npos) << raster.get_error();
+  }
+
+  tree.write("short.asc", header + "1 2 3\n4\n");
+  ArcView_raster_file short_raster(File_name(tree.path("short.asc")));
+  EXPECT_FALSE(short_raster.read());
+  EXPECT_NE(short_raster.get_error().find("holds 4 of the 6"), std::string::npos) << short_raster.get_error();
+  EXPECT_EQ(cells_of(short_raster), (std::vector<float>{1, 2, 3, 4, -9999, -9999}));
+
+  tree.write("damaged.asc", header + "1 2 3\n4 x 6\n");
+  ArcView_raster_file damaged(File_name(tree.path("damaged.asc")));
+  EXPECT_FALSE(damaged.read());
+  EXPECT_NE(damaged.get_error().find("line 7"), std::string::npos) << damaged.get_error();
+  EXPECT_EQ(cells_of(damaged), (std::vector<float>{1, 2, 3, 4, -9999, -9999}));
+
+  ArcView_raster_file missing(File_name(tree.path("none.asc")));
+  EXPECT_FALSE(missing.read());
+  EXPECT_NE(missing.get_error().find("none.asc"), std::string::npos);
+}
+
+TEST(Float_raster, BothByteOrdersAndUpperCaseNamesReadTheSameCells)
+{
+  Temp_tree tree;
+  const std::string header = "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 30\nNODATA_value -9999\n";
+  tree.write("lsb.flt", float_bytes(six_values, false));
+  tree.write("lsb.hdr", header + "byteorder LSBFIRST\n");
+  tree.write("msb.flt", float_bytes(six_values, true));
+  tree.write("msb.hdr", header + "byteorder MSBFIRST\n");
+  tree.write("UP.FLT", float_bytes(six_values, false));
+  tree.write("UP.HDR", "nbits 32\npixeltype float\n" + header);
+  for (const char* name : {"lsb.flt", "msb.flt", "UP.FLT"}) {
+    SCOPED_TRACE(name);
+    ArcView_raster_file raster(File_name(tree.path(name)));
+    EXPECT_TRUE(raster.binary);
+    ASSERT_TRUE(raster.read()) << raster.get_error();
+    EXPECT_EQ(raster.get_rows(), 2);
+    EXPECT_EQ(raster.get_cols(), 3);
+    EXPECT_EQ(raster.get_cell_size(), 30.f);
+    EXPECT_EQ(cells_of(raster), six_values);
+    EXPECT_EQ(raster.byteorder, std::string(name) == "msb.flt" ? MSBFIRST : LSBFIRST);
+  }
+
+  tree.write("short.flt", float_bytes(six_values, false).substr(0, 20));
+  tree.write("short.hdr", header);
+  ArcView_raster_file short_raster(File_name(tree.path("short.flt")));
+  EXPECT_FALSE(short_raster.read());
+  EXPECT_NE(short_raster.get_error().find("short.flt holds 5 of the 6"), std::string::npos)
+      << short_raster.get_error();
+  EXPECT_FALSE(short_raster.has_cells()) << "refused before the cells are allocated";
+  tree.write("huge.asc", "ncols 32767\nnrows 32767\n1 2 3\n");
+  ArcView_raster_file huge(File_name(tree.path("huge.asc")));
+  EXPECT_FALSE(huge.read());
+  EXPECT_NE(huge.get_error().find("huge.asc holds fewer than the 1073676289 cells"), std::string::npos)
+      << huge.get_error();
+  EXPECT_FALSE(huge.has_cells());
+
+  tree.write("alone.flt", float_bytes(six_values, false));
+  ArcView_raster_file alone(File_name(tree.path("alone.flt")));
+  EXPECT_FALSE(alone.read());
+  EXPECT_NE(alone.get_error().find("alone.hdr"), std::string::npos) << alone.get_error();
+}
+
+TEST(Raster_writer, TextAndFloatRastersWriteTheirHeaderAndReadBackUnchanged)
+{
+  Temp_tree tree;
+  GIS_grid_float_32 grid;
+  ASSERT_TRUE(grid.initialize(2, 3, 30.f, -9999.f, 0, 0));
+  for (int i = 0; i < 6; ++i) grid.set_at(i / 3, i % 3, six_values[i]);
+  ArcView_raster_header header;
+  header.xllcorner_f = 123.9f;
+  header.yllcorner_f = -45.25f;
+  header.header_cell_size = 30.f;
+
+  const ArcView_raster_file text(File_name(tree.path("out.txt")), false, header, grid);
+  ASSERT_TRUE(text.write()) << text.get_error();
+  EXPECT_EQ(tree.read("out.asc"),
+            "ncols         3\nnrows         2\nxllcorner     123.9\nyllcorner     -45.25\n"
+            "cellsize      30\nNODATA_value  -9999\n1 -2.5 3 \n400000 -9999 0.125 \n");
+
+  for (byteorders order : {LSBFIRST, MSBFIRST}) {
+    SCOPED_TRACE(order);
+    header.byteorder = order;
+    const ArcView_raster_file binary(File_name(tree.path("out")), true, header, grid);
+    ASSERT_TRUE(binary.write()) << binary.get_error();
+    EXPECT_EQ(tree.read("out.flt"), float_bytes(six_values, order == MSBFIRST));
+    ArcView_raster_file back(File_name(tree.path("out.flt")));
+    ASSERT_TRUE(back.read()) << back.get_error();
+    EXPECT_EQ(back.byteorder, order);
+    EXPECT_EQ(back.xllcorner_f, 123.9f);
+    EXPECT_EQ(cells_of(back), six_values);
+  }
+  ArcView_raster_file text_back(File_name(tree.path("out.asc")));
+  ASSERT_TRUE(text_back.read());
+  EXPECT_EQ(cells_of(text_back), six_values);
+}

@@ -1,0 +1,340 @@
+#include "wren/gis/grid/arcview_raster.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "platform/os/path_map.h"
+#include "platform/os/replace_file.h"
+#include "wren/gis/grid/raster_text.h"
+
+namespace WREN {
+
+namespace {
+
+bool equal_ignoring_case(const std::string& a, const char* b)
+{
+  const size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    char c = a[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    char d = b[i];
+    if (d >= 'A' && d <= 'Z') d = static_cast<char>(d - 'A' + 'a');
+    if (c != d) return false;
+  }
+  return true;
+}
+
+enum class Header_key {
+  none,
+  ncols,
+  nrows,
+  xllcorner,
+  yllcorner,
+  xllcenter,
+  yllcenter,
+  cellsize,
+  nodata,
+  byteorder
+};
+
+Header_key key_of(const std::string& word)
+{
+  static const struct {
+    const char* text;
+    Header_key key;
+  } keys[] = {{"ncols", Header_key::ncols},         {"nrows", Header_key::nrows},
+              {"xllcorner", Header_key::xllcorner}, {"yllcorner", Header_key::yllcorner},
+              {"xllcenter", Header_key::xllcenter}, {"yllcenter", Header_key::yllcenter},
+              {"cellsize", Header_key::cellsize},   {"NODATA_value", Header_key::nodata},
+              {"byteorder", Header_key::byteorder}};
+  for (const auto& k : keys)
+    if (equal_ignoring_case(word, k.text)) return k.key;
+  return Header_key::none;
+}
+
+// Reads the header keys from `tokens`. The first word that is not a key is left in
+// `pending` (empty at the end of the text); with `skip_unknown` such a word and the value
+// after it are passed over instead, as in a ".hdr" file that carries keys of other
+// programs.
+bool scan_header(ArcView_raster_header& h, Raster_tokens& tokens, std::string& pending, bool skip_unknown,
+                 std::string& why)
+{
+  bool centre_x = false, centre_y = false;
+  std::string word, value;
+  pending.clear();
+  while (tokens.next(word)) {
+    const Header_key key = key_of(word);
+    if (key == Header_key::none) {
+      if (skip_unknown) {
+        tokens.next(value);
+        continue;
+      }
+      pending = word;
+      break;
+    }
+    const uint64_t line = tokens.token_line();
+    if (!tokens.next(value)) {
+      why = "line " + std::to_string(line) + ": \"" + word + "\" has no value";
+      return false;
+    }
+    if (key == Header_key::byteorder) {
+      h.byteorder = equal_ignoring_case(value, "MSBFIRST") ? MSBFIRST : LSBFIRST;
+      continue;
+    }
+    double number = 0;
+    if (!parse_raster_number(value, number)) {
+      why = "line " + std::to_string(line) + ": the value \"" + value + "\" of \"" + word +
+            "\" is not a number";
+      return false;
+    }
+    switch (key) {
+      case Header_key::ncols:
+      case Header_key::nrows:
+        if (!(number >= 1 && number <= 32767) || number != std::floor(number)) {
+          why = "line " + std::to_string(line) + ": \"" + word + "\" is " + value +
+                ", but a raster has 1 to 32767 rows and columns";
+          return false;
+        }
+        (key == Header_key::ncols ? h.ncols : h.nrows) = static_cast<int16_t>(number);
+        break;
+      case Header_key::xllcorner:
+      case Header_key::xllcenter:
+        h.xllcorner_f = static_cast<float>(number);
+        centre_x = key == Header_key::xllcenter;
+        break;
+      case Header_key::yllcorner:
+      case Header_key::yllcenter:
+        h.yllcorner_f = static_cast<float>(number);
+        centre_y = key == Header_key::yllcenter;
+        break;
+      case Header_key::cellsize:
+        if (!(number >= 0) || !std::isfinite(number)) {
+          why = "line " + std::to_string(line) + ": the cell size " + value + " is not a positive number";
+          return false;
+        }
+        h.header_cell_size = static_cast<float>(number);
+        break;
+      case Header_key::nodata:
+        h.header_NODATA_value = static_cast<float>(number);
+        break;
+      default:
+        break;
+    }
+  }
+  if (h.ncols < 1 || h.nrows < 1) {
+    why = std::string("the header gives no ") + (h.ncols < 1 ? "\"ncols\"" : "\"nrows\"");
+    return false;
+  }
+  if (centre_x) h.xllcorner_f -= h.header_cell_size / 2;
+  if (centre_y) h.yllcorner_f -= h.header_cell_size / 2;
+  return true;
+}
+
+// Turns the four bytes of a stored float around.
+void swap_bytes(void* cell)
+{
+  auto* b = static_cast<unsigned char*>(cell);
+  std::swap(b[0], b[3]);
+  std::swap(b[1], b[2]);
+}
+
+std::string header_line(const char* key, const std::string& value)
+{
+  std::string line = key;
+  line.resize(14, ' ');
+  return line + value + "\n";
+}
+
+}  // namespace
+
+bool ArcView_raster_header::read(std::istream& strm, std::string* why)
+{
+  Raster_tokens tokens(strm.rdbuf());
+  std::string pending, reason;
+  const bool ok = scan_header(*this, tokens, pending, false, reason);
+  if (!ok && why) *why = reason;
+  return ok;
+}
+
+bool ArcView_raster_header::write(std::ostream& strm, bool binary) const
+{
+  strm << header_line("ncols", std::to_string(ncols)) << header_line("nrows", std::to_string(nrows))
+       << header_line("xllcorner", raster_number_text(xllcorner_f))
+       << header_line("yllcorner", raster_number_text(yllcorner_f))
+       << header_line("cellsize", raster_number_text(header_cell_size))
+       << header_line("NODATA_value", raster_number_text(header_NODATA_value));
+  if (binary) strm << header_line("byteorder", byteorder == MSBFIRST ? "MSBFIRST" : "LSBFIRST");
+  return static_cast<bool>(strm);
+}
+
+ArcView_raster_file::ArcView_raster_file(const File_name& name) : filename(name)
+{
+  const std::string ext = filename.get_ext();
+  binary = equal_ignoring_case(ext, ".flt");
+  read_header();
+}
+
+ArcView_raster_file::ArcView_raster_file(const File_name& name, bool i_binary,
+                                         const ArcView_raster_header& header, const GIS_grid_float_32& grid)
+    : ArcView_raster_header(header),
+      GIS_grid_float_32(grid),
+      binary(i_binary),
+      filename(name, i_binary ? ".flt" : ".asc")
+{
+}
+
+bool ArcView_raster_file::fail(const std::string& why) const
+{
+  error = why;
+  return false;
+}
+
+std::string ArcView_raster_file::header_path() const
+{
+  return binary ? File_name(filename, ".hdr").get() : filename.get();
+}
+
+bool ArcView_raster_file::read_header()
+{
+  error.clear();
+  const std::string name = header_path();
+  std::ifstream in(platform::resolve_path(name), std::ios::binary);
+  if (!in) return fail("cannot open the raster header " + name + ": " + std::strerror(errno));
+  Raster_tokens tokens(in.rdbuf());
+  std::string pending, why;
+  if (!scan_header(*this, tokens, pending, binary, why)) return fail(name + " " + why);
+  return true;
+}
+
+bool ArcView_raster_file::read()
+{
+  if (!read_header()) return false;
+  // A file too small for the cells its header promises is refused before they are
+  // allocated: a float takes 4 bytes, a value of a text raster at least a digit and a blank.
+  const std::string name = filename.get();
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(platform::resolve_path(name), ec);
+  if (ec) return fail("cannot read the raster " + name + ": " + ec.message());
+  const uintmax_t cells = static_cast<uintmax_t>(nrows) * static_cast<uintmax_t>(ncols);
+  if (binary ? size < cells * 4 : size + 1 < cells * 2)
+    return fail(name + " holds " +
+                (binary ? std::to_string(size / 4) + " of the " : std::string("fewer than the ")) +
+                std::to_string(cells) + " cells its header promises");
+  if (!initialize(nrows, ncols, header_cell_size, header_NODATA_value, -99999.99f, 99999.99f))
+    return fail("Raster allocation failed for file " + filename.get());
+  return binary ? read_binary_raster() : read_ASCII_raster();
+}
+
+bool ArcView_raster_file::read_ASCII_raster()
+{
+  const std::string name = filename.get();
+  std::ifstream in(platform::resolve_path(name), std::ios::binary);
+  if (!in) return fail("cannot open the raster " + name + ": " + std::strerror(errno));
+  Raster_tokens tokens(in.rdbuf());
+  ArcView_raster_header again;
+  std::string word, why;
+  if (!scan_header(again, tokens, word, false, why)) return fail(name + " " + why);
+  const long total = static_cast<long>(get_rows()) * get_cols();
+  float* cells = cell_data();
+  long done = 0;
+  double value = 0;
+  for (bool have = !word.empty(); have && done < total; have = tokens.next(word)) {
+    if (!parse_raster_number(word, value))
+      return fail(name + " line " + std::to_string(tokens.token_line()) + ": the value \"" + word +
+                  "\" of row " + std::to_string(done / get_cols()) + ", column " +
+                  std::to_string(done % get_cols()) + " is not a number");
+    cells[done++] = static_cast<float>(value);
+  }
+  if (done < total)
+    return fail(name + " holds " + std::to_string(done) + " of the " + std::to_string(total) +
+                " values its header promises");
+  return true;
+}
+
+bool ArcView_raster_file::read_binary_raster()
+{
+  const std::string name = filename.get();
+  std::ifstream in(platform::resolve_path(name), std::ios::binary);
+  if (!in) return fail("cannot open the raster " + name + ": " + std::strerror(errno));
+  const size_t total = static_cast<size_t>(get_rows()) * get_cols();
+  float* cells = cell_data();
+  // The cells are read straight into the grid and turned around when the file's byte order
+  // is not the machine's.
+  in.read(reinterpret_cast<char*>(cells), static_cast<std::streamsize>(total * 4));
+  const size_t got = static_cast<size_t>(in.gcount()) / 4;
+  if ((byteorder == MSBFIRST) != (std::endian::native == std::endian::big))
+    for (size_t i = 0; i < got; ++i) swap_bytes(cells + i);
+  if (got < total) {
+    std::fill(cells + got, cells + total, get_no_data_value());
+    return fail(name + " holds " + std::to_string(got) + " of the " + std::to_string(total) +
+                " cells its header promises");
+  }
+  return true;
+}
+
+std::string ArcView_raster_file::header_text() const
+{
+  ArcView_raster_header h = *this;
+  h.ncols = static_cast<int16_t>(get_cols());
+  h.nrows = static_cast<int16_t>(get_rows());
+  std::ostringstream text;
+  h.write(text, binary);
+  return text.str();
+}
+
+bool ArcView_raster_file::write() const
+{
+  error.clear();
+  return binary ? write_binary_raster() : write_ASCII_raster();
+}
+
+bool ArcView_raster_file::write_ASCII_raster() const
+{
+  std::string text = header_text();
+  const float* cells = cell_data();
+  for (size_t r = 0; r < get_rows(); ++r) {
+    for (size_t c = 0; c < get_cols(); ++c) {
+      text += raster_number_text(cells ? cells[r * get_cols() + c] : get_no_data_value());
+      text += ' ';
+    }
+    text += '\n';
+  }
+  std::string why;
+  const std::string name = filename.get();
+  if (!platform::replace_file_contents(platform::resolve_path(name), text, &why))
+    return fail(name + ": " + why);
+  return true;
+}
+
+bool ArcView_raster_file::write_binary_raster() const
+{
+  const size_t count = static_cast<size_t>(get_rows()) * get_cols();
+  std::string data(count * 4, '\0');
+  const float* cells = cell_data();
+  const bool swap = (byteorder == MSBFIRST) != (std::endian::native == std::endian::big);
+  for (size_t i = 0; i < count; ++i) {
+    const float value = cells ? cells[i] : get_no_data_value();
+    std::memcpy(&data[i * 4], &value, 4);
+    if (swap) swap_bytes(&data[i * 4]);
+  }
+  std::string why;
+  const std::string name = filename.get();
+  if (!platform::replace_file_contents(platform::resolve_path(name), data, &why))
+    return fail(name + ": " + why);
+  const std::string header = header_path();
+  if (!platform::replace_file_contents(platform::resolve_path(header), header_text(), &why))
+    return fail(header + ": " + why);
+  return true;
+}
+
+}  // namespace WREN

@@ -1,0 +1,66 @@
+#include "wren/gis/grid/raster_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace WREN {
+
+namespace {
+
+constexpr size_t longest_word = 64;
+
+bool is_blank(int c)
+{
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+}  // namespace
+
+bool Raster_tokens::next(std::string& word)
+{
+  using traits = std::streambuf::traits_type;
+  word.clear();
+  int c = buffer->sgetc();
+  while (c != traits::eof() && is_blank(c)) {
+    if (c == '\n') ++line;
+    c = buffer->snextc();
+  }
+  if (c == traits::eof()) return false;
+  line_of_token = line;
+  while (c != traits::eof() && !is_blank(c)) {
+    if (word.size() <= longest_word) word.push_back(static_cast<char>(c));
+    c = buffer->snextc();
+  }
+  return true;
+}
+
+bool parse_raster_number(const std::string& word, double& value)
+{
+  if (word.empty() || word.size() > longest_word) return false;
+  const char* begin = word.data();
+  const char* end = begin + word.size();
+  if (*begin == '+') ++begin;
+  double v = 0;
+  const auto result = std::from_chars(begin, end, v);
+  if (result.ec != std::errc() || result.ptr != end) return false;
+  if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) return false;
+  value = v;
+  return true;
+}
+
+std::string raster_number_text(float value)
+{
+  // Six significant digits as C's "%g" gives them, or nine when six would not read back as
+  // the same float.
+  char text[48];
+  auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+  float back = 0;
+  const char* begin = text[0] == '+' ? text + 1 : text;
+  const auto parsed = std::from_chars(begin, result.ptr, back);
+  if (std::isfinite(value) && (parsed.ec != std::errc() || back != value))
+    result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 9);
+  return std::string(text, result.ptr);
+}
+
+}  // namespace WREN
