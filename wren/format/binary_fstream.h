@@ -8,6 +8,8 @@
 #include <ios>
 #include <string>
 
+#include "platform/os/replace_file.h"
+
 namespace WREN {
 
 class Binary_fstream : public std::fstream {
@@ -108,16 +110,15 @@ class Binary_fstream : public std::fstream {
   enum class Last_io { none, reading, writing };
   Last_io last_io = Last_io::none;
   bool write_error = false;
-  bool committed = false;
   std::string open_path;  // the path actually opened (the temporary file in replace mode)
   std::string target_path;
+  platform::Replacement_file replacement;  // replace mode: the file that replaces `target_path`
 
   void open_stream();
   void before_read();
   void before_write();
   void put(const void* bytes, std::size_t count);
   bool get(void* bytes, std::size_t count);
-  void discard_temporary();
 };
 
 }  // namespace WREN

@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/os/replace_file.h"
 #include "wren/datetime/date.h"
 #include "wren/file_sys/file_name.h"
 #include "wren/struct/list.h"
@@ -326,7 +327,7 @@ class dBase_file : public dBase_header {
  private:
   std::string error;
   std::string path;            // the resolved file path
-  std::string temporary_path;  // a new table is written here, then renamed over `path`
+  platform::Replacement_file replacement;  // a new table is written here, then put in place of `path`
   bool explicit_creating;      // constructed to create, not switched to creating by a missing file
   bool writable = false;       // `file` was opened for writing
   bool write_error = false;
