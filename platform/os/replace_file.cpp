@@ -37,6 +37,34 @@ std::string replacement_target(const std::string& path)
 
 }  // namespace
 
+// The stream writes through the temporary file's descriptor, so that the system's reason
+// for a failed write is kept for error() (stdio keeps only a flag) and the descriptor is
+// closed, and checked, in one place.
+struct Replacement_file::Stream_io {
+  static ssize_t read(void* cookie, char* buffer, std::size_t size)
+  {
+    auto* self = static_cast<Replacement_file*>(cookie);
+    for (;;) {
+      const ssize_t n = ::read(self->fd, buffer, size);
+      if (n >= 0 || errno != EINTR) return n;
+    }
+  }
+  static ssize_t write(void* cookie, const char* buffer, std::size_t size)
+  {
+    auto* self = static_cast<Replacement_file*>(cookie);
+    if (self->discarding) return static_cast<ssize_t>(size);  // an abandoned stream's buffer
+    return self->write(buffer, size) ? static_cast<ssize_t>(size) : -1;
+  }
+  static int seek(void* cookie, off64_t* offset, int whence)
+  {
+    const off64_t at = ::lseek64(static_cast<Replacement_file*>(cookie)->fd, *offset, whence);
+    if (at < 0) return -1;
+    *offset = at;
+    return 0;
+  }
+  static int close(void*) { return 0; }
+};
+
 Replacement_file::~Replacement_file()
 {
   abandon();
@@ -71,8 +99,8 @@ bool Replacement_file::begin(const std::string& path)
   // to its owner until commit() gives it the old file's permissions (a new file gets the
   // usual creation mode at once).
   static std::atomic<unsigned> serial{0};
-  const std::string prefix = (slash == std::string::npos ? std::string() : folder) + "." + name.substr(0, 200) +
-                             ".tmp" + std::to_string(::getpid()) + "_";
+  const std::string prefix = (slash == std::string::npos ? std::string() : folder) + "." +
+                             name.substr(0, 200) + ".tmp" + std::to_string(::getpid()) + "_";
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary = prefix + std::to_string(serial++);
     fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, keep_mode ? 0600 : 0666);
@@ -88,7 +116,8 @@ bool Replacement_file::begin(const std::string& path)
 std::FILE* Replacement_file::stream()
 {
   if (!file && fd >= 0) {
-    file = ::fdopen(fd, "w+b");
+    file =
+        ::fopencookie(this, "w+", {&Stream_io::read, &Stream_io::write, &Stream_io::seek, &Stream_io::close});
     if (!file) {
       write_failed = true;
       fail("cannot write " + temporary, errno);
@@ -116,10 +145,12 @@ bool Replacement_file::write(const void* data, std::size_t size)
 
 void Replacement_file::close_temporary()
 {
-  if (file)
+  if (file) {
+    discarding = true;
     std::fclose(file);
-  else if (fd >= 0)
-    ::close(fd);
+    discarding = false;
+  }
+  if (fd >= 0) ::close(fd);
   file = nullptr;
   fd = -1;
 }
@@ -141,14 +172,21 @@ bool Replacement_file::commit()
     abandon();
     return false;
   }
+  if (file) {
+    // A failed stream write has set write_failed and error() already.
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    std::fclose(file);
+    file = nullptr;
+    if (!flushed || write_failed) {
+      if (!write_failed) fail("cannot write " + temporary, EIO);
+      abandon();
+      return false;
+    }
+  }
   int code = 0;
-  if (file && std::fflush(file) != 0) code = errno;
-  if (!code && file && std::ferror(file)) code = EIO;
-  if (!code && keep_mode && ::fchmod(fd, old_mode) != 0) code = errno;
+  if (keep_mode && ::fchmod(fd, old_mode) != 0) code = errno;
   if (!code && !flush_file(fd)) code = errno;
-  const int closed = file ? std::fclose(file) : ::close(fd);
-  if (closed != 0 && !code) code = errno;
-  file = nullptr;
+  if (::close(fd) != 0 && !code) code = errno;
   fd = -1;
   if (code) {
     const std::string written = temporary;

@@ -29,8 +29,9 @@ class Replacement_file {
 
   // The open temporary file; -1 when none is open.
   int descriptor() const { return fd; }
-  // A stdio stream on the temporary file, made on first use; null when none is open.
-  // commit() flushes and closes it.
+  // A stdio stream on the temporary file (reading and writing), made on first use; null
+  // when none is open. commit() flushes and closes it; the object must stay where it is
+  // while the stream is used.
   std::FILE* stream();
   // Writes every byte to the descriptor. False (error() says why) when they could not all
   // be written; commit() then refuses.
@@ -63,7 +64,9 @@ class Replacement_file {
   bool keep_mode = false;  // an old file was there: its permission bits go to the new one
   unsigned old_mode = 0;
   bool write_failed = false;
+  bool discarding = false;  // the stream is closed unflushed
 
+  struct Stream_io;
   bool fail(const std::string& what, int code);
   void close_temporary();
 };

@@ -343,7 +343,8 @@ bool Binary_record_file_indexed::commit_writes()
   // Every new copy is on disk: the old places can be marked free. Only the header is
   // rewritten, with the old length, so the freed body is skipped as before.
   if (platform::durability_traced())
-    platform::trace_durability(platform::Durability_step::free_places, platform::resolve_path(get_file_name()));
+    platform::trace_durability(platform::Durability_step::free_places,
+                               platform::resolve_path(get_file_name()));
   for (const Freed_place& place : freed_places) {
     const Binary_record_header freed(place.code, place.length);
     if (!seek(place.position) || !freed.write_header(*this, big_body_sizes) || !flush_written()) {

@@ -326,16 +326,17 @@ class dBase_file : public dBase_header {
 
  private:
   std::string error;
-  std::string path;            // the resolved file path
-  platform::Replacement_file replacement;  // a new table is written here, then put in place of `path`
-  bool explicit_creating;      // constructed to create, not switched to creating by a missing file
-  bool writable = false;       // `file` was opened for writing
+  std::string path;        // the resolved file path
+  bool explicit_creating;  // constructed to create, not switched to creating by a missing file
+  bool writable = false;   // `file` was opened for writing
   bool write_error = false;
   bool record_appended = false;  // the current record was appended or duplicated and is not written
   bool closed = false;
   std::int64_t file_end = 0;       // length of the open file as far as this table knows it
   std::int64_t stream_pos = -1;    // where the next sequential read starts; -1 after a write or seek
   std::vector<char> record_bytes;  // one record as read
+  // A new table is written here, then put in place of `path` on closing.
+  platform::Replacement_file replacement;
 
   void fail(const std::string& message);
   bool open_for_writing();
