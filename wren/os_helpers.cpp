@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <vector>
 
 #include "platform/os/path_map.h"
 #include "platform/os/program_path.h"
+#include "platform/os/replace_file.h"
 #include "wren/file_sys/file_name.h"
 
 std::string WREN_program_full_name;
@@ -57,36 +57,6 @@ bool OS_get_next_file_in_dir(const char*, std::string&)
 
 void OS_end_get_file_in_dir() {}
 
-namespace {
-
-bool write_all(int fd, const char* data, size_t n)
-{
-  while (n > 0) {
-    ssize_t w = ::write(fd, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-// A new file beside `target`, made with the usual creation mode; -1 when none can be made.
-int open_temporary_beside(const std::string& target, std::string& temp_name)
-{
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp_name = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-    int fd = ::open(temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-}  // namespace
-
 bool OS_copy_file(const char* from_file, const char* to_file_or_directory)
 {
   if (!from_file || !to_file_or_directory || !*from_file || !*to_file_or_directory) return false;
@@ -111,35 +81,20 @@ bool OS_copy_file(const char* from_file, const char* to_file_or_directory)
     ::close(in);
     return false;
   }
-  if (to_exists && !S_ISREG(to_st.st_mode)) {
-    ::close(in);
-    return false;
-  }
-  std::string temp;
-  int out = open_temporary_beside(to, temp);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  bool ok = true;
+  // The copy replaces the destination (a link's target, so the link stays) only once it
+  // is whole and on disk.
+  platform::Replacement_file out;
+  bool ok = out.begin(to);
   std::vector<char> buffer(1 << 16);
-  for (;;) {
+  while (ok) {
     ssize_t n = ::read(in, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
-    if (!write_all(out, buffer.data(), static_cast<size_t>(n))) {
-      ok = false;
-      break;
-    }
+    ok = out.write(buffer.data(), static_cast<std::size_t>(n));
   }
   ::close(in);
-  if (ok && to_exists) ok = ::fchmod(out, to_st.st_mode & 07777) == 0;
-  if (ok) ok = ::fsync(out) == 0;
-  if (::close(out) != 0) ok = false;
-  if (ok) ok = ::rename(temp.c_str(), to.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  return ok && out.commit();
 }
 
 bool OS_copy_file(const std::string& from_file, const std::string& to_file_or_directory)

@@ -26,9 +26,10 @@ bool OS_get_next_file_in_dir(const char* directory, std::string& next_filename);
 void OS_end_get_file_in_dir();
 
 // Copies the bytes of a file; a destination that is a folder receives the file under the
-// source's name. The copy is written beside the destination and renamed into place, so a
-// failed copy leaves an existing destination as it was; an existing destination keeps its
-// permissions. False when either side cannot be opened, a write fails, or source and
+// source's name. The copy is written beside the destination, flushed to disk and renamed
+// into place, so a failed copy leaves an existing destination as it was; an existing
+// destination keeps its permissions, and a destination that is a symbolic link stays one
+// (the file it names gets the copy). False when either side cannot be opened, a write fails, or source and
 // destination are the same file (which is then left as it is).
 bool OS_copy_file(const char* from_file, const char* to_file_or_directory);
 bool OS_copy_file(const std::string& from_file, const std::string& to_file_or_directory);

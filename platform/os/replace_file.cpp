@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/os/durability.h"
+
 namespace platform {
 
 namespace {
@@ -33,74 +35,196 @@ std::string replacement_target(const std::string& path)
   return target;
 }
 
-bool write_all(int fd, const std::string& text)
-{
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
+}  // namespace
+
+// The stream writes through the temporary file's descriptor, so that the system's reason
+// for a failed write is kept for error() (stdio keeps only a flag) and the descriptor is
+// closed, and checked, in one place.
+struct Replacement_file::Stream_io {
+  static ssize_t read(void* cookie, char* buffer, std::size_t size)
+  {
+    auto* self = static_cast<Replacement_file*>(cookie);
+    for (;;) {
+      const ssize_t n = ::read(self->fd, buffer, size);
+      if (n >= 0 || errno != EINTR) return n;
     }
-    p += n;
-    left -= static_cast<std::size_t>(n);
   }
-  return true;
+  static ssize_t write(void* cookie, const char* buffer, std::size_t size)
+  {
+    auto* self = static_cast<Replacement_file*>(cookie);
+    if (self->discarding) return static_cast<ssize_t>(size);  // an abandoned stream's buffer
+    return self->write(buffer, size) ? static_cast<ssize_t>(size) : -1;
+  }
+  static int seek(void* cookie, off64_t* offset, int whence)
+  {
+    const off64_t at = ::lseek64(static_cast<Replacement_file*>(cookie)->fd, *offset, whence);
+    if (at < 0) return -1;
+    *offset = at;
+    return 0;
+  }
+  static int close(void*) { return 0; }
+};
+
+Replacement_file::~Replacement_file()
+{
+  abandon();
 }
 
-bool fail(std::string* error, const std::string& what, int code)
+bool Replacement_file::fail(const std::string& what, int code)
 {
-  if (error) *error = what + ": " + std::strerror(code);
+  message = what + ": " + std::strerror(code);
   return false;
 }
 
-}  // namespace
-
-bool replace_file_contents(const std::string& path, const std::string& text, std::string* error)
+bool Replacement_file::begin(const std::string& path)
 {
-  std::string target = replacement_target(path);
-  std::size_t slash = target.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (name.empty()) return fail(error, "cannot write " + path, EISDIR);
+  abandon();
+  message.clear();
+  write_failed = false;
+  requested = path;
+  target = replacement_target(path);
+  const std::size_t slash = target.rfind('/');
+  folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (name.empty()) return fail("cannot write " + path, EISDIR);
 
   struct stat old_stat;
-  bool had_file = ::stat(target.c_str(), &old_stat) == 0;
-  if (had_file && !S_ISREG(old_stat.st_mode))
-    return fail(error, "cannot replace " + path, S_ISDIR(old_stat.st_mode) ? EISDIR : EINVAL);
+  keep_mode = ::stat(target.c_str(), &old_stat) == 0;
+  if (keep_mode && !S_ISREG(old_stat.st_mode))
+    return fail("cannot replace " + path, S_ISDIR(old_stat.st_mode) ? EISDIR : EINVAL);
+  old_mode = keep_mode ? old_stat.st_mode & 07777 : 0;
 
+  // A hidden name that no other writer uses, short enough for any file system; created
+  // exclusively, so that nothing already there is ever written through. It stays private
+  // to its owner until commit() gives it the old file's permissions (a new file gets the
+  // usual creation mode at once).
   static std::atomic<unsigned> serial{0};
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = (slash == std::string::npos ? std::string() : folder) + "." + name + ".tmp" +
-                std::to_string(::getpid()) + "_" + std::to_string(serial++);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return fail(error, "cannot write " + temporary, errno);
+  const std::string prefix = (slash == std::string::npos ? std::string() : folder) + "." +
+                             name.substr(0, 200) + ".tmp" + std::to_string(::getpid()) + "_";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = prefix + std::to_string(serial++);
+    fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, keep_mode ? 0600 : 0666);
+    if (fd >= 0) return true;
+    if (errno != EEXIST) break;
   }
-  if (fd < 0) return fail(error, "cannot write " + temporary, EEXIST);
+  const int code = fd < 0 ? errno : EEXIST;
+  const std::string tried = temporary;
+  temporary.clear();
+  return fail("cannot write " + tried, code);
+}
 
+std::FILE* Replacement_file::stream()
+{
+  if (!file && fd >= 0) {
+    file =
+        ::fopencookie(this, "w+", {&Stream_io::read, &Stream_io::write, &Stream_io::seek, &Stream_io::close});
+    if (!file) {
+      write_failed = true;
+      fail("cannot write " + temporary, errno);
+    }
+  }
+  return file;
+}
+
+bool Replacement_file::write(const void* data, std::size_t size)
+{
+  if (fd < 0) return false;
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      write_failed = true;
+      return fail("cannot write " + temporary, errno);
+    }
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void Replacement_file::close_temporary()
+{
+  if (file) {
+    discarding = true;
+    std::fclose(file);
+    discarding = false;
+  }
+  if (fd >= 0) ::close(fd);
+  file = nullptr;
+  fd = -1;
+}
+
+void Replacement_file::abandon()
+{
+  close_temporary();
+  if (!temporary.empty()) ::unlink(temporary.c_str());
+  temporary.clear();
+}
+
+bool Replacement_file::commit()
+{
+  if (fd < 0) {
+    if (message.empty()) fail("cannot replace " + requested, EBADF);
+    return false;
+  }
+  if (write_failed) {
+    abandon();
+    return false;
+  }
+  if (file) {
+    // A failed stream write has set write_failed and error() already.
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    std::fclose(file);
+    file = nullptr;
+    if (!flushed || write_failed) {
+      if (!write_failed) fail("cannot write " + temporary, EIO);
+      abandon();
+      return false;
+    }
+  }
   int code = 0;
-  if (had_file && ::fchmod(fd, old_stat.st_mode & 07777) != 0) code = errno;
-  if (!code && !write_all(fd, text)) code = errno;
-  if (!code && ::fsync(fd) != 0) code = errno;
+  if (keep_mode && ::fchmod(fd, old_mode) != 0) code = errno;
+  if (!code && !flush_file(fd)) code = errno;
   if (::close(fd) != 0 && !code) code = errno;
+  fd = -1;
   if (code) {
-    ::unlink(temporary.c_str());
-    return fail(error, "cannot write " + temporary, code);
+    const std::string written = temporary;
+    abandon();
+    return fail("cannot write " + written, code);
+  }
+
+  // The folder is opened before the rename, so that a folder that cannot be flushed is
+  // known while the old file is still in place. A folder that may be written but not read
+  // cannot be opened for its flush: the rename is still the best that can be done there.
+  const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_fd < 0 && errno != EACCES) {
+    code = errno;
+    abandon();
+    return fail("cannot open the folder of " + requested, code);
   }
   if (::rename(temporary.c_str(), target.c_str()) != 0) {
     code = errno;
-    ::unlink(temporary.c_str());
-    return fail(error, "cannot replace " + path, code);
+    if (folder_fd >= 0) ::close(folder_fd);
+    abandon();
+    return fail("cannot replace " + requested, code);
   }
-  int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    ::fsync(dir_fd);
-    ::close(dir_fd);
+  if (durability_traced()) trace_durability(Durability_step::rename, temporary, target);
+  temporary.clear();
+  if (folder_fd >= 0) {
+    if (!flush_folder(folder_fd)) code = errno;
+    if (::close(folder_fd) != 0 && !code) code = errno;
   }
+  if (code) return fail(requested + " was replaced, but its folder could not be flushed to disk", code);
   return true;
+}
+
+bool replace_file_contents(const std::string& path, const std::string& text, std::string* error)
+{
+  Replacement_file replacement;
+  const bool done = replacement.begin(path) && replacement.write(text) && replacement.commit();
+  if (!done && error) *error = replacement.error();
+  return done;
 }
 
 }  // namespace platform

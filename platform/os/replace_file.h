@@ -1,13 +1,78 @@
 #pragma once
 // Replacing a file's whole contents so that a crash or a failed write never leaves a mix:
-// the text goes to a temporary file in the same folder, is flushed to disk and renamed over
-// the old file, which keeps its permissions. A symbolic link is followed, so it stays a link.
+// the new contents go to a temporary file in the same folder, which is flushed to disk and
+// renamed over the old file, and the folder is flushed after. The new file keeps the old
+// one's permission bits. A symbolic link is followed, so it stays a link and the file it
+// names gets the new contents. This is the one way the suite replaces a file.
+#include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace platform {
 
-// False when anything failed; then the old file is as it was, no temporary file is left,
-// and `error` (when given) says what failed and why.
+// One replacement, written piece by piece: begin() makes the temporary file, the caller
+// writes to it (write(), descriptor() or stream()), commit() puts it in place. abandon(), or
+// destroying the object before commit(), removes the temporary file and leaves the old file
+// as it was.
+class Replacement_file {
+ public:
+  Replacement_file() = default;
+  ~Replacement_file();
+  Replacement_file(const Replacement_file&) = delete;
+  Replacement_file& operator=(const Replacement_file&) = delete;
+
+  // Makes the temporary file, open for reading and writing, beside the file that `path`
+  // names (beside a link's target). False, with error() saying what and why, when `path`
+  // names a folder or something else that is not a plain file, or when the temporary file
+  // cannot be made. A replacement still open is abandoned first.
+  bool begin(const std::string& path);
+
+  // The open temporary file; -1 when none is open.
+  int descriptor() const { return fd; }
+  // A stdio stream on the temporary file (reading and writing), made on first use; null
+  // when none is open. commit() flushes and closes it; the object must stay where it is
+  // while the stream is used.
+  std::FILE* stream();
+  // Writes every byte to the descriptor. False (error() says why) when they could not all
+  // be written; commit() then refuses.
+  bool write(const void* data, std::size_t size);
+  bool write(const std::string& text) { return write(text.data(), text.size()); }
+
+  // Checks that every write reached the temporary file, gives it the old file's permission
+  // bits, flushes it to disk, closes it, renames it over the file and flushes the folder.
+  // False, with error() saying what and why, when any step failed: the old file is then as
+  // it was and the temporary file is gone, except when only the folder's flush failed after
+  // the rename (the new contents are in place then, and error() says so).
+  bool commit();
+  // Removes the temporary file; the old file stays as it was. Nothing when none is open.
+  void abandon();
+
+  bool active() const { return fd >= 0; }
+  // The file that is replaced: `path` with symbolic links followed.
+  const std::string& target_path() const { return target; }
+  const std::string& temporary_path() const { return temporary; }
+  const std::string& error() const { return message; }
+
+ private:
+  std::string requested;  // the path as given, for messages
+  std::string target;
+  std::string temporary;
+  std::string folder;
+  std::string message;
+  int fd = -1;
+  std::FILE* file = nullptr;
+  bool keep_mode = false;  // an old file was there: its permission bits go to the new one
+  unsigned old_mode = 0;
+  bool write_failed = false;
+  bool discarding = false;  // the stream is closed unflushed
+
+  struct Stream_io;
+  bool fail(const std::string& what, int code);
+  void close_temporary();
+};
+
+// The whole text as the file's new contents. False when anything failed; then the old file
+// is as it was, no temporary file is left, and `error` (when given) says what failed and why.
 bool replace_file_contents(const std::string& path, const std::string& text, std::string* error = nullptr);
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "qwd/indexed_database.h"
 #include "qwd/standard_codes.h"
 #include "qwd/standard_definitions.h"
+#include "tests/support/durability_trace.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
@@ -352,6 +353,29 @@ TEST_F(Qwd_indexed, of_two_whole_copies_of_a_series_the_later_one_is_read_and_ch
   QWD_data_record* first = database.goto_next_data_record();
   ASSERT_NE(first, nullptr);
   EXPECT_FLOAT_EQ(first->data_values.get_no_resize(19), 1.0f);
+}
+
+// A changed series is written anew at the end of the file; its old place is freed only once
+// the new copy is on disk, and the freeing is flushed too.
+TEST_F(Qwd_indexed, a_rewritten_series_is_on_disk_before_its_old_place_is_freed)
+{
+  {
+    QWD_indexed_database database(name, false);
+    ASSERT_TRUE(database.initialize());
+    EXPECT_EQ(store(database, 1995010, 1.0f, 0x2543), QWD_set_status::stored);
+  }
+  {
+    Durability_trace trace;
+    QWD_indexed_database database(name, false);
+    ASSERT_TRUE(database.initialize());
+    EXPECT_EQ(store(database, 1995010, 2.0f, 0x2543), QWD_set_status::stored);
+    EXPECT_TRUE(database.finish());
+    EXPECT_EQ(trace.story(name), "flush file, free places in file, flush file");
+  }
+  QWD_indexed_database database(name, true);
+  ASSERT_TRUE(database.initialize());
+  uint8_t attribute = 0;
+  EXPECT_FLOAT_EQ(read(database, 1995010, 0x2543, attribute), 2.0f);
 }
 
 }  // namespace

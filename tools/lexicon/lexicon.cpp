@@ -6,12 +6,14 @@
 // COUNT-1 in order: the reader takes a phrase's number from the position of its block.
 // Numbers that no table gives get a block of no phrase group, so they read "???".
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
+
+#include "platform/os/replace_file.h"
 
 namespace {
 
@@ -67,32 +69,21 @@ int main(int argc, char** argv)
   for (int a = 3; a < argc; ++a)
     if (!read_table(argv[a], count, phrases)) return 1;
 
-  const std::string output = argv[1];
-  const std::string temporary = output + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      fail(temporary, "cannot be created");
-      return 1;
+  std::ostringstream out;
+  out << "LINGVO, lingvoj\r\nen English\r\n*/\r\n";
+  for (int number = 1; number < count; ++number) {
+    out << "/* " << number << "\r\n";
+    const auto found = phrases.find(number);
+    if (found == phrases.end()) {
+      out << "grupoj NONE\r\n*/\r\n";
+      continue;
     }
-    out << "LINGVO, lingvoj\r\nen English\r\n*/\r\n";
-    for (int number = 1; number < count; ++number) {
-      out << "/* " << number << "\r\n";
-      const auto found = phrases.find(number);
-      if (found == phrases.end()) {
-        out << "grupoj NONE\r\n*/\r\n";
-        continue;
-      }
-      out << "grupoj PARAMS\r\n* " << found->second.first << "\r\n*/\r\n";
-    }
-    out.flush();
-    if (!out) {
-      fail(temporary, "could not be written");
-      return 1;
-    }
+    out << "grupoj PARAMS\r\n* " << found->second.first << "\r\n*/\r\n";
   }
-  if (std::rename(temporary.c_str(), output.c_str()) != 0) {
-    fail(output, "could not be replaced");
+  // A build stopped part way leaves the old phrase file or the new one, never half of one.
+  std::string error;
+  if (!platform::replace_file_contents(argv[1], out.str(), &error)) {
+    fail(argv[1], error);
     return 1;
   }
   return 0;

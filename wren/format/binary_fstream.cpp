@@ -1,12 +1,7 @@
 #include "wren/format/binary_fstream.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <bit>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -37,32 +32,6 @@ T from_file_order(unsigned char (&bytes)[sizeof(T)], bool big_endian)
   return value;
 }
 
-std::string temporary_name_for(const std::string& target)
-{
-  static std::atomic<unsigned> counter{0};
-  namespace fs = std::filesystem;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto stamp =
-        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    const unsigned long long mix = stamp ^ (static_cast<unsigned long long>(counter++) << 40);
-    char suffix[40];
-    std::snprintf(suffix, sizeof suffix, ".~%llx.tmp", mix & 0xFFFFFFFFFFFFull);
-    std::string candidate = target + suffix;
-    std::error_code ec;
-    if (!fs::exists(candidate, ec) && !ec) return candidate;
-  }
-  return {};
-}
-
-// Makes the renamed file durable before it replaces the old one.
-bool sync_file(const std::string& path)
-{
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  return ::close(fd) == 0 && ok;
-}
-
 }  // namespace
 
 Binary_fstream::Binary_fstream(const char* file_name_, bool big_endian)
@@ -78,9 +47,10 @@ Binary_fstream::Binary_fstream(const char* file_name_, bool big_endian, int open
 
 Binary_fstream::~Binary_fstream()
 {
-  if ((mode & open_replace) && !committed) {
+  // A replacement never closed with close_file is abandoned: the old file stays.
+  if (replacement.active()) {
     if (is_open()) close();
-    discard_temporary();
+    replacement.abandon();
   }
 }
 
@@ -96,19 +66,15 @@ void Binary_fstream::open_stream()
   const bool writing = mode & open_write;
   std::ios_base::openmode how = std::ios_base::binary;
   if (writing && !reading && (mode & open_replace)) {
-    open_path = temporary_name_for(target_path);
-    if (open_path.empty()) {
+    // The stream writes the temporary file that the replacement made; the replacement
+    // puts it in place when the stream is closed.
+    if (!replacement.begin(target_path)) {
       setstate(std::ios_base::failbit);
       return;
     }
+    open_path = replacement.temporary_path();
     open(open_path, how | std::ios_base::in | std::ios_base::out | std::ios_base::trunc);
-    if (is_open()) {
-      // The new file keeps the permissions of the one it replaces.
-      std::error_code ec;
-      const auto old_status = fs::status(target_path, ec);
-      if (!ec && fs::is_regular_file(old_status))
-        fs::permissions(open_path, old_status.permissions(), fs::perm_options::replace, ec);
-    }
+    if (!is_open()) replacement.abandon();
     return;
   }
   open_path = target_path;
@@ -133,14 +99,6 @@ void Binary_fstream::open_stream()
     open(open_path, how | std::ios_base::in);
   } else {
     setstate(std::ios_base::failbit);
-  }
-}
-
-void Binary_fstream::discard_temporary()
-{
-  if (!open_path.empty() && open_path != target_path) {
-    std::error_code ec;
-    std::filesystem::remove(open_path, ec);
   }
 }
 
@@ -316,7 +274,7 @@ bool Binary_fstream::goto_EOF()
 bool Binary_fstream::close_file()
 {
   if (!is_open()) {
-    if ((mode & open_replace) && !committed) discard_temporary();
+    replacement.abandon();
     return false;
   }
   bool ok = !write_error;
@@ -325,15 +283,9 @@ bool Binary_fstream::close_file()
   if (bad()) ok = false;
   close();
   if (fail()) ok = false;
-  if (mode & open_replace) {
-    if (ok) ok = sync_file(open_path);
-    if (ok) {
-      std::error_code ec;
-      std::filesystem::rename(open_path, target_path, ec);
-      ok = !ec;
-    }
-    if (!ok) discard_temporary();
-    committed = true;
+  if (replacement.active()) {
+    if (ok) ok = replacement.commit();
+    replacement.abandon();
   }
   if (!ok) write_error = true;
   return ok;

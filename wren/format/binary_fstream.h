@@ -8,6 +8,8 @@
 #include <ios>
 #include <string>
 
+#include "platform/os/replace_file.h"
+
 namespace WREN {
 
 class Binary_fstream : public std::fstream {
@@ -17,8 +19,9 @@ class Binary_fstream : public std::fstream {
   static constexpr int open_write = 0x02;
   static constexpr int open_binary = 0x80;
   // With open_write and without open_read: the data go to a temporary file in the same
-  // folder, which close_file renames over `file_name` once everything was written; until
-  // then (or when writing fails) the old file stays as it was.
+  // folder, which close_file puts in place of `file_name` (of the file a symbolic link
+  // names, so the link stays) once everything was written and flushed to disk; until then
+  // (or when writing fails) the old file stays as it was, with its permissions kept.
   static constexpr int open_replace = 0x100;
 
   // Reading and writing: an existing file keeps its content, a missing one is created.
@@ -108,16 +111,15 @@ class Binary_fstream : public std::fstream {
   enum class Last_io { none, reading, writing };
   Last_io last_io = Last_io::none;
   bool write_error = false;
-  bool committed = false;
   std::string open_path;  // the path actually opened (the temporary file in replace mode)
   std::string target_path;
+  platform::Replacement_file replacement;  // replace mode: the file that replaces `target_path`
 
   void open_stream();
   void before_read();
   void before_write();
   void put(const void* bytes, std::size_t count);
   bool get(void* bytes, std::size_t count);
-  void discard_temporary();
 };
 
 }  // namespace WREN

@@ -8,6 +8,7 @@
 #include <functional>
 #include <system_error>
 
+#include "platform/os/durability.h"
 #include "platform/os/path_map.h"
 
 namespace WREN {
@@ -97,7 +98,7 @@ bool Binary_record_file::flush_to_disk()
   const std::string path = platform::resolve_path(get_file_name());
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
+  const bool synced = platform::flush_file(fd);
   return ::close(fd) == 0 && synced;
 }
 
@@ -341,6 +342,9 @@ bool Binary_record_file_indexed::commit_writes()
   if (freed_places.empty()) return true;
   // Every new copy is on disk: the old places can be marked free. Only the header is
   // rewritten, with the old length, so the freed body is skipped as before.
+  if (platform::durability_traced())
+    platform::trace_durability(platform::Durability_step::free_places,
+                               platform::resolve_path(get_file_name()));
   for (const Freed_place& place : freed_places) {
     const Binary_record_header freed(place.code, place.length);
     if (!seek(place.position) || !freed.write_header(*this, big_body_sizes) || !flush_written()) {

@@ -1,18 +1,14 @@
 #include "wren/format/dbase.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
 #include "platform/os/c_numbers.h"
+#include "platform/os/durability.h"
 #include "platform/os/path_map.h"
 #include "platform/os/text_compare.h"
 #include "wren/number_text.h"
@@ -51,22 +47,6 @@ std::string upper_11(const std::string& name)
 bool is_true_mark(char c)
 {
   return c == 'Y' || c == 'y' || c == 'T' || c == 't' || c == 1;
-}
-
-std::string temporary_name_for(const std::string& target)
-{
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto stamp =
-        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    char suffix[40];
-    std::snprintf(suffix, sizeof suffix, ".~%llx.tmp",
-                  (stamp ^ (static_cast<unsigned long long>(counter++) << 40)) & 0xFFFFFFFFFFFFull);
-    std::string candidate = target + suffix;
-    std::error_code ec;
-    if (!std::filesystem::exists(candidate, ec) && !ec) return candidate;
-  }
-  return {};
 }
 
 std::int64_t file_size_of(std::FILE* file)
@@ -564,20 +544,15 @@ bool dBase_file::create_header()
   header_length = static_cast<std::uint16_t>(32 * count + 33);
   record_length = static_cast<std::uint16_t>(1 + field_bytes);
   if (path.empty()) path = platform::resolve_path(filename.get());
-  temporary_path = temporary_name_for(path);
-  file = temporary_path.empty() ? nullptr : std::fopen(temporary_path.c_str(), "wb+");
+  // A new table goes to a temporary file beside the old one (beside a link's target) and
+  // replaces it only when closed, whole, with the old table's permissions.
+  file = replacement.begin(path) ? replacement.stream() : nullptr;
   if (!file) {
-    fail("cannot be created");
+    fail("cannot be created: " + replacement.error());
     write_error = true;
-    temporary_path.clear();
+    replacement.abandon();
     return false;
   }
-  // The new table keeps the permissions of the one it replaces.
-  std::error_code ec;
-  const auto old_status = std::filesystem::status(path, ec);
-  if (!ec && std::filesystem::is_regular_file(old_status))
-    std::filesystem::permissions(temporary_path, old_status.permissions(),
-                                 std::filesystem::perm_options::replace, ec);
   writable = true;
   bool ok = dBase_header::write(file) && write_fields() && std::fputc(0x0D, file) != EOF;
   if (!ok) write_error = true;
@@ -804,20 +779,18 @@ bool dBase_file::close()
       fail("header could not be written");
     }
   }
-  if (file) {
-    if (writable && (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0)) write_error = true;
+  if (replacement.active()) {
+    file = nullptr;  // the replacement's own stream: committed or abandoned here
+    if (write_error) {
+      replacement.abandon();
+    } else if (!replacement.commit()) {
+      fail("could not replace the old table: " + replacement.error());
+      write_error = true;
+    }
+  } else if (file) {
+    if (writable && (std::fflush(file) != 0 || !platform::flush_file(::fileno(file)))) write_error = true;
     if (std::fclose(file) != 0 && writable) write_error = true;
     file = nullptr;
-  }
-  if (!temporary_path.empty()) {
-    std::error_code ec;
-    if (!write_error) std::filesystem::rename(temporary_path, path, ec);
-    if (write_error || ec) {
-      if (ec) fail("could not replace the old table");
-      write_error = true;
-      std::filesystem::remove(temporary_path, ec);
-    }
-    temporary_path.clear();
   }
   closed = true;
   writable = false;

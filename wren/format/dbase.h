@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/os/replace_file.h"
 #include "wren/datetime/date.h"
 #include "wren/file_sys/file_name.h"
 #include "wren/struct/list.h"
@@ -240,7 +241,8 @@ class dBase_file : public dBase_header {
 
  public:
   // A table on that file; `creating` writes it anew (an existing file is replaced, as a
-  // whole, when the table is closed). Nothing is opened until the first move.
+  // whole, when the table is closed; a symbolic link stays a link and the file it names is
+  // replaced). Nothing is opened until the first move.
   dBase_file(const File_name& filename, bool creating);
   // A new table (creating) with the layout, header data and settings of `to_copy`.
   dBase_file(const File_name& filename, const dBase_file& to_copy);
@@ -325,16 +327,17 @@ class dBase_file : public dBase_header {
 
  private:
   std::string error;
-  std::string path;            // the resolved file path
-  std::string temporary_path;  // a new table is written here, then renamed over `path`
-  bool explicit_creating;      // constructed to create, not switched to creating by a missing file
-  bool writable = false;       // `file` was opened for writing
+  std::string path;        // the resolved file path
+  bool explicit_creating;  // constructed to create, not switched to creating by a missing file
+  bool writable = false;   // `file` was opened for writing
   bool write_error = false;
   bool record_appended = false;  // the current record was appended or duplicated and is not written
   bool closed = false;
   std::int64_t file_end = 0;       // length of the open file as far as this table knows it
   std::int64_t stream_pos = -1;    // where the next sequential read starts; -1 after a write or seek
   std::vector<char> record_bytes;  // one record as read
+  // A new table is written here, then put in place of `path` on closing.
+  platform::Replacement_file replacement;
 
   void fail(const std::string& message);
   bool open_for_writing();

@@ -8,7 +8,6 @@
 #include "platform/os/c_numbers.h"
 #include "platform/os/path_map.h"
 #include "platform/os/program_path.h"
-#include "platform/os/replace_file.h"
 #include "platform/os/text_compare.h"
 #include "platform/os/text_encoding.h"
 #include "tests/support/temp_tree.h"
@@ -112,28 +111,4 @@ TEST(Text_encoding, windows_1252_shown_as_utf8)
   EXPECT_EQ(platform::cp1252_to_utf8("\xB0" "C"), "\xC2\xB0" "C");           // degree sign
   EXPECT_EQ(platform::cp1252_to_utf8("\x80 \x96"), "\xE2\x82\xAC \xE2\x80\x93");  // euro, en dash
   EXPECT_EQ(platform::cp1252_to_utf8("\x81"), "\xEF\xBF\xBD");               // unassigned
-}
-
-TEST(Replace_file, replaces_whole_keeps_permissions_and_links_and_says_why_it_failed)
-{
-  Temp_tree t;
-  t.write("data/a.txt", "old");
-  const std::string file = t.path("data/a.txt");
-  ::chmod(file.c_str(), 0640);
-  std::filesystem::create_symlink("a.txt", t.path("data/link.txt"));
-
-  ASSERT_TRUE(platform::replace_file_contents(t.path("data/link.txt"), "new text"));
-  EXPECT_TRUE(std::filesystem::is_symlink(t.path("data/link.txt")));
-  EXPECT_EQ(t.read("data/a.txt"), "new text");
-  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                std::filesystem::perms::group_read);
-
-  std::string error;
-  EXPECT_FALSE(platform::replace_file_contents(t.path("data"), "x", &error));
-  EXPECT_NE(error.find("data"), std::string::npos) << error;
-  EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
-  EXPECT_FALSE(platform::replace_file_contents(t.path("none/b.txt"), "x", &error));
-  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
-  EXPECT_EQ(t.names("data"), (std::vector<std::string>{"a.txt", "link.txt"}));  // no temporary left
 }

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/os/text_compare.h"
+#include "tests/support/durability_trace.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_tree.h"
 #include "wren/format/vv_file.h"
@@ -311,7 +311,12 @@ TEST_F(VVFileTest, SaveReplacesAtomicallyAndKeepsPermissions)
   ::chmod(file.c_str(), 0640);
   Small_record record;
   record.depth = 2;
-  ASSERT_TRUE(VV_file(file.string()).set(record));
+  {
+    Durability_trace trace;
+    ASSERT_TRUE(VV_file(file.string()).set(record));
+    EXPECT_EQ(trace.story(file.string()), "flush temporary, rename temporary over file, flush folder")
+        << "the new text is on disk before it replaces the old";
+  }
   struct stat st;
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -344,15 +349,12 @@ TEST_F(VVFileTest, AFailedWriteReportsFailureAndLeavesTheOldFile)
   record.name = std::string(500, 'x');
 
   // A file size limit makes the write fail part way, as a full disk would.
-  struct rlimit saved;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 64;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool saved_ok = VV_file(file.string()).set(record);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, old_handler);
+  bool saved_ok = true;
+  {
+    File_size_limit limit(64);
+    ASSERT_TRUE(limit.active);
+    saved_ok = VV_file(file.string()).set(record);
+  }
 
   EXPECT_FALSE(saved_ok);
   EXPECT_EQ(file_text(file), old_text);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/durability_trace.h"
 #include "tests/support/temp_tree.h"
 #include "wren/datetime/date.h"
 #include "wren/format/vv_file.h"
@@ -125,7 +126,12 @@ TEST(Location, StationFileRoundTripsWithRepairsAndUnknownEntries)
   const std::string copy = tree.path("133509.loc");
   tree.write("133509.loc", Temp_tree::read_file(station_fixture));
   WREN::VV_file file(copy);
-  ASSERT_TRUE(file.set(location));
+  {
+    Durability_trace trace;
+    ASSERT_TRUE(file.set(location));
+    EXPECT_EQ(trace.story(copy), "flush temporary, rename temporary over file, flush folder")
+        << "the new text is on disk before it replaces the old";
+  }
   const std::string text = Temp_tree::read_file(copy);
   for (const char* line :
        {"[location]\r\nET_model=PRIESTLEY-TAYLOR\r\ndescription=-\r\nweather_directory=.\r\n"

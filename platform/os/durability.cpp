@@ -1,0 +1,55 @@
+#include "platform/os/durability.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+namespace detail {
+Durability_observer durability_observer = nullptr;
+}
+
+namespace {
+
+void* observer_context = nullptr;
+
+// The name the open file has now, for the observer.
+std::string name_of_descriptor(int fd)
+{
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  std::string name(4096, '\0');
+  const ssize_t n = ::readlink(link.c_str(), name.data(), name.size());
+  if (n <= 0) return link;
+  name.resize(static_cast<std::size_t>(n));
+  return name;
+}
+
+}  // namespace
+
+void set_durability_observer(Durability_observer observer, void* context)
+{
+  detail::durability_observer = observer;
+  observer_context = context;
+}
+
+void trace_durability(Durability_step step, const std::string& path, const std::string& target)
+{
+  if (detail::durability_observer) detail::durability_observer({step, path, target}, observer_context);
+}
+
+bool flush_file(int fd)
+{
+  if (::fsync(fd) != 0) return false;
+  if (durability_traced()) trace_durability(Durability_step::flush_file, name_of_descriptor(fd));
+  return true;
+}
+
+bool flush_folder(int fd)
+{
+  if (::fsync(fd) != 0 && errno != EINVAL) return false;
+  if (durability_traced()) trace_durability(Durability_step::flush_folder, name_of_descriptor(fd));
+  return true;
+}
+
+}  // namespace platform

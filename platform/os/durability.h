@@ -1,0 +1,47 @@
+#pragma once
+// Making what was written survive a crash: flushing a file or a folder to disk. Every such
+// step that the suite takes on the way to replacing a file, and the freeing of old record
+// places that must wait for a flush, can be watched by a test, so that the order of the steps
+// can be checked; nobody watches by default and the check costs one pointer test.
+#include <string>
+
+namespace platform {
+
+// Flushes the open file's data to disk (fsync). False with errno set when it failed.
+bool flush_file(int fd);
+// Flushes the entries of an open folder (a rename into it, say) to disk. False with errno
+// set when it failed; a file system that cannot flush folders (EINVAL) counts as done.
+bool flush_folder(int fd);
+
+enum class Durability_step {
+  flush_file,    // a file's data flushed to disk; `path` is the file
+  rename,        // `path` renamed over `target`
+  flush_folder,  // `path` is the folder
+  free_places,   // old places of rewritten records in file `path` marked free
+};
+
+struct Durability_event {
+  Durability_step step;
+  const std::string& path;
+  const std::string& target;  // the rename's destination; empty for the other steps
+};
+
+using Durability_observer = void (*)(const Durability_event& event, void* context);
+
+// A test's observer, told of every step taken after it (null: nobody watches). Set it while
+// no other thread writes files.
+void set_durability_observer(Durability_observer observer, void* context);
+
+namespace detail {
+extern Durability_observer durability_observer;
+}
+
+inline bool durability_traced()
+{
+  return detail::durability_observer != nullptr;
+}
+
+// Tells the observer, if any, of a step.
+void trace_durability(Durability_step step, const std::string& path, const std::string& target = {});
+
+}  // namespace platform

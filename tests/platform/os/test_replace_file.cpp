@@ -1,0 +1,133 @@
+// Replacing a file, whole or written piece by piece: through a link, keeping permissions,
+// saying why it failed; a replacement that fails or is abandoned leaves the old file and no
+// temporary file; the temporary file reaches the disk before it is renamed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/os/replace_file.h"
+#include "tests/support/durability_trace.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/temp_tree.h"
+
+namespace {
+
+unsigned mode_of(const std::string& path)
+{
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+}  // namespace
+
+TEST(Replace_file, replaces_whole_keeps_permissions_and_links_and_says_why_it_failed)
+{
+  Temp_tree t;
+  t.write("data/a.txt", "old");
+  const std::string file = t.path("data/a.txt");
+  ::chmod(file.c_str(), 0640);
+  std::filesystem::create_symlink("a.txt", t.path("data/link.txt"));
+
+  ASSERT_TRUE(platform::replace_file_contents(t.path("data/link.txt"), "new text"));
+  EXPECT_TRUE(std::filesystem::is_symlink(t.path("data/link.txt")));
+  EXPECT_EQ(t.read("data/a.txt"), "new text");
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+
+  std::string error;
+  EXPECT_FALSE(platform::replace_file_contents(t.path("data"), "x", &error));
+  EXPECT_NE(error.find("data"), std::string::npos) << error;
+  EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+  EXPECT_FALSE(platform::replace_file_contents(t.path("none/b.txt"), "x", &error));
+  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+  EXPECT_EQ(t.names("data"), (std::vector<std::string>{"a.txt", "link.txt"}));  // no temporary left
+}
+
+TEST(Replacement_file, streamed_contents_replace_a_linked_read_only_file_durably)
+{
+  Temp_tree t;
+  t.write("data/a.txt", "old");
+  ::chmod(t.path("data/a.txt").c_str(), 0444);
+  std::filesystem::create_directory(t.root / "links");
+  std::filesystem::create_symlink("../data/a.txt", t.path("links/a.txt"));
+
+  Durability_trace trace;
+  platform::Replacement_file replacement;
+  ASSERT_TRUE(replacement.begin(t.path("links/a.txt"))) << replacement.error();
+  EXPECT_EQ(replacement.target_path(), t.path("links/../data/a.txt"));
+  ASSERT_TRUE(replacement.write("by descriptor, "));
+  ASSERT_NE(replacement.stream(), nullptr);
+  EXPECT_GE(std::fputs("by stream", replacement.stream()), 0);
+  EXPECT_EQ(t.read("data/a.txt"), "old");  // until committed
+  ASSERT_TRUE(replacement.commit()) << replacement.error();
+  EXPECT_FALSE(replacement.active());
+
+  EXPECT_TRUE(std::filesystem::is_symlink(t.path("links/a.txt")));
+  EXPECT_EQ(t.read("data/a.txt"), "by descriptor, by stream");
+  EXPECT_EQ(mode_of(t.path("data/a.txt")), 0444u);
+  EXPECT_EQ(t.names("data"), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(t.names("links"), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(trace.story(t.path("data/a.txt")), "flush temporary, rename temporary over file, flush folder");
+}
+
+TEST(Replacement_file, a_failed_or_abandoned_replacement_leaves_the_old_file_and_no_temporary)
+{
+  const std::string big(20000, 'n');
+  struct Case {
+    const char* what;
+    std::function<bool(platform::Replacement_file&)> write_and_end;
+    const char* reason;  // in error() when the replacement failed
+  } cases[] = {
+      {"abandoned",
+       [&](platform::Replacement_file& r) {
+         r.write("new");
+         r.abandon();
+         return r.commit();
+       },
+       ""},
+      {"descriptor write past the size limit",
+       [&](platform::Replacement_file& r) {
+         File_size_limit limit(4096);
+         if (!limit.active || r.write(big)) return true;
+         return r.commit();
+       },
+       "File too large"},
+      {"stream write past the size limit",
+       [&](platform::Replacement_file& r) {
+         File_size_limit limit(4096);
+         if (!limit.active) return true;
+         std::fwrite(big.data(), 1, big.size(), r.stream());
+         return r.commit();
+       },
+       "File too large"},
+  };
+  for (const Case& c : cases) {
+    Temp_tree t;
+    t.write("data/a.txt", "old");
+    ::chmod(t.path("data/a.txt").c_str(), 0640);
+    platform::Replacement_file r;
+    ASSERT_TRUE(r.begin(t.path("data/a.txt"))) << r.error();
+    EXPECT_FALSE(c.write_and_end(r)) << c.what;
+    EXPECT_NE(r.error().find(c.reason), std::string::npos) << c.what << ": " << r.error();
+    EXPECT_EQ(t.read("data/a.txt"), "old") << c.what;
+    EXPECT_EQ(mode_of(t.path("data/a.txt")), 0640u) << c.what;
+    EXPECT_EQ(t.names("data"), std::vector<std::string>{"a.txt"}) << c.what;
+  }
+
+  // Destroyed before commit.
+  Temp_tree t;
+  t.write("data/a.txt", "old");
+  {
+    platform::Replacement_file r;
+    ASSERT_TRUE(r.begin(t.path("data/a.txt")));
+    EXPECT_TRUE(r.write("new"));
+  }
+  EXPECT_EQ(t.read("data/a.txt"), "old");
+  EXPECT_EQ(t.names("data"), std::vector<std::string>{"a.txt"});
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Records, while it lives, the steps that platform/os takes to make files durable (file and
+// folder flushes, renames, freed record places), so that a test can check their order.
+// story() tells the steps that concern one file in words, e.g. "flush temporary, rename
+// temporary over file, flush folder".
+#include <filesystem>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/os/durability.h"
+
+class Durability_trace {
+ public:
+  struct Step {
+    platform::Durability_step step;
+    std::string path;  // absolute, links followed
+    std::string target;
+  };
+  std::vector<Step> steps;
+
+  Durability_trace() { platform::set_durability_observer(&record, this); }
+  ~Durability_trace() { platform::set_durability_observer(nullptr, nullptr); }
+  Durability_trace(const Durability_trace&) = delete;
+  Durability_trace& operator=(const Durability_trace&) = delete;
+
+  // The steps on `file`, on the temporary files renamed over it and on its folder, in order;
+  // steps on other files are left out.
+  std::string story(const std::string& file) const
+  {
+    const std::string target = absolute(file);
+    const std::string folder = std::filesystem::path(target).parent_path().string();
+    std::set<std::string> temporaries;
+    for (const Step& s : steps)
+      if (s.step == platform::Durability_step::rename && s.target == target) temporaries.insert(s.path);
+    auto role = [&](const std::string& path) -> std::string {
+      if (path == target) return "file";
+      if (path == folder) return "folder";
+      if (temporaries.count(path)) return "temporary";
+      return {};
+    };
+    std::string text;
+    for (const Step& s : steps) {
+      const std::string who = role(s.path);
+      if (who.empty()) continue;
+      std::string line;
+      switch (s.step) {
+        case platform::Durability_step::flush_file:
+        case platform::Durability_step::flush_folder:
+          line = "flush " + who;
+          break;
+        case platform::Durability_step::rename:
+          if (s.target != target) continue;
+          line = "rename " + who + " over file";
+          break;
+        case platform::Durability_step::free_places:
+          line = "free places in " + who;
+          break;
+      }
+      text += (text.empty() ? "" : ", ") + line;
+    }
+    return text;
+  }
+
+ private:
+  static std::string absolute(const std::string& path)
+  {
+    std::error_code ec;
+    const std::filesystem::path whole = std::filesystem::absolute(path, ec);
+    return std::filesystem::weakly_canonical(whole, ec).string();
+  }
+  static void record(const platform::Durability_event& event, void* self)
+  {
+    static_cast<Durability_trace*>(self)->steps.push_back(
+        {event.step, absolute(event.path), event.target.empty() ? std::string() : absolute(event.target)});
+  }
+};
