@@ -71,8 +71,9 @@ class Replacement_file {
   void close_temporary();
 };
 
-// The whole text as the file's new contents. False when anything failed; then the old file
-// is as it was, no temporary file is left, and `error` (when given) says what failed and why.
+// The whole text as the file's new contents. False when anything failed, and `error` (when
+// given) says what failed and why; no temporary file is left, and the old file is as it was
+// unless only the folder's flush failed after the rename (as with commit()).
 bool replace_file_contents(const std::string& path, const std::string& text, std::string* error = nullptr);
 
 }  // namespace platform
