@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(Variable_code, label_names_property_and_qualifier)
+TEST(VariableCode, LabelNamesPropertyAndQualifier)
 {
   struct Case {
     uint32_t code;
@@ -27,7 +27,7 @@ TEST(Variable_code, label_names_property_and_qualifier)
   }
 }
 
-TEST(Variable_code, layer_and_qualifier_fields)
+TEST(VariableCode, LayerAndQualifierFields)
 {
   QWD_smart_variable_code code(0x00870401);
   code.set_layer(3);
@@ -42,7 +42,7 @@ TEST(Variable_code, layer_and_qualifier_fields)
   EXPECT_EQ(code.code & 0x80000000u, 0x80000000u);
 }
 
-TEST(Units_code, composed_descriptions_and_labels)
+TEST(UnitsCode, ComposedDescriptionsAndLabels)
 {
   struct Case {
     uint32_t code;
@@ -73,7 +73,7 @@ TEST(Units_code, composed_descriptions_and_labels)
   EXPECT_EQ(QWD_smart_units_code(QWD_STD_UC_millimeters).label(text), "mm");
 }
 
-TEST(Units_code, english_and_high_codes_compose_nothing)
+TEST(UnitsCode, EnglishAndHighCodesComposeNothing)
 {
   for (uint32_t code : {QWD_STD_UC_depth_meters, QWD_STD_UC_fahrenheit, 0x80000100u}) {
     std::string description = "d", abbreviation = "a";
@@ -93,7 +93,7 @@ struct Conversion {
   double to_value;
 };
 
-TEST(Units_convertor, converts_related_units)
+TEST(UnitsConvertor, ConvertsRelatedUnits)
 {
   const Conversion cases[] = {
       {2.5f, QWD_STD_UC_millimeters, QWD_STD_UC_meters, true, 0.0025},
@@ -136,7 +136,7 @@ TEST(Units_convertor, converts_related_units)
   }
 }
 
-TEST(Units_convertor, unrelated_units_fail_and_hand_the_value_back)
+TEST(UnitsConvertor, UnrelatedUnitsFailAndHandTheValueBack)
 {
   const uint32_t pairs[][2] = {
       {QWD_STD_UC_depth_meters, QWD_STD_UC_meters},     // bit 15 without a known English unit

@@ -86,7 +86,7 @@ void check_database(const std::string& path, std::map<uint32_t, unsigned>& newes
   for (const auto& [variable, generation] : newest_now) newest[variable] = generation;
 }
 
-TEST(Qwd_crash, a_killed_writer_leaves_old_or_new_records)
+TEST(QwdCrash, AKilledWriterLeavesOldOrNewRecords)
 {
   Temp_tree tree;
   const std::string path = tree.path("crash.QWD");

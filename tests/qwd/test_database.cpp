@@ -20,7 +20,7 @@ WREN::Date_time at(int32_t date_num, uint32_t seconds = 0)
   return QWD_date_time(date_num, seconds);
 }
 
-class Qwd_database : public ::testing::Test {
+class QwdDatabase : public ::testing::Test {
  protected:
   Temp_tree tree;
   std::string path(const char* name) const { return tree.path(name); }
@@ -30,7 +30,7 @@ const QWD_data_record_creation_layout daily_precipitation(QWD_data_set_year_var_
                                                           QWD_STD_VC_precipitation, QWD_STD_UC_millimeters,
                                                           QWD_step_day, 0, 366);
 
-TEST_F(Qwd_database, a_new_file_is_its_beginning_of_file_record_and_a_missing_read_only_one_stays_missing)
+TEST_F(QwdDatabase, ANewFileIsItsBeginningOfFileRecordAndAMissingReadOnlyOneStaysMissing)
 {
   {
     QWD_database database(QWD_filename(path("new")), false);
@@ -45,7 +45,7 @@ TEST_F(Qwd_database, a_new_file_is_its_beginning_of_file_record_and_a_missing_re
   EXPECT_FALSE(fs::exists(path("absent.QWD")));
 }
 
-TEST_F(Qwd_database, the_walk_passes_every_non_data_record_and_returns_data_in_file_order)
+TEST_F(QwdDatabase, TheWalkPassesEveryNonDataRecordAndReturnsDataInFileOrder)
 {
   const std::string name = path("walk.QWD");
   {
@@ -77,7 +77,7 @@ TEST_F(Qwd_database, the_walk_passes_every_non_data_record_and_returns_data_in_f
   EXPECT_EQ(location->rec_code, QWD_location_code);
 }
 
-TEST_F(Qwd_database, a_variable_is_defined_once_and_its_definition_is_read_back)
+TEST_F(QwdDatabase, AVariableIsDefinedOnceAndItsDefinitionIsReadBack)
 {
   const std::string name = path("defs.QWD");
   const QWD_variable_format_0 layered(0x40870400, QWD_STD_UC_celsius, -10, 40, -20, 60, "soil temperature");
@@ -118,7 +118,7 @@ TEST_F(Qwd_database, a_variable_is_defined_once_and_its_definition_is_read_back)
             "Undefined QWD units, binary:10000000000000000000000000000000");
 }
 
-TEST_F(Qwd_database, values_of_the_current_record_convert_units_and_keep_the_better_quality)
+TEST_F(QwdDatabase, ValuesOfTheCurrentRecordConvertUnitsAndKeepTheBetterQuality)
 {
   QWD_database database(path("values.QWD"), false);
   database.initialize();
@@ -185,7 +185,7 @@ TEST_F(Qwd_database, values_of_the_current_record_convert_units_and_keep_the_bet
   EXPECT_EQ(attribute, QWD_attribute_missing);
 }
 
-TEST_F(Qwd_database, set_vector_stores_all_values_or_reports_why_it_stored_none)
+TEST_F(QwdDatabase, SetVectorStoresAllValuesOrReportsWhyItStoredNone)
 {
   const std::string name = path("vector.QWD");
   const QWD_data_record_creation_layout profile(QWD_data_vector_date_var_units, 0xC0111600, QWD_STD_UC_meters,
@@ -231,7 +231,7 @@ TEST_F(Qwd_database, set_vector_stores_all_values_or_reports_why_it_stored_none)
   EXPECT_FLOAT_EQ(values.get_no_resize(1), 0.2f);
 }
 
-TEST(Qwd_time_query, modes_match_and_searches_move_their_bounds)
+TEST(QwdTimeQuery, ModesMatchAndSearchesMoveTheirBounds)
 {
   struct Case {
     uint32_t mode;

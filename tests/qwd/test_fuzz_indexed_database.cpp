@@ -69,7 +69,7 @@ void exercise(QWD_indexed_database& database)
   database.get_latest_date_time(last, 0, 0);
 }
 
-TEST(Qwd_indexed_fuzz, DamagedDatabasesOpenWalkAndAnswerLookups)
+TEST(QwdIndexedFuzz, DamagedDatabasesOpenWalkAndAnswerLookups)
 {
   Temp_tree tree;
   const std::string name = tree.path("weather.QWD");

@@ -29,7 +29,7 @@ const QWD_data_record_creation_layout daily_precipitation(QWD_data_set_year_var_
 const QWD_data_record_creation_layout storm_layout(QWD_data_set_date_time_var_units, QWD_STD_VC_precipitation,
                                                    QWD_STD_UC_millimeters, QWD_step_n_minutes + 30, 0, 4);
 
-class Qwd_indexed : public ::testing::Test {
+class QwdIndexed : public ::testing::Test {
  protected:
   Temp_tree tree;
   const std::string name = tree.path("weather.QWD");
@@ -59,7 +59,7 @@ class Qwd_indexed : public ::testing::Test {
   }
 };
 
-TEST_F(Qwd_indexed, values_set_in_one_unit_read_in_another_after_reopening)
+TEST_F(QwdIndexed, ValuesSetInOneUnitReadInAnotherAfterReopening)
 {
   struct Case {
     int32_t date;
@@ -114,7 +114,7 @@ TEST_F(Qwd_indexed, values_set_in_one_unit_read_in_another_after_reopening)
   EXPECT_EQ(database.get_latest_date_time(last, 0, QWD_STD_VC_precipitation).date_num, 1997001);
 }
 
-TEST_F(Qwd_indexed, a_year_of_366_values_never_takes_the_first_day_of_the_next_year)
+TEST_F(QwdIndexed, AYearOf366ValuesNeverTakesTheFirstDayOfTheNextYear)
 {
   {
     QWD_indexed_database database(name, false);
@@ -131,7 +131,7 @@ TEST_F(Qwd_indexed, a_year_of_366_values_never_takes_the_first_day_of_the_next_y
   EXPECT_FLOAT_EQ(read(database, 1995365, QWD_STD_UC_millimeters, attribute), 5);
 }
 
-TEST_F(Qwd_indexed, spans_do_not_depend_on_todays_date)
+TEST_F(QwdIndexed, SpansDoNotDependOnTodaysDate)
 {
   const std::time_t jan_2000 = 946728000;  // 2000-01-01 12:00 UTC
   const std::time_t jun_2040 = 2222222222;
@@ -161,7 +161,7 @@ TEST_F(Qwd_indexed, spans_do_not_depend_on_todays_date)
   }
 }
 
-TEST_F(Qwd_indexed, a_storm_that_starts_after_midnight_is_found_again_after_reopening)
+TEST_F(QwdIndexed, AStormThatStartsAfterMidnightIsFoundAgainAfterReopening)
 {
   const uint32_t start = 13 * 3600 + 30 * 60;
   auto find = [](QWD_indexed_database& database, uint32_t seconds) {
@@ -193,7 +193,7 @@ TEST_F(Qwd_indexed, a_storm_that_starts_after_midnight_is_found_again_after_reop
   EXPECT_FLOAT_EQ(storm->data_values.get_no_resize(3), 6.0f);
 }
 
-TEST_F(Qwd_indexed, a_lookup_without_creation_tries_every_record_type_of_the_variable)
+TEST_F(QwdIndexed, ALookupWithoutCreationTriesEveryRecordTypeOfTheVariable)
 {
   {
     QWD_indexed_database database(name, false);
@@ -219,7 +219,7 @@ TEST_F(Qwd_indexed, a_lookup_without_creation_tries_every_record_type_of_the_var
   EXPECT_EQ(attribute, QWD_attribute_no_record);  // set, not merely added
 }
 
-TEST_F(Qwd_indexed, reading_writes_nothing)
+TEST_F(QwdIndexed, ReadingWritesNothing)
 {
   {
     QWD_indexed_database database(name, false);
@@ -259,7 +259,7 @@ TEST_F(Qwd_indexed, reading_writes_nothing)
   EXPECT_EQ(fs::last_write_time(name), modified_before);
 }
 
-TEST_F(Qwd_indexed, setters_report_values_they_could_not_store)
+TEST_F(QwdIndexed, SettersReportValuesTheyCouldNotStore)
 {
   QWD_indexed_database database(name, false);
   database.initialize();
@@ -287,7 +287,7 @@ TEST_F(Qwd_indexed, setters_report_values_they_could_not_store)
             2);
 }
 
-TEST_F(Qwd_indexed, the_later_of_two_records_for_one_day_is_found_in_the_run_and_after_reopening)
+TEST_F(QwdIndexed, TheLaterOfTwoRecordsForOneDayIsFoundInTheRunAndAfterReopening)
 {
   const QWD_data_record_creation_layout day_intervals(QWD_data_set_date_var_units, 0x85160001,
                                                       QWD_STD_UC_meters, QWD_step_n_minutes + 30, 2, 2);
@@ -314,7 +314,7 @@ TEST_F(Qwd_indexed, the_later_of_two_records_for_one_day_is_found_in_the_run_and
 
 // A writer killed between writing a series' new copy and freeing its old place leaves two
 // whole copies; the later one in the file is the series, before and after it moves again.
-TEST_F(Qwd_indexed, of_two_whole_copies_of_a_series_the_later_one_is_read_and_changed)
+TEST_F(QwdIndexed, OfTwoWholeCopiesOfASeriesTheLaterOneIsReadAndChanged)
 {
   {
     QWD_database file(name, false);
@@ -357,7 +357,7 @@ TEST_F(Qwd_indexed, of_two_whole_copies_of_a_series_the_later_one_is_read_and_ch
 
 // A changed series is written anew at the end of the file; its old place is freed only once
 // the new copy is on disk, and the freeing is flushed too.
-TEST_F(Qwd_indexed, a_rewritten_series_is_on_disk_before_its_old_place_is_freed)
+TEST_F(QwdIndexed, ARewrittenSeriesIsOnDiskBeforeItsOldPlaceIsFreed)
 {
   {
     QWD_indexed_database database(name, false);

@@ -62,7 +62,7 @@ const QWD_data_record_creation_layout daily_precipitation(QWD_data_set_year_var_
                                                           QWD_STD_VC_precipitation, QWD_STD_UC_millimeters,
                                                           QWD_step_day, 0, 366);
 
-class Qwd_records : public testing::Test {
+class QwdRecords : public testing::Test {
  protected:
   Temp_tree tree;
   const std::string path = tree.path("test.QWD");
@@ -82,7 +82,7 @@ class Qwd_records : public testing::Test {
 
 const Bytes bof = {0x40, 0, 2, 0, 0, 0, 0, 0};
 
-TEST_F(Qwd_records, a_new_database_is_its_beginning_of_file_record)
+TEST_F(QwdRecords, ANewDatabaseIsItsBeginningOfFileRecord)
 {
   {
     QWD_record_file file(path.c_str(), false);
@@ -92,7 +92,7 @@ TEST_F(Qwd_records, a_new_database_is_its_beginning_of_file_record)
   EXPECT_EQ(file_bytes(), bof);
 }
 
-TEST_F(Qwd_records, every_record_kind_has_its_golden_bytes_and_round_trips)
+TEST_F(QwdRecords, EveryRecordKindHasItsGoldenBytesAndRoundTrips)
 {
   struct Kind {
     const char* name;
@@ -291,7 +291,7 @@ TEST_F(Qwd_records, every_record_kind_has_its_golden_bytes_and_round_trips)
   EXPECT_EQ(file_bytes(), expected);
 }
 
-TEST_F(Qwd_records, a_marker_read_with_a_body_keeps_it_and_is_not_rewritten)
+TEST_F(QwdRecords, AMarkerReadWithABodyKeepsItAndIsNotRewritten)
 {
   Bytes bytes = bof;
   const Bytes marker = record_bytes(0x41, {1, 2, 3, 4, 5});
@@ -310,7 +310,7 @@ TEST_F(Qwd_records, a_marker_read_with_a_body_keeps_it_and_is_not_rewritten)
   EXPECT_EQ(file_bytes(), bytes);
 }
 
-TEST_F(Qwd_records, missing_location_groups_keep_their_defaults)
+TEST_F(QwdRecords, MissingLocationGroupsKeepTheirDefaults)
 {
   Bytes body;
   put32(body, 0x08);
@@ -328,7 +328,7 @@ TEST_F(Qwd_records, missing_location_groups_keep_their_defaults)
   EXPECT_EQ(location->description, "");
 }
 
-TEST_F(Qwd_records, damaged_record_content_fails_to_load_with_a_message)
+TEST_F(QwdRecords, DamagedRecordContentFailsToLoadWithAMessage)
 {
   struct Case {
     const char* what;
@@ -371,7 +371,7 @@ TEST_F(Qwd_records, damaged_record_content_fails_to_load_with_a_message)
   }
 }
 
-TEST_F(Qwd_records, a_text_without_its_zero_byte_ends_with_the_body)
+TEST_F(QwdRecords, ATextWithoutItsZeroByteEndsWithTheBody)
 {
   Bytes bytes = bof;
   const Bytes rec = record_bytes(0x58, {'a', 'b'});
@@ -389,7 +389,7 @@ TEST_F(Qwd_records, a_text_without_its_zero_byte_ends_with_the_body)
 // ---------------------------------------------------------------------------------------
 // Series time arithmetic
 
-TEST(Qwd_data_record, dates_and_indexes_of_series)
+TEST(QwdDataRecord, DatesAndIndexesOfSeries)
 {
   QWD_data_record year_2001(daily_precipitation, at(2001001));
   EXPECT_EQ(year_2001.get_final_time_series_date().date_num, 2001365);
@@ -426,7 +426,7 @@ TEST(Qwd_data_record, dates_and_indexes_of_series)
   EXPECT_EQ(hours.time_step_index(at(2001150, 210000)), QWD_no_index);
 }
 
-TEST(Qwd_data_record, a_value_replaces_another_only_with_equal_or_better_quality)
+TEST(QwdDataRecord, AValueReplacesAnotherOnlyWithEqualOrBetterQuality)
 {
   QWD_data_record record(daily_precipitation, at(2001001));
   uint8_t attribute = 0x80;
@@ -452,7 +452,7 @@ TEST(Qwd_data_record, a_value_replaces_another_only_with_equal_or_better_quality
   EXPECT_EQ(record.set_value(1.0f, attribute, at(2002001), false), 0.0f);  // not this record's year
 }
 
-TEST_F(Qwd_records, attributes_are_written_once_when_equal_and_never_turn_unset_values_good)
+TEST_F(QwdRecords, AttributesAreWrittenOnceWhenEqualAndNeverTurnUnsetValuesGood)
 {
   auto body_size_after_write = [&](QWD_data_record* record) {
     fs::remove(path);
@@ -523,7 +523,7 @@ TEST_F(Qwd_records, attributes_are_written_once_when_equal_and_never_turn_unset_
   EXPECT_EQ(record->get_attribute_at(5), 0x41);
 }
 
-TEST_F(Qwd_records, a_value_set_with_the_records_own_attribute_keeps_one_attribute_for_the_record)
+TEST_F(QwdRecords, AValueSetWithTheRecordsOwnAttributeKeepsOneAttributeForTheRecord)
 {
   auto* all_good = new QWD_data_record(daily_precipitation, at(2001001));
   for (uint16_t i = 0; i < 366; ++i) {
@@ -591,7 +591,7 @@ TEST_F(Qwd_records, a_value_set_with_the_records_own_attribute_keeps_one_attribu
 // ---------------------------------------------------------------------------------------
 // Definitions
 
-TEST(Qwd_definitions, labels_and_lookup)
+TEST(QwdDefinitions, LabelsAndLookup)
 {
   QWD_variable_format_0 unnamed(QWD_STD_VC_precipitation, QWD_STD_UC_millimeters, 0, 1000, 0, 10000, "");
   std::string text;
@@ -620,7 +620,7 @@ TEST(Qwd_definitions, labels_and_lookup)
 const Byte_change record_damage[] = {
     overwrite_byte, [](Bytes& b, std::size_t where, std::mt19937&) { b[where] = 0xFF; }, cut_after};
 
-TEST_F(Qwd_records, random_damage_never_crashes_the_reader)
+TEST_F(QwdRecords, RandomDamageNeverCrashesTheReader)
 {
   {
     QWD_record_file file(path.c_str(), false);

@@ -73,7 +73,7 @@ void lay_out(const Temp_tree& t)
 
 }  // namespace
 
-TEST(File_replacement, written_over_a_link_the_link_stays_and_its_file_is_replaced_durably)
+TEST(FileReplacement, WrittenOverALinkTheLinkStaysAndItsFileIsReplacedDurably)
 {
   for (const Writer& w : writers) {
     Temp_tree t;
@@ -92,7 +92,7 @@ TEST(File_replacement, written_over_a_link_the_link_stays_and_its_file_is_replac
   }
 }
 
-TEST(File_replacement, a_write_that_fails_part_way_leaves_the_old_file_and_no_temporary)
+TEST(FileReplacement, AWriteThatFailsPartWayLeavesTheOldFileAndNoTemporary)
 {
   for (const Writer& w : writers) {
     Temp_tree t;

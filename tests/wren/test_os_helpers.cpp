@@ -19,7 +19,7 @@ namespace {
 
 }  // namespace
 
-TEST(WREN_start, splits_the_program_path)
+TEST(WRENStart, SplitsTheProgramPath)
 {
   struct Case {
     const char* full;
@@ -46,7 +46,7 @@ TEST(WREN_start, splits_the_program_path)
   EXPECT_EQ(WREN_program_directory.back(), '/');
 }
 
-TEST(OS_get_first_file_in_dir, plain_files_only)
+TEST(OSGetFirstFileInDir, PlainFilesOnly)
 {
   Temp_tree t;
   t.write("only_folders/sub/x", "x");
@@ -62,7 +62,7 @@ TEST(OS_get_first_file_in_dir, plain_files_only)
   EXPECT_FALSE(OS_get_next_file_in_dir(t.path("mixed").c_str(), first));
 }
 
-TEST(OS_copy_file, copies_and_replaces)
+TEST(OSCopyFile, CopiesAndReplaces)
 {
   Temp_tree t;
   t.write("empty.txt", "");
@@ -90,7 +90,7 @@ TEST(OS_copy_file, copies_and_replaces)
   EXPECT_FALSE(OS_copy_file(t.path("Source.SIL"), t.path("no_folder/x.sil")));
 }
 
-TEST(OS_copy_file, onto_itself_leaves_the_file_alone)
+TEST(OSCopyFile, OntoItselfLeavesTheFileAlone)
 {
   Temp_tree t;
   t.write("options.ini", "[options]\r\nlanguage=en\r\n");
@@ -100,7 +100,7 @@ TEST(OS_copy_file, onto_itself_leaves_the_file_alone)
   EXPECT_EQ(t.read("options.ini"), "[options]\r\nlanguage=en\r\n");
 }
 
-TEST(OS_copy_file, a_failed_copy_keeps_the_old_destination)
+TEST(OSCopyFile, AFailedCopyKeepsTheOldDestination)
 {
   Temp_tree t;
   t.write("big.dat", std::string(200000, 'b'));
@@ -114,7 +114,7 @@ TEST(OS_copy_file, a_failed_copy_keeps_the_old_destination)
   EXPECT_EQ(t.names("out"), std::vector<std::string>{"dest.dat"});
 }
 
-TEST(OS_copy_dir, copies_a_tree_and_waits)
+TEST(OSCopyDir, CopiesATreeAndWaits)
 {
   Temp_tree t;
   t.write("from/a.sil", "a");
@@ -132,7 +132,7 @@ TEST(OS_copy_dir, copies_a_tree_and_waits)
   EXPECT_FALSE(OS_copy_dir(t.path("missing"), t.path("to2")));
 }
 
-TEST(OS_make_dir_and_delete, results)
+TEST(OSMakeDirAndDelete, Results)
 {
   Temp_tree t;
   EXPECT_TRUE(OS_make_dir(t.path("new")));

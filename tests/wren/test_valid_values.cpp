@@ -15,7 +15,7 @@ namespace {
 
 constexpr float no_upper = 3.4028235e38f;
 
-class Valid_values : public ::testing::Test {
+class ValidValues : public ::testing::Test {
  protected:
   void SetUp() override { common_translator = &english; }
   void TearDown() override
@@ -27,7 +27,7 @@ class Valid_values : public ::testing::Test {
                                 (std::string(AGRO_SUITE_DIR) + "/agrotope/lexicon_ag.lng").c_str(), 903};
 };
 
-TEST_F(Valid_values, ReportRowOfAGoodInteger)
+TEST_F(ValidValues, ReportRowOfAGoodInteger)
 {
   int16_t lines = 1;
   WREN_valid_int16 v(lines, "lines", 65, 0, 999, 0, 999, "Lines per page", nullptr, "lines");
@@ -40,7 +40,7 @@ TEST_F(Valid_values, ReportRowOfAGoodInteger)
             "<TD BGCOLOR=YELLOW>999<TD BGCOLOR=RED>0<TD  BGCOLOR=RED>999<TD>Valid\r\n");
 }
 
-TEST_F(Valid_values, ReportRowOfAFloatInItsGoodRange)
+TEST_F(ValidValues, ReportRowOfAFloatInItsGoodRange)
 {
   float fraction = 0;
   WREN_valid_float_32 v(fraction, "f", 3, 0.03f, 0.01f, 0.5f, 0.f, 1.f, "Fraction", "of cover", "0-1");
@@ -55,7 +55,7 @@ TEST_F(Valid_values, ReportRowOfAFloatInItsGoodRange)
   EXPECT_EQ(out.str(), "2.500");
 }
 
-TEST_F(Valid_values, ReportRowOfAFloatInItsWarningRange)
+TEST_F(ValidValues, ReportRowOfAFloatInItsWarningRange)
 {
   float latitude = 0;
   WREN_valid_float_32 v(latitude, "latitude", 2, 0, -90, 90, -180, 180, "Latitude", nullptr, "deg");
@@ -69,7 +69,7 @@ TEST_F(Valid_values, ReportRowOfAFloatInItsWarningRange)
   EXPECT_TRUE(v.is_valid());
 }
 
-TEST_F(Valid_values, ReportRowOfAFloatInItsErrorRange)
+TEST_F(ValidValues, ReportRowOfAFloatInItsErrorRange)
 {
   float depth = 0;
   WREN_valid_float_32 v(depth, "depth", 1, 5, 2, 9999, 1, no_upper, "Depth", nullptr, nullptr);
@@ -88,7 +88,7 @@ TEST_F(Valid_values, ReportRowOfAFloatInItsErrorRange)
   EXPECT_NE(high.str().find("should range from 2 - 1e+04\r\n"), std::string::npos) << high.str();
 }
 
-TEST_F(Valid_values, StatusOfValuesAtAndAroundTheLimits)
+TEST_F(ValidValues, StatusOfValuesAtAndAroundTheLimits)
 {
   struct Case {
     double min_w, max_w, min_e, max_e, value;
@@ -116,7 +116,7 @@ TEST_F(Valid_values, StatusOfValuesAtAndAroundTheLimits)
   }
 }
 
-TEST_F(Valid_values, LimitWrittenAsDecimalAcceptsTheSameValue)
+TEST_F(ValidValues, LimitWrittenAsDecimalAcceptsTheSameValue)
 {
   double d = 1.07;
   WREN_valid_float_64 wide(d, "d", 2, 1.07, 1.07, 2, 1.07, 2, "d");
@@ -131,7 +131,7 @@ TEST_F(Valid_values, LimitWrittenAsDecimalAcceptsTheSameValue)
   EXPECT_EQ(narrow.validate_value(out, 2.08), error_high_status);
 }
 
-TEST_F(Valid_values, TranslatingFormsKeepTheirTexts)
+TEST_F(ValidValues, TranslatingFormsKeepTheirTexts)
 {
   float t = 0;
   WREN_valid_float_32_translating v(t, "temp", 1, 20, 0, 40, -10, 50, 55, 0, 632);
@@ -146,7 +146,7 @@ TEST_F(Valid_values, TranslatingFormsKeepTheirTexts)
   EXPECT_EQ(out.str().substr(0, 61), "<TR><TD>Lines per page<BR><TD BGCOLOR=\"lightgreen\">3<TD> <TD ");
 }
 
-TEST_F(Valid_values, BindersUseTheKeyAndDescriptions)
+TEST_F(ValidValues, BindersUseTheKeyAndDescriptions)
 {
   float f = 0;
   WREN_valid_float_32 v(f, "rooting_depth", 2, 1.5f, 0.1f, 3, 0, 5, "Maximum rooting depth", "(m)", "m");

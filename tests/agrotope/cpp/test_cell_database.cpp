@@ -36,13 +36,13 @@ std::vector<float> values_of(const WREN::Dynamic_float_array& array)
 }
 
 // Each test works in a fresh folder that is the working folder, as the programs do.
-class Cell_database : public ::testing::Test {
+class CellDatabase : public ::testing::Test {
  protected:
   Temp_tree tree;
   void SetUp() override { tree.enter("."); }
 };
 
-TEST_F(Cell_database, names_place_each_database_in_its_cell_folder)
+TEST_F(CellDatabase, NamesPlaceEachDatabaseInItsCellFolder)
 {
   struct Case {
     std::string name;
@@ -59,7 +59,7 @@ TEST_F(Cell_database, names_place_each_database_in_its_cell_folder)
   }
 }
 
-TEST_F(Cell_database, runoff_intervals_are_day_records_of_the_thirty_minute_step)
+TEST_F(CellDatabase, RunoffIntervalsAreDayRecordsOfTheThirtyMinuteStep)
 {
   const std::vector<float> hourly(24, 0.001f);
   {
@@ -92,7 +92,7 @@ TEST_F(Cell_database, runoff_intervals_are_day_records_of_the_thirty_minute_step
   EXPECT_EQ(records, 2);
 }
 
-TEST_F(Cell_database, a_fraction_of_one_cells_runoff_is_added_to_anothers_runon)
+TEST_F(CellDatabase, AFractionOfOneCellsRunoffIsAddedToAnothersRunon)
 {
   {
     enumerated_database out(watershed_cell_out_filename(int16_t{1}));
@@ -135,7 +135,7 @@ TEST_F(Cell_database, a_fraction_of_one_cells_runoff_is_added_to_anothers_runon)
   }
 }
 
-TEST_F(Cell_database, reading_does_not_rewrite_and_definitions_are_declared_once)
+TEST_F(CellDatabase, ReadingDoesNotRewriteAndDefinitionsAreDeclaredOnce)
 {
   {
     cell_outlet_database outlet(watershed_cell_outlet_filename(int16_t{7}));
@@ -162,7 +162,7 @@ TEST_F(Cell_database, reading_does_not_rewrite_and_definitions_are_declared_once
   EXPECT_EQ(file.get_variable_description(0xC5111503), "lateral out flow");
 }
 
-TEST_F(Cell_database, layer_values_round_trip_through_daily_records)
+TEST_F(CellDatabase, LayerValuesRoundTripThroughDailyRecords)
 {
   const double stored[4] = {99, 0.25, 0.5, 0.75};  // element 0 is not used
   {

@@ -15,7 +15,7 @@ const std::string data = std::string(AGRO_TEST_DATA) + "/agrotope/crop/";
 
 // Works with the suite's phrase table loaded (so key and label comparison ignores letter
 // case, as in the main program) unless a test puts the exact mode back.
-class Crop_file : public ::testing::Test {
+class CropFile : public ::testing::Test {
  protected:
   WREN_translator_class* previous = common_translator;
   WREN_translator_class phrases{"en", "PARAMS", AGRO_SUITE_DIR "/agrotope/lexicon_ag.lng", 903};
@@ -36,7 +36,7 @@ class Crop_file : public ::testing::Test {
   static bool write(Crop_parameters& crop, const std::string& file) { return WREN::VV_file(file).set(crop); }
 };
 
-TEST_F(Crop_file, NewCropWrittenAtOnceEqualsTheGoldenFile)
+TEST_F(CropFile, NewCropWrittenAtOnceEqualsTheGoldenFile)
 {
   Valid_crop_parameters crop;
   EXPECT_EQ(crop.stages, 0u);
@@ -48,7 +48,7 @@ TEST_F(Crop_file, NewCropWrittenAtOnceEqualsTheGoldenFile)
   EXPECT_EQ(tree.read("new.crp"), Temp_tree::read_file(data + "new_expected.crp"));
 }
 
-TEST_F(Crop_file, OldFileReadsSavesAndReadsBack)
+TEST_F(CropFile, OldFileReadsSavesAndReadsBack)
 {
   tree.write("tea.crp", Temp_tree::read_file(data + "old_tea.crp"));
   Crop_parameters crop;
@@ -89,7 +89,7 @@ TEST_F(Crop_file, OldFileReadsSavesAndReadsBack)
   EXPECT_EQ(again.kind, 6);
 }
 
-TEST_F(Crop_file, HardinessSectionWinsOverTheOldPlace)
+TEST_F(CropFile, HardinessSectionWinsOverTheOldPlace)
 {
   for (const char* order : {"crop first", "hardiness first"}) {
     SCOPED_TRACE(order);
@@ -111,7 +111,7 @@ TEST_F(Crop_file, HardinessSectionWinsOverTheOldPlace)
   EXPECT_FLOAT_EQ(crop.lethal_cold_temp, -1.0f);
 }
 
-TEST_F(Crop_file, StageWordsAndLabelsFollowTheComparisonMode)
+TEST_F(CropFile, StageWordsAndLabelsFollowTheComparisonMode)
 {
   const struct {
     bool ignore_case;
@@ -143,7 +143,7 @@ TEST_F(Crop_file, StageWordsAndLabelsFollowTheComparisonMode)
   }
 }
 
-TEST_F(Crop_file, StageListIsRebuiltFromTheFlags)
+TEST_F(CropFile, StageListIsRebuiltFromTheFlags)
 {
   Crop_parameters crop;
   crop.stages_string = "ACTIVE_GROWTH FLOWERING";
@@ -159,7 +159,7 @@ TEST_F(Crop_file, StageListIsRebuiltFromTheFlags)
   EXPECT_NE(crop.stages_string.find("FLOWERING GRAIN_FILLING MATURITY"), std::string::npos);
 }
 
-TEST_F(Crop_file, AccessorsConvertUnits)
+TEST_F(CropFile, AccessorsConvertUnits)
 {
   Crop_parameters crop;
   EXPECT_FLOAT_EQ(crop.param_max_water_uptake(), 0.01f);
@@ -168,7 +168,7 @@ TEST_F(Crop_file, AccessorsConvertUnits)
   EXPECT_EQ(crop.param_land_use(), ROW_CROPS);
 }
 
-TEST_F(Crop_file, FallowKeepsWhatItDoesNotSet)
+TEST_F(CropFile, FallowKeepsWhatItDoesNotSet)
 {
   Crop_parameters crop;
   crop.kind = 4;

@@ -15,7 +15,7 @@ const std::string data = std::string(AGRO_TEST_DATA) + "/agrotope/crop/";
 
 // Works in a scratch folder with the suite's phrase table loaded; the reports name the
 // crop files as given, relative to it.
-class Crop_report : public ::testing::Test {
+class CropReport : public ::testing::Test {
  protected:
   WREN_translator_class* previous = common_translator;
   WREN_translator_class phrases{"en", "PARAMS", AGRO_SUITE_DIR "/agrotope/lexicon_ag.lng", 903};
@@ -49,7 +49,7 @@ size_t count(const std::string& text, const std::string& part)
   return n;
 }
 
-TEST_F(Crop_report, NewCropHasFourWarningRows)
+TEST_F(CropReport, NewCropHasFourWarningRows)
 {
   Valid_crop_parameters crop;
   ASSERT_TRUE(WREN::VV_file("new.crp").set(crop));
@@ -70,7 +70,7 @@ TEST_F(Crop_report, NewCropHasFourWarningRows)
   EXPECT_EQ(html.find("Warning:"), std::string::npos);
 }
 
-TEST_F(Crop_report, NotesBeforeTheTableLeaveTheStatusAlone)
+TEST_F(CropReport, NotesBeforeTheTableLeaveTheStatusAlone)
 {
   Valid_crop_parameters crop;
   load(crop, "notes.crp");
@@ -89,7 +89,7 @@ TEST_F(Crop_report, NotesBeforeTheTableLeaveTheStatusAlone)
   EXPECT_EQ(html.find("Vernalization requirement"), std::string::npos);
 }
 
-TEST_F(Crop_report, VernalizationNotesLowerTheStatus)
+TEST_F(CropReport, VernalizationNotesLowerTheStatus)
 {
   Valid_crop_parameters crop;
   load(crop, "vernalization.crp");
@@ -100,7 +100,7 @@ TEST_F(Crop_report, VernalizationNotesLowerTheStatus)
   EXPECT_NE(html.find("(  50.00000 ) must be less than End of vernalization ( 40.00)"), std::string::npos);
 }
 
-TEST_F(Crop_report, EqualValuesWriteNoNote)
+TEST_F(CropReport, EqualValuesWriteNoNote)
 {
   const struct {
     const char* what;
@@ -126,7 +126,7 @@ TEST_F(Crop_report, EqualValuesWriteNoNote)
   }
 }
 
-TEST_F(Crop_report, LightToBiomassIsJudgedInTheUnitsItIsHeldIn)
+TEST_F(CropReport, LightToBiomassIsJudgedInTheUnitsItIsHeldIn)
 {
   Valid_crop_parameters crop;
   // As the crop editor holds it while the user works: x1000, in g/MJ.
@@ -141,7 +141,7 @@ TEST_F(Crop_report, LightToBiomassIsJudgedInTheUnitsItIsHeldIn)
   EXPECT_STREQ(crop.v_light_to_biomass.units, "kg/MJ");
 }
 
-TEST_F(Crop_report, AReportThatCannotBeWrittenStillGivesTheStatus)
+TEST_F(CropReport, AReportThatCannotBeWrittenStillGivesTheStatus)
 {
   Valid_crop_parameters crop;
   // The report's name is taken by a folder: nothing can replace it.

@@ -70,7 +70,7 @@ std::string mutate(const std::string& original, std::mt19937& generator)
 
 const std::string data = std::string(AGRO_TEST_DATA) + "/agrotope/";
 
-TEST(Crop_format_fuzz, DamagedCropFilesReadValidateAndSave)
+TEST(CropFormatFuzz, DamagedCropFilesReadValidateAndSave)
 {
   const std::string fixture = Temp_tree::read_file(data + "crop/old_tea.crp");
   ASSERT_FALSE(fixture.empty());
@@ -89,7 +89,7 @@ TEST(Crop_format_fuzz, DamagedCropFilesReadValidateAndSave)
   }
 }
 
-TEST(Crop_format_fuzz, DamagedReportFormatsReadAndSave)
+TEST(CropFormatFuzz, DamagedReportFormatsReadAndSave)
 {
   const std::string fixture = Temp_tree::read_file(data + "format/runs.FMT");
   ASSERT_FALSE(fixture.empty());

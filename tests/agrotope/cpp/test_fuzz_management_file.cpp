@@ -100,7 +100,7 @@ void label_everything(Management_parameters& record)
     for (auto* node = list->get_head(); node; node = node->next) node->get()->label(text);
 }
 
-TEST(Management_fuzz, DamagedManagementFilesReadReportAndSave)
+TEST(ManagementFuzz, DamagedManagementFilesReadReportAndSave)
 {
   const std::string fixture = Temp_tree::read_file(std::string(AGRO_TEST_DATA) + "/agrotope/wheat.MGT");
   ASSERT_FALSE(fixture.empty());
@@ -124,7 +124,7 @@ TEST(Management_fuzz, DamagedManagementFilesReadReportAndSave)
 
 // Counts that call for the most operations of every kind make no more than one kind's
 // worth in all.
-TEST(Management_fuzz, CountsCannotMakeMoreOperationsThanOneKindHolds)
+TEST(ManagementFuzz, CountsCannotMakeMoreOperationsThanOneKindHolds)
 {
   Temp_tree tree;
   tree.write("counts.MGT",

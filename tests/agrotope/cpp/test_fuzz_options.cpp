@@ -42,7 +42,7 @@ const Line_damage options_damage{
           (generator() % 2 ? "model=/" : "soil=/") + std::string(40000 + generator() % 40000, 'p') + "\n");
     }}};
 
-TEST(Options_fuzz, DamagedOptionsReadAndSave)
+TEST(OptionsFuzz, DamagedOptionsReadAndSave)
 {
   const std::string fixture = Temp_tree::read_file(std::string(AGRO_TEST_DATA) + "/agrotope/options.ini");
   ASSERT_FALSE(fixture.empty());

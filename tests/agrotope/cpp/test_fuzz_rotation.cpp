@@ -39,7 +39,7 @@ const Line_damage rotation_damage{
                        std::string(generator() % 30000, 'm') + "\n");
     }}};
 
-TEST(Rotation_fuzz, DamagedRotationsLoadInOrderAndSave)
+TEST(RotationFuzz, DamagedRotationsLoadInOrderAndSave)
 {
   const std::string data = std::string(AGRO_TEST_DATA) + "/agrotope/";
   const std::string fixtures[] = {Temp_tree::read_file(data + "in_order.rot"),
@@ -78,7 +78,7 @@ TEST(Rotation_fuzz, DamagedRotationsLoadInOrderAndSave)
 
 // Dates that scan from a damaged line but have no year/month/day text of their own are
 // refused on saving instead of being written as a line that reads back differently.
-TEST(Rotation_fuzz, DatesWithoutATextOfTheirOwnAreNotSaved)
+TEST(RotationFuzz, DatesWithoutATextOfTheirOwnAreNotSaved)
 {
   Temp_tree tree;
   tree.write("odd.rot", "0/0/0 a.crp b.mgt\r\n2001/05/01 c.crp -\r\n");

@@ -79,7 +79,7 @@ std::string mutate(const std::string& original, std::mt19937& generator)
   return text;
 }
 
-TEST(Soil_fuzz, DamagedSoilFilesReadDeriveValidateAndSave)
+TEST(SoilFuzz, DamagedSoilFilesReadDeriveValidateAndSave)
 {
   const std::string fixture =
       Temp_tree::read_file(std::string(AGRO_TEST_DATA) + "/agrotope/soil/clay_loam.sil");

@@ -217,7 +217,7 @@ TEST_F(Operations, LabelsOfEveryKind)
   EXPECT_EQ(written.str(), on_99 + lookup_SCS_description(10) + "\r\n");
 }
 
-TEST(Operation_labels, EnumerationLabelsReadBackAsTheirValues)
+TEST(OperationLabels, EnumerationLabelsReadBackAsTheirValues)
 {
   EXPECT_STREQ(Residue_sources_label_table[BEEF_AGED_1_0], "beef_aged_1.0");
   const char* const* tables[] = {Residue_sources_label_table,  Ammonium_sources_label_table,

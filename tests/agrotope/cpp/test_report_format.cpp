@@ -17,7 +17,7 @@ namespace {
 
 const std::string data = std::string(AGRO_TEST_DATA) + "/agrotope/format/";
 
-class Report_format : public ::testing::Test {
+class ReportFormat : public ::testing::Test {
  protected:
   WREN_translator_class* previous = common_translator;
   WREN_translator_class phrases{"en", "PARAMS", AGRO_SUITE_DIR "/agrotope/lexicon_ag.lng", 903};
@@ -45,7 +45,7 @@ WREN::Date date(int year, unsigned month, unsigned day)
   return WREN::Date(year, month, day, WREN::D_YMD, WREN::D_default_styles, '/');
 }
 
-TEST_F(Report_format, NewFormatWrittenAtOnceEqualsTheGoldenFile)
+TEST_F(ReportFormat, NewFormatWrittenAtOnceEqualsTheGoldenFile)
 {
   Report_formats_parameters format;
   EXPECT_STREQ(format.get_extension(), ".FMT");
@@ -65,7 +65,7 @@ TEST_F(Report_format, NewFormatWrittenAtOnceEqualsTheGoldenFile)
   EXPECT_NE(text.find("[profile_print]\r\ntime_step=0 Profile spreadsheet time step\r\n"), std::string::npos);
 }
 
-TEST_F(Report_format, FileRoundTripsKeepingTheColumnOrder)
+TEST_F(ReportFormat, FileRoundTripsKeepingTheColumnOrder)
 {
   tree.write("runs.FMT", Temp_tree::read_file(data + "runs.FMT"));
   Report_formats_parameters format;
@@ -107,7 +107,7 @@ TEST_F(Report_format, FileRoundTripsKeepingTheColumnOrder)
   EXPECT_TRUE(again.profile_print_date_exists(date(1999, 12, 31)));
 }
 
-TEST_F(Report_format, AReadReplacesTheSelection)
+TEST_F(ReportFormat, AReadReplacesTheSelection)
 {
   tree.write("one.FMT", "[daily]\r\ncount=1\r\n1=80030001\r\n");
   Report_formats_parameters format;
@@ -119,7 +119,7 @@ TEST_F(Report_format, AReadReplacesTheSelection)
   EXPECT_EQ(format.DLY_options.sel_var_code[1], 0x80030001u);
 }
 
-TEST_F(Report_format, MoreThanAHundredVariablesAreRefused)
+TEST_F(ReportFormat, MoreThanAHundredVariablesAreRefused)
 {
   std::string text = "[daily]\r\ncount=102\r\n";
   for (int key = 1; key <= 102; ++key)
@@ -152,7 +152,7 @@ TEST_F(Report_format, MoreThanAHundredVariablesAreRefused)
   EXPECT_EQ(problem, tree.path("missing.FMT") + ": cannot be read");
 }
 
-TEST_F(Report_format, RequireVariableFillsTheLowestEmptySlot)
+TEST_F(ReportFormat, RequireVariableFillsTheLowestEmptySlot)
 {
   Report_options report("daily");
   report.sel_var_code[100] = 0x85020001;
@@ -164,7 +164,7 @@ TEST_F(Report_format, RequireVariableFillsTheLowestEmptySlot)
   EXPECT_EQ(report.sel_var_code[2], 0x80030002u);
 }
 
-TEST_F(Report_format, ProfileDates)
+TEST_F(ReportFormat, ProfileDates)
 {
   Report_formats_parameters format;
   EXPECT_TRUE(format.add_profile_date(date(2001, 5, 1)));
@@ -189,7 +189,7 @@ TEST_F(Report_format, ProfileDates)
   EXPECT_EQ(format.profile_print_date_data[10].styles, WREN::D_Mmm);
 }
 
-TEST_F(Report_format, CopiedReportChecksItsOwnVariables)
+TEST_F(ReportFormat, CopiedReportChecksItsOwnVariables)
 {
   Report_options report("annual");
   report.time_step = 30;
@@ -211,7 +211,7 @@ TEST_F(Report_format, CopiedReportChecksItsOwnVariables)
   EXPECT_EQ(report.v_lines_per_page.validate(ignored), good_status);
 }
 
-TEST_F(Report_format, VariableTables)
+TEST_F(ReportFormat, VariableTables)
 {
   EXPECT_EQ(lookup_variable_index(DLY_report_var_opts, DLY_report_var_count, 0x86020001), 38);
   EXPECT_EQ(lookup_variable_index(HRV_report_var_opts, HRV_report_var_count, 0x87230005), 57);
@@ -261,7 +261,7 @@ TEST_F(Report_format, VariableTables)
   }
 }
 
-TEST(Column_header, WordsAreAlignedToTheLastLine)
+TEST(ColumnHeader, WordsAreAlignedToTheLastLine)
 {
   const struct {
     const char* description;

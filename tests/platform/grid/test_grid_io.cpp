@@ -21,7 +21,7 @@ std::string backslashed(std::string path)
   return path;
 }
 
-class Grid_io_test : public ::testing::Test {
+class GridIo : public ::testing::Test {
  protected:
   Temp_tree tree;
   // 4 columns, 3 rows of 30-unit cells.
@@ -49,7 +49,7 @@ class Grid_io_test : public ::testing::Test {
   }
 };
 
-TEST_F(Grid_io_test, ALayerWrittenAndClosedReadsBackWithItsMissingCellsByAnyFormOfItsName)
+TEST_F(GridIo, ALayerWrittenAndClosedReadsBackWithItsMissingCellsByAnyFormOfItsName)
 {
   EXPECT_EQ(WindowRows(), 3);
   EXPECT_EQ(WindowCols(), 4);
@@ -82,7 +82,7 @@ TEST_F(Grid_io_test, ALayerWrittenAndClosedReadsBackWithItsMissingCellsByAnyForm
   }
 }
 
-TEST_F(Grid_io_test, CreatingRefusesAnExistingNameAndAMissingParentFolder)
+TEST_F(GridIo, CreatingRefusesAnExistingNameAndAMissingParentFolder)
 {
   make_layer(tree.path("out"));
   EXPECT_LT(CellLayerCreate(tree.path("out/"), grid_write_only, grid_row_io, grid_cell_float, 30, box), 0);
@@ -97,7 +97,7 @@ TEST_F(Grid_io_test, CreatingRefusesAnExistingNameAndAMissingParentFolder)
   EXPECT_EQ(CellLyrExists(tree.path("out\\")), 1);
 }
 
-TEST_F(Grid_io_test, OpeningFailsForWhatIsNoGridAndCallsOnClosedChannelsFail)
+TEST_F(GridIo, OpeningFailsForWhatIsNoGridAndCallsOnClosedChannelsFail)
 {
   int type = 0;
   double size = 0;
@@ -125,7 +125,7 @@ TEST_F(Grid_io_test, OpeningFailsForWhatIsNoGridAndCallsOnClosedChannelsFail)
   EXPECT_LT(CellLyrName(channel, name), 0);
 }
 
-TEST_F(Grid_io_test, AWindowLargerThanTheLayerReadsMissingBeyondItAndWritesOnlyInsideIt)
+TEST_F(GridIo, AWindowLargerThanTheLayerReadsMissingBeyondItAndWritesOnlyInsideIt)
 {
   make_layer(tree.path("out"));
   // One cell more to the west and to the north, two more to the east.
@@ -171,7 +171,7 @@ TEST_F(Grid_io_test, AWindowLargerThanTheLayerReadsMissingBeyondItAndWritesOnlyI
   CellLyrClose(channel);
 }
 
-TEST_F(Grid_io_test, AnyRasterGdalReadsIsALayerWithItsNoDataMadeMissing)
+TEST_F(GridIo, AnyRasterGdalReadsIsALayerWithItsNoDataMadeMissing)
 {
   tree.write("dem.asc",
              "ncols 4\nnrows 3\nxllcorner 1000\nyllcorner 2000\ncellsize 30\nNODATA_value -9999\n"

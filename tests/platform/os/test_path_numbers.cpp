@@ -19,7 +19,7 @@ namespace {
 
 }  // namespace
 
-TEST(Program_path, names_this_test_program)
+TEST(ProgramPath, NamesThisTestProgram)
 {
   std::string p = platform::program_path();
   ASSERT_FALSE(p.empty());
@@ -28,7 +28,7 @@ TEST(Program_path, names_this_test_program)
   EXPECT_EQ(platform::program_folder(), p.substr(0, p.rfind('/')));
 }
 
-TEST(Path_map, native_form)
+TEST(PathMap, NativeForm)
 {
   struct Case { const char* in; const char* out; } cases[] = {
     {"C:\\Simulation\\maize\\loam.sil", "/Simulation/maize/loam.sil"},
@@ -40,7 +40,7 @@ TEST(Path_map, native_form)
   for (auto& c : cases) EXPECT_EQ(platform::to_native_path(c.in), c.out) << c.in;
 }
 
-TEST(Path_map, case_insensitive_lookup_one_folder_at_a_time)
+TEST(PathMap, CaseInsensitiveLookupOneFolderAtATime)
 {
   Temp_tree t;
   t.touch("Soils/LOAM.SIL");
@@ -56,7 +56,7 @@ TEST(Path_map, case_insensitive_lookup_one_folder_at_a_time)
   EXPECT_FALSE(platform::path_exists(root + "/soils/clay.sil"));
 }
 
-TEST(Path_map, exact_match_wins_over_other_case)
+TEST(PathMap, ExactMatchWinsOverOtherCase)
 {
   Temp_tree t;
   t.touch("a.txt");
@@ -65,7 +65,7 @@ TEST(Path_map, exact_match_wins_over_other_case)
   EXPECT_EQ(platform::resolve_path(t.root.string() + "/a.TXT"), t.root.string() + "/A.txt");
 }
 
-TEST(C_numbers, read_with_32_bit_bounds_whatever_the_locale)
+TEST(CNumbers, ReadWith32BitBoundsWhateverTheLocale)
 {
   std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // may be absent; C locale reading must hold anyway
   EXPECT_EQ(platform::read_int32("  42abc"), 42);
@@ -90,7 +90,7 @@ TEST(C_numbers, read_with_32_bit_bounds_whatever_the_locale)
   std::setlocale(LC_NUMERIC, "C");
 }
 
-TEST(Text_compare, exact_then_ignoring_case)
+TEST(TextCompare, ExactThenIgnoringCase)
 {
   platform::reset_text_compare_mode();
   EXPECT_NE(platform::compare_text("crop", "CROP"), 0);
@@ -105,7 +105,7 @@ TEST(Text_compare, exact_then_ignoring_case)
   EXPECT_FALSE(platform::text_compare_ignores_case());
 }
 
-TEST(Text_encoding, windows_1252_shown_as_utf8)
+TEST(TextEncoding, Windows1252ShownAsUtf8)
 {
   EXPECT_EQ(platform::cp1252_to_utf8("plain"), "plain");
   EXPECT_EQ(platform::cp1252_to_utf8("\xB0" "C"), "\xC2\xB0" "C");           // degree sign

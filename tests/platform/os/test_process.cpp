@@ -62,7 +62,7 @@ int zombie_children()
 
 }  // namespace
 
-TEST(Process, arguments_arrive_unchanged_in_the_working_folder)
+TEST(Process, ArgumentsArriveUnchangedInTheWorkingFolder)
 {
   Temp_tree t;
   fs::path work = t.root / "run folder";
@@ -92,7 +92,7 @@ TEST(Process, arguments_arrive_unchanged_in_the_working_folder)
   EXPECT_FALSE(fs::exists(t.root / "shell_ran"));
 }
 
-TEST(Process, failures_to_start_are_reported)
+TEST(Process, FailuresToStartAreReported)
 {
   Temp_tree t;
   struct Case {
@@ -112,7 +112,7 @@ TEST(Process, failures_to_start_are_reported)
   }
 }
 
-TEST(Process, a_killed_child_reports_its_signal)
+TEST(Process, AKilledChildReportsItsSignal)
 {
   platform::Child_process child = platform::start_process({echo_args, "--sleep"});
   ASSERT_TRUE(child.running()) << child.error;
@@ -125,7 +125,7 @@ TEST(Process, a_killed_child_reports_its_signal)
   EXPECT_FALSE(platform::signal_process(child, SIGKILL));
 }
 
-TEST(Process, detached_children_are_reaped)
+TEST(Process, DetachedChildrenAreReaped)
 {
   Temp_tree t;
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(platform::start_detached({echo_args, "x"}, t.root.string()));
@@ -141,7 +141,7 @@ TEST(Process, detached_children_are_reaped)
   EXPECT_TRUE(clean);
 }
 
-TEST(Viewer, absolute_path_or_file_url_with_anchor)
+TEST(Viewer, AbsolutePathOrFileUrlWithAnchor)
 {
   Temp_tree t;
   fs::path report = t.root / "Maize Report.htm";

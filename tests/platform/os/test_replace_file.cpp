@@ -25,7 +25,7 @@ unsigned mode_of(const std::string& path)
 
 }  // namespace
 
-TEST(Replace_file, replaces_whole_keeps_permissions_and_links_and_says_why_it_failed)
+TEST(ReplaceFile, ReplacesWholeKeepsPermissionsAndLinksAndSaysWhyItFailed)
 {
   Temp_tree t;
   t.write("data/a.txt", "old");
@@ -49,7 +49,7 @@ TEST(Replace_file, replaces_whole_keeps_permissions_and_links_and_says_why_it_fa
   EXPECT_EQ(t.names("data"), (std::vector<std::string>{"a.txt", "link.txt"}));  // no temporary left
 }
 
-TEST(Replacement_file, streamed_contents_replace_a_linked_read_only_file_durably)
+TEST(ReplacementFile, StreamedContentsReplaceALinkedReadOnlyFileDurably)
 {
   Temp_tree t;
   t.write("data/a.txt", "old");
@@ -76,7 +76,7 @@ TEST(Replacement_file, streamed_contents_replace_a_linked_read_only_file_durably
   EXPECT_EQ(trace.story(t.path("data/a.txt")), "flush temporary, rename temporary over file, flush folder");
 }
 
-TEST(Replacement_file, a_failed_or_abandoned_replacement_leaves_the_old_file_and_no_temporary)
+TEST(ReplacementFile, AFailedOrAbandonedReplacementLeavesTheOldFileAndNoTemporary)
 {
   const std::string big(20000, 'n');
   struct Case {

@@ -47,7 +47,7 @@ size_t count_of(const std::string& s, const std::string& part)
 
 }  // namespace
 
-TEST(Console_prompter, messages_go_to_output_or_error_with_line_breaks_made_plain)
+TEST(ConsolePrompter, MessagesGoToOutputOrErrorWithLineBreaksMadePlain)
 {
   Stream in, out, err;
   Console_prompter p(in.f, out.f, err.f);
@@ -61,7 +61,7 @@ TEST(Console_prompter, messages_go_to_output_or_error_with_line_breaks_made_plai
             "Missing soil file: The soil parameter filename is required\n");
 }
 
-TEST(Console_prompter, without_a_terminal_questions_take_the_default_and_say_so)
+TEST(ConsolePrompter, WithoutATerminalQuestionsTakeTheDefaultAndSaySo)
 {
   struct Case {
     Buttons buttons;
@@ -93,7 +93,7 @@ TEST(Console_prompter, without_a_terminal_questions_take_the_default_and_say_so)
   }
 }
 
-TEST(Console_prompter, without_a_terminal_the_file_requester_is_cancelled)
+TEST(ConsolePrompter, WithoutATerminalTheFileRequesterIsCancelled)
 {
   for (File_mode mode : {File_mode::open_one, File_mode::open_several, File_mode::save_as}) {
     Stream in("maize.sim\n"), out, err;
@@ -110,7 +110,7 @@ TEST(Console_prompter, without_a_terminal_the_file_requester_is_cancelled)
   }
 }
 
-TEST(Console_prompter, questions_on_a_terminal_take_what_is_typed)
+TEST(ConsolePrompter, QuestionsOnATerminalTakeWhatIsTyped)
 {
   struct Case {
     Buttons buttons;
@@ -141,7 +141,7 @@ TEST(Console_prompter, questions_on_a_terminal_take_what_is_typed)
   }
 }
 
-TEST(Console_prompter, an_end_of_input_on_a_terminal_answers_one_question_only)
+TEST(ConsolePrompter, AnEndOfInputOnATerminalAnswersOneQuestionOnly)
 {
   Pty tty;
   ASSERT_TRUE(tty.ok());
@@ -153,7 +153,7 @@ TEST(Console_prompter, an_end_of_input_on_a_terminal_answers_one_question_only)
   EXPECT_TRUE(p.ask_yes_no("Load defaults", "Load default values", Answer::no));
 }
 
-TEST(Console_prompter, the_file_requester_on_a_terminal)
+TEST(ConsolePrompter, TheFileRequesterOnATerminal)
 {
   Temp_tree t;
   t.touch("sims/maize.sim");
@@ -254,7 +254,7 @@ TEST(Console_prompter, the_file_requester_on_a_terminal)
   }
 }
 
-TEST(File_filters, are_split_into_label_and_pattern_pairs)
+TEST(FileFilters, AreSplitIntoLabelAndPatternPairs)
 {
   struct Case {
     std::string text;
@@ -275,7 +275,7 @@ TEST(File_filters, are_split_into_label_and_pattern_pairs)
   }
 }
 
-TEST(Console_progress, without_a_terminal_one_line_per_step_and_per_whole_percent)
+TEST(ConsoleProgress, WithoutATerminalOneLinePerStepAndPerWholePercent)
 {
   Stream out;
   Console_progress p(out.f);
@@ -302,7 +302,7 @@ TEST(Console_progress, without_a_terminal_one_line_per_step_and_per_whole_percen
       << text;
 }
 
-TEST(Console_progress, on_a_terminal_one_line_is_rewritten_in_place)
+TEST(ConsoleProgress, OnATerminalOneLineIsRewrittenInPlace)
 {
   Pty tty;
   ASSERT_TRUE(tty.ok());

@@ -34,7 +34,7 @@ bool run_logic()
 
 }  // namespace
 
-TEST(Fake_ui, scripted_replies_reach_the_run_logic_and_every_call_is_recorded)
+TEST(FakeUi, ScriptedRepliesReachTheRunLogicAndEveryCallIsRecorded)
 {
   Fake_ui ui;
   ui.prompter.choose("/sims/maize.sim").answer(Answer::yes).choose("/sims/wheat.sim").answer(Answer::yes);
@@ -75,7 +75,7 @@ TEST(Fake_ui, scripted_replies_reach_the_run_logic_and_every_call_is_recorded)
             (std::vector<std::string>{"step: Running", "finished", "step: Running", "finished"}));
 }
 
-TEST(Fake_prompter, unexpected_or_unfitting_requests_get_the_default_and_are_listed)
+TEST(FakePrompter, UnexpectedOrUnfittingRequestsGetTheDefaultAndAreListed)
 {
   Fake_prompter p;
   p.show_message(Icon::warning, "Nimbrel not found", "messages take no reply");
@@ -107,7 +107,7 @@ TEST(Fake_prompter, unexpected_or_unfitting_requests_get_the_default_and_are_lis
   EXPECT_EQ(p.calls().size(), 9u);
 }
 
-TEST(Fake_launcher, scripted_outcomes_in_order_then_success)
+TEST(FakeLauncher, ScriptedOutcomesInOrderThenSuccess)
 {
   Fake_launcher l;
   l.exit_with(3).fail_to_start("cannot start agrun: No such file or directory").exit_with(0);
@@ -127,7 +127,7 @@ TEST(Fake_launcher, scripted_outcomes_in_order_then_success)
             (std::vector<std::vector<std::string>>{{"agrun", "a b.sim"}, {"plotview"}, {"agrun"}}));
 }
 
-TEST(Installed_ui, console_until_installed_and_restored_in_order)
+TEST(InstalledUi, ConsoleUntilInstalledAndRestoredInOrder)
 {
   reset_ui();
   EXPECT_NE(dynamic_cast<Console_prompter*>(&prompter()), nullptr);

@@ -45,7 +45,7 @@ bool record_viewer(const std::vector<std::string>& argv)
 
 }  // namespace
 
-TEST(Console_launcher, runs_a_program_with_its_arguments_unchanged_and_returns_its_exit_status)
+TEST(ConsoleLauncher, RunsAProgramWithItsArgumentsUnchangedAndReturnsItsExitStatus)
 {
   Temp_tree t;
   fs::path work = t.root / "run folder";
@@ -66,7 +66,7 @@ TEST(Console_launcher, runs_a_program_with_its_arguments_unchanged_and_returns_i
   EXPECT_FALSE(fs::exists(work / "shell_ran"));
 }
 
-TEST(Console_launcher, a_program_that_cannot_start_is_reported)
+TEST(ConsoleLauncher, AProgramThatCannotStartIsReported)
 {
   Temp_tree t;
   Console_launcher launcher;
@@ -85,7 +85,7 @@ TEST(Console_launcher, a_program_that_cannot_start_is_reported)
   EXPECT_NE(r.error.find("no folder"), std::string::npos) << r.error;
 }
 
-TEST(Console_launcher, starts_a_program_without_waiting)
+TEST(ConsoleLauncher, StartsAProgramWithoutWaiting)
 {
   Temp_tree t;
   Console_launcher launcher;
@@ -100,7 +100,7 @@ TEST(Console_launcher, starts_a_program_without_waiting)
   EXPECT_EQ(got[1], "plot view");
 }
 
-TEST(Console_launcher, opens_files_with_the_desktop_viewer)
+TEST(ConsoleLauncher, OpensFilesWithTheDesktopViewer)
 {
   Temp_tree t;
   t.touch("out/annual report.htm");

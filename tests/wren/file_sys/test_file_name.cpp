@@ -19,7 +19,7 @@ using WREN::Directory_entry_name;
 using WREN::Directory_name;
 using WREN::File_name;
 
-TEST(File_name, partition_into_drive_folder_name_and_extension)
+TEST(FileName, PartitionIntoDriveFolderNameAndExtension)
 {
   struct Case {
     const char* text;
@@ -57,7 +57,7 @@ TEST(File_name, partition_into_drive_folder_name_and_extension)
   }
 }
 
-TEST(File_name, rewriting_parts)
+TEST(FileName, RewritingParts)
 {
   struct Case {
     const char* text;
@@ -91,7 +91,7 @@ TEST(File_name, rewriting_parts)
   EXPECT_EQ(crop.get(), "wheat.crp");
 }
 
-TEST(File_name, qualify_to_and_parent_path)
+TEST(FileName, QualifyToAndParentPath)
 {
   EXPECT_EQ(Directory_name("pages/x").qualify_to("page.htm", true), "pages/x/page.htm");
   EXPECT_EQ(Directory_name("C:\\data\\").qualify_to("loam.sil"), "C:\\data\\loam.sil");
@@ -110,7 +110,7 @@ TEST(File_name, qualify_to_and_parent_path)
   for (const Case& c : cases) EXPECT_EQ(std::string(File_name(std::string(c.text)).parent_path()), c.parent);
 }
 
-TEST(File_name, qualify_against_the_working_folder)
+TEST(FileName, QualifyAgainstTheWorkingFolder)
 {
   Temp_tree t;
   t.enter("runs/maize");
@@ -140,7 +140,7 @@ TEST(File_name, qualify_against_the_working_folder)
   EXPECT_EQ(std::string(Directory_name()), root + "/runs/maize");
 }
 
-TEST(File_name, relative_names)
+TEST(FileName, RelativeNames)
 {
   Temp_tree t;
   t.enter("work");
@@ -170,7 +170,7 @@ TEST(File_name, relative_names)
   }
 }
 
-TEST(File_name, extension_tests_ignore_case_and_switch_the_comparison_mode)
+TEST(FileName, ExtensionTestsIgnoreCaseAndSwitchTheComparisonMode)
 {
   platform::reset_text_compare_mode();
   File_name f(std::string("loam.SIL"));
@@ -183,7 +183,7 @@ TEST(File_name, extension_tests_ignore_case_and_switch_the_comparison_mode)
   platform::reset_text_compare_mode();
 }
 
-TEST(File_name, file_types)
+TEST(FileName, FileTypes)
 {
   File_name sim("noname", "SIM", "Simulation control", "*.SIM");
   EXPECT_EQ(sim.get(), "noname.SIM");
@@ -210,7 +210,7 @@ TEST(File_name, file_types)
   EXPECT_EQ(sim.get_key(key), "noname.SIM");
 }
 
-TEST(File_name, existence_and_case_insensitive_lookup)
+TEST(FileName, ExistenceAndCaseInsensitiveLookup)
 {
   Temp_tree t;
   t.touch("Soils/LOAM.SIL");
@@ -235,7 +235,7 @@ TEST(File_name, existence_and_case_insensitive_lookup)
   EXPECT_FALSE(Directory_name(t.path("Soils/LOAM.SIL")).exists());
 }
 
-TEST(File_name, modification_time_in_two_second_steps)
+TEST(FileName, ModificationTimeInTwoSecondSteps)
 {
   Temp_tree t;
   t.touch("loam.sil");
@@ -267,7 +267,7 @@ TEST(File_name, modification_time_in_two_second_steps)
   EXPECT_EQ(missing.seconds, 77u);
 }
 
-TEST(File_name, listing_sorted_without_hidden_entries)
+TEST(FileName, ListingSortedWithoutHiddenEntries)
 {
   Temp_tree t;
   t.touch("b.sil");
@@ -295,7 +295,7 @@ TEST(File_name, listing_sorted_without_hidden_entries)
   }
 }
 
-TEST(Directory_name, create_reports_whether_the_folder_exists)
+TEST(DirectoryName, CreateReportsWhetherTheFolderExists)
 {
   Temp_tree t;
   t.touch("plain_file");
@@ -314,7 +314,7 @@ TEST(Directory_name, create_reports_whether_the_folder_exists)
   EXPECT_FALSE(Directory_name(t.path("missing")).set_as_current_working_directory());
 }
 
-TEST(Subdir_file_name, output_goes_to_the_folder_named_after_the_file)
+TEST(SubdirFileName, OutputGoesToTheFolderNamedAfterTheFile)
 {
   Temp_tree t;
   t.touch("runs/maize.sim");
@@ -329,7 +329,7 @@ TEST(Subdir_file_name, output_goes_to_the_folder_named_after_the_file)
   EXPECT_FALSE(fs::exists(t.root / "my"));
 }
 
-TEST(Delete, a_file)
+TEST(Delete, AFile)
 {
   Temp_tree t;
   t.touch("Loam.sil");
@@ -341,7 +341,7 @@ TEST(Delete, a_file)
   EXPECT_TRUE(fs::exists(t.root / "folder"));
 }
 
-TEST(Delete, a_folder_keeps_linked_data_hidden_entries_and_kept_outputs)
+TEST(Delete, AFolderKeepsLinkedDataHiddenEntriesAndKeptOutputs)
 {
   Temp_tree t;
   t.touch("outside/precious.dat");
@@ -373,7 +373,7 @@ TEST(Delete, a_folder_keeps_linked_data_hidden_entries_and_kept_outputs)
   EXPECT_TRUE(Directory_name(t.path("runs/maize")).delete_completely(problems, false));
 }
 
-TEST(Delete, refuses_dangerous_folders)
+TEST(Delete, RefusesDangerousFolders)
 {
   Temp_tree t;
   t.touch("work/inner/keep.txt");
@@ -392,7 +392,7 @@ TEST(Delete, refuses_dangerous_folders)
   EXPECT_TRUE(fs::is_symlink(t.root / "link"));
 }
 
-TEST(File_name, viewer_and_printer_get_the_found_file)
+TEST(FileName, ViewerAndPrinterGetTheFoundFile)
 {
   Temp_tree t;
   t.touch("Report.htm");

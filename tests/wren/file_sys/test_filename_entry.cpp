@@ -28,7 +28,7 @@ struct Run_record : WREN::Data_record {
 
 }  // namespace
 
-TEST(VV_filename_entry, reads_the_whole_text_and_writes_it_unchanged)
+TEST(VVFilenameEntry, ReadsTheWholeTextAndWritesItUnchanged)
 {
   Run_record r;
   WREN::VV_file file(std::string(AGRO_TEST_DATA) + "/file_sys/names.prm");

@@ -9,7 +9,7 @@
 
 namespace fs = std::filesystem;
 
-TEST(Smart_directory_name, creates_every_folder_of_its_path)
+TEST(SmartDirectoryName, CreatesEveryFolderOfItsPath)
 {
   Temp_tree tmp;
   const std::string crop = (tmp.root / "Simulation" / "Database" / "Crop").string();
@@ -24,7 +24,7 @@ TEST(Smart_directory_name, creates_every_folder_of_its_path)
   EXPECT_TRUE(fs::is_directory(tmp.root / "noname" / "inner"));
 }
 
-TEST(Filtered_file_name, the_first_file_type_is_the_files_own)
+TEST(FilteredFileName, TheFirstFileTypeIsTheFilesOwn)
 {
   WREN::Filtered_file_name bare("site", "QWD");
   EXPECT_EQ(bare.get(), "site.QWD");

@@ -14,14 +14,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Binary_fstream_test : public ::testing::Test {
+class BinaryFstream : public ::testing::Test {
  protected:
   Temp_tree tree;
   const fs::path folder = tree.root;
   std::string path(const char* name) const { return tree.path(name); }
 };
 
-TEST_F(Binary_fstream_test, WritesEveryKindInBothByteOrders)
+TEST_F(BinaryFstream, WritesEveryKindInBothByteOrders)
 {
   for (bool big : {false, true}) {
     const std::string p = path(big ? "big.bin" : "little.bin");
@@ -61,7 +61,7 @@ TEST_F(Binary_fstream_test, WritesEveryKindInBothByteOrders)
   }
 }
 
-TEST_F(Binary_fstream_test, ShortValueAtEndReadsAsZero)
+TEST_F(BinaryFstream, ShortValueAtEndReadsAsZero)
 {
   const std::string p = path("short.bin");
   put_bytes(p, {0x01, 0x02, 0x03});
@@ -73,7 +73,7 @@ TEST_F(Binary_fstream_test, ShortValueAtEndReadsAsZero)
   EXPECT_EQ(s.read_uint16(), 0x0302);
 }
 
-TEST_F(Binary_fstream_test, Strings)
+TEST_F(BinaryFstream, Strings)
 {
   const std::string p = path("text.bin");
   {
@@ -114,7 +114,7 @@ TEST_F(Binary_fstream_test, Strings)
   EXPECT_TRUE(s.eof());
 }
 
-TEST_F(Binary_fstream_test, FileLengthKeepsPositionAndMixedReadWrite)
+TEST_F(BinaryFstream, FileLengthKeepsPositionAndMixedReadWrite)
 {
   const std::string p = path("mix.bin");
   WREN::Binary_fstream s(p.c_str(), false);
@@ -137,7 +137,7 @@ TEST_F(Binary_fstream_test, FileLengthKeepsPositionAndMixedReadWrite)
   EXPECT_TRUE(s.close_file());
 }
 
-TEST_F(Binary_fstream_test, OpenModes)
+TEST_F(BinaryFstream, OpenModes)
 {
   const std::string p = path("keep.bin");
   put_bytes(p, {1, 2, 3});
@@ -177,7 +177,7 @@ TEST_F(Binary_fstream_test, OpenModes)
   }
 }
 
-TEST_F(Binary_fstream_test, ReplaceIsAtomic)
+TEST_F(BinaryFstream, ReplaceIsAtomic)
 {
   const std::string p = path("out.bin");
   put_bytes(p, {7, 7, 7, 7, 7, 7});

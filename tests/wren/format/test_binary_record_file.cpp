@@ -65,7 +65,7 @@ class Raw_file : public WREN::Binary_record_file_indexed {
   Raw_record* raw(int index) { return static_cast<Raw_record*>(load(node(index))); }
 };
 
-class Binary_record_file_test : public testing::Test {
+class BinaryRecordFile : public testing::Test {
  protected:
   Temp_tree tree;
   const fs::path folder = tree.root;
@@ -80,7 +80,7 @@ class Binary_record_file_test : public testing::Test {
   }
 };
 
-TEST_F(Binary_record_file_test, empty_file_has_no_records_and_stays_empty)
+TEST_F(BinaryRecordFile, EmptyFileHasNoRecordsAndStaysEmpty)
 {
   write_bytes({});
   {
@@ -94,7 +94,7 @@ TEST_F(Binary_record_file_test, empty_file_has_no_records_and_stays_empty)
   EXPECT_TRUE(file_bytes().empty());
 }
 
-TEST_F(Binary_record_file_test, records_are_framed_in_the_byte_order_and_length_width_asked)
+TEST_F(BinaryRecordFile, RecordsAreFramedInTheByteOrderAndLengthWidthAsked)
 {
   struct Case {
     bool big_body_sizes;
@@ -123,7 +123,7 @@ TEST_F(Binary_record_file_test, records_are_framed_in_the_byte_order_and_length_
   }
 }
 
-TEST_F(Binary_record_file_test, sixteen_bit_lengths_refuse_a_body_that_does_not_fit)
+TEST_F(BinaryRecordFile, SixteenBitLengthsRefuseABodyThatDoesNotFit)
 {
   write_bytes({});
   Raw_file file(path, false, false, false);
@@ -132,7 +132,7 @@ TEST_F(Binary_record_file_test, sixteen_bit_lengths_refuse_a_body_that_does_not_
   EXPECT_FALSE(file.get_problem().empty());
 }
 
-TEST_F(Binary_record_file_test, a_missing_file_opened_read_only_is_reported_and_not_created)
+TEST_F(BinaryRecordFile, AMissingFileOpenedReadOnlyIsReportedAndNotCreated)
 {
   Raw_file file(path, true);
   EXPECT_FALSE(file.initialize());
@@ -140,7 +140,7 @@ TEST_F(Binary_record_file_test, a_missing_file_opened_read_only_is_reported_and_
   EXPECT_FALSE(fs::exists(path));
 }
 
-TEST_F(Binary_record_file_test, reading_never_changes_the_permissions)
+TEST_F(BinaryRecordFile, ReadingNeverChangesThePermissions)
 {
   write_two_records();
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -153,7 +153,7 @@ TEST_F(Binary_record_file_test, reading_never_changes_the_permissions)
             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
-TEST_F(Binary_record_file_test, records_whose_bytes_did_not_change_are_not_written)
+TEST_F(BinaryRecordFile, RecordsWhoseBytesDidNotChangeAreNotWritten)
 {
   write_two_records();
   const Bytes before = file_bytes();
@@ -170,7 +170,7 @@ TEST_F(Binary_record_file_test, records_whose_bytes_did_not_change_are_not_writt
 
 // A record on file is never overwritten, not even by a copy of the same size: a write cut
 // short would leave it half old, half new.
-TEST_F(Binary_record_file_test, a_changed_record_of_the_same_size_moves_to_the_end)
+TEST_F(BinaryRecordFile, AChangedRecordOfTheSameSizeMovesToTheEnd)
 {
   write_two_records();
   {
@@ -189,7 +189,7 @@ TEST_F(Binary_record_file_test, a_changed_record_of_the_same_size_moves_to_the_e
 
 // Until the file is finished, the old copy of a rewritten record stays whole beside the
 // new one; finishing frees every old place only after every new copy was written.
-TEST_F(Binary_record_file_test, old_places_are_freed_when_the_file_is_finished)
+TEST_F(BinaryRecordFile, OldPlacesAreFreedWhenTheFileIsFinished)
 {
   write_two_records();
   Raw_file file(path, false);
@@ -216,7 +216,7 @@ TEST_F(Binary_record_file_test, old_places_are_freed_when_the_file_is_finished)
   EXPECT_EQ(after.raw(3)->body, "second");
 }
 
-TEST_F(Binary_record_file_test, a_grown_record_moves_to_the_end_and_is_found_again)
+TEST_F(BinaryRecordFile, AGrownRecordMovesToTheEndAndIsFoundAgain)
 {
   write_two_records();
   {
@@ -240,7 +240,7 @@ TEST_F(Binary_record_file_test, a_grown_record_moves_to_the_end_and_is_found_aga
   EXPECT_EQ(again.raw(2)->body, "abcdef");
 }
 
-TEST_F(Binary_record_file_test, a_read_only_file_is_never_written_and_keeps_changes_in_memory)
+TEST_F(BinaryRecordFile, AReadOnlyFileIsNeverWrittenAndKeepsChangesInMemory)
 {
   write_two_records();
   const Bytes before = file_bytes();
@@ -261,7 +261,7 @@ TEST_F(Binary_record_file_test, a_read_only_file_is_never_written_and_keeps_chan
   EXPECT_EQ(file_bytes(), before);
 }
 
-TEST_F(Binary_record_file_test, walking_by_code_passes_unknown_records)
+TEST_F(BinaryRecordFile, WalkingByCodePassesUnknownRecords)
 {
   write_bytes(
       {unknown_code, 0, 1, 0, 0, 0, 'u', 2, 0, 1, 0, 0, 0, 'x', 1, 0, 0, 0, 0, 0, 2, 0, 1, 0, 0, 0, 'y'});
@@ -281,7 +281,7 @@ TEST_F(Binary_record_file_test, walking_by_code_passes_unknown_records)
   EXPECT_EQ(file.get_index_node_for(second), &file.node(3));
 }
 
-TEST_F(Binary_record_file_test, replace_relinquish_and_dump)
+TEST_F(BinaryRecordFile, ReplaceRelinquishAndDump)
 {
   write_two_records();
   Raw_file file(path, false);
@@ -302,7 +302,7 @@ TEST_F(Binary_record_file_test, replace_relinquish_and_dump)
                                  0,         0, 'd', 'e', 1, 0, 3,   0,   0,   0, 'A', 'B', 'C'}));
 }
 
-TEST_F(Binary_record_file_test, damaged_files_are_reported_and_never_written)
+TEST_F(BinaryRecordFile, DamagedFilesAreReportedAndNeverWritten)
 {
   const Bytes good = {1, 0, 3, 0, 0, 0, 'a', 'b', 'c'};
   struct Case {
@@ -339,7 +339,7 @@ TEST_F(Binary_record_file_test, damaged_files_are_reported_and_never_written)
   }
 }
 
-TEST_F(Binary_record_file_test, repair_cuts_the_damaged_tail_and_allows_writing)
+TEST_F(BinaryRecordFile, RepairCutsTheDamagedTailAndAllowsWriting)
 {
   write_bytes({1, 0, 3, 0, 0, 0, 'a', 'b', 'c', 2, 0, 100, 0, 0, 0, 'd'});
   {
@@ -355,7 +355,7 @@ TEST_F(Binary_record_file_test, repair_cuts_the_damaged_tail_and_allows_writing)
 
 // Random damage to a file of several records: every open ends, reports or reads, and
 // never reads outside what the file holds.
-TEST_F(Binary_record_file_test, random_damage_never_crashes_the_reader)
+TEST_F(BinaryRecordFile, RandomDamageNeverCrashesTheReader)
 {
   Bytes valid;
   for (int r = 0; r < 8; ++r) {

@@ -21,13 +21,13 @@ std::string section_text(Data_record& record, std::string_view name)
   return out.str();
 }
 
-class DataRecordTest : public ::testing::Test {
+class DataRecord : public ::testing::Test {
  protected:
   void SetUp() override { platform::reset_text_compare_mode(); }
   void TearDown() override { platform::reset_text_compare_mode(); }
 };
 
-TEST_F(DataRecordTest, TheFirstBindingOfAKeyInASectionWins)
+TEST_F(DataRecord, TheFirstBindingOfAKeyInASectionWins)
 {
   Data_record record("main");
   int16_t first = 1, second = 2, other = 3;
@@ -45,7 +45,7 @@ TEST_F(DataRecordTest, TheFirstBindingOfAKeyInASectionWins)
   EXPECT_EQ(section_text(record, "main"), "[main]\r\ndepth=7\r\n");
 }
 
-TEST_F(DataRecordTest, ArrayBindersUseDecimalKeysAndLeaveTheirSectionCurrent)
+TEST_F(DataRecord, ArrayBindersUseDecimalKeysAndLeaveTheirSectionCurrent)
 {
   Data_record record("main");
   float values[13] = {};
@@ -73,7 +73,7 @@ struct Step : WREN::Association {
   std::string name;
 };
 
-TEST_F(DataRecordTest, CountKeysAndNumberedSections)
+TEST_F(DataRecord, CountKeysAndNumberedSections)
 {
   for (bool one_based : {true, false}) {
     Data_record record("main", one_based);
@@ -101,7 +101,7 @@ TEST_F(DataRecordTest, CountKeysAndNumberedSections)
   }
 }
 
-TEST_F(DataRecordTest, SectionNamesFollowTheComparisonMode)
+TEST_F(DataRecord, SectionNamesFollowTheComparisonMode)
 {
   Data_record record("main");
   VV_section* upper = record.set_current_section("Crop");
@@ -115,7 +115,7 @@ TEST_F(DataRecordTest, SectionNamesFollowTheComparisonMode)
   EXPECT_EQ(record.get_sections().count(), 3);
 }
 
-TEST_F(DataRecordTest, CountLinesReadAgainOrLargeBindEveryElementOnce)
+TEST_F(DataRecord, CountLinesReadAgainOrLargeBindEveryElementOnce)
 {
   Data_record record("main");
   WREN::Unidirectional_list steps;
@@ -134,7 +134,7 @@ TEST_F(DataRecordTest, CountLinesReadAgainOrLargeBindEveryElementOnce)
   EXPECT_EQ(record.find_section("layer_32767"), nullptr);
 }
 
-TEST_F(DataRecordTest, DeleteStructureRemovesEveryBinding)
+TEST_F(DataRecord, DeleteStructureRemovesEveryBinding)
 {
   Data_record record("main");
   EXPECT_TRUE(record.has_structure()) << "the primary section exists from construction";
@@ -145,7 +145,7 @@ TEST_F(DataRecordTest, DeleteStructureRemovesEveryBinding)
   EXPECT_EQ(record.get_current_section(), nullptr);
 }
 
-TEST_F(DataRecordTest, CharArraysAreCutToFitAndEnumsOutsideTheirTableWriteNumbers)
+TEST_F(DataRecord, CharArraysAreCutToFitAndEnumsOutsideTheirTableWriteNumbers)
 {
   Data_record record("main");
   char code[5] = "abcd";

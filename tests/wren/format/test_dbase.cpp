@@ -44,7 +44,7 @@ class Crops : public dBase_file {
   }
 };
 
-class dBase_test : public ::testing::Test {
+class DBase : public ::testing::Test {
  protected:
   Temp_tree tree;
   const fs::path folder = tree.root;
@@ -68,7 +68,7 @@ class dBase_test : public ::testing::Test {
   }
 };
 
-TEST_F(dBase_test, CreatedTableIsByteExact)
+TEST_F(DBase, CreatedTableIsByteExact)
 {
   const std::string p = path("crops.dbf");
   {
@@ -108,7 +108,7 @@ TEST_F(dBase_test, CreatedTableIsByteExact)
   EXPECT_EQ(b[96], 0x0D);
 }
 
-TEST_F(dBase_test, DescriptorsForceLengthsByType)
+TEST_F(DBase, DescriptorsForceLengthsByType)
 {
   struct Case {
     char type;
@@ -124,7 +124,7 @@ TEST_F(dBase_test, DescriptorsForceLengthsByType)
   EXPECT_EQ(dBase_field("pct_clay_high_value", 'N', 3, 0).get_name(), "PCT_CLAY_HI");
 }
 
-TEST_F(dBase_test, TextForms)
+TEST_F(DBase, TextForms)
 {
   struct Fields : dBase_file {
     using dBase_file::dBase_file;
@@ -205,7 +205,7 @@ TEST_F(dBase_test, TextForms)
   EXPECT_EQ(t.get_WREN_date("nothing").date_num, 0);
 }
 
-TEST_F(dBase_test, ReadsAndMoves)
+TEST_F(DBase, ReadsAndMoves)
 {
   const std::string p = copy_of("soils.dbf");
   fs::permissions(p, fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
@@ -253,7 +253,7 @@ TEST_F(dBase_test, ReadsAndMoves)
   EXPECT_FALSE(fs::exists(path("missing.dbf")));
 }
 
-TEST_F(dBase_test, DeletesAndHiddenRecords)
+TEST_F(DBase, DeletesAndHiddenRecords)
 {
   const std::string p = copy_of("soils.dbf");
   {
@@ -272,7 +272,7 @@ TEST_F(dBase_test, DeletesAndHiddenRecords)
   EXPECT_FALSE(t.goto_next(1));  // every following record is deleted
 }
 
-TEST_F(dBase_test, DeclaredLayoutNeverChangesTheFile)
+TEST_F(DBase, DeclaredLayoutNeverChangesTheFile)
 {
   const std::string p = copy_of("soils.dbf");
   struct Soils : dBase_file {
@@ -305,7 +305,7 @@ TEST_F(dBase_test, DeclaredLayoutNeverChangesTheFile)
   EXPECT_EQ(file_bytes(p), expected);
 }
 
-TEST_F(dBase_test, AppendingOverAnEndOfFileByteWritesWholeRecords)
+TEST_F(DBase, AppendingOverAnEndOfFileByteWritesWholeRecords)
 {
   // Another writer's table: records 2 bytes longer than their one field, and an
   // end-of-file byte 0x1A after the last record.
@@ -337,7 +337,7 @@ TEST_F(dBase_test, AppendingOverAnEndOfFileByteWritesWholeRecords)
   EXPECT_EQ(t.get_string("NAME", text), "abc");
 }
 
-TEST_F(dBase_test, AppendsDuplicatesAndCopies)
+TEST_F(DBase, AppendsDuplicatesAndCopies)
 {
   const std::string p = copy_of("soils.dbf");
   {
@@ -381,7 +381,7 @@ TEST_F(dBase_test, AppendsDuplicatesAndCopies)
   EXPECT_EQ(a, b);
 }
 
-TEST_F(dBase_test, MissingTableIsCreatedOnlyWhenWritten)
+TEST_F(DBase, MissingTableIsCreatedOnlyWhenWritten)
 {
   const std::string p = path("tally.dbf");
   {
@@ -400,7 +400,7 @@ TEST_F(dBase_test, MissingTableIsCreatedOnlyWhenWritten)
   EXPECT_EQ(t.crop->get(s, true), "");
 }
 
-TEST_F(dBase_test, IndexFindsFirstRecordOfAKey)
+TEST_F(DBase, IndexFindsFirstRecordOfAKey)
 {
   Dynamic_indexed_dBase_file t(File_name(data_folder + "/soils.dbf"), "MUID");
   std::string s;
@@ -413,7 +413,7 @@ TEST_F(dBase_test, IndexFindsFirstRecordOfAKey)
   EXPECT_EQ(t.get_string("COMPNAME", s), "Webster");
 }
 
-TEST_F(dBase_test, DamagedTablesFailClearly)
+TEST_F(DBase, DamagedTablesFailClearly)
 {
   const Bytes good = file_bytes(data_folder + "/crops_golden.dbf");
   struct Case {
@@ -449,7 +449,7 @@ TEST_F(dBase_test, DamagedTablesFailClearly)
   }
 }
 
-TEST_F(dBase_test, FailedWritesAreReportedAndReplaceIsAtomic)
+TEST_F(DBase, FailedWritesAreReportedAndReplaceIsAtomic)
 {
   {
     Crops t(path("no_folder/crops.dbf"), true);

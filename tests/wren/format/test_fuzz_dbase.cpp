@@ -59,7 +59,7 @@ class Crops : public dBase_file {
   }
 };
 
-TEST(dBase_fuzz, DamagedTablesOpenWalkAndAppendSafely)
+TEST(DBaseFuzz, DamagedTablesOpenWalkAndAppendSafely)
 {
   Temp_tree tree;
   const std::string data_folder = std::string(AGRO_TEST_DATA) + "/dbase";
@@ -121,7 +121,7 @@ TEST(dBase_fuzz, DamagedTablesOpenWalkAndAppendSafely)
 
 // A descriptor of length 0 (byte 16 of the first descriptor) makes the table damaged: no
 // field of a dBase table is empty, and its empty buffer has no bytes to read or write.
-TEST(dBase_fuzz, FieldOfLengthZeroIsDamage)
+TEST(DBaseFuzz, FieldOfLengthZeroIsDamage)
 {
   Temp_tree tree;
   Bytes b = file_bytes(std::string(AGRO_TEST_DATA) + "/dbase/crops_golden.dbf");

@@ -27,7 +27,7 @@ void long_length(Bytes& b, std::size_t at, std::mt19937& generator)
 const Byte_change document_damage[] = {overwrite_byte,     set_0xFF_or_0, cut_at,
                                        repeat_stretch(24), insert_byte,   long_length};
 
-TEST(Spreadsheet_fuzz, DamagedDocumentsReadToTheEnd)
+TEST(SpreadsheetFuzz, DamagedDocumentsReadToTheEnd)
 {
   Temp_tree tree;
   const std::string data_folder = std::string(AGRO_TEST_DATA) + "/spreadsheet";

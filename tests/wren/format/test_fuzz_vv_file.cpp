@@ -188,7 +188,7 @@ const Line_damage parameter_damage{
        line.insert(generator() % (line.size() + 1), 1, strays[generator() % std::size(strays)]);
      }}};
 
-class VV_fuzz : public ::testing::Test {
+class VVFuzz : public ::testing::Test {
  protected:
   void SetUp() override { platform::reset_text_compare_mode(); }
   void TearDown() override { platform::reset_text_compare_mode(); }
@@ -196,7 +196,7 @@ class VV_fuzz : public ::testing::Test {
   const fs::path dir = tree.root;
 };
 
-TEST_F(VV_fuzz, DamagedFilesReadAndSaveWithoutFailing)
+TEST_F(VVFuzz, DamagedFilesReadAndSaveWithoutFailing)
 {
   {
     Crop_record clean;

@@ -27,7 +27,7 @@ void append_record(Bytes& b, std::uint16_t code, const Bytes& body)
 
 const std::string data_folder = std::string(AGRO_TEST_DATA) + "/spreadsheet";
 
-class Spreadsheet_test : public ::testing::Test {
+class Spreadsheet : public ::testing::Test {
  protected:
   Temp_tree tree;
   std::string path(const char* name) const { return tree.path(name); }
@@ -44,7 +44,7 @@ class Spreadsheet_test : public ::testing::Test {
   }
 };
 
-TEST_F(Spreadsheet_test, ExampleDocumentIsByteExact)
+TEST_F(Spreadsheet, ExampleDocumentIsByteExact)
 {
   const std::string p = path("example.xls");
   write_example(p);
@@ -57,7 +57,7 @@ TEST_F(Spreadsheet_test, ExampleDocumentIsByteExact)
 
 // The window toolkit sets LC_NUMERIC from the desktop: a decimal comma there changes
 // neither the bytes written nor the text of a number cell.
-TEST_F(Spreadsheet_test, TheDesktopsDecimalCommaChangesNothing)
+TEST_F(Spreadsheet, TheDesktopsDecimalCommaChangesNothing)
 {
   const Comma_decimal_locale comma;
   if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma is installed or can be made";
@@ -74,7 +74,7 @@ TEST_F(Spreadsheet_test, TheDesktopsDecimalCommaChangesNothing)
   EXPECT_STREQ(xls.cell_text_string(text), "    2.50");
 }
 
-TEST_F(Spreadsheet_test, CellPlacementPanesAndLongLabels)
+TEST_F(Spreadsheet, CellPlacementPanesAndLongLabels)
 {
   const std::string p = path("cells.xls");
   {
@@ -110,7 +110,7 @@ TEST_F(Spreadsheet_test, CellPlacementPanesAndLongLabels)
   EXPECT_EQ(std::string(in.get_str_value()), std::string(255, 'x'));
 }
 
-TEST_F(Spreadsheet_test, ReadsTheExampleCellByCell)
+TEST_F(Spreadsheet, ReadsTheExampleCellByCell)
 {
   const std::string p = path("example.xls");
   fs::copy_file(data_folder + "/stream_example.xls", p);
@@ -167,7 +167,7 @@ TEST_F(Spreadsheet_test, ReadsTheExampleCellByCell)
   EXPECT_FALSE(fs::exists(path("daily.xls")));
 }
 
-TEST_F(Spreadsheet_test, ToleratesOtherWriters)
+TEST_F(Spreadsheet, ToleratesOtherWriters)
 {
   // BIFF2 beginning, a label without its zero byte, unknown and formula records, stale
   // bytes after the end.
@@ -228,7 +228,7 @@ TEST_F(Spreadsheet_test, ToleratesOtherWriters)
   EXPECT_EQ(Biff_file::classify(521), R::BOF_record);
 }
 
-TEST_F(Spreadsheet_test, DamagedFilesEndCleanly)
+TEST_F(Spreadsheet, DamagedFilesEndCleanly)
 {
   const Bytes whole = file_bytes(data_folder + "/stream_example.xls");
   // Every possible cut ends the reader with at_eof, without a hang.
@@ -264,7 +264,7 @@ TEST_F(Spreadsheet_test, DamagedFilesEndCleanly)
   EXPECT_EQ(xls.read_next(R::data_cell_record), R::EOF_record);
 }
 
-TEST_F(Spreadsheet_test, WriteFailureIsReported)
+TEST_F(Spreadsheet, WriteFailureIsReported)
 {
   const std::string p = path("no_such_folder/annual.xls");
   Biff_file xls(p.c_str(), 0, 1000, 0, 5);

@@ -79,7 +79,7 @@ struct Crop_record : Data_record {
   Operation* operation(uint16_t i) { return static_cast<Operation*>(operations.get_at(i)); }
 };
 
-class VVFileTest : public ::testing::Test {
+class VVFile : public ::testing::Test {
  protected:
   void SetUp() override { platform::reset_text_compare_mode(); }
   void TearDown() override { platform::reset_text_compare_mode(); }
@@ -88,7 +88,7 @@ class VVFileTest : public ::testing::Test {
   const fs::path dir = tree.root;
 };
 
-TEST_F(VVFileTest, CrLfAndLfFilesReadAlikeAndSaveKeepsWhatNothingBinds)
+TEST_F(VVFile, CrLfAndLfFilesReadAlikeAndSaveKeepsWhatNothingBinds)
 {
   Crop_record from_crlf;
   Crop_record from_lf;
@@ -117,7 +117,7 @@ TEST_F(VVFileTest, CrLfAndLfFilesReadAlikeAndSaveKeepsWhatNothingBinds)
   EXPECT_EQ(file_text(copy), file_text(data("mixed_expected.prm")));
 }
 
-TEST_F(VVFileTest, DeletedListElementsDoNotComeBack)
+TEST_F(VVFile, DeletedListElementsDoNotComeBack)
 {
   fs::path file = dir / "ops.prm";
   put_text(file,
@@ -160,7 +160,7 @@ struct Small_record : Data_record {
   }
 };
 
-TEST_F(VVFileTest, ReadingRules)
+TEST_F(VVFile, ReadingRules)
 {
   struct Case {
     const char* what;
@@ -204,7 +204,7 @@ TEST_F(VVFileTest, ReadingRules)
   }
 }
 
-TEST_F(VVFileTest, KeysIgnoreCaseOnceTheModeSwitches)
+TEST_F(VVFile, KeysIgnoreCaseOnceTheModeSwitches)
 {
   fs::path file = dir / "case.prm";
   put_text(file, "[CROP]\nDEPTH=8\n");
@@ -214,7 +214,7 @@ TEST_F(VVFileTest, KeysIgnoreCaseOnceTheModeSwitches)
   EXPECT_EQ(record.depth, 8);
 }
 
-TEST_F(VVFileTest, EntryTextForms)
+TEST_F(VVFile, EntryTextForms)
 {
   Data_record record("t");
   float f32 = 0.5f;
@@ -272,7 +272,7 @@ TEST_F(VVFileTest, EntryTextForms)
   EXPECT_EQ(uwide, 4294967295u);
 }
 
-TEST_F(VVFileTest, GetFindsFilesIgnoringCaseAndNeverCreatesThem)
+TEST_F(VVFile, GetFindsFilesIgnoringCaseAndNeverCreatesThem)
 {
   Small_record record;
   EXPECT_FALSE(VV_file("").get(record));
@@ -290,7 +290,7 @@ TEST_F(VVFileTest, GetFindsFilesIgnoringCaseAndNeverCreatesThem)
   EXPECT_EQ(file_text(dir / "SOIL.PRM"), "[crop]\r\ndepth=10\r\nname=unset\r\n");
 }
 
-TEST_F(VVFileTest, SavingToANewNameWritesOnlyTheBoundEntries)
+TEST_F(VVFile, SavingToANewNameWritesOnlyTheBoundEntries)
 {
   Crop_record record;
   ASSERT_TRUE(VV_file(data("mixed_crlf.prm").string()).get(record));
@@ -304,7 +304,7 @@ TEST_F(VVFileTest, SavingToANewNameWritesOnlyTheBoundEntries)
   EXPECT_EQ(record.hooks_run, 2) << "get_start once, set_end once";
 }
 
-TEST_F(VVFileTest, SaveReplacesAtomicallyAndKeepsPermissions)
+TEST_F(VVFile, SaveReplacesAtomicallyAndKeepsPermissions)
 {
   fs::path file = dir / "keep.prm";
   put_text(file, "[crop]\ndepth=1\n");
@@ -340,7 +340,7 @@ TEST_F(VVFileTest, SaveReplacesAtomicallyAndKeepsPermissions)
       << "no temporary file left";
 }
 
-TEST_F(VVFileTest, AFailedWriteReportsFailureAndLeavesTheOldFile)
+TEST_F(VVFile, AFailedWriteReportsFailureAndLeavesTheOldFile)
 {
   fs::path file = dir / "full.prm";
   const std::string old_text = "[crop]\ndepth=1\n";
@@ -362,7 +362,7 @@ TEST_F(VVFileTest, AFailedWriteReportsFailureAndLeavesTheOldFile)
       << "no temporary file left";
 }
 
-TEST_F(VVFileTest, ReadingAFailedStreamStops)
+TEST_F(VVFile, ReadingAFailedStreamStops)
 {
   Small_record record;
   record.set_current_section("crop");

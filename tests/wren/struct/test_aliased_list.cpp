@@ -15,7 +15,7 @@ class Keyed : public WREN::Association {
   std::string key;
 };
 
-TEST(Aliased_association_list, finds_by_key_or_alias)
+TEST(AliasedAssociationList, FindsByKeyOrAlias)
 {
   WREN::Aliased_association_list list;
   list.append(new Keyed("TMAX"));

@@ -52,13 +52,13 @@ void fill(List& list, std::initializer_list<const char*> keys)
   for (const char* key : keys) list.append(new Keyed(key, id++));
 }
 
-class ListTest : public ::testing::Test {
+class List : public ::testing::Test {
  protected:
   void SetUp() override { platform::reset_text_compare_mode(); }
   void TearDown() override { platform::reset_text_compare_mode(); }
 };
 
-TEST_F(ListTest, PositionsCountFromZeroAndFromOne)
+TEST_F(List, PositionsCountFromZeroAndFromOne)
 {
   Association_list list;
   fill(list, {"a", "b", "c"});
@@ -75,7 +75,7 @@ TEST_F(ListTest, PositionsCountFromZeroAndFromOne)
   EXPECT_EQ(id_of(list.move_to_Nth(0)), 0);
 }
 
-TEST_F(ListTest, AppendAndPrependSetTheCurrentElement)
+TEST_F(List, AppendAndPrependSetTheCurrentElement)
 {
   Unidirectional_list list;
   EXPECT_EQ(list.append(static_cast<Container_item*>(nullptr)), nullptr);
@@ -90,7 +90,7 @@ TEST_F(ListTest, AppendAndPrependSetTheCurrentElement)
   EXPECT_EQ(written(list), "yxz");
 }
 
-TEST_F(ListTest, MovingPastEitherEnd)
+TEST_F(List, MovingPastEitherEnd)
 {
   for (bool two_way : {false, true}) {
     Bidirectional_list two;
@@ -107,7 +107,7 @@ TEST_F(ListTest, MovingPastEitherEnd)
   }
 }
 
-TEST_F(ListTest, InsertDetachAndDeleteMoveThePositionAsDocumented)
+TEST_F(List, InsertDetachAndDeleteMoveThePositionAsDocumented)
 {
   Unidirectional_list list;
   fill(list, {"a", "b", "c"});
@@ -141,7 +141,7 @@ TEST_F(ListTest, InsertDetachAndDeleteMoveThePositionAsDocumented)
   EXPECT_EQ(list.count(), 1);
 }
 
-TEST_F(ListTest, PopsHandElementsOverAndDeletionsDeleteThem)
+TEST_F(List, PopsHandElementsOverAndDeletionsDeleteThem)
 {
   int deletions = 0;
   {
@@ -164,7 +164,7 @@ TEST_F(ListTest, PopsHandElementsOverAndDeletionsDeleteThem)
   EXPECT_EQ(deletions, 5) << "the list deletes what it still owns";
 }
 
-TEST_F(ListTest, MoveToPicksTheLastNodeHoldingTheElement)
+TEST_F(List, MoveToPicksTheLastNodeHoldingTheElement)
 {
   Unidirectional_list list;
   auto* shared = new Keyed("s", 1);
@@ -177,7 +177,7 @@ TEST_F(ListTest, MoveToPicksTheLastNodeHoldingTheElement)
   list.pop_at_tail();  // hand the second reference back so the element is deleted once
 }
 
-TEST_F(ListTest, FindMatchingLooksFromAnEndOrFromTheCurrentNode)
+TEST_F(List, FindMatchingLooksFromAnEndOrFromTheCurrentNode)
 {
   Bidirectional_list list;
   fill(list, {"a", "b", "a", "c"});
@@ -192,7 +192,7 @@ TEST_F(ListTest, FindMatchingLooksFromAnEndOrFromTheCurrentNode)
   EXPECT_EQ(written(list), "caba") << "and write runs last to first";
 }
 
-TEST_F(ListTest, FindUsesTheProgramWideComparisonMode)
+TEST_F(List, FindUsesTheProgramWideComparisonMode)
 {
   Association_list list;
   fill(list, {"crop", "soil", "crop"});
@@ -207,7 +207,7 @@ TEST_F(ListTest, FindUsesTheProgramWideComparisonMode)
   EXPECT_FALSE(platform::text_compare_ignores_case());
 }
 
-TEST_F(ListTest, SortIsStableSwapsElementsAndKeepsTheCurrentNode)
+TEST_F(List, SortIsStableSwapsElementsAndKeepsTheCurrentNode)
 {
   Association_list list;
   fill(list, {"b", "a", "b", "A", "_"});
@@ -234,7 +234,7 @@ TEST_F(ListTest, SortIsStableSwapsElementsAndKeepsTheCurrentNode)
   EXPECT_TRUE(empty.empty());
 }
 
-TEST_F(ListTest, TransferKeepsOrderAndEmptiesTheSource)
+TEST_F(List, TransferKeepsOrderAndEmptiesTheSource)
 {
   Association_list from;
   Association_list to;
@@ -247,7 +247,7 @@ TEST_F(ListTest, TransferKeepsOrderAndEmptiesTheSource)
   EXPECT_TRUE(from.empty());
 }
 
-TEST_F(ListTest, FixedArrayFillsFromTheFrontAndShiftsDown)
+TEST_F(List, FixedArrayFillsFromTheFrontAndShiftsDown)
 {
   WREN::Array slots(2);
   Keyed a("a", 0), b("b", 1), c("c", 2);

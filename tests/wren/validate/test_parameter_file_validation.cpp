@@ -79,7 +79,7 @@ struct Sample_crop {
 
 }  // namespace
 
-TEST_F(Report, golden_report_of_a_sample_record)
+TEST_F(Report, GoldenReportOfASampleRecord)
 {
   fs::copy_file(fs::path(AGRO_TEST_DATA) / "validate/maize.prm", dir / "maize.prm");
   Sample_crop crop;
@@ -90,7 +90,7 @@ TEST_F(Report, golden_report_of_a_sample_record)
             file_text(fs::path(AGRO_TEST_DATA) / "validate/maize_expected.htm"));
 }
 
-TEST_F(Report, golden_report_of_a_missing_file_without_description)
+TEST_F(Report, GoldenReportOfAMissingFileWithoutDescription)
 {
   Sample_crop crop;
   crop.description.clear();
@@ -101,7 +101,7 @@ TEST_F(Report, golden_report_of_a_missing_file_without_description)
             file_text(fs::path(AGRO_TEST_DATA) / "validate/missing_expected.htm"));
 }
 
-TEST_F(Report, worst_status_wins)
+TEST_F(Report, WorstStatusWins)
 {
   std::ofstream(dir / "here.prm") << "x";
   struct Case {
@@ -128,7 +128,7 @@ TEST_F(Report, worst_status_wins)
   }
 }
 
-TEST_F(Report, end_tags_in_order)
+TEST_F(Report, EndTagsInOrder)
 {
   auto count = [](const std::string& text, const std::string& what) {
     size_t n = 0;

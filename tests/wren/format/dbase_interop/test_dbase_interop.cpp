@@ -17,7 +17,7 @@ using namespace WREN;
 
 namespace {
 
-class Interop_test : public ::testing::Test {
+class Interop : public ::testing::Test {
  protected:
   Temp_tree tree;
   std::string path(const char* name) const { return tree.path(name); }
@@ -49,7 +49,7 @@ struct Harvest : dBase_file {
   }
 };
 
-TEST_F(Interop_test, OgrinfoListsATableWeWrote)
+TEST_F(Interop, OgrinfoListsATableWeWrote)
 {
   const std::string table = path("harvest.dbf");
   {
@@ -78,7 +78,7 @@ TEST_F(Interop_test, OgrinfoListsATableWeWrote)
     EXPECT_NE(listing.find(expected), std::string::npos) << expected << "\n" << listing;
 }
 
-TEST_F(Interop_test, ReadsATableGdalWrote)
+TEST_F(Interop, ReadsATableGdalWrote)
 {
   {
     std::ofstream csv(path("in.csv"));

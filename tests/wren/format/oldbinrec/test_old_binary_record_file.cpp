@@ -27,13 +27,13 @@ class Test_file : public WREN::Old_indexed_binary_record_file {
   }
 };
 
-class Old_record_test : public ::testing::Test {
+class OldRecord : public ::testing::Test {
  protected:
   Temp_tree tree;
   std::string path(const char* name) const { return tree.path(name); }
 };
 
-TEST_F(Old_record_test, WritesHeadersOfBothSizes)
+TEST_F(OldRecord, WritesHeadersOfBothSizes)
 {
   for (bool big : {false, true}) {
     const std::string p = path(big ? "big.bin" : "small.bin");
@@ -51,7 +51,7 @@ TEST_F(Old_record_test, WritesHeadersOfBothSizes)
   }
 }
 
-TEST_F(Old_record_test, SkipsToTheFollowingRecord)
+TEST_F(OldRecord, SkipsToTheFollowingRecord)
 {
   for (bool big : {false, true}) {
     const std::string p = path("skip.bin");
@@ -77,7 +77,7 @@ TEST_F(Old_record_test, SkipsToTheFollowingRecord)
   }
 }
 
-TEST_F(Old_record_test, DamagedFilesEndTheReader)
+TEST_F(OldRecord, DamagedFilesEndTheReader)
 {
   const std::string p = path("cut.bin");
   // A record claiming 200 body bytes in a file that holds 3 of them.
@@ -98,7 +98,7 @@ TEST_F(Old_record_test, DamagedFilesEndTheReader)
   }
 }
 
-TEST_F(Old_record_test, Index)
+TEST_F(OldRecord, Index)
 {
   struct Case {
     const char* what;
@@ -136,7 +136,7 @@ TEST_F(Old_record_test, Index)
   EXPECT_EQ(item->compare(*item), 0);
 }
 
-TEST_F(Old_record_test, EmptyFileIsMarkedForWriting)
+TEST_F(OldRecord, EmptyFileIsMarkedForWriting)
 {
   const std::string p = path("empty.bin");
   Test_file f(p.c_str(), false, false);

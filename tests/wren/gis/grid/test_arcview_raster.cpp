@@ -39,7 +39,7 @@ const std::vector<float> six_values = {1, -2.5f, 3, 4e5f, -9999, 0.125f};
 
 }  // namespace
 
-TEST(Ascii_raster, HeadersOfSixOrFiveLinesWithCornersOrCentresInAnyCaseKeepEveryRow)
+TEST(AsciiRaster, HeadersOfSixOrFiveLinesWithCornersOrCentresInAnyCaseKeepEveryRow)
 {
   struct Case {
     const char* file;
@@ -67,7 +67,7 @@ TEST(Ascii_raster, HeadersOfSixOrFiveLinesWithCornersOrCentresInAnyCaseKeepEvery
   }
 }
 
-TEST(Ascii_raster, BadHeadersAndShortOrDamagedValuesFailNamingTheFile)
+TEST(AsciiRaster, BadHeadersAndShortOrDamagedValuesFailNamingTheFile)
 {
   Temp_tree tree;
   const std::string header = "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n";
@@ -109,7 +109,7 @@ TEST(Ascii_raster, BadHeadersAndShortOrDamagedValuesFailNamingTheFile)
   EXPECT_NE(missing.get_error().find("none.asc"), std::string::npos);
 }
 
-TEST(Float_raster, BothByteOrdersAndUpperCaseNamesReadTheSameCells)
+TEST(FloatRaster, BothByteOrdersAndUpperCaseNamesReadTheSameCells)
 {
   Temp_tree tree;
   const std::string header = "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 30\nNODATA_value -9999\n";
@@ -151,7 +151,7 @@ TEST(Float_raster, BothByteOrdersAndUpperCaseNamesReadTheSameCells)
   EXPECT_NE(alone.get_error().find("alone.hdr"), std::string::npos) << alone.get_error();
 }
 
-TEST(Raster_writer, TextAndFloatRastersWriteTheirHeaderAndReadBackUnchanged)
+TEST(RasterWriter, TextAndFloatRastersWriteTheirHeaderAndReadBackUnchanged)
 {
   Temp_tree tree;
   GIS_grid_float_32 grid;

@@ -22,7 +22,7 @@ std::vector<std::vector<int>> rows_of(const GIS_grid_int16& g)
   return out;
 }
 
-class Dem_test : public ::testing::Test {
+class Dem : public ::testing::Test {
  protected:
   Temp_tree tree;
   GIS_digital_elevation_model read(const Dem_recipe& recipe, bool expect_success = true)
@@ -36,7 +36,7 @@ class Dem_test : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(Dem_test, ThreeByFourExampleReadsWithAndWithoutLineEndsNorthernmostSampleFirst)
+TEST_F(Dem, ThreeByFourExampleReadsWithAndWithoutLineEndsNorthernmostSampleFirst)
 {
   for (bool line_ends : {true, false}) {
     SCOPED_TRACE(line_ends ? "line ends" : "1024-byte records");
@@ -57,7 +57,7 @@ TEST_F(Dem_test, ThreeByFourExampleReadsWithAndWithoutLineEndsNorthernmostSample
   }
 }
 
-TEST_F(Dem_test, AProfileLongerThanOneBlockReadsAcrossTheBlockPadding)
+TEST_F(Dem, AProfileLongerThanOneBlockReadsAcrossTheBlockPadding)
 {
   Dem_recipe recipe;
   recipe.east = 0;
@@ -72,7 +72,7 @@ TEST_F(Dem_test, AProfileLongerThanOneBlockReadsAcrossTheBlockPadding)
   EXPECT_EQ(dem.get_at(199, 0), 1000);
 }
 
-TEST_F(Dem_test, ElevationsAreScaledConvertedFromFeetAndVoidsStayNoData)
+TEST_F(Dem, ElevationsAreScaledConvertedFromFeetAndVoidsStayNoData)
 {
   Dem_recipe feet;
   feet.elevation_units = 1;
@@ -91,7 +91,7 @@ TEST_F(Dem_test, ElevationsAreScaledConvertedFromFeetAndVoidsStayNoData)
   EXPECT_EQ(dem.get_at(2, 1), 0);
 }
 
-TEST_F(Dem_test, CellSizeComesFromTheSpacingInMetres)
+TEST_F(Dem, CellSizeComesFromTheSpacingInMetres)
 {
   struct Case {
     int plane_units;
@@ -108,7 +108,7 @@ TEST_F(Dem_test, CellSizeComesFromTheSpacingInMetres)
   }
 }
 
-TEST_F(Dem_test, ThreeArcSecondEdgesSnapToTheSampleSpacing)
+TEST_F(Dem, ThreeArcSecondEdgesSnapToTheSampleSpacing)
 {
   Dem_recipe recipe;
   recipe.plane_units = 3;
@@ -124,7 +124,7 @@ TEST_F(Dem_test, ThreeArcSecondEdgesSnapToTheSampleSpacing)
   EXPECT_EQ(dem.get_at(0, 3), 402);
 }
 
-TEST_F(Dem_test, DamagedFilesFailNamingTheFileAndKeepWhatWasRead)
+TEST_F(Dem, DamagedFilesFailNamingTheFileAndKeepWhatWasRead)
 {
   Dem_recipe misnumbered;
   misnumbered.first_profile_number = 2;

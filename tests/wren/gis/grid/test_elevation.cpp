@@ -34,7 +34,7 @@ std::vector<std::vector<float>> rows_of(const GIS_grid_float_32& g)
 
 }  // namespace
 
-TEST(Sink_removal, OnlyStrictSingleCellPitsAmongDataAreRaised)
+TEST(SinkRemoval, OnlyStrictSingleCellPitsAmongDataAreRaised)
 {
   struct Case {
     const char* what;
@@ -62,7 +62,7 @@ TEST(Sink_removal, OnlyStrictSingleCellPitsAmongDataAreRaised)
   }
 }
 
-TEST(Slope_aspect, FlatAreasPlanesAndEdgesFollowTheWindow)
+TEST(SlopeAspect, FlatAreasPlanesAndEdgesFollowTheWindow)
 {
   float slope = 0, aspect = 0;
   const GIS_elevation_grid flat = grid_of({{5, 5, 5}, {5, 5, 5}, {5, 5, 5}});
@@ -93,7 +93,7 @@ TEST(Slope_aspect, FlatAreasPlanesAndEdgesFollowTheWindow)
   EXPECT_TRUE(hole.missing_data);
 }
 
-TEST(Slope_aspect, EstimateAgreesWithTheWindowOnEveryCellAndMarksNoData)
+TEST(SlopeAspect, EstimateAgreesWithTheWindowOnEveryCellAndMarksNoData)
 {
   std::vector<std::vector<float>> rows(5, std::vector<float>(6));
   uint32_t seed = 7;

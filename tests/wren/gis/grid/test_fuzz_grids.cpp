@@ -52,7 +52,7 @@ void expect_named_failure(bool ok, const std::string& error, const std::string& 
 
 }  // namespace
 
-TEST(Damaged_grids, ReadOrFailByNameWithoutCrashing)
+TEST(DamagedGrids, ReadOrFailByNameWithoutCrashing)
 {
   Temp_tree tree;
   Address_space_guard guard(1ull << 30);

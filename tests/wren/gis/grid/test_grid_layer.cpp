@@ -11,7 +11,7 @@
 
 using namespace WREN;
 
-TEST(Grid_layer_set, APrimaryLayerSetsTheWindowAndLayersCreatedLikeItAreWrittenAndClosedWithTheSet)
+TEST(GridLayerSet, APrimaryLayerSetsTheWindowAndLayersCreatedLikeItAreWrittenAndClosedWithTheSet)
 {
   Temp_tree tree;
   tree.write("elev.asc",

@@ -69,7 +69,7 @@ std::vector<float> gdaldem(const std::string& what, const std::string& dem, cons
 
 }  // namespace
 
-TEST(Gdaldem_interop, SlopeAndAspectAgreeWithGdaldemZevenbergenThorne)
+TEST(GdaldemInterop, SlopeAndAspectAgreeWithGdaldemZevenbergenThorne)
 {
   Temp_tree tree;
   GridIOSetup();

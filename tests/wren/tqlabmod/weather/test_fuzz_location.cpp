@@ -53,7 +53,7 @@ const Line_damage location_damage{
          lines[at] = lines[at].substr(0, equals + 1) + std::string(300 + generator() % 300, '9') + "\n";
      }}};
 
-TEST(Location_fuzz, DamagedLocationFilesReadNameWeatherFilesAndSave)
+TEST(LocationFuzz, DamagedLocationFilesReadNameWeatherFilesAndSave)
 {
   const std::string fixture = Temp_tree::read_file(std::string(AGRO_TEST_DATA) + "/agrotope/station.loc");
   ASSERT_FALSE(fixture.empty());
