@@ -50,43 +50,20 @@ const char* const hostile_lines[] = {
     "=",
 };
 
+// Besides the common damage: a text line of 40,000 to 80,000 characters, and a value of 300 to
+// 600 digits.
 std::string mutate(const std::string& original, std::mt19937& generator)
 {
-  std::string text = original;
-  const int changes = 1 + static_cast<int>(generator() % 5);
-  for (int c = 0; c < changes; ++c) {
-    std::vector<std::string> lines = split_lines(text);
-    const std::size_t at = generator() % lines.size();
-    const auto where = lines.begin() + static_cast<long>(at);
-    switch (generator() % 7) {
-      case 0:
-        for (int i = 0, n = 1 + static_cast<int>(generator() % 4); i < n && !text.empty(); ++i)
-          text[generator() % text.size()] = static_cast<char>(generator());
-        continue;
-      case 1:
-        text.resize(text.empty() ? 0 : generator() % text.size());
-        continue;
-      case 2:
-        lines.insert(where, lines[at]);
-        break;
-      case 3:
-        lines.erase(where);
-        break;
-      case 4:
-        lines.insert(where, std::string(hostile_lines[generator() % std::size(hostile_lines)]) + "\n");
-        break;
-      case 5:
-        lines.insert(where, (generator() % 2 ? "chemical=" : "description=") +
-                                std::string(40000 + generator() % 40000, 'W') + "\n");
-        break;
-      default:
-        if (const std::size_t equals = lines[at].find('='); equals != std::string::npos)
-          lines[at] = lines[at].substr(0, equals + 1) + std::string(300 + generator() % 300, '9') + "\n";
-        break;
-    }
-    text = join_lines(lines);
-  }
-  return text;
+  Line_damage how{hostile_lines, "\n", 1, {}};
+  how.more.push_back([](std::vector<std::string>& lines, std::size_t at, std::mt19937& g) {
+    lines.insert(lines.begin() + static_cast<long>(at),
+                 (g() % 2 ? "chemical=" : "description=") + std::string(40000 + g() % 40000, 'W') + "\n");
+  });
+  how.more.push_back([](std::vector<std::string>& lines, std::size_t at, std::mt19937& g) {
+    if (const std::size_t equals = lines[at].find('='); equals != std::string::npos)
+      lines[at] = lines[at].substr(0, equals + 1) + std::string(300 + g() % 300, '9') + "\n";
+  });
+  return damage_lines(original, generator, how);
 }
 
 // Every operation of every list gives its label.

@@ -50,33 +50,7 @@ const char* const hostile_lines[] = {
 
 std::string mutate(const std::string& original, std::mt19937& generator)
 {
-  std::string text = original;
-  const int changes = 1 + static_cast<int>(generator() % 6);
-  for (int c = 0; c < changes; ++c) {
-    std::vector<std::string> lines = split_lines(text);
-    const std::size_t at = generator() % lines.size();
-    const auto where = lines.begin() + static_cast<long>(at);
-    switch (generator() % 6) {
-      case 0:
-        for (int i = 0, n = 1 + static_cast<int>(generator() % 4); i < n && !text.empty(); ++i)
-          text[generator() % text.size()] = static_cast<char>(generator());
-        continue;
-      case 1:
-        text.resize(text.empty() ? 0 : generator() % text.size());
-        continue;
-      case 2:
-        lines.insert(where, lines[at]);
-        break;
-      case 3:
-        lines.erase(where);
-        break;
-      default:
-        lines.insert(where, std::string(hostile_lines[generator() % std::size(hostile_lines)]) + "\n");
-        break;
-    }
-    text = join_lines(lines);
-  }
-  return text;
+  return damage_lines(original, generator, Line_damage{hostile_lines, "\n", 1, {}});
 }
 
 TEST(SoilFuzz, DamagedSoilFilesReadDeriveValidateAndSave)
