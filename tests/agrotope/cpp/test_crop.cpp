@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/os/text_compare.h"
+#include "tests/support/suite_phrases.h"
 #include "tests/support/temp_tree.h"
 #include "wren/format/vv_file.h"
 #include "wren/translator.h"
@@ -15,22 +16,10 @@ const std::string data = std::string(AGRO_TEST_DATA) + "/agrotope/crop/";
 
 // Works with the suite's phrase table loaded (so key and label comparison ignores letter
 // case, as in the main program) unless a test puts the exact mode back.
-class CropFile : public ::testing::Test {
+class CropFile : public With_suite_phrases {
  protected:
-  WREN_translator_class* previous = common_translator;
-  WREN_translator_class phrases{"en", "PARAMS", AGRO_SUITE_DIR "/agrotope/lexicon_ag.lng", 903};
   Temp_tree tree;
 
-  void SetUp() override
-  {
-    ASSERT_TRUE(phrases.good());
-    common_translator = &phrases;
-  }
-  void TearDown() override
-  {
-    common_translator = previous;
-    platform::reset_text_compare_mode();
-  }
 
   static bool read(Crop_parameters& crop, const std::string& file) { return WREN::VV_file(file).get(crop); }
   static bool write(Crop_parameters& crop, const std::string& file) { return WREN::VV_file(file).set(crop); }

@@ -5,6 +5,7 @@
 
 #include "agrotope/cpp/crop.h"
 #include "platform/os/text_compare.h"
+#include "tests/support/suite_phrases.h"
 #include "tests/support/temp_tree.h"
 #include "wren/format/vv_file.h"
 #include "wren/translator.h"
@@ -15,22 +16,14 @@ const std::string data = std::string(AGRO_TEST_DATA) + "/agrotope/crop/";
 
 // Works in a scratch folder with the suite's phrase table loaded; the reports name the
 // crop files as given, relative to it.
-class CropReport : public ::testing::Test {
+class CropReport : public With_suite_phrases {
  protected:
-  WREN_translator_class* previous = common_translator;
-  WREN_translator_class phrases{"en", "PARAMS", AGRO_SUITE_DIR "/agrotope/lexicon_ag.lng", 903};
   Temp_tree tree;
 
   void SetUp() override
   {
-    ASSERT_TRUE(phrases.good());
-    common_translator = &phrases;
+    With_suite_phrases::SetUp();
     tree.enter("crops");
-  }
-  void TearDown() override
-  {
-    common_translator = previous;
-    platform::reset_text_compare_mode();
   }
 
   // Copies a fixture into the scratch folder and reads it into the crop.

@@ -10,24 +10,14 @@
 #include "wren/format/data_record.h"
 #include "wren/translator.h"
 
+#include "tests/support/suite_phrases.h"
+
 namespace {
 
 // With the suite's phrase table, as the main program runs.
-class Operations : public ::testing::Test {
+class Operations : public With_suite_phrases {
  protected:
-  WREN_translator_class phrases{"en", "PARAMS", AGRO_SUITE_DIR "/agrotope/lexicon_ag.lng", 903};
-  WREN_translator_class* previous = common_translator;
 
-  void SetUp() override
-  {
-    ASSERT_TRUE(phrases.good());
-    common_translator = &phrases;
-  }
-  void TearDown() override
-  {
-    common_translator = previous;
-    platform::reset_text_compare_mode();
-  }
 };
 
 date_phenologic_syncronization actual(int16_t year, uint16_t day)

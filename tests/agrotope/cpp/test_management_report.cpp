@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/os/text_compare.h"
+#include "tests/support/suite_phrases.h"
 #include "tests/support/temp_tree.h"
 #include "wren/format/vv_file.h"
 #include "wren/translator.h"
@@ -14,22 +15,14 @@ namespace {
 const std::string data = std::string(AGRO_TEST_DATA) + "/agrotope/";
 
 // Checks run in a scratch folder with the suite's phrase table, as the main program runs.
-class ManagementReport : public ::testing::Test {
+class ManagementReport : public With_suite_phrases {
  protected:
   Temp_tree tree;
-  WREN_translator_class phrases{"en", "PARAMS", AGRO_SUITE_DIR "/agrotope/lexicon_ag.lng", 903};
-  WREN_translator_class* previous = common_translator;
 
   void SetUp() override
   {
-    ASSERT_TRUE(phrases.good());
-    common_translator = &phrases;
+    With_suite_phrases::SetUp();
     tree.touch("here.MGT");
-  }
-  void TearDown() override
-  {
-    common_translator = previous;
-    platform::reset_text_compare_mode();
   }
 
   static size_t count(const std::string& text, const std::string& what)

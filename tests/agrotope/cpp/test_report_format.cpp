@@ -9,6 +9,7 @@
 
 #include "agrotope/cpp/output_variables.h"
 #include "platform/os/text_compare.h"
+#include "tests/support/suite_phrases.h"
 #include "tests/support/temp_tree.h"
 #include "wren/format/vv_file.h"
 #include "wren/translator.h"
@@ -17,22 +18,10 @@ namespace {
 
 const std::string data = std::string(AGRO_TEST_DATA) + "/agrotope/format/";
 
-class ReportFormat : public ::testing::Test {
+class ReportFormat : public With_suite_phrases {
  protected:
-  WREN_translator_class* previous = common_translator;
-  WREN_translator_class phrases{"en", "PARAMS", AGRO_SUITE_DIR "/agrotope/lexicon_ag.lng", 903};
   Temp_tree tree;
 
-  void SetUp() override
-  {
-    ASSERT_TRUE(phrases.good());
-    common_translator = &phrases;
-  }
-  void TearDown() override
-  {
-    common_translator = previous;
-    platform::reset_text_compare_mode();
-  }
 
   static bool write(Report_formats_parameters& format, const std::string& file)
   {
