@@ -181,8 +181,9 @@ Simulation_parameters::Simulation_parameters()
       override_site_aspect(0),
       automatic_irrigation_disable(false),
       override_layer_thickness(false),
-      // The soil survey keeps one folder of tables per state.
-      statsgo_mapunit_dbf(std::string("wa/mapunit.dbf")),
+      // The soil survey keeps one folder of tables per state; the default names
+      // Washington's, written as existing simulation files have it.
+      statsgo_mapunit_dbf(std::string("wa\\mapunit.dbf")),
       statsgo_seqnum(0),
       v_statsgo_seqnum(statsgo_seqnum, "seqnum", 0, 1, 99, 1, 9999, 0, 0, 0),
       visualization_generate_after_run(false),

@@ -62,7 +62,7 @@ TEST_F(SimulationFile, NewRecordWrittenAtOnce)
   Simulation_parameters record;
   EXPECT_EQ(std::string(record.report_format_filename), "daily.FMT");
   EXPECT_EQ(record.report_format_filename.get_preferred_extension(), "FMT");
-  EXPECT_EQ(std::string(record.statsgo_mapunit_dbf), "wa/mapunit.dbf");
+  EXPECT_EQ(std::string(record.statsgo_mapunit_dbf), "wa\\mapunit.dbf");
   EXPECT_EQ(std::string(record.recalibration_filename), "Optional (Currently not selected)");
   EXPECT_EQ(record.recalibration_filename.get_preferred_extension(), "rcl");
   EXPECT_FALSE(record.override_layer_thickness);

@@ -138,7 +138,7 @@ TEST_F(SimulationReport, ReferencedFilesDecideTheResult)
       {"management missing", sim.c_str(), "wheat.mgt", "gone.mgt", good_status, good_status, good_status,
        missing_status, "<P>Management file: gone.mgt: Missing\r\n"},
       {"a map unit without its table", sim.c_str(), "[last]", "[statsgo]\r\nmuid=WA001\r\n[last]",
-       good_status, good_status, good_status, good_status, "<P>Map unit table: wa/mapunit.dbf: Missing\r\n"},
+       good_status, good_status, good_status, good_status, "<P>Map unit table: wa\\mapunit.dbf: Missing\r\n"},
       {"names in another letter case", sim.c_str(), "ames.loc", "AMES.LOC", good_status, good_status,
        good_status, good_status, nullptr},
       {"water table missing", sim.c_str(), "Optional (Currently not_selected)", "tables/high.wtb",
