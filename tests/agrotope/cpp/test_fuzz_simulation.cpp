@@ -54,7 +54,7 @@ const char* const hostile_lines[] = {
 
 const Line_damage simulation_damage{hostile_lines, "\r\n", 3, {}};
 
-TEST(Simulation_fuzz, DamagedSimulationFilesReadCheckAndSave)
+TEST(SimulationFuzz, DamagedSimulationFilesReadCheckAndSave)
 {
   reset_global_options();
   const std::string data = std::string(AGRO_TEST_DATA) + "/agrotope/simulation/project";

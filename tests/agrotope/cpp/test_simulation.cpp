@@ -7,9 +7,9 @@
 
 #include "agrotope/cpp/options.h"
 #include "platform/os/text_compare.h"
+#include "tests/support/suite_phrases.h"
 #include "tests/support/temp_tree.h"
 #include "wren/format/vv_file.h"
-#include "wren/translator.h"
 
 namespace {
 
@@ -22,25 +22,17 @@ bool has_line(const std::string& text, const std::string& line)
 
 // A scratch working folder, the suite's phrase table and the options' defaults, as the main
 // program runs.
-class SimulationFile : public ::testing::Test {
+class SimulationFile : public With_suite_phrases {
  protected:
   Temp_tree tree;
-  WREN_translator_class phrases{"en", "PARAMS", AGRO_SUITE_DIR "/agrotope/lexicon_ag.lng", 903};
-  WREN_translator_class* previous = common_translator;
 
   void SetUp() override
   {
-    ASSERT_TRUE(phrases.good());
-    common_translator = &phrases;
+    With_suite_phrases::SetUp();
     reset_global_options();
     tree.enter(".");
   }
-  void TearDown() override
-  {
-    common_translator = previous;
-    platform::reset_text_compare_mode();
-    reset_global_options();
-  }
+  void TearDown() override { reset_global_options(); }
 
   // Writes `text` as the file, reads it into the record.
   void read_text(Simulation_parameters& record, const std::string& name, const std::string& text)

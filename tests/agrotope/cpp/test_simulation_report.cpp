@@ -6,10 +6,9 @@
 #include <string>
 
 #include "agrotope/cpp/options.h"
-#include "platform/os/text_compare.h"
+#include "tests/support/suite_phrases.h"
 #include "tests/support/temp_tree.h"
 #include "wren/format/vv_file.h"
-#include "wren/translator.h"
 
 namespace {
 
@@ -30,17 +29,14 @@ size_t rows(const std::string& report)
 // The hand-made project (project/sims/run.SIM with its location, management, crop, rotation
 // and format files beside it and its soil in project/data) copied to a scratch folder,
 // checked from another working folder, with the suite's phrase table loaded.
-class SimulationReport : public ::testing::Test {
+class SimulationReport : public With_suite_phrases {
  protected:
   Temp_tree tree;
-  WREN_translator_class phrases{"en", "PARAMS", AGRO_SUITE_DIR "/agrotope/lexicon_ag.lng", 903};
-  WREN_translator_class* previous = common_translator;
   const std::string sim = "project/sims/run.SIM";
 
   void SetUp() override
   {
-    ASSERT_TRUE(phrases.good());
-    common_translator = &phrases;
+    With_suite_phrases::SetUp();
     reset_global_options();
     std::error_code error;
     std::filesystem::copy(data + "project", tree.path("project"), std::filesystem::copy_options::recursive,
@@ -48,12 +44,7 @@ class SimulationReport : public ::testing::Test {
     ASSERT_FALSE(error) << error.message();
     tree.enter("elsewhere");
   }
-  void TearDown() override
-  {
-    common_translator = previous;
-    platform::reset_text_compare_mode();
-    reset_global_options();
-  }
+  void TearDown() override { reset_global_options(); }
 
   // Replaces the first `from` in a file of the project.
   void edit(const std::string& file, const std::string& from, const std::string& to)
