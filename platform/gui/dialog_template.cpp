@@ -11,8 +11,9 @@ namespace platform::gui {
 
 namespace {
 
-// Template ids inside the toolkit's reserved range go here, above every 16-bit id.
-constexpr int moved_id_base = 40000;
+// Template ids inside the toolkit's reserved range go here; the toolkit takes no id above
+// 32766, and the lint keeps templates out of this range.
+constexpr int moved_id_base = 30000 - wxID_LOWEST;
 
 std::string id_text(const Template_item& item)
 {
@@ -139,8 +140,11 @@ std::vector<std::string> lint_template(const Dialog_template& t, const std::vect
     if (item.id != no_id) ++uses[item.id];
     last_page = std::max(last_page, std::abs(item.page));
   }
-  for (const auto& [id, count] : uses)
+  for (const auto& [id, count] : uses) {
+    if (id != template_id_of(wx_id_of(id)) || (id >= moved_id_base + wxID_LOWEST && id <= moved_id_base + wxID_HIGHEST))
+      problems.push_back(where + "id " + std::to_string(id) + " lies in the range kept for the toolkit's own ids");
     if (count > 1) problems.push_back(where + "id " + std::to_string(id) + " is used " + std::to_string(count) + " times");
+  }
 
   for (const Template_item& item : t.items) {
     if (item.kind == Control_kind::radio_button && item.group == 0)
@@ -183,7 +187,7 @@ std::vector<std::string> lint_template(const Dialog_template& t, const std::vect
       continue;
     }
     if (!e.kinds.empty() && std::find(e.kinds.begin(), e.kinds.end(), item->kind) == e.kinds.end())
-      problems.push_back(where + "control " + std::to_string(e.id) + " is a " + kind_name(item->kind) +
+      problems.push_back(where + "control " + std::to_string(e.id) + " is of kind " + kind_name(item->kind) +
                          ", which its control cannot take");
     if (item->page != e.page)
       problems.push_back(where + "control " + std::to_string(e.id) + " is on page " + std::to_string(item->page) +

@@ -71,8 +71,9 @@ class Dialog_templates {
 };
 
 // The toolkit's id of a template id: OK, Cancel and Help become the toolkit's own (so that
-// its dialogs treat them as such); template ids inside the toolkit's reserved range are
-// moved above every template id; the rest stay as they are.
+// its dialogs treat them as such); template ids inside the toolkit's reserved range
+// (4999 to 5999) are moved to 30000 to 31000, which templates leave free; the rest stay as
+// they are.
 int wx_id_of(int template_id);
 // The template id of a toolkit id made by wx_id_of.
 int template_id_of(int wx_id);
@@ -98,7 +99,7 @@ struct Expected_control {
 };
 
 // Everything that is wrong with a template, one line each (empty when nothing is):
-// ids used twice; OK, Cancel or Help that are not push buttons; controls outside the
+// ids used twice or in the range kept for moved ids; OK, Cancel or Help that are not push buttons; controls outside the
 // dialog or of no size; two controls that show on one page and overlap (frames may hold
 // controls); radio groups whose buttons do not follow one another; and every expected
 // control that is missing, of a kind that does not fit, or on another page.

@@ -20,12 +20,19 @@ namespace {
 
 // A push button's natural height at the window's font; measured once, as every form of a
 // program uses the same font.
-int button_height(const wxWindow& window)
+int button_height(wxWindow& window)
 {
   static int height = 0;
-  if (height == 0) height = std::max(1, wxButton::GetDefaultSize(const_cast<wxWindow*>(&window)).y);
+  if (height == 0) {
+    auto* probe = new wxButton(&window, wxID_ANY, "Xg");
+    height = std::max(1, probe->GetBestSize().y);
+    probe->Destroy();
+  }
   return height;
 }
+
+// GTK's notebook also needs room for the frame of its (empty) page below its tabs.
+constexpr int page_frame_height = 6;
 
 bool is_ok_or_cancel(const wxWindow* window)
 {
@@ -44,7 +51,7 @@ class Owner_drawn_window : public wxControl {
 
 }  // namespace
 
-Dialog_units dialog_units_for(const wxWindow& window)
+Dialog_units dialog_units_for(wxWindow& window)
 {
   Dialog_units u;
   u.across = window.GetCharWidth() / 4.0;
@@ -228,7 +235,8 @@ std::vector<std::string> Form_panel::lint_sizes() const
     const Control_kind kind = c.item->kind;
     if (kind == Control_kind::group_box || kind == Control_kind::list_box || kind == Control_kind::owner_drawn)
       continue;
-    const wxSize natural = c.window->GetBestSize();
+    wxSize natural = c.window->GetBestSize();
+    if (kind == Control_kind::page_tabs) natural.y += page_frame_height;
     const wxSize placed = c.window->GetSize();
     std::string name = std::string(kind_name(kind)) + " " +
                        (c.item->id == no_id ? "\"" + std::string(c.item->text) + "\"" : std::to_string(c.item->id));

@@ -26,7 +26,7 @@ namespace platform::gui {
 class Page_tabs;
 
 // The dialog units of a window's font (see dialog_template.h).
-Dialog_units dialog_units_for(const wxWindow& window);
+Dialog_units dialog_units_for(wxWindow& window);
 
 class Form_panel : public wxPanel {
  public:

@@ -9,7 +9,7 @@ namespace {
 // An empty page: the strip shows its tab only.
 class Empty_page : public wxPanel {
  public:
-  explicit Empty_page(wxWindow* parent) : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(0, 0)) {}
+  explicit Empty_page(wxWindow* parent) : wxPanel(parent, wxID_ANY) {}
   bool AcceptsFocus() const override { return false; }
   bool AcceptsFocusFromKeyboard() const override { return false; }
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/utils.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <chrono>
@@ -34,6 +35,21 @@ inline void settle()
     wxTheApp->Yield(true);
     wxMilliSleep(2);
   }
+}
+
+// Shows a top-level window and waits until it has the keyboard (the toolkit reports focus
+// changes inside a window only once it has).
+inline bool show_and_activate(wxWindow* window)
+{
+  window->Show();
+  window->Raise();
+  const bool active = wait_for([window] {
+    wxWindow* focus = wxWindow::FindFocus();
+    return window->IsShownOnScreen() && static_cast<wxTopLevelWindow*>(window)->IsActive() && focus &&
+           wxGetTopLevelParent(focus) == window;
+  });
+  settle();
+  return active;
 }
 
 // Gives a window the focus and waits until the toolkit says it has it.

@@ -193,7 +193,7 @@ wxWindow* JIV_dialog::take_control(const JIV_layout& layout, std::initializer_li
     return nullptr;
   }
   if (std::find(kinds.begin(), kinds.end(), item->kind) == kinds.end()) {
-    problems.push_back(where + "control " + std::to_string(layout.control_ID) + " is a " +
+    problems.push_back(where + "control " + std::to_string(layout.control_ID) + " is of kind " +
                        platform::gui::kind_name(item->kind) + ", which its control cannot take");
     return nullptr;
   }

@@ -50,7 +50,7 @@ constexpr Template_item sample_items[] = {
     {2, button, 0, "Cancel", 228, 26, 60, 14, 0},
     {s::save_as, button, 0, "Save as", 228, 44, 60, 14, 0},
     {9, button, 0, "Help", 228, 62, 60, 14, 0},
-    {s::tabs, Control_kind::page_tabs, 0, "", 0, 130, 222, 18, 0},
+    {s::tabs, Control_kind::page_tabs, 0, "", 0, 128, 222, 20, 0},
 };
 
 constexpr Dialog_template sample_template{s::dialog, "Sample form", 296, 150, sample_items};
