@@ -31,8 +31,6 @@ int button_height(wxWindow& window)
   return height;
 }
 
-// GTK's notebook also needs room for the frame of its (empty) page below its tabs.
-constexpr int page_frame_height = 6;
 
 bool is_ok_or_cancel(const wxWindow* window)
 {
@@ -235,8 +233,7 @@ std::vector<std::string> Form_panel::lint_sizes() const
     const Control_kind kind = c.item->kind;
     if (kind == Control_kind::group_box || kind == Control_kind::list_box || kind == Control_kind::owner_drawn)
       continue;
-    wxSize natural = c.window->GetBestSize();
-    if (kind == Control_kind::page_tabs) natural.y += page_frame_height;
+    const wxSize natural = c.window->GetBestSize();
     const wxSize placed = c.window->GetSize();
     std::string name = std::string(kind_name(kind)) + " " +
                        (c.item->id == no_id ? "\"" + std::string(c.item->text) + "\"" : std::to_string(c.item->id));

@@ -4,9 +4,9 @@
 // no page windows (its pages are empty and take no focus).
 //
 // Choosing a tab by program is silent; a tab the user clicks or reaches with the arrow keys
-// is reported through on_chosen. Below the height of its tabs and the frame around its
-// (empty) page, about 46 pixels with GTK's theme, GTK complains; the size lint of a form
-// (Form_panel::lint_sizes) reports a strip that small.
+// is reported through on_chosen. Below its natural height (about 48 pixels with GTK's
+// theme) GTK complains; the size lint of a form (Form_panel::lint_sizes) reports a strip
+// that small.
 #include <wx/notebook.h>
 
 #include <functional>

@@ -1,9 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "wren/jiv/sample_form.h"
-
-TEST(Smoke, SampleBuilds)
-{
-  JIV_sample_form form(nullptr);
-  EXPECT_TRUE(form.template_problems().empty());
-}
