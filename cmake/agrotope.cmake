@@ -113,7 +113,7 @@ function(agro_register_unit kind name folders srcs libs)
   set_property(GLOBAL PROPERTY AGRO_UNIT_CLOSURE_${name} "${closure}")
 endfunction()
 
-# agro_test_folder(<folder> [GUI] [LIBS lib...] [LABELS label...])
+# agro_test_folder(<folder> [GUI] [LIBS lib...] [LABELS label])
 # One GoogleTest program per test folder, built from every .cpp in tests/<folder>.
 # AGRO_TEST_DATA points at tests/data; AGRO_TEST_BIN at the build's test helper programs.
 # GUI: a window test program. It gets the window test main (tests/support/gui_test_main.cpp,
@@ -128,11 +128,15 @@ function(agro_test_folder folder)
     return()
   endif()
   string(REPLACE "/" "_" tname "test_${folder}")
+  # gtest_discover_tests (CMake 3.25) splits a list value apart and silently drops the
+  # properties after it, so a test folder carries one label at most.
+  list(LENGTH ARG_LABELS label_count)
+  if(label_count GREATER 1 OR (ARG_GUI AND ARG_LABELS))
+    message(FATAL_ERROR "test folder ${folder}: one label at most (window tests get \"gui\")")
+  endif()
   if(ARG_GUI)
     list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/gui_test_main.cpp)
     list(APPEND ARG_LIBS platform_gui)
-    list(APPEND ARG_LABELS gui)
-    list(REMOVE_DUPLICATES ARG_LABELS)
     add_executable(${tname} ${srcs})
     target_link_libraries(${tname} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   else()
@@ -144,18 +148,12 @@ function(agro_test_folder folder)
     AGRO_TEST_BIN="${CMAKE_BINARY_DIR}/tests/bin"
     AGRO_SUITE_DIR="${AGRO_SUITE_DIR}")
   set_target_properties(${tname} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  # gtest_discover_tests splits a list value apart and drops the properties after it, so
-  # several labels are joined into one value with the list separator escaped.
-  string(REPLACE ";" "\\;" labels "${ARG_LABELS}")
-  set(props "")
-  if(ARG_LABELS)
-    list(APPEND props LABELS "${labels}")
-  endif()
   if(ARG_GUI)
-    list(APPEND props RESOURCE_LOCK agro_display)
-  endif()
-  if(props)
-    gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+    gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS gui RESOURCE_LOCK agro_display)
+  elseif(ARG_LABELS)
+    gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS ${ARG_LABELS})
   else()
     gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   endif()

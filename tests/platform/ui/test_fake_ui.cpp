@@ -107,6 +107,27 @@ TEST(Fake_prompter, unexpected_or_unfitting_requests_get_the_default_and_are_lis
   EXPECT_EQ(p.calls().size(), 9u);
 }
 
+TEST(Fake_prompter, colour_choosers_take_their_own_replies_and_a_console_has_none)
+{
+  Fake_prompter fake;
+  fake.choose_colour_reply(Rgb{10, 20, 30}).choose_colour_reply(std::nullopt).answer(Answer::yes);
+  Colour_request request;
+  request.title = "Ramp colour";
+  request.start = {1, 2, 3};
+  EXPECT_EQ(fake.choose_colour(request), (Rgb{10, 20, 30}));
+  EXPECT_EQ(fake.choose_colour(request), std::nullopt);
+  EXPECT_EQ(fake.choose_colour(request), std::nullopt);  // met the scripted Yes
+  EXPECT_EQ(fake.choose_colour(request), std::nullopt);  // nothing left
+  ASSERT_EQ(fake.calls().size(), 4u);
+  EXPECT_EQ(fake.calls()[0].kind, Prompt_call::Kind::colour_request);
+  EXPECT_EQ(fake.calls()[0].colour.start, (Rgb{1, 2, 3}));
+  EXPECT_EQ(fake.texts()[0], "Ramp colour");
+  EXPECT_EQ(fake.problems(), (std::vector<std::string>{"colour chooser \"Ramp colour\" met a scripted Yes",
+                                                       "unexpected colour chooser \"Ramp colour\""}));
+  Console_prompter console(nullptr, nullptr, nullptr);
+  EXPECT_EQ(console.choose_colour(request), std::nullopt);
+}
+
 TEST(Fake_launcher, scripted_outcomes_in_order_then_success)
 {
   Fake_launcher l;
