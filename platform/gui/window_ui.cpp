@@ -249,9 +249,12 @@ void Window_progress::finished()
 
 void Window_progress::show(int permille)
 {
+  // At its maximum the toolkit's progress dialog waits for the user to close it: the work
+  // says when it has finished, so the bar stops one short.
+  permille = std::min(permille, 999);
   if (!dialog_) {
     dialog_ = std::make_unique<wxProgressDialog>(caption_or_app_name({}), to_wx(text_), 1000, owner(),
-                                                 wxPD_APP_MODAL | wxPD_SMOOTH);
+                                                 wxPD_APP_MODAL | wxPD_SMOOTH | wxPD_AUTO_HIDE);
   }
   dialog_->Update(permille, to_wx(text_));
 }

@@ -5,6 +5,7 @@
 #include <wx/colordlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/toplevel.h>
 
 #include <functional>
 #include <string>
@@ -144,6 +145,28 @@ TEST(Window_prompter, ColourChooserStartsOnTheColourAndTheUsersOwn)
   EXPECT_FALSE(prompter.choose_colour(r).has_value());
   EXPECT_EQ(start, wxColour(255, 128, 0));
   EXPECT_EQ(first_custom, wxColour(1, 2, 3));
+}
+
+// The progress dialog stands from the first step until the work has finished.
+TEST(Window_progress, ShowsFromTheFirstStepUntilFinished)
+{
+  wxTheApp->SetAppDisplayName("Agrotope Server");
+  auto progress_windows = [] {
+    int n = 0;
+    for (wxWindow* w : wxTopLevelWindows) n += w->IsShown() && w->GetLabel() == "Agrotope Server";
+    return n;
+  };
+  platform::gui::Window_progress progress;
+  EXPECT_EQ(progress_windows(), 0);
+  progress.step("Reading the weather");
+  EXPECT_EQ(progress_windows(), 1);
+  progress.count_done(5, 10);
+  progress.count_done(5, 0);  // no total: nothing to show
+  progress.fraction_done(1.5);
+  progress.step("Writing the report");
+  EXPECT_EQ(progress_windows(), 1);
+  progress.finished();
+  EXPECT_EQ(progress_windows(), 0);
 }
 
 }  // namespace
