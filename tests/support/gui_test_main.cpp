@@ -19,11 +19,13 @@
 #include "platform/gui/modal.h"
 
 // LeakSanitizer: the toolkit's font, text layout, accessibility and message-bus libraries
-// keep caches for the life of the process.
+// keep caches for the life of the process, and so does the C library for the names of the
+// locales setlocale loaded.
 extern "C" const char* __lsan_default_suppressions()
 {
   return "leak:libfontconfig\nleak:libpango\nleak:libatk\nleak:libatk-bridge\nleak:libdbus\n"
-         "leak:libgio\nleak:libglib\nleak:libgobject\nleak:libgtk-3\nleak:libgdk-3\nleak:libharfbuzz\n";
+         "leak:libgio\nleak:libglib\nleak:libgobject\nleak:libgtk-3\nleak:libgdk-3\nleak:libharfbuzz\n"
+         "leak:__argz_add_sep\n";
 }
 
 namespace {
