@@ -14,8 +14,8 @@ void adopt_user_locale()
   wxUILocale::UseDefault();
   std::setlocale(LC_NUMERIC, "C");
   const char* ctype = std::setlocale(LC_CTYPE, nullptr);
-  const bool utf8 = ctype && (std::strstr(ctype, "UTF-8") || std::strstr(ctype, "utf8") || std::strstr(ctype, "UTF8") ||
-                              std::strstr(ctype, "utf-8"));
+  const bool utf8 = ctype && (std::strstr(ctype, "UTF-8") || std::strstr(ctype, "utf8") ||
+                              std::strstr(ctype, "UTF8") || std::strstr(ctype, "utf-8"));
   if (!utf8) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 

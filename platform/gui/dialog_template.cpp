@@ -110,7 +110,8 @@ int template_id_of(int wx_id)
     case wxID_HELP:
       return 9;
   }
-  if (wx_id >= moved_id_base + wxID_LOWEST && wx_id <= moved_id_base + wxID_HIGHEST) return wx_id - moved_id_base;
+  if (wx_id >= moved_id_base + wxID_LOWEST && wx_id <= moved_id_base + wxID_HIGHEST)
+    return wx_id - moved_id_base;
   return wx_id;
 }
 
@@ -129,7 +130,8 @@ int Dialog_units::y(int units) const
   return static_cast<int>(std::floor(units * down));
 }
 
-std::vector<std::string> lint_template(const Dialog_template& t, const std::vector<Expected_control>& expected)
+std::vector<std::string> lint_template(const Dialog_template& t,
+                                       const std::vector<Expected_control>& expected)
 {
   std::vector<std::string> problems;
   const std::string where = "dialog " + std::to_string(t.id) + ": ";
@@ -141,9 +143,12 @@ std::vector<std::string> lint_template(const Dialog_template& t, const std::vect
     last_page = std::max(last_page, std::abs(item.page));
   }
   for (const auto& [id, count] : uses) {
-    if (id != template_id_of(wx_id_of(id)) || (id >= moved_id_base + wxID_LOWEST && id <= moved_id_base + wxID_HIGHEST))
-      problems.push_back(where + "id " + std::to_string(id) + " lies in the range kept for the toolkit's own ids");
-    if (count > 1) problems.push_back(where + "id " + std::to_string(id) + " is used " + std::to_string(count) + " times");
+    if (id != template_id_of(wx_id_of(id)) ||
+        (id >= moved_id_base + wxID_LOWEST && id <= moved_id_base + wxID_HIGHEST))
+      problems.push_back(where + "id " + std::to_string(id) +
+                         " lies in the range kept for the toolkit's own ids");
+    if (count > 1)
+      problems.push_back(where + "id " + std::to_string(id) + " is used " + std::to_string(count) + " times");
   }
 
   for (const Template_item& item : t.items) {
@@ -165,7 +170,8 @@ std::vector<std::string> lint_template(const Dialog_template& t, const std::vect
       if (a.kind == Control_kind::group_box && (holds(a, b) || b.kind == Control_kind::group_box)) continue;
       if (b.kind == Control_kind::group_box && (holds(b, a) || a.kind == Control_kind::group_box)) continue;
       if (int page = shared_page(a.page, b.page, last_page))
-        problems.push_back(where + id_text(a) + " and " + id_text(b) + " overlap on page " + std::to_string(page));
+        problems.push_back(where + id_text(a) + " and " + id_text(b) + " overlap on page " +
+                           std::to_string(page));
     }
   }
 
@@ -190,8 +196,9 @@ std::vector<std::string> lint_template(const Dialog_template& t, const std::vect
       problems.push_back(where + "control " + std::to_string(e.id) + " is of kind " + kind_name(item->kind) +
                          ", which its control cannot take");
     if (item->page != e.page)
-      problems.push_back(where + "control " + std::to_string(e.id) + " is on page " + std::to_string(item->page) +
-                         " of the template but on page " + std::to_string(e.page) + " of its layout");
+      problems.push_back(where + "control " + std::to_string(e.id) + " is on page " +
+                         std::to_string(item->page) + " of the template but on page " +
+                         std::to_string(e.page) + " of its layout");
   }
   return problems;
 }

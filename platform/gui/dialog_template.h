@@ -22,14 +22,14 @@ namespace platform::gui {
 enum class Control_kind : std::uint8_t {
   push_button,
   check_box,
-  radio_button,    // buttons of one nonzero group form one radio group
-  group_box,       // a frame with a title around other controls; may hold them
-  static_text,     // a label; text that does not fit wraps
-  edit,            // a one-line text field
+  radio_button,  // buttons of one nonzero group form one radio group
+  group_box,     // a frame with a title around other controls; may hold them
+  static_text,   // a label; text that does not fit wraps
+  edit,          // a one-line text field
   list_box,
-  combo_box,       // a drop-down list to choose from
-  page_tabs,       // the page selector strip of a paged form (page_tabs.h)
-  owner_drawn,     // a plain window that the control library draws itself
+  combo_box,    // a drop-down list to choose from
+  page_tabs,    // the page selector strip of a paged form (page_tabs.h)
+  owner_drawn,  // a plain window that the control library draws itself
 };
 const char* kind_name(Control_kind kind);
 
@@ -49,7 +49,7 @@ struct Template_item {
 };
 
 struct Dialog_template {
-  int id = 0;                // the resource id: a dialog's layout names it
+  int id = 0;                 // the resource id: a dialog's layout names it
   const char* title = "";     // the window title when the dialog's layout gives none
   int width = 0, height = 0;  // dialog units
   std::span<const Template_item> items;
@@ -99,8 +99,8 @@ struct Expected_control {
 };
 
 // Everything that is wrong with a template, one line each (empty when nothing is):
-// ids used twice or in the range kept for moved ids; OK, Cancel or Help that are not push buttons; controls outside the
-// dialog or of no size; two controls that show on one page and overlap (frames may hold
+// ids used twice or in the range kept for moved ids; OK, Cancel or Help that are not push buttons; controls
+// outside the dialog or of no size; two controls that show on one page and overlap (frames may hold
 // controls); radio groups whose buttons do not follow one another; and every expected
 // control that is missing, of a kind that does not fit, or on another page.
 std::vector<std::string> lint_template(const Dialog_template& t,

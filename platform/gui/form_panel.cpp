@@ -31,7 +31,6 @@ int button_height(wxWindow& window)
   return height;
 }
 
-
 bool is_ok_or_cancel(const wxWindow* window)
 {
   return window && (window->GetId() == wxID_OK || window->GetId() == wxID_CANCEL);
@@ -231,12 +230,14 @@ std::vector<std::string> Form_panel::lint_sizes() const
   const std::string where = "dialog " + std::to_string(template_.id) + ": ";
   for (const Built_control& c : controls_) {
     const Control_kind kind = c.item->kind;
-    if (kind == Control_kind::group_box || kind == Control_kind::list_box || kind == Control_kind::owner_drawn)
+    if (kind == Control_kind::group_box || kind == Control_kind::list_box ||
+        kind == Control_kind::owner_drawn)
       continue;
     const wxSize natural = c.window->GetBestSize();
     const wxSize placed = c.window->GetSize();
-    std::string name = std::string(kind_name(kind)) + " " +
-                       (c.item->id == no_id ? "\"" + std::string(c.item->text) + "\"" : std::to_string(c.item->id));
+    std::string name =
+        std::string(kind_name(kind)) + " " +
+        (c.item->id == no_id ? "\"" + std::string(c.item->text) + "\"" : std::to_string(c.item->id));
     if (natural.y > placed.y)
       problems.push_back(where + name + " needs " + std::to_string(natural.y) + " pixels down but has " +
                          std::to_string(placed.y));

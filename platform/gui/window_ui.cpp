@@ -104,7 +104,8 @@ std::string both_cases(std::string_view patterns)
 
 void Window_prompter::show_message(Icon icon, std::string_view caption, std::string_view text)
 {
-  wxMessageDialog box(owner(), to_wx(plain_lines(text)), caption_or_app_name(caption), wxOK | icon_style(icon));
+  wxMessageDialog box(owner(), to_wx(plain_lines(text)), caption_or_app_name(caption),
+                      wxOK | icon_style(icon));
   run_modal(box);
 }
 
@@ -125,7 +126,8 @@ Answer Window_prompter::ask(const platform::ui::Question& question)
   }
   if (preselected == Answer::no) style |= wxNO_DEFAULT;
   if (preselected == Answer::cancel) style |= wxCANCEL_DEFAULT;
-  wxMessageDialog box(owner(), to_wx(plain_lines(question.text)), caption_or_app_name(question.caption), style);
+  wxMessageDialog box(owner(), to_wx(plain_lines(question.text)), caption_or_app_name(question.caption),
+                      style);
   switch (run_modal(box)) {
     case wxID_YES:
       return Answer::yes;

@@ -3,8 +3,8 @@
 // that the window test main installs (tests/support/gui_test_main.cpp).
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/utils.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include <chrono>

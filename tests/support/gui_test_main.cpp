@@ -46,10 +46,7 @@ void toolkit_assertion(const wxString& file, int line, const wxString& func, con
 // next.
 class Strict_environment : public ::testing::EmptyTestEventListener {
  public:
-  void OnTestStart(const ::testing::TestInfo&) override
-  {
-    ui_ = new gui_test::Strict_ui_holder;
-  }
+  void OnTestStart(const ::testing::TestInfo&) override { ui_ = new gui_test::Strict_ui_holder; }
   void OnTestEnd(const ::testing::TestInfo&) override
   {
     delete ui_;

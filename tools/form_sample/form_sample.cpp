@@ -84,7 +84,6 @@ class Sample_app : public platform::gui::Window_app {
     ExitMainLoop();
   }
 
-
   JIV_sample_form* form_ = nullptr;
   wxTimer timer_;
 };

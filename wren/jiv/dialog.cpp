@@ -25,8 +25,8 @@ const Dialog_template& missing_template()
 
 }  // namespace
 
-JIV_dialog::JIV_dialog(wxWindow* parent, const JIV_layout& layout, const platform::gui::Dialog_templates& module,
-                       JIV_hosting hosting)
+JIV_dialog::JIV_dialog(wxWindow* parent, const JIV_layout& layout,
+                       const platform::gui::Dialog_templates& module, JIV_hosting hosting)
     : JIV_window(layout), hosted_as(hosting)
 {
   const Dialog_template* t = module.find(layout.control_ID);
@@ -218,7 +218,8 @@ JIV_form_dialog::JIV_form_dialog(wxWindow* parent, const JIV_layout& layout,
 {
   for (const auto& c : form_window().controls())
     if (c.item->page != 0) add_to_page_list(static_cast<std::int8_t>(c.item->page), c.window);
-  form_window().set_leave_hook([this](wxWindow* left, wxWindow* entered) { return leave_control(left, entered); });
+  form_window().set_leave_hook(
+      [this](wxWindow* left, wxWindow* entered) { return leave_control(left, entered); });
 }
 
 JIV_form_dialog::~JIV_form_dialog()

@@ -60,7 +60,8 @@ JIV_file_dialog::JIV_file_dialog(const WREN::File_name& filename, wxWindow* pare
   for (int id : {JIV::cm_file_save, JIV::cm_file_save_as, JIV::cm_file_close}) {
     panel.Bind(wxEVT_BUTTON, &JIV_file_dialog::command, this, id);
     panel.Bind(wxEVT_MENU, &JIV_file_dialog::command, this, id);
-    panel.Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
+    panel.Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
   }
 }
 
@@ -90,7 +91,8 @@ void JIV_file_dialog::SetupWindow()
 void JIV_file_dialog::compose_title()
 {
   const std::string label = filename.get_filter_label();
-  const std::string text = (label.empty() ? std::string("*") : label) + ":" + static_cast<const std::string&>(filename);
+  const std::string text =
+      (label.empty() ? std::string("*") : label) + ":" + static_cast<const std::string&>(filename);
   SetTitle(text.c_str());
 }
 

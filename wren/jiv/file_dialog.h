@@ -55,8 +55,9 @@ constexpr int choose_file_prompt = 304;  // the prompt of the requesters of new 
 // titles the requester (none: the requester's own title). `parent` is accepted and not
 // used: the requester belongs to the active window. With `remove_path`, a file chosen in
 // the working folder keeps only its name (compared after any change of folder).
-bool JIV_select_file(WREN::File_name& file_name, unsigned long option_flags, const char* optional_prompt = nullptr,
-                     wxWindow* parent = nullptr, bool remove_path = false);
+bool JIV_select_file(WREN::File_name& file_name, unsigned long option_flags,
+                     const char* optional_prompt = nullptr, wxWindow* parent = nullptr,
+                     bool remove_path = false);
 
 class JIV_file_dialog : public JIV_form_dialog {
  public:

@@ -14,7 +14,8 @@ std::string translation(std::int32_t caption_ID)
   return common_translate(caption_ID);
 }
 
-JIV_dimensions dims(std::int8_t page, std::int16_t row, std::int16_t col, std::int16_t rows, std::int16_t cols)
+JIV_dimensions dims(std::int8_t page, std::int16_t row, std::int16_t col, std::int16_t rows,
+                    std::int16_t cols)
 {
   JIV_dimensions d;
   d.page = page;
@@ -120,18 +121,18 @@ JIV_layout::JIV_layout(const JIV_static_no_rows_cols_toggle_layout_translating& 
   dimensions = dims(r.page, r.row, r.col, 1, static_cast<std::int16_t>(JIV_caption_length(caption) + 5));
 }
 
-JIV_layout::JIV_layout(std::int16_t id, std::int8_t page, std::int16_t row, std::int16_t col, std::int16_t rows,
-                       std::int16_t cols, std::int32_t caption_ID, const char* help_label, std::uint32_t styles,
-                       std::uint32_t activate_key)
+JIV_layout::JIV_layout(std::int16_t id, std::int8_t page, std::int16_t row, std::int16_t col,
+                       std::int16_t rows, std::int16_t cols, std::int32_t caption_ID, const char* help_label,
+                       std::uint32_t styles, std::uint32_t activate_key)
     : JIV_properties(id, help_label, styles, activate_key),
       dimensions(dims(page, row, col, rows, cols)),
       caption(translation(caption_ID))
 {
 }
 
-JIV_layout::JIV_layout(std::int16_t id, std::int8_t page, std::int16_t row, std::int16_t col, std::int16_t rows,
-                       std::int16_t cols, const char* caption, const char* help_label, std::uint32_t styles,
-                       std::uint32_t activate_key)
+JIV_layout::JIV_layout(std::int16_t id, std::int8_t page, std::int16_t row, std::int16_t col,
+                       std::int16_t rows, std::int16_t cols, const char* caption, const char* help_label,
+                       std::uint32_t styles, std::uint32_t activate_key)
     : JIV_properties(id, help_label, styles, activate_key),
       dimensions(dims(page, row, col, rows, cols)),
       caption(text_of(caption))

@@ -133,7 +133,8 @@ struct JIV_static_no_rows_cols_toggle_layout_translating {
 
 class JIV_properties {
  public:
-  JIV_properties(std::int16_t control_ID, const char* help_label, std::uint32_t styles, std::uint32_t activate_key)
+  JIV_properties(std::int16_t control_ID, const char* help_label, std::uint32_t styles,
+                 std::uint32_t activate_key)
       : control_ID(control_ID), help_label(help_label), styles(styles), activate_key(activate_key)
   {
   }

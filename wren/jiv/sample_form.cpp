@@ -19,6 +19,7 @@ constexpr Control_kind radio = Control_kind::radio_button;
 constexpr Control_kind frame = Control_kind::group_box;
 constexpr Control_kind label = Control_kind::static_text;
 constexpr Control_kind edit = Control_kind::edit;
+constexpr const char* degrees_C = "\u00B0C";
 
 // Pages fill the left 222 units; the buttons stand in a column at the right, the page
 // selector strip along the bottom.
@@ -33,10 +34,10 @@ constexpr Template_item sample_items[] = {
 
     {no_id, label, 2, "Base temperature", 8, 10, 96, 8, 0},
     {s::base_temperature_edit, edit, 2, "6", 108, 8, 60, 12, 0},
-    {no_id, label, 2, "\xC2\xB0" "C", 172, 10, 30, 8, 0},
+    {no_id, label, 2, degrees_C, 172, 10, 30, 8, 0},
     {no_id, label, 2, "Cutoff temperature", 8, 28, 96, 8, 0},
     {s::cutoff_temperature_edit, edit, 2, "30", 108, 26, 60, 12, 0},
-    {no_id, label, 2, "\xC2\xB0" "C", 172, 28, 30, 8, 0},
+    {no_id, label, 2, degrees_C, 172, 28, 30, 8, 0},
     {no_id, label, 2, "Stages", 8, 46, 96, 8, 0},
     {s::stage_list, Control_kind::list_box, 2, "", 108, 44, 102, 56, 0},
 
@@ -55,16 +56,20 @@ constexpr Template_item sample_items[] = {
 
 constexpr Dialog_template sample_template{s::dialog, "Sample form", 296, 150, sample_items};
 
-const JIV_dialog_layout LO_JIV_sample_form = {s::dialog, 0, 0, 150, 296, "Sample form", "sample\\form.htm", 0};
+const JIV_dialog_layout LO_JIV_sample_form = {s::dialog,          0, 0, 150, 296, "Sample form",
+                                              "sample\\form.htm", 0};
 const JIV_static_edit_layout LO_name_edit = {s::name_edit, 1, 8, 80, 130, "sample\\name.htm", 0, 0};
-const JIV_static_no_rows_cols_toggle_layout LO_irrigated_check = {s::irrigated_check, 1, 26, 80, "Irrigated",
-                                                                  nullptr, 0, 0};
-const JIV_static_edit_layout LO_base_temperature_edit = {s::base_temperature_edit, 2, 8, 108, 60, nullptr, 0, 0};
-const JIV_static_edit_layout LO_cutoff_temperature_edit = {s::cutoff_temperature_edit, 2, 26, 108, 60, nullptr, 0, 0};
+const JIV_static_no_rows_cols_toggle_layout LO_irrigated_check = {s::irrigated_check, 1,       26, 80,
+                                                                  "Irrigated",        nullptr, 0,  0};
+const JIV_static_edit_layout LO_base_temperature_edit = {
+    s::base_temperature_edit, 2, 8, 108, 60, nullptr, 0, 0};
+const JIV_static_edit_layout LO_cutoff_temperature_edit = {
+    s::cutoff_temperature_edit, 2, 26, 108, 60, nullptr, 0, 0};
 const JIV_static_no_caption_layout LO_stage_list = {s::stage_list, 2, 44, 108, 56, 102, nullptr, 0, 0};
 const JIV_static_no_rows_cols_toggle_layout LO_show_notes_check = {
     s::show_notes_check, -2, 110, 8, "Notes on every page but this one's", nullptr, 0, 0};
-const JIV_static_no_caption_layout LO_crop_kind_combo = {s::crop_kind_combo, 3, 6, 80, 14, 130, nullptr, 0, 0};
+const JIV_static_no_caption_layout LO_crop_kind_combo = {
+    s::crop_kind_combo, 3, 6, 80, 14, 130, nullptr, 0, 0};
 
 }  // namespace
 
@@ -90,11 +95,14 @@ JIV_sample_form::JIV_sample_form(wxWindow* parent, JIV_hosting hosting)
   // pages, and bind nothing.
   new JIV_control_enhancements(this, LO_name_edit, take_control(LO_name_edit, {edit}));
   new JIV_control_enhancements(this, LO_irrigated_check, take_control(LO_irrigated_check, {check}));
-  new JIV_control_enhancements(this, LO_base_temperature_edit, take_control(LO_base_temperature_edit, {edit}));
-  new JIV_control_enhancements(this, LO_cutoff_temperature_edit, take_control(LO_cutoff_temperature_edit, {edit}));
+  new JIV_control_enhancements(this, LO_base_temperature_edit,
+                               take_control(LO_base_temperature_edit, {edit}));
+  new JIV_control_enhancements(this, LO_cutoff_temperature_edit,
+                               take_control(LO_cutoff_temperature_edit, {edit}));
   new JIV_control_enhancements(this, LO_stage_list, take_control(LO_stage_list, {Control_kind::list_box}));
   new JIV_control_enhancements(this, LO_show_notes_check, take_control(LO_show_notes_check, {check}));
-  new JIV_control_enhancements(this, LO_crop_kind_combo, take_control(LO_crop_kind_combo, {Control_kind::combo_box}));
+  new JIV_control_enhancements(this, LO_crop_kind_combo,
+                               take_control(LO_crop_kind_combo, {Control_kind::combo_box}));
 
   if (auto* stages = dynamic_cast<wxListBox*>(form_window().control(s::stage_list)))
     for (const char* stage : {"Emergence", "Flowering", "Grain filling", "Maturity"}) stages->Append(stage);

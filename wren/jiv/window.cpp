@@ -80,8 +80,9 @@ JIV_API_control::JIV_API_control(JIV_form_dialog* parent_form, const JIV_layout&
 {
   if (!parent_form) return;
   const JIV_dimensions& d = layout.dimensions;
-  control = new Plain_control(&parent_form->form_window(), platform::gui::wx_id_of(layout.control_ID),
-                              platform::gui::to_wx(layout.caption), wxPoint(d.col, d.row), wxSize(d.cols, d.rows));
+  control =
+      new Plain_control(&parent_form->form_window(), platform::gui::wx_id_of(layout.control_ID),
+                        platform::gui::to_wx(layout.caption), wxPoint(d.col, d.row), wxSize(d.cols, d.rows));
   if (d.page != 0) parent_form->add_to_page_list(d.page, control);
 }
 
@@ -92,7 +93,8 @@ void JIV_API_control::update()
   if (control) control->Refresh(false);
 }
 
-JIV_help_path::JIV_help_path(const std::string& folder, JIV_help_types type) : document_path(folder), help_type(type)
+JIV_help_path::JIV_help_path(const std::string& folder, JIV_help_types type)
+    : document_path(folder), help_type(type)
 {
   while (document_path.size() > 1 && (document_path.back() == '\\' || document_path.back() == '/'))
     document_path.pop_back();

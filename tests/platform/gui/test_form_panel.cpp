@@ -93,7 +93,8 @@ TEST(Form_panel, BuildsEveryControlOfItsKindAtItsPlaceInTableOrder)
   // Tab order is table order: the first edit is followed by the second.
   wxWindowList& children = p.GetChildren();
   auto at = [&](wxWindow* w) { return std::find(children.begin(), children.end(), w); };
-  EXPECT_LT(std::distance(children.begin(), at(p.control(10))), std::distance(children.begin(), at(p.control(11))));
+  EXPECT_LT(std::distance(children.begin(), at(p.control(10))),
+            std::distance(children.begin(), at(p.control(11))));
 }
 
 TEST(Form_panel, RadioGroupsStayApartAndCanShowNoSelection)
@@ -155,9 +156,7 @@ class Form_focus : public ::testing::Test {
   void SetUp() override
   {
     form = std::make_unique<Form_in_dialog>(every_kind_template);
-    form->panel->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
-      pressed.push_back(e.GetId());
-    });
+    form->panel->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { pressed.push_back(e.GetId()); });
     ASSERT_TRUE(gui_test::show_and_activate(form->dialog));
   }
   wxWindow* control(int id) { return form->panel->control(id); }

@@ -22,7 +22,8 @@ TEST(Template_ids, OkCancelAndHelpAreTheToolkitsAndReservedIdsMoveOutOfItsRange)
     int template_id;
     int wx_id;
   };
-  const Case cases[] = {{1, wxID_OK}, {2, wxID_CANCEL}, {9, wxID_HELP}, {901, 901}, {24333, 24333}, {4001, 4001}};
+  const Case cases[] = {{1, wxID_OK}, {2, wxID_CANCEL}, {9, wxID_HELP},
+                        {901, 901},   {24333, 24333},   {4001, 4001}};
   for (const Case& c : cases) {
     EXPECT_EQ(platform::gui::wx_id_of(c.template_id), c.wx_id) << c.template_id;
     EXPECT_EQ(platform::gui::template_id_of(c.wx_id), c.template_id) << c.template_id;
@@ -41,10 +42,11 @@ TEST(Template_pages, SelectorZeroEveryPageNOnlyPageNMinusNEveryPageButN)
     int selector, page;
     bool visible;
   };
-  const Case cases[] = {{0, 2, true},   {2, 2, true},  {-2, 2, false}, {0, 3, true}, {2, 3, false},
-                        {-2, 3, true},  {-2, 1, true}, {1, 1, true},   {3, 1, false}};
+  const Case cases[] = {{0, 2, true},  {2, 2, true},  {-2, 2, false}, {0, 3, true}, {2, 3, false},
+                        {-2, 3, true}, {-2, 1, true}, {1, 1, true},   {3, 1, false}};
   for (const Case& c : cases)
-    EXPECT_EQ(platform::gui::visible_on_page(c.selector, c.page), c.visible) << c.selector << " on " << c.page;
+    EXPECT_EQ(platform::gui::visible_on_page(c.selector, c.page), c.visible)
+        << c.selector << " on " << c.page;
 }
 
 TEST(Template_units, PlaceAndSizeRoundDownApartSoNeighboursNeverOverlap)
@@ -70,37 +72,65 @@ TEST(Template_lint, FindsEachFault)
   };
   const std::vector<Case> cases = {
       {"clean", {{10, edit, 0, "", 0, 0, 50, 12}, {1, button, 0, "OK", 0, 20, 50, 14}}, {}, ""},
-      {"id kept for moved ids", {{30500, edit, 0, "", 0, 0, 50, 12}}, {},
+      {"id kept for moved ids",
+       {{30500, edit, 0, "", 0, 0, 50, 12}},
+       {},
        "id 30500 lies in the range kept for the toolkit's own ids"},
-      {"id twice", {{10, edit, 0, "", 0, 0, 50, 12}, {10, edit, 0, "", 0, 20, 50, 12}}, {}, "id 10 is used 2 times"},
-      {"labels share no_id", {{no_id, Control_kind::static_text, 0, "a", 0, 0, 50, 8},
-                              {no_id, Control_kind::static_text, 0, "b", 0, 20, 50, 8}}, {}, ""},
+      {"id twice",
+       {{10, edit, 0, "", 0, 0, 50, 12}, {10, edit, 0, "", 0, 20, 50, 12}},
+       {},
+       "id 10 is used 2 times"},
+      {"labels share no_id",
+       {{no_id, Control_kind::static_text, 0, "a", 0, 0, 50, 8},
+        {no_id, Control_kind::static_text, 0, "b", 0, 20, 50, 8}},
+       {},
+       ""},
       {"OK not a button", {{1, edit, 0, "", 0, 0, 50, 12}}, {}, "edit 1 must be a push button"},
       {"outside", {{10, edit, 0, "", 60, 0, 50, 12}}, {}, "edit 10 lies outside the dialog"},
       {"no size", {{10, edit, 0, "", 0, 0, 0, 12}}, {}, "edit 10 has no size"},
-      {"overlap on every page", {{10, edit, 0, "", 0, 0, 50, 12}, {11, edit, 0, "", 10, 11, 50, 12}}, {},
+      {"overlap on every page",
+       {{10, edit, 0, "", 0, 0, 50, 12}, {11, edit, 0, "", 10, 11, 50, 12}},
+       {},
        "edit 10 and edit 11 overlap on page 1"},
       {"touching is no overlap", {{10, edit, 0, "", 0, 0, 50, 12}, {11, edit, 0, "", 0, 12, 50, 12}}, {}, ""},
       {"pages 2 and 3 never show together",
-       {{10, edit, 2, "", 0, 0, 50, 12}, {11, edit, 3, "", 0, 0, 50, 12}}, {}, ""},
+       {{10, edit, 2, "", 0, 0, 50, 12}, {11, edit, 3, "", 0, 0, 50, 12}},
+       {},
+       ""},
       {"page 2 and all but 2 never show together",
        {{10, edit, 2, "", 0, 0, 50, 12}, {11, edit, -2, "", 0, 0, 50, 12}, {12, edit, 3, "", 0, 20, 50, 12}},
-       {}, ""},
-      {"all but 2 meets page 3", {{10, edit, -2, "", 0, 0, 50, 12}, {11, edit, 3, "", 0, 0, 50, 12}}, {},
+       {},
+       ""},
+      {"all but 2 meets page 3",
+       {{10, edit, -2, "", 0, 0, 50, 12}, {11, edit, 3, "", 0, 0, 50, 12}},
+       {},
        "edit 10 and edit 11 overlap on page 3"},
       {"a frame holds its controls",
-       {{no_id, frame, 0, "Group", 0, 0, 100, 40}, {10, edit, 0, "", 5, 10, 50, 12}}, {}, ""},
+       {{no_id, frame, 0, "Group", 0, 0, 100, 40}, {10, edit, 0, "", 5, 10, 50, 12}},
+       {},
+       ""},
       {"a frame cut by a control",
-       {{no_id, frame, 0, "Group", 0, 0, 100, 40}, {10, edit, 0, "", 60, 30, 40, 12}}, {},
+       {{no_id, frame, 0, "Group", 0, 0, 100, 40}, {10, edit, 0, "", 60, 30, 40, 12}},
+       {},
        "group box \"Group\" and edit 10 overlap on page 1"},
-      {"radio without group", {{10, radio, 0, "a", 0, 0, 50, 10, 0}}, {}, "radio button 10 belongs to no radio group"},
+      {"radio without group",
+       {{10, radio, 0, "a", 0, 0, 50, 10, 0}},
+       {},
+       "radio button 10 belongs to no radio group"},
       {"radio group split",
-       {{10, radio, 0, "a", 0, 0, 50, 10, 1}, {11, edit, 0, "", 0, 12, 50, 12}, {12, radio, 0, "b", 0, 26, 50, 10, 1}},
-       {}, "the buttons of radio group 1 do not follow one another (radio button 12)"},
+       {{10, radio, 0, "a", 0, 0, 50, 10, 1},
+        {11, edit, 0, "", 0, 12, 50, 12},
+        {12, radio, 0, "b", 0, 26, 50, 10, 1}},
+       {},
+       "the buttons of radio group 1 do not follow one another (radio button 12)"},
       {"expected missing", {{10, edit, 0, "", 0, 0, 50, 12}}, {{11, {edit}, 0}}, "control 11 is missing"},
-      {"expected of another kind", {{10, edit, 0, "", 0, 0, 50, 12}}, {{10, {Control_kind::check_box}, 0}},
+      {"expected of another kind",
+       {{10, edit, 0, "", 0, 0, 50, 12}},
+       {{10, {Control_kind::check_box}, 0}},
        "control 10 is of kind edit, which its control cannot take"},
-      {"expected on another page", {{10, edit, 2, "", 0, 0, 50, 12}}, {{10, {edit}, 3}},
+      {"expected on another page",
+       {{10, edit, 2, "", 0, 0, 50, 12}},
+       {{10, {edit}, 3}},
        "control 10 is on page 2 of the template but on page 3 of its layout"},
   };
   for (const Case& c : cases) {

@@ -22,7 +22,9 @@ using platform::gui::Window_prompter;
 // Plays the user's part for the modal dialogs of one test.
 class Playing_user {
  public:
-  explicit Playing_user(std::function<int(wxDialog&)> play) : before_(platform::gui::set_modal_runner(play)) {}
+  explicit Playing_user(std::function<int(wxDialog&)> play) : before_(platform::gui::set_modal_runner(play))
+  {
+  }
   ~Playing_user() { platform::gui::set_modal_runner(before_); }
 
  private:

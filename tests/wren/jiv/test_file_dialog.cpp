@@ -40,7 +40,8 @@ const platform::gui::Dialog_templates& file_templates()
 class Text_file_dialog : public JIV_file_dialog {
  public:
   explicit Text_file_dialog(const WREN::File_name& name)
-      : JIV_file_dialog(name, nullptr, JIV_dialog_layout{820, 0, 0, 110, 154, "", nullptr, 0}, file_templates())
+      : JIV_file_dialog(name, nullptr, JIV_dialog_layout{820, 0, 0, 110, 154, "", nullptr, 0},
+                        file_templates())
   {
     on_closed = [this](int r) { closed.push_back(r); };
     SetupWindow();

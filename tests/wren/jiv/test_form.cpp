@@ -39,7 +39,8 @@ constexpr Template_item paged_items[] = {
     {30, Control_kind::page_tabs, 0, "", 0, 70, 150, 20},
 };
 constexpr Dialog_template paged_template{800, "Paged", 154, 92, paged_items};
-constexpr Template_item plain_items[] = {{10, edit, 0, "", 4, 4, 80, 12}, {1, button, 0, "OK", 100, 4, 50, 14}};
+constexpr Template_item plain_items[] = {{10, edit, 0, "", 4, 4, 80, 12},
+                                         {1, button, 0, "OK", 100, 4, 50, 14}};
 constexpr Dialog_template plain_template{810, "Plain", 154, 40, plain_items};
 
 const platform::gui::Dialog_templates& test_templates()
@@ -136,7 +137,10 @@ TEST(Form_dialog, TheShowAndHideHookRunsOnEveryPageChangeAlsoWithoutPagedControl
 {
   class Plain_form : public JIV_form_dialog {
    public:
-    Plain_form() : JIV_form_dialog(nullptr, JIV_dialog_layout{810, 0, 0, 40, 154, "", nullptr, 0}, test_templates()) {}
+    Plain_form()
+        : JIV_form_dialog(nullptr, JIV_dialog_layout{810, 0, 0, 40, 154, "", nullptr, 0}, test_templates())
+    {
+    }
     void show_hide_controls() override { ++calls; }
     int calls = 0;
   } form;
@@ -194,8 +198,9 @@ TEST(Form_dialog, AMissingTemplateOrControlIsAProblemNotACrash)
 
   Paged_form form;
   EXPECT_TRUE(form.template_problems().empty());
-  EXPECT_EQ(form.take_control(JIV_static_edit_layout{10, 0, 0, 0, 0, nullptr, 0, 0}, {Control_kind::check_box}),
-            nullptr);
+  EXPECT_EQ(
+      form.take_control(JIV_static_edit_layout{10, 0, 0, 0, 0, nullptr, 0, 0}, {Control_kind::check_box}),
+      nullptr);
   EXPECT_EQ(form.take_control(JIV_static_edit_layout{77, 0, 0, 0, 0, nullptr, 0, 0}, {edit}), nullptr);
   EXPECT_EQ(form.template_problems(),
             (std::vector<std::string>{"dialog 800: control 10 is of kind edit, which its control cannot take",

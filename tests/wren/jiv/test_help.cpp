@@ -67,7 +67,8 @@ TEST_F(Help, TheEarliestFolderThatHoldsThePageWins)
   tree.touch("first/other.htm");
   tree.touch("second/crop/general.htm");
   tree.touch("third/crop/general.htm");
-  for (const char* folder : {"first", "second", "third"}) JIV_help_paths.append(tree.path(folder), JIV_help_html);
+  for (const char* folder : {"first", "second", "third"})
+    JIV_help_paths.append(tree.path(folder), JIV_help_html);
   show_help("crop\\general.htm");
   EXPECT_EQ(opened(), std::vector<std::string>{tree.path("second/crop/general.htm")});
 }

@@ -39,12 +39,13 @@ class Layouts : public ::testing::Test {
 TEST_F(Layouts, EveryRecordFormCopiesItsFieldsAndDerivesTheRest)
 {
   const char* help = "crop\\general.htm";
-  check(JIV_layout(JIV_static_layout{700, 2, 3, 4, 5, 6, "Clay", help, 0x10, 77}), {2, 5, 6, "Clay", 77}, "static");
+  check(JIV_layout(JIV_static_layout{700, 2, 3, 4, 5, 6, "Clay", help, 0x10, 77}), {2, 5, 6, "Clay", 77},
+        "static");
   check(JIV_layout(JIV_dialog_layout{700, 3, 4, 5, 6, "Crop", help, 0x10}), {0, 5, 6, "Crop", 0}, "dialog");
   check(JIV_layout(JIV_static_one_row_layout{700, 2, 3, 4, 6, "Clay", help, 0x10, 77}), {2, 1, 6, "Clay", 77},
         "one row");
-  check(JIV_layout(JIV_static_no_rows_cols_layout{700, -2, 3, 4, "Clay", help, 0x10, 77}), {-2, 1, 4, "Clay", 77},
-        "no rows and columns, four letters");
+  check(JIV_layout(JIV_static_no_rows_cols_layout{700, -2, 3, 4, "Clay", help, 0x10, 77}),
+        {-2, 1, 4, "Clay", 77}, "no rows and columns, four letters");
   check(JIV_layout(JIV_static_no_rows_cols_toggle_layout{700, 2, 3, 4, "Clay", help, 0x10, 77}),
         {2, 1, 9, "Clay", 77}, "toggle");
   check(JIV_layout(JIV_static_no_rows_cols_toggle_layout{700, 2, 3, 4, nullptr, help, 0x10, 77}),
@@ -54,8 +55,8 @@ TEST_F(Layouts, EveryRecordFormCopiesItsFieldsAndDerivesTheRest)
         "no caption");
   check(JIV_layout(JIV_static_no_rows_cols_caption_layout{700, 2, 3, 4, help, 0x10, 77}), {2, 1, 10, "", 77},
         "no rows, columns or caption");
-  check(JIV_layout(JIV_static_layout_translating{700, 2, 3, 4, 5, 6, 1, help, 0x10, 77}), {2, 5, 6, "Sand", 77},
-        "static, translating");
+  check(JIV_layout(JIV_static_layout_translating{700, 2, 3, 4, 5, 6, 1, help, 0x10, 77}),
+        {2, 5, 6, "Sand", 77}, "static, translating");
   check(JIV_layout(JIV_dialog_layout_translating{700, 3, 4, 5, 6, 1, help, 0x10}), {0, 5, 6, "Sand", 0},
         "dialog, translating");
   check(JIV_layout(JIV_static_one_row_layout_translating{700, 2, 3, 4, 6, 1, help, 0x10, 77}),
@@ -82,10 +83,13 @@ TEST_F(Layouts, AMissingPhraseReadsQuestionMarksAndSizesByThem)
 TEST(Layout_captions, LengthsCountCharactersNotBytes)
 {
   EXPECT_EQ(JIV_caption_length("Clay"), 4);
-  EXPECT_EQ(JIV_caption_length("\xC2\xB0" "C"), 2);
+  EXPECT_EQ(JIV_caption_length("\xC2\xB0"
+                               "C"),
+            2);
   EXPECT_EQ(JIV_caption_length(""), 0);
-  EXPECT_EQ(JIV_layout(JIV_static_no_rows_cols_layout{700, 1, 0, 0, "K\xC3\xB6ln", nullptr, 0, 0}).dimensions.cols,
-            4);
+  EXPECT_EQ(
+      JIV_layout(JIV_static_no_rows_cols_layout{700, 1, 0, 0, "K\xC3\xB6ln", nullptr, 0, 0}).dimensions.cols,
+      4);
 }
 
 }  // namespace
