@@ -113,26 +113,47 @@ function(agro_register_unit kind name folders srcs libs)
   set_property(GLOBAL PROPERTY AGRO_UNIT_CLOSURE_${name} "${closure}")
 endfunction()
 
-# agro_test_folder(<folder> [LIBS lib...] [LABELS label...])
+# agro_test_folder(<folder> [GUI] [LIBS lib...] [LABELS label])
 # One GoogleTest program per test folder, built from every .cpp in tests/<folder>.
 # AGRO_TEST_DATA points at tests/data; AGRO_TEST_BIN at the build's test helper programs.
+# GUI: a window test program. It gets the window test main (tests/support/gui_test_main.cpp,
+# which opens the display, fails when it cannot, and refuses any message box, requester,
+# launch or modal dialog a test did not script), the label "gui", and one lock shared by
+# every window test, since tests that show windows or move the focus on the one virtual
+# display disturb each other when run at the same time.
 function(agro_test_folder folder)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "LIBS;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   string(REPLACE "/" "_" tname "test_${folder}")
-  add_executable(${tname} ${srcs})
-  target_link_libraries(${tname} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # gtest_discover_tests (CMake 3.25) splits a list value apart and silently drops the
+  # properties after it, so a test folder carries one label at most.
+  list(LENGTH ARG_LABELS label_count)
+  if(label_count GREATER 1 OR (ARG_GUI AND ARG_LABELS))
+    message(FATAL_ERROR "test folder ${folder}: one label at most (window tests get \"gui\")")
+  endif()
+  if(ARG_GUI)
+    list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/gui_test_main.cpp)
+    list(APPEND ARG_LIBS platform_gui)
+    add_executable(${tname} ${srcs})
+    target_link_libraries(${tname} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  else()
+    add_executable(${tname} ${srcs})
+    target_link_libraries(${tname} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  endif()
   target_compile_definitions(${tname} PRIVATE
     AGRO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     AGRO_TEST_BIN="${CMAKE_BINARY_DIR}/tests/bin"
     AGRO_SUITE_DIR="${AGRO_SUITE_DIR}")
   set_target_properties(${tname} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  if(ARG_LABELS)
+  if(ARG_GUI)
     gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS "${ARG_LABELS}")
+      PROPERTIES LABELS gui RESOURCE_LOCK agro_display)
+  elseif(ARG_LABELS)
+    gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS ${ARG_LABELS})
   else()
     gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   endif()

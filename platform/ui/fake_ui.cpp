@@ -7,14 +7,33 @@ namespace platform::ui {
 
 Fake_prompter& Fake_prompter::answer(Answer answer)
 {
-  replies_.push_back({false, answer, {}});
+  replies_.push_back({Reply::For::question, answer, {}, std::nullopt});
   return *this;
 }
 
 Fake_prompter& Fake_prompter::choose_several(std::vector<std::string> paths)
 {
-  replies_.push_back({true, Answer::cancel, std::move(paths)});
+  replies_.push_back({Reply::For::file, Answer::cancel, std::move(paths), std::nullopt});
   return *this;
+}
+
+Fake_prompter& Fake_prompter::choose_colour_reply(std::optional<Rgb> colour)
+{
+  replies_.push_back({Reply::For::colour, Answer::cancel, {}, colour});
+  return *this;
+}
+
+std::string Fake_prompter::reply_name(const Reply& reply)
+{
+  switch (reply.for_what) {
+    case Reply::For::question:
+      return answer_name(reply.answer);
+    case Reply::For::file:
+      return "file choice";
+    case Reply::For::colour:
+      return "colour choice";
+  }
+  return "reply";
 }
 
 void Fake_prompter::show_message(Icon icon, std::string_view caption, std::string_view text)
@@ -29,13 +48,14 @@ void Fake_prompter::show_message(Icon icon, std::string_view caption, std::strin
 
 Answer Fake_prompter::ask(const Question& question)
 {
-  calls_.push_back({Prompt_call::Kind::question,
-                    question.icon,
-                    question.caption,
-                    question.text,
-                    question.buttons,
-                    question.default_answer,
-                    {}});
+  Prompt_call call;
+  call.kind = Prompt_call::Kind::question;
+  call.icon = question.icon;
+  call.caption = question.caption;
+  call.text = question.text;
+  call.buttons = question.buttons;
+  call.default_answer = question.default_answer;
+  calls_.push_back(std::move(call));
   Answer fallback = fitting_default(question);
   if (replies_.empty()) {
     problems_.push_back("unexpected question \"" + question.text + "\"");
@@ -43,8 +63,8 @@ Answer Fake_prompter::ask(const Question& question)
   }
   Reply reply = std::move(replies_.front());
   replies_.pop_front();
-  if (reply.for_file) {
-    problems_.push_back("question \"" + question.text + "\" met a scripted file choice");
+  if (reply.for_what != Reply::For::question) {
+    problems_.push_back("question \"" + question.text + "\" met a scripted " + reply_name(reply));
     return fallback;
   }
   if (!answer_fits(question.buttons, reply.answer)) {
@@ -68,9 +88,8 @@ File_choice Fake_prompter::choose_files(const File_request& request)
   }
   Reply reply = std::move(replies_.front());
   replies_.pop_front();
-  if (!reply.for_file) {
-    problems_.push_back("file requester \"" + request.title + "\" met a scripted " +
-                        answer_name(reply.answer));
+  if (reply.for_what != Reply::For::file) {
+    problems_.push_back("file requester \"" + request.title + "\" met a scripted " + reply_name(reply));
     return {};
   }
   if (reply.paths.size() > 1 && request.mode != File_mode::open_several) {
@@ -80,6 +99,26 @@ File_choice Fake_prompter::choose_files(const File_request& request)
   File_choice choice;
   choice.paths = std::move(reply.paths);
   return choice;
+}
+
+std::optional<Rgb> Fake_prompter::choose_colour(Colour_request& request)
+{
+  Prompt_call call;
+  call.kind = Prompt_call::Kind::colour_request;
+  call.text = request.title;
+  call.colour = request;
+  calls_.push_back(std::move(call));
+  if (replies_.empty()) {
+    problems_.push_back("unexpected colour chooser \"" + request.title + "\"");
+    return std::nullopt;
+  }
+  Reply reply = std::move(replies_.front());
+  replies_.pop_front();
+  if (reply.for_what != Reply::For::colour) {
+    problems_.push_back("colour chooser \"" + request.title + "\" met a scripted " + reply_name(reply));
+    return std::nullopt;
+  }
+  return reply.colour;
 }
 
 std::vector<std::string> Fake_prompter::texts() const

@@ -19,7 +19,7 @@
 namespace platform::ui {
 
 struct Prompt_call {
-  enum class Kind { message, question, file_request };
+  enum class Kind { message, question, file_request, colour_request };
   Kind kind = Kind::message;
   Icon icon = Icon::none;
   std::string caption;
@@ -27,6 +27,7 @@ struct Prompt_call {
   Buttons buttons = Buttons::yes_no;   // questions
   Answer default_answer = Answer::no;  // questions
   File_request request;                // file requests
+  Colour_request colour;               // colour requests, as asked
 };
 
 class Fake_prompter : public Prompter {
@@ -37,13 +38,17 @@ class Fake_prompter : public Prompter {
   Fake_prompter& choose_several(std::vector<std::string> paths);
   Fake_prompter& choose(std::string path) { return choose_several({std::move(path)}); }
   Fake_prompter& cancel_requester() { return choose_several({}); }
+  // The reply to the next colour chooser: this colour, or none to cancel it.
+  Fake_prompter& choose_colour_reply(std::optional<Rgb> colour);
 
   void show_message(Icon icon, std::string_view caption, std::string_view text) override;
   Answer ask(const Question& question) override;
   File_choice choose_files(const File_request& request) override;
+  std::optional<Rgb> choose_colour(Colour_request& request) override;
 
   const std::vector<Prompt_call>& calls() const { return calls_; }
-  // The texts of every message and question and the titles of every file requester, in order.
+  // The texts of every message and question and the titles of every file requester and
+  // colour chooser, in order.
   std::vector<std::string> texts() const;
   // Questions and requesters that had no fitting scripted reply.
   const std::vector<std::string>& problems() const { return problems_; }
@@ -52,10 +57,14 @@ class Fake_prompter : public Prompter {
 
  private:
   struct Reply {
-    bool for_file = false;
+    enum class For { question, file, colour };
+    For for_what = For::question;
     Answer answer = Answer::no;
     std::vector<std::string> paths;
+    std::optional<Rgb> colour;
   };
+  // The text that names a scripted reply in a problem.
+  static std::string reply_name(const Reply& reply);
   std::deque<Reply> replies_;
   std::vector<Prompt_call> calls_;
   std::vector<std::string> problems_;

@@ -2,6 +2,11 @@
 
 namespace platform::ui {
 
+std::optional<Rgb> Prompter::choose_colour(Colour_request&)
+{
+  return std::nullopt;
+}
+
 bool answer_fits(Buttons buttons, Answer answer)
 {
   switch (buttons) {

@@ -4,6 +4,8 @@
 // Run logic asks through a Prompter and never through a window or a terminal directly, so
 // the same logic runs in a console program, in a window program and in tests. Every answer
 // comes back as a value; nothing here throws.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,6 +87,22 @@ struct File_choice {
   std::string path() const { return paths.empty() ? std::string() : paths.front(); }
 };
 
+// A colour by its red, green and blue parts.
+struct Rgb {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+struct Colour_request {
+  std::string title;  // empty: the implementation's own title
+  Rgb start;          // the colour chosen at the start
+  // The user's own colours offered beside the basic ones (at most 16); a chooser that lets
+  // the user change them writes them back.
+  std::vector<Rgb> custom;
+};
+
 class Prompter {
  public:
   virtual ~Prompter() = default;
@@ -95,6 +113,9 @@ class Prompter {
   virtual Answer ask(const Question& question) = 0;
   // The file or files the user picked, or none when the requester was cancelled.
   virtual File_choice choose_files(const File_request& request) = 0;
+  // The colour the user chose, or none when the chooser was cancelled. A console has no
+  // colour chooser: the base answers none.
+  virtual std::optional<Rgb> choose_colour(Colour_request& request);
 
   void inform(std::string_view caption, std::string_view text)
   {

@@ -107,6 +107,27 @@ TEST(FakePrompter, UnexpectedOrUnfittingRequestsGetTheDefaultAndAreListed)
   EXPECT_EQ(p.calls().size(), 9u);
 }
 
+TEST(FakePrompter, ColourChoosersTakeTheirOwnRepliesAndAConsoleHasNone)
+{
+  Fake_prompter fake;
+  fake.choose_colour_reply(Rgb{10, 20, 30}).choose_colour_reply(std::nullopt).answer(Answer::yes);
+  Colour_request request;
+  request.title = "Ramp colour";
+  request.start = {1, 2, 3};
+  EXPECT_EQ(fake.choose_colour(request), (Rgb{10, 20, 30}));
+  EXPECT_EQ(fake.choose_colour(request), std::nullopt);
+  EXPECT_EQ(fake.choose_colour(request), std::nullopt);  // met the scripted Yes
+  EXPECT_EQ(fake.choose_colour(request), std::nullopt);  // nothing left
+  ASSERT_EQ(fake.calls().size(), 4u);
+  EXPECT_EQ(fake.calls()[0].kind, Prompt_call::Kind::colour_request);
+  EXPECT_EQ(fake.calls()[0].colour.start, (Rgb{1, 2, 3}));
+  EXPECT_EQ(fake.texts()[0], "Ramp colour");
+  EXPECT_EQ(fake.problems(), (std::vector<std::string>{"colour chooser \"Ramp colour\" met a scripted Yes",
+                                                       "unexpected colour chooser \"Ramp colour\""}));
+  Console_prompter console(nullptr, nullptr, nullptr);
+  EXPECT_EQ(console.choose_colour(request), std::nullopt);
+}
+
 TEST(FakeLauncher, ScriptedOutcomesInOrderThenSuccess)
 {
   Fake_launcher l;

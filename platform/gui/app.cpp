@@ -1,0 +1,35 @@
+#include "platform/gui/app.h"
+
+#include <wx/uilocale.h>
+
+#include <clocale>
+#include <cstring>
+
+#include "platform/gui/window_ui.h"
+
+namespace platform::gui {
+
+void adopt_user_locale()
+{
+  wxUILocale::UseDefault();
+  std::setlocale(LC_NUMERIC, "C");
+  const char* ctype = std::setlocale(LC_CTYPE, nullptr);
+  const bool utf8 = ctype && (std::strstr(ctype, "UTF-8") || std::strstr(ctype, "utf8") ||
+                              std::strstr(ctype, "UTF8") || std::strstr(ctype, "utf-8"));
+  if (!utf8) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+bool Window_app::OnInit()
+{
+  adopt_user_locale();
+  install_window_ui();
+  return start();
+}
+
+int Window_app::OnExit()
+{
+  platform::ui::reset_ui();
+  return wxApp::OnExit();
+}
+
+}  // namespace platform::gui

@@ -1,0 +1,29 @@
+#pragma once
+// Start-up of the suite's window programs.
+//
+// The toolkit speaks the user's language, but numbers in files, on command lines and in
+// the suite's own edit fields stay in the C locale: once the user's locale is adopted
+// ("de_DE" writes 3,25), LC_NUMERIC goes back to "C". Characters are UTF-8 whatever the
+// locale says, so that names like "ä" still show.
+#include <wx/app.h>
+
+namespace platform::gui {
+
+// Adopts the user's locale for the toolkit, then sets LC_NUMERIC to "C" and, unless the
+// user's character set is UTF-8 already, LC_CTYPE to "C.UTF-8".
+void adopt_user_locale();
+
+// The application object of a window program: it adopts the locale and installs the
+// window prompter, launcher, event pump and progress sink program-wide, then calls
+// start(), where the program opens its first window (false ends the program). At the end
+// the console set comes back.
+class Window_app : public wxApp {
+ public:
+  bool OnInit() override;
+  int OnExit() override;
+
+ protected:
+  virtual bool start() = 0;
+};
+
+}  // namespace platform::gui

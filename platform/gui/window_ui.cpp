@@ -1,0 +1,273 @@
+#include "platform/gui/window_ui.h"
+
+#include <wx/app.h>
+#include <wx/colordlg.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/gui/modal.h"
+#include "platform/gui/text.h"
+
+namespace platform::gui {
+
+using platform::ui::Answer;
+using platform::ui::Buttons;
+using platform::ui::Icon;
+
+namespace {
+
+wxWindow* owner()
+{
+  wxWindow* active = wxGetActiveWindow();
+  if (active) return wxGetTopLevelParent(active);
+  return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+wxString caption_or_app_name(std::string_view caption)
+{
+  if (!caption.empty()) return to_wx(caption);
+  return wxTheApp ? wxTheApp->GetAppDisplayName() : wxString();
+}
+
+long icon_style(Icon icon)
+{
+  switch (icon) {
+    case Icon::none:
+      return wxICON_NONE;
+    case Icon::information:
+      return wxICON_INFORMATION;
+    case Icon::question:
+      return wxICON_QUESTION;
+    case Icon::warning:
+      return wxICON_WARNING;
+    case Icon::error:
+      return wxICON_ERROR;
+  }
+  return wxICON_NONE;
+}
+
+// Lines separated by "\r\n" or a lone "\r" as the toolkit's "\n".
+std::string plain_lines(std::string_view text)
+{
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+bool has_letters(const std::string& s)
+{
+  return std::any_of(s.begin(), s.end(), [](unsigned char c) { return std::isalpha(c); });
+}
+
+std::string with_case(std::string s, int (*change)(int))
+{
+  for (char& c : s) c = static_cast<char>(change(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string both_cases(std::string_view patterns)
+{
+  std::vector<std::string> out;
+  auto add = [&out](const std::string& p) {
+    if (!p.empty() && std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+  };
+  size_t from = 0;
+  while (from <= patterns.size()) {
+    size_t semi = patterns.find(';', from);
+    if (semi == std::string_view::npos) semi = patterns.size();
+    const std::string p(patterns.substr(from, semi - from));
+    add(p);
+    if (has_letters(p)) {
+      add(with_case(p, [](int c) { return std::tolower(c); }));
+      add(with_case(p, [](int c) { return std::toupper(c); }));
+    }
+    from = semi + 1;
+  }
+  std::string joined;
+  for (const std::string& p : out) joined += (joined.empty() ? "" : ";") + p;
+  return joined;
+}
+
+}  // namespace
+
+void Window_prompter::show_message(Icon icon, std::string_view caption, std::string_view text)
+{
+  wxMessageDialog box(owner(), to_wx(plain_lines(text)), caption_or_app_name(caption),
+                      wxOK | icon_style(icon));
+  run_modal(box);
+}
+
+Answer Window_prompter::ask(const platform::ui::Question& question)
+{
+  const Answer preselected = platform::ui::fitting_default(question);
+  long style = icon_style(question.icon);
+  switch (question.buttons) {
+    case Buttons::yes_no:
+      style |= wxYES_NO;
+      break;
+    case Buttons::yes_no_cancel:
+      style |= wxYES_NO | wxCANCEL;
+      break;
+    case Buttons::ok_cancel:
+      style |= wxOK | wxCANCEL;
+      break;
+  }
+  if (preselected == Answer::no) style |= wxNO_DEFAULT;
+  if (preselected == Answer::cancel) style |= wxCANCEL_DEFAULT;
+  wxMessageDialog box(owner(), to_wx(plain_lines(question.text)), caption_or_app_name(question.caption),
+                      style);
+  switch (run_modal(box)) {
+    case wxID_YES:
+      return Answer::yes;
+    case wxID_NO:
+      return Answer::no;
+    case wxID_OK:
+      return Answer::ok;
+    default:
+      // Closing the box without a button is the way out that changes nothing.
+      return question.buttons == Buttons::yes_no ? Answer::no : Answer::cancel;
+  }
+}
+
+long file_dialog_style(const platform::ui::File_request& request)
+{
+  using platform::ui::File_mode;
+  switch (request.mode) {
+    case File_mode::open_one:
+      return wxFD_OPEN | (request.must_exist ? wxFD_FILE_MUST_EXIST : 0);
+    case File_mode::open_several:
+      return wxFD_OPEN | wxFD_MULTIPLE | (request.must_exist ? wxFD_FILE_MUST_EXIST : 0);
+    case File_mode::save_as:
+      return wxFD_SAVE | (request.confirm_overwrite ? wxFD_OVERWRITE_PROMPT : 0);
+  }
+  return wxFD_OPEN;
+}
+
+std::string wildcard_of(std::string_view filters)
+{
+  std::string out;
+  for (const platform::ui::File_filter& f : platform::ui::split_file_filters(filters)) {
+    if (!out.empty()) out += '|';
+    out += f.label + '|' + both_cases(f.pattern);
+  }
+  return out.empty() ? std::string("*") : out;
+}
+
+platform::ui::File_choice Window_prompter::choose_files(const platform::ui::File_request& request)
+{
+  // A default name with a folder starts the requester in that folder.
+  std::string folder = request.start_folder;
+  std::string name = request.default_name;
+  const size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) {
+    if (folder.empty()) folder = name.substr(0, slash == 0 ? 1 : slash);
+    name = name.substr(slash + 1);
+  }
+  wxFileDialog dialog(owner(), to_wx(request.title.empty() ? std::string() : request.title), to_wx(folder),
+                      to_wx(name), to_wx(wildcard_of(request.filters)), file_dialog_style(request));
+  platform::ui::File_choice choice;
+  if (run_modal(dialog) != wxID_OK) return choice;
+  wxArrayString paths;
+  if (request.mode == platform::ui::File_mode::open_several) {
+    dialog.GetPaths(paths);
+  } else {
+    paths.Add(dialog.GetPath());
+  }
+  for (const wxString& p : paths)
+    if (!p.empty()) choice.paths.push_back(from_wx(p));
+  return choice;
+}
+
+std::optional<platform::ui::Rgb> Window_prompter::choose_colour(platform::ui::Colour_request& request)
+{
+  wxColourData data;
+  data.SetChooseFull(true);
+  data.SetColour(wxColour(request.start.red, request.start.green, request.start.blue));
+  const size_t custom = std::min<size_t>(request.custom.size(), wxColourData::NUM_CUSTOM);
+  for (size_t i = 0; i < custom; ++i) {
+    const platform::ui::Rgb& c = request.custom[i];
+    data.SetCustomColour(static_cast<int>(i), wxColour(c.red, c.green, c.blue));
+  }
+  wxColourDialog dialog(owner(), &data);
+  if (!request.title.empty()) dialog.SetTitle(to_wx(request.title));
+  if (run_modal(dialog) != wxID_OK) return std::nullopt;
+  const wxColourData& chosen = dialog.GetColourData();
+  for (size_t i = 0; i < custom; ++i) {
+    const wxColour c = chosen.GetCustomColour(static_cast<int>(i));
+    if (c.IsOk()) request.custom[i] = {c.Red(), c.Green(), c.Blue()};
+  }
+  const wxColour c = chosen.GetColour();
+  return platform::ui::Rgb{c.Red(), c.Green(), c.Blue()};
+}
+
+Process_result Window_launcher::run(const platform::ui::Program& program)
+{
+  wxBusyCursor busy;
+  return Console_launcher::run(program);
+}
+
+void Window_event_pump::pump()
+{
+  if (wxTheApp) wxTheApp->Yield(true);
+}
+
+Window_progress::Window_progress() = default;
+Window_progress::~Window_progress() = default;
+
+void Window_progress::step(std::string_view text)
+{
+  text_ = std::string(text);
+  show(0);
+}
+
+void Window_progress::count_done(std::int64_t done, std::int64_t total)
+{
+  if (total <= 0) return;
+  show(static_cast<int>(std::clamp<std::int64_t>(done, 0, total) * 1000 / total));
+}
+
+void Window_progress::fraction_done(double fraction)
+{
+  show(static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 1000));
+}
+
+void Window_progress::finished()
+{
+  dialog_.reset();
+  text_.clear();
+}
+
+void Window_progress::show(int permille)
+{
+  // At its maximum the toolkit's progress dialog waits for the user to close it: the work
+  // says when it has finished, so the bar stops one short.
+  permille = std::min(permille, 999);
+  if (!dialog_) {
+    dialog_ = std::make_unique<wxProgressDialog>(caption_or_app_name({}), to_wx(text_), 1000, owner(),
+                                                 wxPD_APP_MODAL | wxPD_SMOOTH | wxPD_AUTO_HIDE);
+  }
+  dialog_->Update(permille, to_wx(text_));
+}
+
+platform::ui::Ui_set install_window_ui()
+{
+  static auto* prompter = new Window_prompter;
+  static auto* launcher = new Window_launcher;
+  static auto* pump = new Window_event_pump;
+  static auto* progress = new Window_progress;
+  return platform::ui::install_ui({prompter, launcher, pump, progress});
+}
+
+}  // namespace platform::gui

@@ -1,0 +1,174 @@
+// The window prompter: what its message boxes, questions, file requesters and colour
+// chooser are given and what their answers become, with the modal runner playing the user.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/colordlg.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/toplevel.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/gui/modal.h"
+#include "platform/gui/text.h"
+#include "platform/gui/window_ui.h"
+
+namespace {
+
+using namespace platform::ui;
+using platform::gui::Window_prompter;
+
+// Plays the user's part for the modal dialogs of one test.
+class Playing_user {
+ public:
+  explicit Playing_user(std::function<int(wxDialog&)> play) : before_(platform::gui::set_modal_runner(play))
+  {
+  }
+  ~Playing_user() { platform::gui::set_modal_runner(before_); }
+
+ private:
+  platform::gui::Modal_runner before_;
+};
+
+TEST(WindowPrompter, FileRequesterStylesFollowTheRequest)
+{
+  struct Case {
+    File_mode mode;
+    bool must_exist, confirm_overwrite;
+    long style;
+  };
+  const Case cases[] = {
+      {File_mode::open_one, false, false, wxFD_OPEN},
+      {File_mode::open_one, true, false, wxFD_OPEN | wxFD_FILE_MUST_EXIST},
+      {File_mode::open_several, true, false, wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST},
+      {File_mode::save_as, false, false, wxFD_SAVE},
+      {File_mode::save_as, false, true, wxFD_SAVE | wxFD_OVERWRITE_PROMPT},
+  };
+  for (const Case& c : cases) {
+    File_request r(c.mode, "t");
+    r.must_exist = c.must_exist;
+    r.confirm_overwrite = c.confirm_overwrite;
+    EXPECT_EQ(platform::gui::file_dialog_style(r), c.style);
+    EXPECT_FALSE(platform::gui::file_dialog_style(r) & wxFD_CHANGE_DIR);
+  }
+}
+
+TEST(WindowPrompter, FiltersOfferEveryLetterCase)
+{
+  struct Case {
+    const char* filters;
+    const char* wildcard;
+  };
+  const Case cases[] = {
+      {"Location(*.loc)|*.loc|", "Location(*.loc)|*.loc;*.LOC"},
+      {"Simulation control(*.SIM)|*.SIM|", "Simulation control(*.SIM)|*.SIM;*.sim"},
+      {"Weather|*.Dat;*.gen", "Weather|*.Dat;*.dat;*.DAT;*.gen;*.GEN"},
+      {"All files|*|", "All files|*"},
+      {"", "*"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::gui::wildcard_of(c.filters), c.wildcard) << c.filters;
+}
+
+TEST(WindowPrompter, QuestionsShowTheirTextAndAnswerTheButtonPressed)
+{
+  wxTheApp->SetAppDisplayName("Agrotope Server");
+  std::string message, caption;
+  long style = 0;
+  int press = wxID_YES;
+  Playing_user user([&](wxDialog& d) {
+    auto& box = dynamic_cast<wxMessageDialog&>(d);
+    message = platform::gui::from_wx(box.GetMessage());
+    caption = platform::gui::from_wx(box.GetTitle());
+    style = box.GetMessageDialogStyle();
+    return press;
+  });
+  Window_prompter prompter;
+  EXPECT_TRUE(prompter.ask_yes_no("File modified", "Save file", Answer::yes));
+  EXPECT_EQ(message, "Save file");
+  EXPECT_EQ(caption, "File modified");
+  EXPECT_TRUE(style & wxYES_NO);
+  EXPECT_TRUE(style & wxICON_QUESTION);
+  EXPECT_FALSE(style & wxNO_DEFAULT);
+
+  press = wxID_NO;
+  EXPECT_EQ(prompter.ask(Question("", "Go on?\r\nReally?", Buttons::yes_no_cancel)), Answer::no);
+  EXPECT_EQ(caption, "Agrotope Server");
+  EXPECT_EQ(message, "Go on?\nReally?");
+  EXPECT_TRUE(style & wxCANCEL);
+  EXPECT_TRUE(style & wxNO_DEFAULT);
+
+  press = wxID_CANCEL;  // the close box
+  EXPECT_EQ(prompter.ask(Question("c", "t", Buttons::yes_no)), Answer::no);
+  EXPECT_EQ(prompter.ask(Question("c", "t", Buttons::ok_cancel)), Answer::cancel);
+
+  press = wxID_OK;
+  prompter.report_error("", "Disk full");
+  EXPECT_EQ(caption, "Agrotope Server");
+  EXPECT_TRUE(style & wxICON_ERROR);
+}
+
+TEST(WindowPrompter, FileRequesterGetsItsFolderNameTypesAndFlags)
+{
+  std::string folder, name, wildcard;
+  long style = 0;
+  Playing_user user([&](wxDialog& d) {
+    auto& requester = dynamic_cast<wxFileDialog&>(d);
+    folder = platform::gui::from_wx(requester.GetDirectory());
+    name = platform::gui::from_wx(requester.GetFilename());
+    wildcard = platform::gui::from_wx(requester.GetWildcard());
+    style = requester.GetWindowStyle();
+    return static_cast<int>(wxID_CANCEL);
+  });
+  Window_prompter prompter;
+  File_request r(File_mode::save_as, "Save as", "", "/tmp/a.loc", "Location(*.loc)|*.loc|");
+  r.confirm_overwrite = true;
+  EXPECT_FALSE(prompter.choose_files(r).chosen());
+  EXPECT_EQ(folder, "/tmp");
+  EXPECT_EQ(name, "a.loc");
+  EXPECT_EQ(wildcard, "Location(*.loc)|*.loc;*.LOC");
+  EXPECT_TRUE(style & wxFD_SAVE);
+  EXPECT_TRUE(style & wxFD_OVERWRITE_PROMPT);
+}
+
+TEST(WindowPrompter, ColourChooserStartsOnTheColourAndTheUsersOwn)
+{
+  wxColour start, first_custom;
+  Playing_user user([&](wxDialog& d) {
+    auto& chooser = dynamic_cast<wxColourDialog&>(d);
+    start = chooser.GetColourData().GetColour();
+    first_custom = chooser.GetColourData().GetCustomColour(0);
+    return static_cast<int>(wxID_CANCEL);
+  });
+  Window_prompter prompter;
+  Colour_request r;
+  r.start = {255, 128, 0};
+  r.custom = {{1, 2, 3}};
+  EXPECT_FALSE(prompter.choose_colour(r).has_value());
+  EXPECT_EQ(start, wxColour(255, 128, 0));
+  EXPECT_EQ(first_custom, wxColour(1, 2, 3));
+}
+
+// The progress dialog stands from the first step until the work has finished.
+TEST(WindowProgress, ShowsFromTheFirstStepUntilFinished)
+{
+  wxTheApp->SetAppDisplayName("Agrotope Server");
+  auto progress_windows = [] {
+    int n = 0;
+    for (wxWindow* w : wxTopLevelWindows) n += w->IsShown() && w->GetLabel() == "Agrotope Server";
+    return n;
+  };
+  platform::gui::Window_progress progress;
+  EXPECT_EQ(progress_windows(), 0);
+  progress.step("Reading the weather");
+  EXPECT_EQ(progress_windows(), 1);
+  progress.count_done(5, 10);
+  progress.count_done(5, 0);  // no total: nothing to show
+  progress.fraction_done(1.5);
+  progress.step("Writing the report");
+  EXPECT_EQ(progress_windows(), 1);
+  progress.finished();
+  EXPECT_EQ(progress_windows(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#pragma once
+// What window tests share: waiting for the toolkit, and the strict user-interaction set
+// that the window test main installs (tests/support/gui_test_main.cpp).
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "platform/ui/fake_ui.h"
+
+namespace gui_test {
+
+// Lets the toolkit handle its pending events until `done` holds or `seconds` have passed;
+// answers whether it holds.
+inline bool wait_for(const std::function<bool()>& done, double seconds = 5.0)
+{
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
+  }
+  return true;
+}
+
+// Lets the toolkit handle what is pending now.
+inline void settle()
+{
+  for (int i = 0; i < 5; ++i) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(2);
+  }
+}
+
+// Shows a top-level window and waits until it has the keyboard (the toolkit reports focus
+// changes inside a window only once it has).
+inline bool show_and_activate(wxWindow* window)
+{
+  window->Show();
+  window->Raise();
+  const bool active = wait_for([window] {
+    wxWindow* focus = wxWindow::FindFocus();
+    return window->IsShownOnScreen() && static_cast<wxTopLevelWindow*>(window)->IsActive() && focus &&
+           wxGetTopLevelParent(focus) == window;
+  });
+  settle();
+  return active;
+}
+
+// Gives a window the focus and waits until the toolkit says it has it.
+inline bool focus_on(wxWindow* window)
+{
+  window->SetFocus();
+  return wait_for([window] { return wxWindow::FindFocus() == window; });
+}
+
+// A scripted prompter that fails the running test at once on any question, requester or
+// colour chooser it has no fitting reply for, and on any message not expected with
+// expect_messages().
+class Strict_prompter : public platform::ui::Fake_prompter {
+ public:
+  Strict_prompter& expect_messages(int count)
+  {
+    messages_allowed_ += count;
+    return *this;
+  }
+  void show_message(platform::ui::Icon icon, std::string_view caption, std::string_view text) override
+  {
+    Fake_prompter::show_message(icon, caption, text);
+    if (messages_allowed_-- <= 0) ADD_FAILURE() << "unexpected message \"" << text << "\"";
+  }
+  platform::ui::Answer ask(const platform::ui::Question& question) override
+  {
+    const platform::ui::Answer a = Fake_prompter::ask(question);
+    fail_on_new_problems();
+    return a;
+  }
+  platform::ui::File_choice choose_files(const platform::ui::File_request& request) override
+  {
+    platform::ui::File_choice c = Fake_prompter::choose_files(request);
+    fail_on_new_problems();
+    return c;
+  }
+  std::optional<platform::ui::Rgb> choose_colour(platform::ui::Colour_request& request) override
+  {
+    auto c = Fake_prompter::choose_colour(request);
+    fail_on_new_problems();
+    return c;
+  }
+
+ private:
+  void fail_on_new_problems()
+  {
+    while (reported_ < problems().size()) ADD_FAILURE() << problems()[reported_++];
+  }
+  int messages_allowed_ = 0;
+  size_t reported_ = 0;
+};
+
+// A launcher that fails the running test on any launch: tests that expect one install a
+// Fake_ui (or their own set).
+class Refusing_launcher : public platform::ui::Fake_launcher {
+ public:
+  platform::ui::Launch_result start(const platform::ui::Program& p) override
+  {
+    ADD_FAILURE() << "unexpected start of " << (p.argv.empty() ? std::string("nothing") : p.argv[0]);
+    return {false, "refused in tests"};
+  }
+  platform::Process_result run(const platform::ui::Program& p) override
+  {
+    ADD_FAILURE() << "unexpected run of " << (p.argv.empty() ? std::string("nothing") : p.argv[0]);
+    return {};
+  }
+  platform::ui::Launch_result open_with_viewer(std::string_view path) override
+  {
+    ADD_FAILURE() << "unexpected viewer for " << path;
+    return {false, "refused in tests"};
+  }
+};
+
+// What the window test main installs around every test: a strict prompter with no script
+// and a launcher that refuses everything.
+class Strict_ui_holder {
+ public:
+  Strict_ui_holder() : before_(platform::ui::install_ui({&prompter, &launcher, &pump, &progress})) {}
+  ~Strict_ui_holder() { platform::ui::install_ui(before_); }
+  Strict_ui_holder(const Strict_ui_holder&) = delete;
+  Strict_ui_holder& operator=(const Strict_ui_holder&) = delete;
+
+  Strict_prompter prompter;
+  Refusing_launcher launcher;
+  platform::ui::Fake_event_pump pump;
+  platform::ui::Fake_progress progress;
+
+ private:
+  platform::ui::Ui_set before_;
+};
+
+// A scoped user-interaction set with a strict prompter and a recording launcher, installed
+// for the lifetime of the object.
+class Scripted_ui {
+ public:
+  Scripted_ui() : before_(platform::ui::install_ui({&prompter, &launcher, &pump, &progress})) {}
+  ~Scripted_ui() { platform::ui::install_ui(before_); }
+  Scripted_ui(const Scripted_ui&) = delete;
+  Scripted_ui& operator=(const Scripted_ui&) = delete;
+
+  Strict_prompter prompter;
+  platform::ui::Fake_launcher launcher;
+  platform::ui::Fake_event_pump pump;
+  platform::ui::Fake_progress progress;
+
+ private:
+  platform::ui::Ui_set before_;
+};
+
+}  // namespace gui_test

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Takes screenshots of the control library's sample paged form under a virtual display, one
+# PNG per page, so that a person can look at what the window layer builds:
+#
+#   bash tools/form_sample/screenshot.sh [build folder] [output folder]
+#
+# Defaults: build/ and build/screenshots/. Needs xvfb-run (package xvfb).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${1:-$root/build}"
+out="${2:-$build/screenshots}"
+program="$build/tools/form_sample/form_sample"
+[ -x "$program" ] || { echo "screenshot.sh: $program is not built" >&2; exit 1; }
+mkdir -p "$out"
+for page in 1 2 3; do
+  NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$program" --page "$page" --screenshot "$out/sample_form_page$page.png"
+  echo "$out/sample_form_page$page.png"
+done

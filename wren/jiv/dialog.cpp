@@ -1,0 +1,279 @@
+#include "wren/jiv/dialog.h"
+
+#include <wx/dialog.h>
+#include <wx/display.h>
+
+#include <algorithm>
+
+#include "platform/gui/form_panel.h"
+#include "platform/gui/modal.h"
+#include "platform/gui/page_tabs.h"
+#include "platform/gui/text.h"
+
+using platform::gui::Control_kind;
+using platform::gui::Dialog_template;
+
+namespace {
+
+// The form of a layout id that has no template: empty, so that nothing crashes and the
+// lint names the missing template.
+const Dialog_template& missing_template()
+{
+  static const Dialog_template empty{0, "", 100, 50, {}};
+  return empty;
+}
+
+}  // namespace
+
+JIV_dialog::JIV_dialog(wxWindow* parent, const JIV_layout& layout,
+                       const platform::gui::Dialog_templates& module, JIV_hosting hosting)
+    : JIV_window(layout), hosted_as(hosting)
+{
+  const Dialog_template* t = module.find(layout.control_ID);
+  if (!t) {
+    problems.push_back("dialog " + std::to_string(layout.control_ID) + " has no template");
+    t = &missing_template();
+  }
+  title = t->title ? t->title : "";
+  if (hosting == JIV_hosting::dialog) {
+    dialog = new wxDialog(parent, wxID_ANY, platform::gui::to_wx(title));
+    form = new platform::gui::Form_panel(dialog.get(), *t);
+    dialog->SetClientSize(form->form_size());
+    dialog->Bind(wxEVT_CLOSE_WINDOW, &JIV_dialog::close_box, this);
+  } else {
+    form = new platform::gui::Form_panel(parent, *t);
+    form->Move(0, 0);
+  }
+  form->Bind(wxEVT_BUTTON, &JIV_dialog::button_clicked, this);
+  if (!layout.caption.empty()) {
+    title = layout.caption;
+    show_title();
+  }
+}
+
+JIV_dialog::~JIV_dialog()
+{
+  // The controls go first, while their windows still stand; then the windows.
+  std::vector<JIV_control_enhancements*> owned;
+  owned.swap(controls);
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it) delete *it;
+  if (dialog) {
+    if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    dialog->Hide();
+    dialog->Destroy();
+  } else if (form) {
+    form->Hide();
+    form->Destroy();
+  }
+}
+
+wxWindow* JIV_dialog::host_window() const
+{
+  if (dialog) return dialog.get();
+  return form.get();
+}
+
+const Dialog_template& JIV_dialog::dialog_template() const
+{
+  return form->dialog_template();
+}
+
+void JIV_dialog::show_title()
+{
+  if (dialog) {
+    dialog->SetTitle(platform::gui::to_wx(title));
+  } else if (on_title) {
+    on_title(title);
+  }
+}
+
+void JIV_dialog::set_caption(const char* new_title)
+{
+  prefered_caption_str = new_title;
+  title = new_title ? new_title : "";
+  show_title();
+}
+
+void JIV_dialog::center()
+{
+  if (!dialog) return;
+  const wxSize screen = wxGetDisplaySize();
+  const wxSize size = dialog->GetSize();
+  dialog->Move((screen.x - size.x) / 2, (screen.y - size.y) / 2);
+}
+
+void JIV_dialog::SetupWindow()
+{
+  if (set_up) return;
+  set_up = true;
+  const std::vector<JIV_control_enhancements*> made = controls;
+  for (JIV_control_enhancements* c : made) c->SetupWindow();
+  if (centered) center();
+}
+
+bool JIV_dialog::create()
+{
+  wxWindow* host = host_window();
+  if (!host) return false;
+  SetupWindow();
+  closed_with = 0;
+  host->Show();
+  return true;
+}
+
+int JIV_dialog::execute()
+{
+  if (!dialog) return 2;
+  SetupWindow();
+  closed_with = 0;
+  const int result = platform::gui::run_modal(*dialog);
+  if (closed_with != 0) return closed_with;
+  return result == wxID_OK ? 1 : result == wxID_CANCEL ? 2 : platform::gui::template_id_of(result);
+}
+
+bool JIV_dialog::CloseWindow(int retVal)
+{
+  if (!CanClose()) return false;
+  if (wxWindow* host = host_window()) host->TransferDataFromWindow();
+  Destroy(retVal);
+  return true;
+}
+
+void JIV_dialog::Destroy(int retVal)
+{
+  closed_with = retVal;
+  if (dialog) {
+    if (dialog->IsModal()) {
+      dialog->EndModal(platform::gui::wx_id_of(retVal));
+    } else {
+      dialog->Hide();
+    }
+  }
+  if (on_closed) on_closed(retVal);
+}
+
+void JIV_dialog::button_clicked(wxCommandEvent& event)
+{
+  switch (event.GetId()) {
+    case wxID_HELP:
+      display_help();
+      return;
+    case wxID_OK:
+      CloseWindow(1);
+      return;
+    case wxID_CANCEL:
+      CloseWindow(2);
+      return;
+  }
+  event.Skip();
+}
+
+void JIV_dialog::close_box(wxCloseEvent& event)
+{
+  if (!event.CanVeto()) {
+    event.Skip();
+    return;
+  }
+  event.Veto();
+  CloseWindow(2);
+}
+
+wxWindow* JIV_dialog::take_control(const JIV_layout& layout, std::initializer_list<Control_kind> kinds)
+{
+  platform::gui::Expected_control e;
+  e.id = layout.control_ID;
+  e.kinds.assign(kinds.begin(), kinds.end());
+  e.page = layout.dimensions.page;
+  expected.push_back(e);
+  const std::string where = "dialog " + std::to_string(form->dialog_template().id) + ": ";
+  wxWindow* window = form->control(layout.control_ID);
+  const platform::gui::Template_item* item = form->item_of(window);
+  if (!window || !item) {
+    problems.push_back(where + "control " + std::to_string(layout.control_ID) + " is missing");
+    return nullptr;
+  }
+  if (std::find(kinds.begin(), kinds.end(), item->kind) == kinds.end()) {
+    problems.push_back(where + "control " + std::to_string(layout.control_ID) + " is of kind " +
+                       platform::gui::kind_name(item->kind) + ", which its control cannot take");
+    return nullptr;
+  }
+  return window;
+}
+
+void JIV_dialog::adopt(JIV_control_enhancements* control)
+{
+  controls.push_back(control);
+}
+
+void JIV_dialog::release(JIV_control_enhancements* control)
+{
+  controls.erase(std::remove(controls.begin(), controls.end(), control), controls.end());
+}
+
+// ---------------------------------------------------------------- JIV_form_dialog
+
+JIV_form_dialog::JIV_form_dialog(wxWindow* parent, const JIV_layout& layout,
+                                 const platform::gui::Dialog_templates& module, JIV_hosting hosting)
+    : JIV_dialog(parent, layout, module, hosting)
+{
+  for (const auto& c : form_window().controls())
+    if (c.item->page != 0) add_to_page_list(static_cast<std::int8_t>(c.item->page), c.window);
+  form_window().set_leave_hook(
+      [this](wxWindow* left, wxWindow* entered) { return leave_control(left, entered); });
+}
+
+JIV_form_dialog::~JIV_form_dialog()
+{
+  // Nothing may reach the form's own hooks while the rest of it goes.
+  form_window().set_leave_hook({});
+  if (tabs) tabs->on_chosen = nullptr;
+}
+
+void JIV_form_dialog::set_tabs_resource(int tab_resource_ID)
+{
+  tabs = form_window().page_tabs(tab_resource_ID);
+  if (!tabs) return;
+  tabs->on_chosen = [this](int index) { tab_select_change(index); };
+}
+
+void JIV_form_dialog::add_page(const char* tab_label)
+{
+  if (tabs) tabs->add_page(platform::gui::to_wx(tab_label ? tab_label : ""));
+}
+
+void JIV_form_dialog::add_to_page_list(std::int8_t page_selector, wxWindow* control)
+{
+  page_list.push_back({page_selector, control});
+}
+
+std::int8_t JIV_form_dialog::show_page(std::int8_t page)
+{
+  current_page = page;
+  if (tabs) tabs->select(page - 1);
+  for (const JIV_paged_control& entry : page_list)
+    entry.control->Show(platform::gui::visible_on_page(entry.page_selector, page));
+  show_hide_controls();
+  return page;
+}
+
+void JIV_form_dialog::show_hide_controls()
+{
+  for (const JIV_paged_control& entry : page_list) entry.control->Refresh(true);
+}
+
+void JIV_form_dialog::tab_select_change(int selected_tab)
+{
+  show_page(static_cast<std::int8_t>(selected_tab + 1));
+}
+
+void JIV_form_dialog::SetupWindow()
+{
+  if (is_set_up()) return;
+  JIV_dialog::SetupWindow();
+  show_page(1);
+}
+
+bool JIV_form_dialog::judge_focused()
+{
+  return form_window().judge_focused();
+}

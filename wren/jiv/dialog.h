@@ -1,0 +1,165 @@
+#pragma once
+// The library's dialogs. JIV_dialog is a dialog built from its dialog template (the
+// template whose id is the layout's control id), titled by its layout, with the Help
+// button (id 9) bound to its help page. JIV_form_dialog adds what every editor is built
+// on: pages in one template, a page selector strip, a page list that shows and hides the
+// controls of the chosen page, a hook in which the editor shows and hides controls by the
+// state of its record, a modified flag, Enter acting as Tab, and leave-validation.
+//
+// A form is hosted in one of two ways: as a dialog window (modal with execute(), modeless
+// with create()), or as a panel inside a document window (the editors). Either way its
+// controls live on one Form_panel (platform/gui/form_panel.h).
+//
+// Set-up runs once, when the form is first shown (or by an explicit SetupWindow()): the
+// controls' set-ups in the order they were made, then the dialog's own (centring), then a
+// form shows page 1.
+//
+// Closing: OK closes with 1, Cancel and the window's close box with 2, each through
+// CloseWindow(), which asks CanClose() first; a form that may not close stays open.
+// Destroy() then ends a modal run with that result, hides a modeless dialog, and tells
+// on_closed (the document window of a panel closes itself there).
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <wx/weakref.h>
+
+#include "platform/gui/dialog_template.h"
+#include "wren/jiv/window.h"
+
+class wxDialog;
+class wxCloseEvent;
+class wxCommandEvent;
+namespace platform::gui {
+class Form_panel;
+class Page_tabs;
+}  // namespace platform::gui
+
+enum class JIV_hosting { dialog, panel };
+
+class JIV_dialog : public JIV_window {
+ public:
+  // `module` holds the program's dialog templates; a layout id without a template gives
+  // an empty form and a line in template_problems(). As a dialog the window belongs to
+  // `parent` (may be null); as a panel it is a child of `parent`, at its top left corner
+  // and of the template's size. A layout caption that is not empty titles the dialog;
+  // otherwise the template's title stays.
+  JIV_dialog(wxWindow* parent, const JIV_layout& layout, const platform::gui::Dialog_templates& module,
+             JIV_hosting hosting = JIV_hosting::dialog);
+  ~JIV_dialog() override;
+  JIV_dialog(const JIV_dialog&) = delete;
+  JIV_dialog& operator=(const JIV_dialog&) = delete;
+
+  using JIV_caption::set_caption;
+  // Sets the title (the caption string is left as it is) and remembers the text.
+  void set_caption(const char* title) override;
+  // Keeps the dialog's size and centres it on the screen; nothing for a panel.
+  virtual void center();
+  // Shows the form modeless (set up first); false when it has no window.
+  virtual bool create();
+  // Runs the dialog modally (set up first) through the window layer's modal runner and
+  // answers how it was closed: 1 OK, 2 Cancel, or the value given to CloseWindow. A panel
+  // cannot run modally: 2.
+  virtual int execute();
+  virtual void SetupWindow();
+  virtual bool CanClose() { return true; }
+  // Closes with retVal when CanClose() agrees; true when it closed.
+  virtual bool CloseWindow(int retVal);
+  virtual void Destroy(int retVal);
+
+  // Centre at set-up; the dialogs that want it say so before they are shown.
+  bool centered = false;
+  // The text last given to set_caption(const char*), not owned.
+  const char* prefered_caption_str = nullptr;
+
+  // The panel that holds the controls.
+  platform::gui::Form_panel& form_window() const { return *form; }
+  // The dialog window, or null when hosted as a panel.
+  wxDialog* dialog_window() const { return dialog.get(); }
+  // The dialog window or the panel.
+  wxWindow* host_window() const;
+  JIV_hosting hosting() const { return hosted_as; }
+  std::string get_title() const { return title; }
+  // Told the title when the form is a panel (its document window shows it).
+  std::function<void(const std::string& title)> on_title;
+  // Told when the form closed, with its result.
+  std::function<void(int retVal)> on_closed;
+
+  // The template's control of the layout's id when it is one of `kinds`; otherwise null,
+  // and a line in template_problems(). What was asked is kept for the template lint.
+  wxWindow* take_control(const JIV_layout& layout, std::initializer_list<platform::gui::Control_kind> kinds);
+  const std::vector<std::string>& template_problems() const { return problems; }
+  const std::vector<platform::gui::Expected_control>& expected_controls() const { return expected; }
+  const platform::gui::Dialog_template& dialog_template() const;
+
+  // The form takes over a control made with it as parent form (window.h).
+  void adopt(JIV_control_enhancements* control);
+  void release(JIV_control_enhancements* control);
+
+ protected:
+  virtual void button_clicked(wxCommandEvent& event);
+  bool is_set_up() const { return set_up; }
+
+ private:
+  void close_box(wxCloseEvent& event);
+  void show_title();
+
+  JIV_hosting hosted_as;
+  wxWeakRef<wxDialog> dialog;
+  wxWeakRef<platform::gui::Form_panel> form;
+  std::string title;
+  bool set_up = false;
+  int closed_with = 0;
+  std::vector<JIV_control_enhancements*> controls;  // owned, in the order they were made
+  std::vector<std::string> problems;
+  std::vector<platform::gui::Expected_control> expected;
+};
+
+struct JIV_paged_control {
+  std::int8_t page_selector;  // 0 every page, n only page n, -n every page but n
+  wxWindow* control;          // not owned
+};
+
+class JIV_form_dialog : public JIV_dialog {
+ public:
+  // Puts every template control whose template page is not 0 on the page list, in table
+  // order, before any control of the library adds its own (a control's layout page then
+  // decides, as it comes later in the list).
+  JIV_form_dialog(wxWindow* parent, const JIV_layout& layout, const platform::gui::Dialog_templates& module,
+                  JIV_hosting hosting = JIV_hosting::dialog);
+  ~JIV_form_dialog() override;
+
+  // The template's page selector strip of that id becomes the form's tabs; the user's
+  // choice of tab k shows page k + 1.
+  void set_tabs_resource(int tab_resource_ID);
+  // Appends a tab; nothing when the form has no tabs.
+  virtual void add_page(const char* tab_label);
+  void add_to_page_list(std::int8_t page_selector, wxWindow* control);
+
+  // Shows the controls of the page (selectors 0, the page, and -n for every other n),
+  // hides the rest, selects the page's tab, then calls show_hide_controls(); returns the
+  // page.
+  virtual std::int8_t show_page(std::int8_t page);
+  // The editor's rules for showing and hiding controls by its record, run after every page
+  // change and after every toggle; the base repaints the controls of the page list.
+  virtual void show_hide_controls();
+  virtual void tab_select_change(int selected_tab);
+  // The base keeps no flag: set_modified does nothing and get_modified answers true.
+  virtual void set_modified(bool modified) {}
+  virtual bool get_modified() const { return true; }
+  void SetupWindow() override;
+
+  // Leave-validation: called when the focus leaves `left` for `entered` (null: before a
+  // save, see judge_focused), except towards OK and Cancel. Answer false to keep the
+  // focus in `left`; the call comes while the toolkit moves the focus, so messages go
+  // through CallAfter. The base lets every control go.
+  virtual bool leave_control(wxWindow* left, wxWindow* entered) { return true; }
+  // Judges the control that has the focus before a Save from a menu or tool bar.
+  bool judge_focused();
+
+  std::int8_t current_page = 0;
+  std::vector<JIV_paged_control> page_list;
+  platform::gui::Page_tabs* tabs = nullptr;
+};
