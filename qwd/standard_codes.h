@@ -72,7 +72,8 @@ constexpr uint32_t QWD_STD_UC_depth_millimeters = 0xA543;
 constexpr uint32_t QWD_STD_UC_meters_per_sec = 0x16802000;           // metre (length) per second
 constexpr uint32_t QWD_STD_UC_distance_meters_per_sec = 0x16802100;  // the standard wind speed
 constexpr uint32_t QWD_STD_UC_km_per_hour = 0x18802103;
-constexpr uint32_t QWD_STD_UC_km_per_day = 0x19802103;  // a day's wind run
+constexpr uint32_t QWD_STD_UC_km_per_day = 0x19802103;               // a day's wind run
+constexpr uint32_t QWD_STD_UC_distance_meters_per_day = 0x19802100;  // the daily weather's wind speed
 constexpr uint32_t QWD_STD_UC_miles_per_hour = 0x1880A10B;
 constexpr uint32_t QWD_STD_UC_knots = 0x1880A10D;  // nautical miles per hour
 

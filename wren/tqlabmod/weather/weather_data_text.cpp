@@ -1,0 +1,199 @@
+#include "wren/tqlabmod/weather/weather_data_text.h"
+
+#include <utility>
+
+#include "qwd/database_query.h"
+
+Weather_data_text::Weather_data_text(const GEN_DAT_QWD_filename& i_template_filename)
+    : template_filename(i_template_filename)
+{
+}
+
+Weather_data_text::~Weather_data_text()
+{
+  reset_buffers();
+}
+
+void Weather_data_text::release(std::unique_ptr<weather_text_file>& buffer)
+{
+  if (!buffer) return;
+  if (!buffer->save()) note_problem(buffer->get_problem());
+  buffer.reset();
+}
+
+void Weather_data_text::setup_current(int16_t year)
+{
+  if (aux && aux->year == year) {
+    std::swap(Xcurrent, aux);
+    return;
+  }
+  GEN_DAT_QWD_filename name(template_filename);
+  name.set_year(year);
+  name.set_ext(preferred_ext.c_str());
+  if (!for_write && !name.exists()) name.set_ext(".gen");
+  release(aux);
+  aux = std::move(Xcurrent);
+  Xcurrent = std::make_unique<weather_text_file>(name, for_write,
+                                                 static_cast<weather_text_file::formats>(write_file_format));
+  note_problem(Xcurrent->get_problem());
+}
+
+weather_text_file& Weather_data_text::select_buffer(int16_t year)
+{
+  if (Xcurrent && Xcurrent->year == year) return *Xcurrent;
+  if (aux && aux->year == year) return *aux;
+  setup_current(year);
+  return *Xcurrent;
+}
+
+weather_text_file& Weather_data_text::buffer_of(const WREN::Date_time& date_time)
+{
+  return select_buffer(static_cast<int16_t>(date_time.get_year()));
+}
+
+void Weather_data_text::set_today(const WREN::Date& date)
+{
+  today = date;
+  const auto year = static_cast<int16_t>(date.get_year());
+  if (!Xcurrent || Xcurrent->year != year) setup_current(year);
+}
+
+void Weather_data_text::set_current_year(int16_t year)
+{
+  if (!Xcurrent || Xcurrent->year != year) setup_current(year);
+}
+
+void Weather_data_text::invalidate(const WREN::Date_time& date_time)
+{
+  buffer_of(date_time).invalidate(static_cast<uint16_t>(date_time.get_DOY()));
+}
+
+WREN::Dynamic_float_array Weather_data_text::get_precipitation_array_m()
+{
+  return Xcurrent ? WREN::Dynamic_float_array(Xcurrent->precip_data_m) : WREN::Dynamic_float_array();
+}
+
+// ---------------------------------------------------------------------------------------
+
+#define WEATHER_TEXT_GETTER(name)                                                          \
+  double Weather_data_text::name(uint8_t& quality, const WREN::Date_time& date_time)       \
+  {                                                                                        \
+    return buffer_of(date_time).name(static_cast<uint16_t>(date_time.get_DOY()), quality); \
+  }
+WEATHER_TEXT_GETTER(get_max_temperature)
+WEATHER_TEXT_GETTER(get_min_temperature)
+WEATHER_TEXT_GETTER(get_solar_radiation)
+WEATHER_TEXT_GETTER(get_max_relative_humidity)
+WEATHER_TEXT_GETTER(get_min_relative_humidity)
+WEATHER_TEXT_GETTER(get_precipitation_m)
+WEATHER_TEXT_GETTER(get_wind_speed_md)
+WEATHER_TEXT_GETTER(get_max_dew_point_temperature)
+WEATHER_TEXT_GETTER(get_min_dew_point_temperature)
+WEATHER_TEXT_GETTER(get_pot_evapotranspiration_m)
+WEATHER_TEXT_GETTER(get_avg_vapor_pressure_deficit_kPa)
+#undef WEATHER_TEXT_GETTER
+
+double Weather_data_text::get_cloud_cover_percent(uint8_t& quality, const WREN::Date_time& date_time)
+{
+  quality = weather_quality::missing;
+  return 0.0;
+}
+
+double Weather_data_text::avg_annual_temperature(int16_t year)
+{
+  if (year != 0) {
+    uint8_t quality = 0;
+    get_max_temperature(quality, QWD_date_time(year * 1000 + 1));
+    if (Xcurrent && Xcurrent->year == year) return Xcurrent->avg_annual_temperature;
+    if (aux && aux->year == year) return aux->avg_annual_temperature;
+    return 0.0;
+  }
+  return Xcurrent ? Xcurrent->avg_annual_temperature : 0.0;
+}
+
+// ---------------------------------------------------------------------------------------
+
+#define WEATHER_TEXT_SETTER(name, file_setter)                                                           \
+  double Weather_data_text::name(const WREN::Date_time& date_time, double value, uint8_t& quality)       \
+  {                                                                                                      \
+    return buffer_of(date_time).file_setter(static_cast<uint16_t>(date_time.get_DOY()), value, quality); \
+  }
+WEATHER_TEXT_SETTER(set_max_temperature, set_max_temp)
+WEATHER_TEXT_SETTER(set_min_temperature, set_min_temp)
+WEATHER_TEXT_SETTER(set_solar_radiation, set_solar_rad)
+WEATHER_TEXT_SETTER(set_max_relative_humidity, set_max_rel_humid)
+WEATHER_TEXT_SETTER(set_min_relative_humidity, set_min_rel_humid)
+WEATHER_TEXT_SETTER(set_max_dew_point_temperature, set_max_dew_point)
+WEATHER_TEXT_SETTER(set_min_dew_point_temperature, set_min_dew_point)
+WEATHER_TEXT_SETTER(set_wind_speed_md, set_windspeed_md)
+WEATHER_TEXT_SETTER(set_avg_vapor_pressure_deficit_kPa, set_VPD_kPa)
+#undef WEATHER_TEXT_SETTER
+
+// The year files keep metres; the value kept goes back in millimetres, as it was given.
+double Weather_data_text::set_precipitation_mm(const WREN::Date_time& date_time, double value,
+                                               uint8_t& quality)
+{
+  return buffer_of(date_time).set_precip_m(static_cast<uint16_t>(date_time.get_DOY()), value * 0.001,
+                                           quality) *
+         1000.0;
+}
+
+double Weather_data_text::set_pot_evapotranspiration_mm(const WREN::Date_time& date_time, double value,
+                                                        uint8_t& quality)
+{
+  return buffer_of(date_time).set_pot_ET_m(static_cast<uint16_t>(date_time.get_DOY()), value * 0.001,
+                                           quality) *
+         1000.0;
+}
+
+double Weather_data_text::set_cloud_cover_percent(const WREN::Date_time& date_time, double value,
+                                                  uint8_t& quality)
+{
+  return value;
+}
+
+bool Weather_data_text::set_precipitation_intervals_mm(const WREN::Date& date, const WREN::Time& start,
+                                                       const WREN::Dynamic_float_array& values,
+                                                       uint32_t interval_minutes, uint8_t& quality)
+{
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------
+
+void Weather_data_text::setup_to_write(uint32_t layout)
+{
+  for_write = true;
+  write_file_format = layout;
+}
+
+bool Weather_data_text::is_daily_data_available_for(int16_t year, int unused)
+{
+  if (for_write) return true;
+  weather_text_file& buffer = select_buffer(year);
+  if (buffer.file_found()) return true;
+  GEN_DAT_QWD_filename measured(template_filename);
+  measured.set_year(year);
+  measured.set_ext(preferred_ext.c_str());
+  note_problem("No daily weather for " + std::to_string(year) + ": neither " + measured + " nor " +
+               buffer.file_name + " exists");
+  return false;
+}
+
+void Weather_data_text::reset_buffers()
+{
+  release(Xcurrent);
+  release(aux);
+}
+
+bool Weather_data_text::flush()
+{
+  bool good = true;
+  for (weather_text_file* buffer : {Xcurrent.get(), aux.get()}) {
+    if (buffer && !buffer->save()) {
+      note_problem(buffer->get_problem());
+      good = false;
+    }
+  }
+  return good;
+}

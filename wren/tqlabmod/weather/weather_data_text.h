@@ -1,0 +1,98 @@
+#pragma once
+// Daily weather from per-year text files: the location's weather file name is a
+// template whose last four characters before the extension are the year. A year is read
+// from its ".DAT" file (measured), or its ".gen" file (generated) when there is no ".DAT".
+// At most two years are kept in memory: asking for a third drops the older one, so a run
+// forward through the years reads each file once and looking back across a year end
+// costs nothing.
+//
+// Opened for writing (setup_to_write), each year starts empty in the layout given and a
+// year that was stored into is written when it is dropped: by reset_buffers(), flush(),
+// when a third year is asked for, or at the end.
+#include <memory>
+
+#include "wren/tqlabmod/weather/location.h"
+#include "wren/tqlabmod/weather/weather_data.h"
+#include "wren/tqlabmod/weather/weather_text_file.h"
+
+class Weather_data_text : public Weather_data_base {
+ public:
+  // Reading, ".DAT" files, nothing buffered.
+  explicit Weather_data_text(const GEN_DAT_QWD_filename& i_template_filename);
+  ~Weather_data_text() override;
+
+  // The date last given to set_today.
+  WREN::Date get_today() const override { return today; }
+  void set_today(const WREN::Date& date) override;
+  void invalidate(const WREN::Date_time& date_time) override;
+  WREN::Dynamic_float_array get_precipitation_array_m() override;
+  void set_current_year(int16_t year) override;
+
+  double get_max_temperature(uint8_t& quality, const WREN::Date_time& date_time) override;
+  double get_min_temperature(uint8_t& quality, const WREN::Date_time& date_time) override;
+  double get_solar_radiation(uint8_t& quality, const WREN::Date_time& date_time) override;
+  double get_max_relative_humidity(uint8_t& quality, const WREN::Date_time& date_time) override;
+  double get_min_relative_humidity(uint8_t& quality, const WREN::Date_time& date_time) override;
+  double get_precipitation_m(uint8_t& quality, const WREN::Date_time& date_time) override;
+  double get_wind_speed_md(uint8_t& quality, const WREN::Date_time& date_time) override;
+  double get_max_dew_point_temperature(uint8_t& quality, const WREN::Date_time& date_time) override;
+  double get_min_dew_point_temperature(uint8_t& quality, const WREN::Date_time& date_time) override;
+  // The text files hold no cloud cover: always 0, missing.
+  double get_cloud_cover_percent(uint8_t& quality, const WREN::Date_time& date_time) override;
+  double get_pot_evapotranspiration_m(uint8_t& quality, const WREN::Date_time& date_time) override;
+  double get_avg_vapor_pressure_deficit_kPa(uint8_t& quality, const WREN::Date_time& date_time) override;
+
+  // Of the year buffered for that year (its 1 January is read first); year 0: of the
+  // current buffer.
+  double avg_annual_temperature(int16_t year) override;
+
+  double set_precipitation_mm(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
+  double set_max_temperature(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
+  double set_min_temperature(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
+  double set_solar_radiation(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
+  double set_max_relative_humidity(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
+  double set_min_relative_humidity(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
+  double set_max_dew_point_temperature(const WREN::Date_time& date_time, double value,
+                                       uint8_t& quality) override;
+  double set_min_dew_point_temperature(const WREN::Date_time& date_time, double value,
+                                       uint8_t& quality) override;
+  double set_wind_speed_md(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
+  // Kept nowhere: returns the value given.
+  double set_cloud_cover_percent(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
+  double set_pot_evapotranspiration_mm(const WREN::Date_time& date_time, double value,
+                                       uint8_t& quality) override;
+  double set_avg_vapor_pressure_deficit_kPa(const WREN::Date_time& date_time, double value,
+                                            uint8_t& quality) override;
+  // The text files hold no intervals: false.
+  bool set_precipitation_intervals_mm(const WREN::Date& date, const WREN::Time& start,
+                                      const WREN::Dynamic_float_array& values, uint32_t interval_minutes,
+                                      uint8_t& quality) override;
+
+  void setup_to_write(uint32_t layout) override;
+  void set_preferred_ext(const std::string& extension) override { preferred_ext = extension; }
+  // Reading: the year's file exists (a missing one is noted as a problem). Writing: true.
+  bool is_daily_data_available_for(int16_t year, int unused = 0) override;
+  void reset_buffers() override;
+  bool flush() override;
+
+  // The buffer of that year: the current one, the previous one (without swapping), or a
+  // new current one.
+  weather_text_file& select_buffer(int16_t year);
+  // The year becomes the current buffer: the previous one when it holds the year, else
+  // the year's file is read (or, for writing, an empty year made).
+  void setup_current(int16_t year);
+
+  bool for_write = false;
+  std::string preferred_ext = ".DAT";
+  std::unique_ptr<weather_text_file> Xcurrent;
+  std::unique_ptr<weather_text_file> aux;  // the previous current year
+  uint32_t write_file_format = weather_text_file::UNKNOWN_format;
+
+ private:
+  GEN_DAT_QWD_filename template_filename;
+  WREN::Date today = WREN::NO_DATE;
+
+  // Writes the year when it must be, notes what failed, and drops it.
+  void release(std::unique_ptr<weather_text_file>& buffer);
+  weather_text_file& buffer_of(const WREN::Date_time& date_time);
+};
