@@ -11,6 +11,7 @@
 #include "convert/common/canadian_importer.h"
 #include "convert/common/command_line.h"
 #include "convert/common/import_reporter.h"
+#include "platform/os/durability.h"
 
 namespace {
 
@@ -42,6 +43,16 @@ int summary(const Canadian_import_result& result, const std::string& input)
     std::cout << "  element " << element << " (" << canadian_element(element).description
               << "): " << tally.records << (tally.records == 1 ? " record" : " records") << " of "
               << years_text(tally.first_year, tally.last_year) << '\n';
+  if (result.records_not_stored) {
+    const std::size_t lost = result.records_not_stored;
+    std::cout << "Not stored: " << lost << (lost == 1 ? " record" : " records")
+              << (result.records_written ? "" : "; the database is as it was before this run")
+              << " (see the errors)\n";
+    for (const auto& [element, tally] : result.elements_not_stored)
+      std::cout << "  element " << element << " (" << canadian_element(element).description
+                << "): " << tally.records << (tally.records == 1 ? " record" : " records") << " of "
+                << years_text(tally.first_year, tally.last_year) << " not stored\n";
+  }
   for (const auto& [element, lines] : result.hourly_lines_not_stored)
     std::cout << "  Hourly element " << element << " (" << canadian_element(element).description
               << "): " << lines << (lines == 1 ? " line" : " lines") << " not stored\n";
@@ -56,6 +67,7 @@ int summary(const Canadian_import_result& result, const std::string& input)
 
 int main(int argc, char** argv)
 {
+  platform::report_file_size_limit_as_error();
   const Command_words command = read_command_line(argc, argv, program_info);
   if (command.exit_code) return *command.exit_code;
   Console_import_reporter reporter(program_info.name);
