@@ -28,7 +28,7 @@ const Converter_program program_info{
     "the day's sum (precipitation, wind run) or mean (other elements); hourly directions are\n"
     "not stored. Lines of other lengths are reported and skipped.\n"
     "Exit status: 0 when records were written, 1 when nothing was, 2 for a wrong command line.\n",
-    3};
+    3, 4};
 
 // The closing summary: the records written by element; the exit status.
 int summary(const Canadian_import_result& result, const std::string& input)
@@ -70,6 +70,7 @@ int main(int argc, char** argv)
   platform::report_file_size_limit_as_error();
   const Command_words command = read_command_line(argc, argv, program_info);
   if (command.exit_code) return *command.exit_code;
+  if (command.words[1].empty()) return usage_error(program_info, "the database name is empty");
   Console_import_reporter reporter(program_info.name);
   Borealwx_import_format_convertor importer(command.words[1], command.words[2], reporter);
   const Canadian_import_result result = importer.convert();

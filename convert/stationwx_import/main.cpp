@@ -28,7 +28,7 @@ const Converter_program program_info{
     "database is extended; values it holds with a better quality stay.\n"
     "Exit status: 0 when values were stored and every station's database was written, 1 when\n"
     "not, 2 for a wrong command line.\n",
-    3};
+    3, 4};
 
 // The closing summary: what each station's database received; the exit status.
 int summary(const Station_import_result& result, const std::string& station_file, const std::string& filter)

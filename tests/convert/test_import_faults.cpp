@@ -406,4 +406,161 @@ TEST(ImportFaults, AByteOrderMarkAtTheStartIsSkipped)
   }
 }
 
+// ---- 6. Years that hold no data
+
+TEST(ImportFaults, ExportOfYearsWithoutDataWritesNothing)
+{
+  Temp_tree tmp;
+  {
+    QWD_indexed_database db(QWD_filename((tmp.root / "site.QWD").string()), false);
+    ASSERT_TRUE(db.initialize());
+    auto* location = new QWD_location_record();
+    location->available_data = 0x01 | 0x04 | 0x10;
+    location->description = "SITE";
+    db.append_record(location, true);
+    const QWD_data_record_creation_layout layout(QWD_data_set_year_var_units, QWD_STD_VC_max_temperature,
+                                                 QWD_STD_UC_celsius, QWD_step_day, 0, 366);
+    for (int day = 1; day <= 10; ++day) {
+      QWD_time_query query(QWD_date_time(date_num(2000, 1, day)), QWD_time_query::at);
+      uint32_t units = QWD_STD_UC_celsius;
+      uint8_t attribute = 0;
+      bool created = false;
+      db.set(static_cast<float>(day), query, units, attribute, layout, created, false);
+    }
+  }
+  write_file(tmp.root / "site.met", "the user's met file");
+  write_file(tmp.root / "site.brk", "the user's brk file");
+  struct Case {
+    std::vector<std::string> years;
+    int exit_status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"0", "0"}, 1, "site.QWD: no day in the years asked for (0) holds daily weather"},
+      {{"2001", "2010"}, 1, "site.QWD: no day in the years asked for (2001-2010) holds daily weather"},
+      {{"1999", "1998"}, 2, "wxexport: the first year (1999) is after the last (1998)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args{"export", "site"};
+    args.insert(args.end(), c.years.begin(), c.years.end());
+    const Program_output output = run("wxexport", args, tmp.root, tmp.root / "suite");
+    EXPECT_EQ(output.exit_status, c.exit_status);
+    EXPECT_NE(output.err.find(c.message), std::string::npos) << output.err;
+    EXPECT_EQ(read_file(tmp.root / "site.met"), "the user's met file");
+    EXPECT_EQ(read_file(tmp.root / "site.brk"), "the user's brk file");
+  }
+  EXPECT_EQ(run("wxexport", {"export", "site", "2000"}, tmp.root, tmp.root / "suite").exit_status, 0);
+  EXPECT_NE(read_file(tmp.root / "site.met"), "the user's met file");
+}
+
+// ---- 7. Command lines
+
+// Runs a program by its path, its output caught as run() catches it.
+Program_output run_path(const std::string& path, const std::vector<std::string>& args, const fs::path& folder)
+{
+  std::vector<std::string> argv{path};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const fs::path out_path = folder / ".stdout", err_path = folder / ".stderr";
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int saved_out = ::dup(1), saved_err = ::dup(2);
+  const int out_fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(out_fd, 1);
+  ::dup2(err_fd, 2);
+  const platform::Process_result result = platform::run_process(argv, folder.string());
+  ::dup2(saved_out, 1);
+  ::dup2(saved_err, 2);
+  for (int fd : {saved_out, saved_err, out_fd, err_fd}) ::close(fd);
+  Program_output output;
+  output.exit_status = result.exited ? result.exit_status : -1;
+  output.out = read_file(out_path);
+  output.err = read_file(err_path);
+  return output;
+}
+
+TEST(ImportFaults, WrongCommandLinesExitTwoInEveryProgram)
+{
+  Temp_tree tmp;
+  write_file(tmp.root / "in.txt", "");
+  const std::string in = (tmp.root / "in.txt").string();
+  struct Case {
+    const char* program;  // a converter, or "qwd_dump"
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"stationwx_import", {"import", "x", in, "250130", "more"}, "too many arguments (\"more\""},
+      {"borealwx_import", {"import", "db", in, "-", "more"}, "too many arguments (\"more\""},
+      {"borealwx_import", {"import", "", in}, "the database name is empty"},
+      {"wxexport", {"export", "site", "1990", "2000", "more"}, "too many arguments (\"more\""},
+      {"wxexport", {"export", ""}, "the database name is empty"},
+      {"qwd_dump", {}, "usage: qwd_dump"},
+      {"qwd_dump", {"a.QWD", "b.QWD"}, "too many arguments"},
+      {"qwd_dump", {"-x"}, "unknown option -x"},
+      {"qwd_dump", {""}, "the database name is empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.message);
+    const std::string name = c.program;
+    const Program_output output = name == "qwd_dump" ? run_path(AGRO_QWD_DUMP, c.args, tmp.root)
+                                                     : run(c.program, c.args, tmp.root, tmp.root / "suite");
+    EXPECT_EQ(output.exit_status, 2);
+    EXPECT_NE(output.err.find(c.message), std::string::npos) << output.err;
+    EXPECT_EQ(output.out, "");
+  }
+  EXPECT_FALSE(fs::exists(tmp.root / "db.QWD"));
+  EXPECT_FALSE(fs::exists(tmp.root / ".QWD"));
+}
+
+TEST(ImportFaults, WxexportNamesAFolderOrADeviceAsWhatItIs)
+{
+  Temp_tree tmp;
+  fs::create_directories(tmp.root / "folder");
+  fs::create_directories(tmp.root / "named.QWD");
+  struct Case {
+    std::string database;
+    std::string message;
+  };
+  const Case cases[] = {
+      {(tmp.root / "folder").string(), (tmp.root / "folder").string() + " is a folder, not a database"},
+      {"named", "named.QWD is a folder, not a database"},
+      {"/dev/null", "/dev/null is a device, not a database"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.database);
+    const Program_output output = run("wxexport", {"export", c.database}, tmp.root, tmp.root / "suite");
+    EXPECT_EQ(output.exit_status, 1);
+    EXPECT_NE(output.err.find("wxexport: " + c.message), std::string::npos) << output.err;
+  }
+}
+
+TEST(ImportFaults, QwdDumpGivesEveryReasonOnStandardError)
+{
+  Temp_tree tmp;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      // A beginning-of-file record whose length runs past the end of the file.
+      {"damaged in its first bytes", std::string("\x40\0\xff\xff\0\0", 6), "damaged at offset 0"},
+      // A whole data record too short for what its code says it holds.
+      {"a record that does not load",
+       std::string("\x40\0\x02\0\0\0\0\0", 8) + std::string("\x20\0\x02\0\0\0xy", 8),
+       "(the record at offset 8)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(tmp.root / "bad.QWD", c.bytes);
+    const Program_output output = run_path(AGRO_QWD_DUMP, {(tmp.root / "bad.QWD").string()}, tmp.root);
+    EXPECT_EQ(output.exit_status, 1);
+    EXPECT_NE(output.err.find("qwd_dump: " + (tmp.root / "bad.QWD").string()), std::string::npos)
+        << output.err;
+    EXPECT_NE(output.err.find(c.message), std::string::npos) << output.err;
+  }
+}
+
 }  // namespace
