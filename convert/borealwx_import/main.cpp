@@ -27,7 +27,10 @@ const Converter_program program_info{
     "end of the input is written with its absent days marked missing. Hourly values become\n"
     "the day's sum (precipitation, wind run) or mean (other elements); hourly directions are\n"
     "not stored. Lines of other lengths are reported and skipped.\n"
-    "Exit status: 0 when records were written, 1 when nothing was, 2 for a wrong command line.\n",
+    "A database being written by another program is left to it; a database that cannot be\n"
+    "written (a full disk) is left as it was, and the summary says what was not stored.\n"
+    "Exit status: 0 when records were written, 1 when nothing was or the database could not be\n"
+    "written, 2 for a wrong command line.\n",
     3, 4};
 
 // The closing summary: the records written by element; the exit status.

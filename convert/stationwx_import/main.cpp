@@ -26,8 +26,9 @@ const Converter_program program_info{
     "  station    only the lines of this station number\n"
     "Stored elements: TMAX, TMIN, TOBS (degrees C), PRCP, SNOW, SNWD (mm). An existing\n"
     "database is extended; values it holds with a better quality stay.\n"
-    "Exit status: 0 when values were stored and every station's database was written, 1 when\n"
-    "not, 2 for a wrong command line.\n",
+    "A station whose line in the station list is damaged gets no location file.\n"
+    "Exit status: 0 when values were stored and every station's database and location file\n"
+    "was written, 1 when not, 2 for a wrong command line.\n",
     3, 4};
 
 // The closing summary: what each station's database received; the exit status.

@@ -32,7 +32,8 @@ const Converter_program program_info{
     "rainfall of every storm record). Existing files are replaced.\n"
     "  operation  \"export\"\n"
     "  database   its extension becomes \".QWD\"; it must hold a location record\n"
-    "  years      from 0 to 9999; 0 and 9999 (every year) when absent\n"
+    "  years      from 0 to 9999, the first not after the last; 0 and 9999 (every year) when\n"
+    "             absent. Years without a day of data write nothing.\n"
     "Exit status: 0 when both files were written, 1 when not, 2 for a wrong command line.\n",
     2, 4};
 
