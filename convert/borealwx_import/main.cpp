@@ -63,6 +63,8 @@ int summary(const Canadian_import_result& result, const std::string& input)
   if (errors)
     std::cerr << "borealwx_import: " << errors << (errors == 1 ? " line" : " lines")
               << " with errors (see above)\n";
+  if (records == 0 && result.records_not_stored == 0 && result.lines_read > 0)
+    std::cerr << "borealwx_import: " << input << ": no line gave a record to store\n";
   return records > 0 && !result.read_failed && !result.write_failed ? 0 : 1;
 }
 

@@ -44,6 +44,7 @@ Canadian_import_result Borealwx_import_format_convertor::convert()
     reporter_.problem(in.error());
     result_.read_failed = true;
   }
+  result_.lines_read = in.line_number();
   if (in.line_number() == 0 && !in.failed()) reporter_.problem(input_ + ": empty file");
   write_incomplete_years();
   reporter_.end_progress();

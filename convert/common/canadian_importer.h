@@ -28,6 +28,7 @@ struct Archive_element_tally {
 struct Canadian_import_result {
   bool started = false;       // false when the input could not be opened: nothing was done
   std::string database_file;  // the database's path as found or created ("x.QWD")
+  std::size_t lines_read = 0;
   std::size_t records_written = 0;
   // Records that did not reach the database: it could not be used, or writing it failed
   // (it is then as it was before the run).

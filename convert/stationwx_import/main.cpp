@@ -75,6 +75,8 @@ int summary(const Station_import_result& result, const std::string& station_file
     std::cerr << "stationwx_import: no line of station \"" << filter << "\" in " << station_file << '\n';
   else if (result.lines == 0)
     std::cerr << "stationwx_import: " << station_file << ": no station lines\n";
+  else if (result.values_stored == 0 && result.values_not_stored == 0)
+    std::cerr << "stationwx_import: " << station_file << ": no line gave a daily value to store\n";
   return result.values_stored > 0 && !result.read_failed && !result.write_failed &&
                  result.location_files_missing == 0
              ? 0

@@ -331,6 +331,22 @@ TEST(ImportFaults, ErrorMessagesStopAfterAHundred)
   EXPECT_LE(lines_of(output.err), 103u);
 }
 
+// Every import that ends with status 1 says why on standard error.
+TEST(ImportFaults, AnImportThatStoresNothingSaysWhy)
+{
+  Import_setup setup;
+  const Program_output archive = setup.archive(
+      canadian(Kind::hourly, "3012205", 1997, 3, 2, 75, std::vector<Canadian_value>(24, {10, ' '})) + "\n");
+  EXPECT_EQ(archive.exit_status, 1);
+  EXPECT_NE(archive.err.find("archive.txt: no line gave a record to store"), std::string::npos)
+      << archive.err;
+  const Program_output stations =
+      setup.stations(station_file({ncdc_line(true, true, "250130", "WDMV", "TM", 1999, 2, days_of(1, 31))}));
+  EXPECT_EQ(stations.exit_status, 1);
+  EXPECT_NE(stations.err.find("stations.txt: no line gave a daily value to store"), std::string::npos)
+      << stations.err;
+}
+
 // ---- 4. Damaged station lists
 
 TEST(ImportFaults, DamagedStationListLinesAreReportedAndGetNoLocationFile)
