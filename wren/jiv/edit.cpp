@@ -226,7 +226,8 @@ void JIV_edit_control::apply_read_only()
 
 bool JIV_edit_control::judge_leaving()
 {
-  if (!validator || validator->IsValid(get_text())) return true;
+  // Without its field (a template without the control) there is nothing the user typed.
+  if (!edit || !validator || validator->IsValid(get_text())) return true;
   CallAfter([this] {
     if (validator) validator->Error();
   });
@@ -235,7 +236,7 @@ bool JIV_edit_control::judge_leaving()
 
 bool JIV_edit_control::judge_closing()
 {
-  if (!validator || validator->IsValid(get_text())) return true;
+  if (!edit || !validator || validator->IsValid(get_text())) return true;
   validator->Error();
   if (edit) edit->SetFocus();
   return false;

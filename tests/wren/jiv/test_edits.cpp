@@ -189,6 +189,20 @@ TEST_F(Edits, OkJudgesAFieldNeverLeftAndClosesTheSecondTime)
   EXPECT_EQ(form.closed, std::vector<int>{1});
 }
 
+TEST_F(Edits, AnEditMissingFromTheTemplateLeavesItsVariableAlone)
+{
+  std::string name = "maize";
+  base = 2.5f;
+  new JIV_text_edit(name, &form, layout(99));
+  new JIV_valid_float_edit(base_temperature, &form, layout(98));
+  form.create();
+  EXPECT_EQ(form.template_problems().size(), 2u);
+  press(form.control(1));
+  EXPECT_EQ(form.closed, std::vector<int>{1});
+  EXPECT_EQ(name, "maize");
+  EXPECT_EQ(base, 2.5f);
+}
+
 TEST_F(Edits, CancelLeavesAFieldNeverLeftUnjudged)
 {
   std::string name = "maize";
