@@ -18,15 +18,10 @@ constexpr int most_draws = 1000;
 constexpr double smallest_amount_mm = 0.25;
 constexpr uint32_t minutes_per_day = 1440;
 
-WREN::Date no_date()
-{
-  return WREN::Date(nullptr, WREN::D_YMD, WREN::D_default_styles, '/');
-}
-
 }  // namespace
 
 storm_generator::storm_generator(const float* i_mean_peak_rainfall, WREN::Random_15& i_random)
-    : latest_date(no_date()), mean_peak_rainfall(i_mean_peak_rainfall), random(i_random)
+    : latest_date(WREN::NO_DATE), mean_peak_rainfall(i_mean_peak_rainfall), random(i_random)
 {
 }
 
