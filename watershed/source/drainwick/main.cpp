@@ -21,6 +21,7 @@ namespace {
 
 enum Exit_status { balance_ok = 0, failed = 1, wrong_command_line = 2, balance_error = 3 };
 
+constexpr const char* version = "1.0";
 constexpr const char* usage =
     "usage: drainwick simulation-file\n"
     "Runs the runoff model of one watershed cell on its simulation control file (\".SIM\").\n"
@@ -31,7 +32,8 @@ constexpr const char* usage =
     "the cell's total runoff (metres) to \"runoff.txt\" beside the simulation file.\n"
     "Exit status: 0 when the water balance closes, 3 when it does not, 1 when an input is\n"
     "missing or damaged or an output cannot be written (nothing is written for a missing\n"
-    "input), 2 for a wrong command line.\n";
+    "input), 2 for a wrong command line.\n"
+    "  --help     this text;  --version  the program's version\n";
 
 constexpr std::size_t most_messages = 10;
 
@@ -47,14 +49,35 @@ void report(const std::vector<std::string>& messages, const char* kind)
 
 int main(int argc, char** argv)
 {
-  if (argc != 2 || argv[1][0] == '\0') {
+  std::vector<std::string> words;
+  bool options_end = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (!options_end && word.size() > 1 && word[0] == '-') {
+      if (word == "--") {
+        options_end = true;
+      } else if (word == "--help") {
+        std::cout << usage;
+        return balance_ok;
+      } else if (word == "--version") {
+        std::cout << "drainwick " << version << '\n';
+        return balance_ok;
+      } else {
+        std::cerr << "drainwick: unknown option " << word << '\n' << usage;
+        return wrong_command_line;
+      }
+      continue;
+    }
+    words.push_back(word);
+  }
+  if (words.size() != 1 || words[0].empty()) {
     std::cerr << usage;
     return wrong_command_line;
   }
 
   // The name is made absolute before the working folder changes to its folder, so that a
   // name with a relative folder still names the same file.
-  const std::string native = platform::to_native_path(argv[1]);
+  const std::string native = platform::to_native_path(words[0]);
   WREN::File_name given(native.c_str(), "SIM", "Simulation control", "*.SIM");
   std::error_code error;
   if (!given.is_qualified()) {
@@ -68,7 +91,7 @@ int main(int argc, char** argv)
   const SIM_filename sim_name(platform::resolve_path(given));
   const std::filesystem::file_status status = std::filesystem::status(sim_name.get(), error);
   if (!std::filesystem::is_regular_file(status)) {
-    std::cerr << "drainwick: " << argv[1] << ": no such simulation file\n";
+    std::cerr << "drainwick: " << words[0] << ": no such simulation file\n";
     return failed;
   }
   const WREN::Directory_name folder = sim_name.get_path(true);

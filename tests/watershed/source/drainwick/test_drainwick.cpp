@@ -282,12 +282,18 @@ TEST_F(Drainwick, AMissingOrDamagedInputStopsTheRunWithNothingWritten)
 
 TEST_F(Drainwick, TheCommandLineTakesOneSimulationFile)
 {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{""},
-                                               std::vector<std::string>{"a.SIM", "b.SIM"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{""}, std::vector<std::string>{"a.SIM", "b.SIM"},
+        std::vector<std::string>{"--quiet", "a.SIM"}}) {
     const auto result = run(args);
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_NE(result.err.find("usage: drainwick simulation-file"), std::string::npos);
   }
+  const auto help = run({"--help"});
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_EQ(help.out.rfind("usage: drainwick simulation-file", 0), 0u);
+  EXPECT_EQ(run({"--version"}).out, "drainwick 1.0\n");
+  EXPECT_TRUE(listing().empty());
 }
 
 }  // namespace
