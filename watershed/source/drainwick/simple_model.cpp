@@ -16,6 +16,7 @@
 #include "platform/os/replace_file.h"
 #include "qwd/database.h"
 #include "wren/format/spreadsheet.h"
+#include "wren/tqlabmod/weather/weather_text_file.h"
 
 namespace {
 
@@ -103,15 +104,16 @@ bool simple_model::simulate(std::ostream& console, std::vector<std::string>& err
   const uint32_t day_intervals = rainfall_intensity ? 48 : 24;
   totals = Runoff_totals();
   days.clear();
+  int simulated_days = 0, days_without_precipitation = 0;
   for (;;) {
     const WREN::Date today = weather.get_today();
+    ++simulated_days;
+    if (weather.get_precipitation_quality() >= weather_quality::missing) ++days_without_precipitation;
     WREN::Dynamic_float_array storm(day_intervals, 1);
     const double precipitation_m = weather.get_curr_precipitation();
     WREN::Time storm_start(0);
-    WREN::Date current_day = today;
-    current_day.date_num = 0;
     const double storm_m = storms.get_precipitation_mm_by_interval(rainfall_intensity, interval_minutes,
-                                                                   storm_start, storm, current_day) *
+                                                                   storm_start, storm, WREN::NO_DATE) *
                            0.001;
     // Snow held in the pack, or released from it, shows here.
     if (std::fabs(precipitation_m - storm_m) >= 0.01) console << "miss match\n";
@@ -141,6 +143,10 @@ bool simple_model::simulate(std::ostream& console, std::vector<std::string>& err
     }
   }
   take_new(storms.get_problems(), warnings);
+  if (days_without_precipitation)
+    warnings.push_back(location_filename + ": " + std::to_string(days_without_precipitation) + " of " +
+                       std::to_string(simulated_days) + " days have no precipitation in the weather " +
+                       weather.weather_filename + "; they were taken as dry");
   cell_in_db.reset();
 
   console.precision(console_precision);

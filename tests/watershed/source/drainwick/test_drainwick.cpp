@@ -145,6 +145,7 @@ TEST_F(Drainwick, StormsComeFromTheLocationsDatabaseInTheIntervalsAsked)
 
   const auto first = run({"12.SIM"}, "sim_run");
   ASSERT_EQ(first.exit_status, 0) << first.err;
+  EXPECT_EQ(first.err, "");
   EXPECT_NE(first.out.find("Balance ok.\n"), std::string::npos) << first.out;
   const auto records = runoff_records();
   EXPECT_EQ(records.size(), 5u);
@@ -220,6 +221,24 @@ TEST_F(Drainwick, TheRunCoversOneDayWhenItEndsBeforeItStarts)
   ASSERT_EQ(records.size(), 1u);
   expect_values(records.at(1995200), equal_halves_of(0.030));
   EXPECT_EQ(tree.read("sim_run/runoff.txt"), "12 0.03\n");
+}
+
+TEST_F(Drainwick, DaysWithoutPrecipitationAreReportedAndTakenAsDry)
+{
+  simulation(cell_12("1995001", "1995020"));
+  location("");
+  {
+    Weather_data_QWD database(QWD_filename(tree.path("sim_run/site.qwd")), false, 0);
+    uint8_t quality = 0;
+    for (int d = 1; d <= 10; ++d)
+      database.set_precipitation_mm(QWD_date_time(1995000 + d), d == 3 ? 5.0 : 0.0, quality = 0);
+  }
+  const auto result = run({"12.SIM"}, "sim_run");
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_NE(result.err.find("drainwick: warning: site.loc: 10 of 20 days have no precipitation"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(runoff_records().size(), 1u);
 }
 
 TEST_F(Drainwick, ABalanceThatDoesNotCloseIsItsExitStatus)
