@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the suite and runs its main job on the bundled sample data: the station importer
-# and the Canadian climate importer turn the files in samples/ into databases and location
-# files in a fresh output folder, and the script prints what was stored and where.
+# Builds the two importers and runs the suite's main job on the bundled sample data: the
+# station importer and the Canadian climate importer turn the files in samples/ into
+# databases and location files in a fresh output folder, and the script prints what was
+# stored and where. Only the programs it runs are built; a second run builds nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+cmake --build build -j "$(nproc)" --target stationwx_import borealwx_import
 
 convert=build/suite/QWD/convert
 samples=$PWD/samples
@@ -40,7 +41,9 @@ done
 # ---------------------------------------------------------------------------------------------
 # The runoff model on the bundled sample cell (samples/drainwick: a watershed cell's simulation
 # file, its location with monthly storm peaks and a year of daily weather), run on a copy as
-# the watershed editor runs it: the water balance, then where the cell's outputs are.
+# the watershed editor runs it: the water balance, then where the cell's outputs are. Builds
+# the model and the database tool that counts its records.
+cmake --build build -j "$(nproc)" --target drainwick qwd_dump
 drainwick_cell=$out/drainwick
 mkdir -p "$drainwick_cell"
 cp samples/drainwick/* "$drainwick_cell/"

@@ -11,6 +11,7 @@
 #include "convert/common/canadian_importer.h"
 #include "convert/common/command_line.h"
 #include "convert/common/import_reporter.h"
+#include "platform/os/durability.h"
 
 namespace {
 
@@ -26,8 +27,11 @@ const Converter_program program_info{
     "end of the input is written with its absent days marked missing. Hourly values become\n"
     "the day's sum (precipitation, wind run) or mean (other elements); hourly directions are\n"
     "not stored. Lines of other lengths are reported and skipped.\n"
-    "Exit status: 0 when records were written, 1 when nothing was, 2 for a wrong command line.\n",
-    3};
+    "A database being written by another program is left to it; a database that cannot be\n"
+    "written (a full disk) is left as it was, and the summary says what was not stored.\n"
+    "Exit status: 0 when records were written, 1 when nothing was or the database could not be\n"
+    "written, 2 for a wrong command line.\n",
+    3, 4};
 
 // The closing summary: the records written by element; the exit status.
 int summary(const Canadian_import_result& result, const std::string& input)
@@ -42,6 +46,16 @@ int summary(const Canadian_import_result& result, const std::string& input)
     std::cout << "  element " << element << " (" << canadian_element(element).description
               << "): " << tally.records << (tally.records == 1 ? " record" : " records") << " of "
               << years_text(tally.first_year, tally.last_year) << '\n';
+  if (result.records_not_stored) {
+    const std::size_t lost = result.records_not_stored;
+    std::cout << "Not stored: " << lost << (lost == 1 ? " record" : " records")
+              << (result.records_written ? "" : "; the database is as it was before this run")
+              << " (see the errors)\n";
+    for (const auto& [element, tally] : result.elements_not_stored)
+      std::cout << "  element " << element << " (" << canadian_element(element).description
+                << "): " << tally.records << (tally.records == 1 ? " record" : " records") << " of "
+                << years_text(tally.first_year, tally.last_year) << " not stored\n";
+  }
   for (const auto& [element, lines] : result.hourly_lines_not_stored)
     std::cout << "  Hourly element " << element << " (" << canadian_element(element).description
               << "): " << lines << (lines == 1 ? " line" : " lines") << " not stored\n";
@@ -49,6 +63,8 @@ int summary(const Canadian_import_result& result, const std::string& input)
   if (errors)
     std::cerr << "borealwx_import: " << errors << (errors == 1 ? " line" : " lines")
               << " with errors (see above)\n";
+  if (records == 0 && result.records_not_stored == 0 && result.lines_read > 0)
+    std::cerr << "borealwx_import: " << input << ": no line gave a record to store\n";
   return records > 0 && !result.read_failed && !result.write_failed ? 0 : 1;
 }
 
@@ -56,8 +72,10 @@ int summary(const Canadian_import_result& result, const std::string& input)
 
 int main(int argc, char** argv)
 {
+  platform::report_file_size_limit_as_error();
   const Command_words command = read_command_line(argc, argv, program_info);
   if (command.exit_code) return *command.exit_code;
+  if (command.words[1].empty()) return usage_error(program_info, "the database name is empty");
   Console_import_reporter reporter(program_info.name);
   Borealwx_import_format_convertor importer(command.words[1], command.words[2], reporter);
   const Canadian_import_result result = importer.convert();

@@ -31,23 +31,40 @@ Canadian_import_result Borealwx_import_format_convertor::convert()
   result_.started = true;
   std::string line;
   while (in.next(line)) {
+    // One step per station and year: the station's 7 characters and the year's 4.
+    const std::string progress = line.size() >= 11 ? line.substr(0, 7) + ' ' + line.substr(7, 4) : "";
+    if (!progress.empty() && progress != last_progress_) {
+      reporter_.progress(progress);
+      last_progress_ = progress;
+    }
     handle(line, in.line_number());
-    reporter_.progress(line.substr(0, 20) + '\r');
   }
   if (in.failed()) {
     reporter_.end_progress();
     reporter_.problem(in.error());
     result_.read_failed = true;
   }
-  if (in.line_number() == 0) reporter_.problem(input_ + ": empty file");
+  result_.lines_read = in.line_number();
+  if (in.line_number() == 0 && !in.failed()) reporter_.problem(input_ + ": empty file");
   write_incomplete_years();
   reporter_.end_progress();
-  if (database_ && !database_->finish()) {
+  if (database_ && !unusable_ && !database_->finish()) {
+    // The database was cut back to what it held before: nothing of this run is on file.
     reporter_.problem(database_->get_problem());
     result_.write_failed = true;
+    result_.records_not_stored += result_.records_written;
+    result_.records_written = 0;
+    for (const auto& [element, tally] : result_.elements) {
+      Archive_element_tally& lost = result_.elements_not_stored[element];
+      lost.records += tally.records;
+      lost.first_year = std::min(lost.first_year, tally.first_year);
+      lost.last_year = std::max(lost.last_year, tally.last_year);
+    }
+    result_.elements.clear();
   }
   database_.reset();
   result_.database_file = platform::resolve_path(database_name_);
+  reporter_.finish();
   return result_;
 }
 
@@ -70,6 +87,7 @@ QWD_indexed_database* Borealwx_import_format_convertor::database()
       reporter_.problem(database_->get_problem().empty() ? database_name_ + ": cannot be written"
                                                          : database_->get_problem());
       unusable_ = true;
+      result_.write_failed = true;
     }
   }
   return unusable_ ? nullptr : database_.get();
@@ -77,15 +95,17 @@ QWD_indexed_database* Borealwx_import_format_convertor::database()
 
 void Borealwx_import_format_convertor::append(QWD_data_record* record, int element, int year)
 {
-  if (QWD_indexed_database* db = database()) {
-    Archive_element_tally& tally = result_.elements[element];
-    ++tally.records;
-    tally.first_year = std::min(tally.first_year, year);
-    tally.last_year = std::max(tally.last_year, year);
+  QWD_indexed_database* db = database();
+  Archive_element_tally& tally = db ? result_.elements[element] : result_.elements_not_stored[element];
+  ++tally.records;
+  tally.first_year = std::min(tally.first_year, year);
+  tally.last_year = std::max(tally.last_year, year);
+  if (db) {
     db->append_record(record, false);
     ++result_.records_written;
   } else {
     delete record;
+    ++result_.records_not_stored;
   }
 }
 

@@ -28,12 +28,17 @@ struct Archive_element_tally {
 struct Canadian_import_result {
   bool started = false;       // false when the input could not be opened: nothing was done
   std::string database_file;  // the database's path as found or created ("x.QWD")
+  std::size_t lines_read = 0;
   std::size_t records_written = 0;
+  // Records that did not reach the database: it could not be used, or writing it failed
+  // (it is then as it was before the run).
+  std::size_t records_not_stored = 0;
   std::size_t incomplete_years = 0;  // years written with absent days marked missing
   std::size_t lines_with_errors = 0;
-  bool read_failed = false;                            // the input could not be read to its end
-  bool write_failed = false;                           // the database could not be written
-  std::map<int, Archive_element_tally> elements;       // by element number
+  bool read_failed = false;                       // the input could not be read to its end
+  bool write_failed = false;                      // the database could not be used or written
+  std::map<int, Archive_element_tally> elements;  // by element number
+  std::map<int, Archive_element_tally> elements_not_stored;
   std::map<int, std::size_t> hourly_lines_not_stored;  // by element number
 };
 
@@ -70,4 +75,5 @@ class Borealwx_import_format_convertor {
   std::unique_ptr<QWD_indexed_database> database_;
   bool unusable_ = false;
   Canadian_import_result result_;
+  std::string last_progress_;
 };

@@ -24,19 +24,24 @@ Command_words read_command_line(int argc, const char* const* argv, const Convert
         result.exit_code = 0;
         return result;
       }
-      std::cerr << program.name << ": unknown option " << word << "\nUsage: " << program.name << ' '
-                << program.usage << "\n(" << program.name << " --help for more)\n";
-      result.exit_code = 2;
+      result.exit_code = usage_error(program, "unknown option " + word);
       return result;
     }
     result.words.push_back(word);
   }
-  if (result.words.size() < program.least_words) {
-    std::cerr << program.name << ": too few arguments\nUsage: " << program.name << ' ' << program.usage
-              << "\n(" << program.name << " --help for more)\n";
-    result.exit_code = 2;
-  }
+  if (result.words.size() < program.least_words)
+    result.exit_code = usage_error(program, "too few arguments");
+  else if (result.words.size() > program.most_words)
+    result.exit_code = usage_error(
+        program, "too many arguments (\"" + result.words[program.most_words] + "\" and after it)");
   return result;
+}
+
+int usage_error(const Converter_program& program, const std::string& message)
+{
+  std::cerr << program.name << ": " << message << "\nUsage: " << program.name << ' ' << program.usage << "\n("
+            << program.name << " --help for more)\n";
+  return 2;
 }
 
 std::string lower_case(std::string text)

@@ -3,19 +3,25 @@
 // so files written on Windows (CR LF) or on old Macintosh systems (CR) read the same as files
 // written here: the Canadian archive
 // tells its kinds of line apart by their length, and the station file's columns are counted
-// from the start of the line.
+// from the start of the line. A UTF-8 byte-order mark at the start of the file is skipped.
+// A line longer than the reader's bound (far above the longest line of any input format)
+// ends the reading with an error, so that a file without line ends (a binary file, a device)
+// never fills memory.
 #include <cstddef>
 #include <fstream>
 #include <string>
 
 class Line_reader {
  public:
-  explicit Line_reader(const std::string& path);
+  // No input format of the converters has lines of more than a thousand bytes.
+  static constexpr std::size_t default_longest_line = 65536;
+
+  explicit Line_reader(const std::string& path, std::size_t longest_line = default_longest_line);
   // False when the file could not be opened; `error` says why.
   bool is_open() const { return open_; }
   const std::string& error() const { return error_; }
-  // The next line without its line end; false at the end of the file or on a read error
-  // (then `failed` is true and `error` says why).
+  // The next line without its line end; false at the end of the file, on a read error or at a
+  // line longer than the bound (then `failed` is true and `error` says why, naming the file).
   bool next(std::string& line);
   bool failed() const { return failed_; }
   // 1-based number of the line last returned.
@@ -24,13 +30,13 @@ class Line_reader {
 
  private:
   std::string path_;
+  std::size_t longest_line_;
   std::ifstream in_;
   bool open_ = false;
   bool failed_ = false;
+  bool started_ = false;  // the byte-order mark was looked for
   std::size_t line_number_ = 0;
   std::string error_;
-  std::string text_;                      // what the last LF ended
-  std::size_t rest_ = std::string::npos;  // where its next line starts; npos when used up
 };
 
 // "file:line: message", the form of every input error the converters print.

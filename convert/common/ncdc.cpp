@@ -1,5 +1,7 @@
 #include "convert/common/ncdc.h"
 
+#include <cstdlib>
+
 #include "convert/common/labeled_enum.h"
 #include "platform/os/c_numbers.h"
 #include "qwd/standard_codes.h"
@@ -92,13 +94,6 @@ std::string trim(std::string text)
   return text.substr(start);
 }
 
-int16_t to_int16(int32_t v)
-{
-  if (v > INT16_MAX) return INT16_MAX;
-  if (v < INT16_MIN) return INT16_MIN;
-  return static_cast<int16_t>(v);
-}
-
 constexpr int32_t ncdc_missing_value = -99999;
 
 }  // namespace
@@ -146,18 +141,49 @@ std::string DDMM_text(int16_t ddmm, char negative_letter, char positive_letter)
   return text;
 }
 
-bool NCDC_location::read(std::string_view line)
+bool NCDC_location::read(std::string_view line, std::string* error)
 {
+  *this = NCDC_location{};
+  const auto damaged = [error](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
   station = trim(field(line, 0, 7).substr(0, 6));
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if ((c < 0x20 && c != '\t') || c == 0x7F)
+      return damaged("byte " + std::to_string(c) + " at column " + std::to_string(i + 1) + " is not text");
+  }
+  if (station.empty()) return damaged("no station number in columns 1-6");
   second_code = trim_right(field(line, 7, 6));
   name = trim_right(field(line, 13, 30));
   country = trim_right(field(line, 43, 32));
   state = trim_right(field(line, 75, 3));
   county = trim_right(field(line, 78, 26));
   number = static_cast<uint8_t>(platform::read_int32(field(line, 104, 3)));
-  latitude_DDMM = to_int16(platform::read_int32(field(line, 107, 7)));
-  longitude_DDMM = to_int16(platform::read_int32(field(line, 114, 7)));
-  elevation_column = line.size() > 121 ? static_cast<float>(platform::read_double(line.substr(121))) : 0.0f;
+  if (line.size() <= 121)
+    return damaged("the line ends at column " + std::to_string(line.size()) +
+                   ", before its elevation (from column 122)");
+  // Degrees and minutes as DDMM: the minutes below 60, the degrees within the globe.
+  const auto ddmm = [&](std::size_t pos, const char* what, int32_t most, int16_t& value) {
+    int32_t number = 0;
+    const std::string text = field(line, pos, 7);
+    if (!platform::parse_int32(text, number) || number < -most || number > most ||
+        std::abs(number % 100) >= 60) {
+      damaged(std::string(what) + " \"" + text + "\" (columns " + std::to_string(pos + 1) + "-" +
+              std::to_string(pos + 7) + ") is not degrees and minutes");
+      return false;
+    }
+    value = static_cast<int16_t>(number);
+    return true;
+  };
+  if (!ddmm(107, "latitude", 9000, latitude_DDMM) || !ddmm(114, "longitude", 18000, longitude_DDMM))
+    return false;
+  double feet = 0;
+  const std::string elevation = std::string(line.substr(121));
+  if (!platform::parse_double(elevation, feet) || !(std::abs(feet) < 100000))
+    return damaged("elevation \"" + elevation + "\" (from column 122) is not a number of feet");
+  elevation_column = static_cast<float>(feet);
   return true;
 }
 

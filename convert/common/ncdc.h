@@ -55,9 +55,11 @@ struct NCDC_location {
   int16_t longitude_DDMM = 0;
   float elevation_column = 0;  // feet, as the list gives it
 
-  // Reads one fixed-width line; trailing blanks leave the texts. Always true: a short line
-  // leaves the missing fields empty or 0.
-  bool read(std::string_view line);
+  // Reads one fixed-width line; trailing blanks leave the texts. False, with `error` (when
+  // given) saying why, for a damaged line: bytes that are not text, no station number, a
+  // line that ends before its elevation, or a latitude, longitude or elevation that is not
+  // a number in range. The fields read so far are kept (the station number, for a report).
+  bool read(std::string_view line, std::string* error = nullptr);
   const std::string& get_key() const { return station; }
   double get_latitude() const { return DDMM_to_degrees(latitude_DDMM); }
   double get_longitude() const { return DDMM_to_degrees(longitude_DDMM); }

@@ -1,6 +1,8 @@
 #include "convert/common/station_importer.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "convert/common/import_reporter.h"
 #include "convert/common/line_reader.h"
@@ -25,12 +27,16 @@ std::string station_file_name(const std::string& station, const char* extension)
 
 class Station_database {
  public:
-  explicit Station_database(const std::string& station) : file_(station_file_name(station, ".QWD")) {}
+  explicit Station_database(const std::string& station)
+      : station_(station), file_(station_file_name(station, ".QWD"))
+  {
+  }
+  const std::string& station() const { return station_; }
   const std::string& file() const { return file_; }
 
   // The station's database, opened (an existing file is extended) or created; null when it
-  // cannot be used, with `error` saying why. A database that could not be used once is not
-  // tried again: a damaged or locked file stays as it is and is reported once.
+  // cannot be used, with `error` saying why. A database that could not be used or written
+  // once is not tried again: a damaged or locked file stays as it is and is reported once.
   QWD_indexed_database* open(std::string& error)
   {
     if (unusable_) return nullptr;
@@ -47,20 +53,29 @@ class Station_database {
     return database_.get();
   }
   bool is_open() const { return database_ != nullptr; }
-  // Finishes the database: every modified record is written. False when a write failed.
+  // A write of the open database failed: what it holds of this opening is lost.
+  bool write_failed() const { return database_ && !database_->writes_allowed(); }
+  // Finishes the database: every modified record is written. False when a write failed; the
+  // database is then as it was before this opening, and is not used again.
   bool close(std::string& error)
   {
     if (!database_) return true;
     const bool written = database_->finish();
-    if (!written)
+    if (!written) {
       error = database_->get_problem().empty() ? file_ + ": cannot be written" : database_->get_problem();
+      unusable_ = true;
+    }
     database_.reset();
     return written;
   }
 
   std::size_t last_use = 0;
+  // What this opening stored, counted as on file once the database is finished.
+  std::map<std::string, Station_element_tally> pending;
+  std::size_t pending_values = 0;
 
  private:
+  std::string station_;
   std::string file_;
   std::unique_ptr<QWD_indexed_database> database_;
   bool unusable_ = false;
@@ -84,12 +99,27 @@ void stationwx_import_format_convertor::load_NCDC_station_list(const std::string
   std::string line;
   list.next(line);
   list.next(line);
+  std::size_t stations = 0, damaged = 0;
   while (list.next(line)) {
     if (line.empty()) continue;
     NCDC_location location;
-    location.read(line);
-    if (!location.station.empty()) locations_.emplace(location.station, location);
+    std::string error;
+    if (!location.read(line, &error)) {
+      ++damaged;
+      reporter_.line_problem(list_file, list.line_number(), error + "; no location file for this station");
+      if (!location.station.empty() && station_number_names_file(location.station))
+        damaged_locations_.emplace(location.station, "line " + std::to_string(list.line_number()) + " of " +
+                                                         list_file + " is damaged");
+      continue;
+    }
+    ++stations;
+    locations_.emplace(location.station, location);
   }
+  if (list.failed())
+    reporter_.problem(list.error() + ": stations listed after it get no location file");
+  else if (stations == 0 && damaged == 0)
+    reporter_.problem(list_file +
+                      ": no station lines after its two header lines: no location files are written");
 }
 
 Station_import_result stationwx_import_format_convertor::convert(const std::string& filter)
@@ -102,7 +132,8 @@ Station_import_result stationwx_import_format_convertor::convert(const std::stri
   }
   std::string line;
   if (!in.next(line)) {
-    reporter_.problem(station_file_ + ": empty file, no header line");
+    reporter_.problem(in.failed() ? in.error() : station_file_ + ": empty file, no header line");
+    reporter_.finish();
     return result_;
   }
   result_.started = true;
@@ -136,7 +167,7 @@ Station_import_result stationwx_import_format_convertor::convert(const std::stri
   }
   for (auto& [key, db] : databases_) close(*db);
   databases_.clear();
-  reporter_.end_progress();
+  reporter_.finish();
   return result_;
 }
 
@@ -158,10 +189,20 @@ Station_database& stationwx_import_format_convertor::station_database(const std:
     if (location != locations_.end()) {
       const std::string loc_file = station_file_name(station, ".loc");
       std::string error;
-      if (platform::replace_file_contents(loc_file, location->second.location_file_text(), &error))
+      std::error_code ec;
+      const bool existed = std::filesystem::exists(loc_file, ec) || ec;
+      if (platform::replace_file_contents(loc_file, location->second.location_file_text(), &error)) {
         summary.location_file = loc_file;
-      else
+        summary.location_file_made = !existed;
+      } else {
+        reporter_.end_progress();
         reporter_.problem(error);
+        summary.location_problem = loc_file + " could not be written";
+        ++result_.location_files_missing;
+      }
+    } else if (const auto damaged = damaged_locations_.find(station); damaged != damaged_locations_.end()) {
+      summary.location_problem = damaged->second;
+      ++result_.location_files_missing;
     }
   }
   Station_database& db = *found->second;
@@ -183,17 +224,22 @@ void stationwx_import_format_convertor::store(const NCDC_element_record& record,
 {
   Station_database& db = station_database(record.station);
   Station_import& summary = result_.stations[record.station];
-  reporter_.progress("\r" + std::to_string(record.year) + ' ' + std::to_string(record.month) + ' ' +
-                     record.element_code);
+  const std::string progress = record.station + ' ' + std::to_string(record.year);
+  if (progress != last_progress_) {
+    reporter_.progress(progress);
+    last_progress_ = progress;
+  }
+  // A database whose write failed takes no more lines.
+  if (db.write_failed()) close(db);
   // The station's database is made with its first line, whatever that line's element, so
   // that every station the summary lists has its database.
   std::string error;
   QWD_indexed_database* database = db.open(error);
   if (!database) {
-    if (summary.lines_not_stored++ == 0) {
-      report(line_number, error + "; the station's lines are not stored");
-      result_.write_failed = true;
-    }
+    // Reported once: when the database was first found unusable, or when its write failed.
+    ++summary.lines_not_stored;
+    if (!error.empty()) report(line_number, error + "; the station's lines are not stored");
+    result_.write_failed = true;
     return;
   }
   const NCDC_imported_element* imported = find_imported_element(record.element);
@@ -211,7 +257,7 @@ void stationwx_import_format_convertor::store(const NCDC_element_record& record,
   }
   const QWD_data_record_creation_layout layout(QWD_data_set_year_var_units, imported->variable_code,
                                                imported->preferred_units_code, QWD_step_day, 0, 366);
-  Station_element_tally& tally = summary.elements[record.element_code];
+  Station_element_tally& tally = db.pending[record.element_code];
   const int days = WREN::date_days_in_month(record.year, record.month);
   WREN::Date date;
   for (int d = 1; d <= days; ++d) {
@@ -231,16 +277,36 @@ void stationwx_import_format_convertor::store(const NCDC_element_record& record,
     if (record.quality[d - 1] >= QWD_attribute_missing) ++tally.missing;
     tally.first_year = std::min<int>(tally.first_year, record.year);
     tally.last_year = std::max<int>(tally.last_year, record.year);
-    ++result_.values_stored;
+    ++db.pending_values;
   }
 }
 
 void stationwx_import_format_convertor::close(Station_database& db)
 {
   std::string error;
-  if (!db.close(error)) {
+  const bool written = db.close(error);
+  Station_import& summary = result_.stations[db.station()];
+  if (written) {
+    for (const auto& [element, pending] : db.pending) {
+      Station_element_tally& tally = summary.elements[element];
+      tally.values += pending.values;
+      tally.missing += pending.missing;
+      tally.first_year = std::min(tally.first_year, pending.first_year);
+      tally.last_year = std::max(tally.last_year, pending.last_year);
+    }
+    result_.values_stored += db.pending_values;
+  } else {
     reporter_.end_progress();
     reporter_.problem(error);
+    summary.values_not_stored += db.pending_values;
+    result_.values_not_stored += db.pending_values;
     result_.write_failed = true;
+    // A database this run made and had to remove leaves no location file of this run behind.
+    std::error_code ec;
+    if (summary.location_file_made && !std::filesystem::exists(db.file(), ec) && !ec &&
+        std::filesystem::remove(summary.location_file, ec))
+      summary.location_file.clear();
   }
+  db.pending.clear();
+  db.pending_values = 0;
 }

@@ -25,9 +25,15 @@ struct Station_element_tally {
 struct Station_import {
   std::string database_file;  // "250130.QWD"
   std::string location_file;  // "250130.loc", empty when none was written
+  bool location_file_made = false;  // there was no such file before this run
+  // Why the station has no location file although the station list has a line for it
+  // ("line 5 of sodstn.txt is damaged"); empty otherwise.
+  std::string location_problem;
   // Lines of the station not stored because its database could not be used.
   std::size_t lines_not_stored = 0;
-  std::map<std::string, Station_element_tally> elements;  // by element code
+  // Daily values that were taken back because writing the database failed.
+  std::size_t values_not_stored = 0;
+  std::map<std::string, Station_element_tally> elements;  // by element code, what is on file
 };
 
 struct Station_import_result {
@@ -37,7 +43,9 @@ struct Station_import_result {
   std::size_t lines = 0;     // station lines read (blank lines not counted)
   std::size_t matching = 0;  // of them, lines of the station asked for (all without one)
   std::size_t values_stored = 0;
+  std::size_t values_not_stored = 0;  // taken back because a database could not be written
   std::size_t lines_with_errors = 0;
+  std::size_t location_files_missing = 0;          // stations of the station list without their location file
   bool read_failed = false;                        // the station file could not be read to its end
   bool write_failed = false;                       // a station's database could not be used or written
   std::map<std::string, Station_import> stations;  // by station number
@@ -52,7 +60,8 @@ class stationwx_import_format_convertor {
   stationwx_import_format_convertor& operator=(const stationwx_import_format_convertor&) = delete;
 
   // Reads the station list "sodstn.txt" (two header lines, then one station a line). Without
-  // it no location files are written; the import itself goes on.
+  // it no location files are written; the import itself goes on. A damaged line is reported
+  // with the list's name and line number; its station gets no location file.
   void load_NCDC_station_list(const std::string& list_file);
 
   // The line loop: every line of the station `filter` (every line when it is empty) is stored
@@ -69,7 +78,9 @@ class stationwx_import_format_convertor {
   Import_reporter& reporter_;
   NCDC_columns columns_;
   std::map<std::string, NCDC_location> locations_;
+  std::map<std::string, std::string> damaged_locations_;  // station: why it has no location
   std::map<std::string, std::unique_ptr<Station_database>> databases_;
   std::size_t use_counter_ = 0;
+  std::string last_progress_;
   Station_import_result result_;
 };

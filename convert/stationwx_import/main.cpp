@@ -11,6 +11,7 @@
 #include "convert/common/command_line.h"
 #include "convert/common/import_reporter.h"
 #include "convert/common/station_importer.h"
+#include "platform/os/durability.h"
 
 namespace {
 
@@ -25,9 +26,10 @@ const Converter_program program_info{
     "  station    only the lines of this station number\n"
     "Stored elements: TMAX, TMIN, TOBS (degrees C), PRCP, SNOW, SNWD (mm). An existing\n"
     "database is extended; values it holds with a better quality stay.\n"
-    "Exit status: 0 when values were stored and every station's database was written, 1 when\n"
-    "not, 2 for a wrong command line.\n",
-    3};
+    "A station whose line in the station list is damaged gets no location file.\n"
+    "Exit status: 0 when values were stored and every station's database and location file\n"
+    "was written, 1 when not, 2 for a wrong command line.\n",
+    3, 4};
 
 // The closing summary: what each station's database received; the exit status.
 int summary(const Station_import_result& result, const std::string& station_file, const std::string& filter)
@@ -38,13 +40,23 @@ int summary(const Station_import_result& result, const std::string& station_file
   const std::size_t stations = result.stations.size();
   std::cout << "Imported " << result.values_stored << " daily values of " << stations << " station"
             << (stations == 1 ? "" : "s") << " from " << station_file << " into " << folder << '\n';
+  if (result.values_not_stored)
+    std::cout << "Not stored: " << result.values_not_stored
+              << " daily values, taken back because a database could not be written (see the errors)\n";
   for (const auto& [key, station] : result.stations) {
     std::cout << "  " << station.database_file;
     if (!station.location_file.empty()) std::cout << " and " << station.location_file;
+    std::string problems;
+    const auto add = [&problems](const std::string& text) {
+      problems += (problems.empty() ? ": " : "; ") + text;
+    };
+    if (station.values_not_stored)
+      add("writing failed, " + std::to_string(station.values_not_stored) + " daily values not stored");
     if (station.lines_not_stored)
-      std::cout << ": not written, " << station.lines_not_stored
-                << (station.lines_not_stored == 1 ? " line" : " lines") << " not stored";
-    std::cout << '\n';
+      add("not written, " + std::to_string(station.lines_not_stored) +
+          (station.lines_not_stored == 1 ? " line" : " lines") + " not stored");
+    if (!station.location_problem.empty()) add("no location file, " + station.location_problem);
+    std::cout << problems << '\n';
     for (const auto& [element, tally] : station.elements)
       std::cout << "    " << element << ": " << tally.values << " days of "
                 << years_text(tally.first_year, tally.last_year) << " (" << tally.missing << " missing)\n";
@@ -63,13 +75,19 @@ int summary(const Station_import_result& result, const std::string& station_file
     std::cerr << "stationwx_import: no line of station \"" << filter << "\" in " << station_file << '\n';
   else if (result.lines == 0)
     std::cerr << "stationwx_import: " << station_file << ": no station lines\n";
-  return result.values_stored > 0 && !result.read_failed && !result.write_failed ? 0 : 1;
+  else if (result.values_stored == 0 && result.values_not_stored == 0)
+    std::cerr << "stationwx_import: " << station_file << ": no line gave a daily value to store\n";
+  return result.values_stored > 0 && !result.read_failed && !result.write_failed &&
+                 result.location_files_missing == 0
+             ? 0
+             : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+  platform::report_file_size_limit_as_error();
   const Command_words command = read_command_line(argc, argv, program_info);
   if (command.exit_code) return *command.exit_code;
   const std::string& station_file = command.words[2];

@@ -14,6 +14,7 @@
 #include "convert/common/command_line.h"
 #include "convert/common/rzwqm.h"
 #include "platform/os/c_numbers.h"
+#include "platform/os/durability.h"
 #include "platform/os/path_map.h"
 #include "platform/os/replace_file.h"
 #include "qwd/database.h"
@@ -31,9 +32,10 @@ const Converter_program program_info{
     "rainfall of every storm record). Existing files are replaced.\n"
     "  operation  \"export\"\n"
     "  database   its extension becomes \".QWD\"; it must hold a location record\n"
-    "  years      from 0 to 9999; 0 and 9999 (every year) when absent\n"
+    "  years      from 0 to 9999, the first not after the last; 0 and 9999 (every year) when\n"
+    "             absent. Years without a day of data write nothing.\n"
     "Exit status: 0 when both files were written, 1 when not, 2 for a wrong command line.\n",
-    2};
+    2, 4};
 
 struct Daily_element {
   const char* name;
@@ -60,6 +62,30 @@ bool replace_file(const std::string& path, const std::string& text)
   return false;
 }
 
+// What a name that is not a plain file names, for the message; empty for a plain file or
+// nothing at all.
+std::string not_a_file(const std::filesystem::file_status& status)
+{
+  using std::filesystem::file_type;
+  switch (status.type()) {
+    case file_type::directory:
+      return "a folder";
+    case file_type::character:
+    case file_type::block:
+      return "a device";
+    case file_type::fifo:
+      return "a pipe";
+    case file_type::socket:
+      return "a socket";
+    case file_type::regular:
+    case file_type::not_found:
+    case file_type::none:
+      return {};
+    default:
+      return "not a plain file";
+  }
+}
+
 RZWQM_date calendar(const WREN::Date& date)
 {
   int year = 0, month = 0, day = 0;
@@ -71,18 +97,31 @@ RZWQM_date calendar(const WREN::Date& date)
 
 int main(int argc, char** argv)
 {
+  platform::report_file_size_limit_as_error();
   const Command_words command = read_command_line(argc, argv, program_info);
   if (command.exit_code) return *command.exit_code;
   const std::string operation = lower_case(command.words[0]);
   int16_t first_arg = 0, last_arg = 9999;
-  if (!read_year(command.words, 2, 0, first_arg) || !read_year(command.words, 3, 9999, last_arg)) {
-    std::cerr << "wxexport: the years must be whole numbers from 0 to 9999\n";
-    return 2;
-  }
-  if (operation != "export") {
-    std::cerr << "wxexport: unknown operation \"" << command.words[0]
-              << "\" (only \"export\" writes files)\n";
-    return 2;
+  if (!read_year(command.words, 2, 0, first_arg) || !read_year(command.words, 3, 9999, last_arg))
+    return usage_error(program_info, "the years must be whole numbers from 0 to 9999");
+  if (first_arg > last_arg)
+    return usage_error(program_info, "the first year (" + std::to_string(first_arg) +
+                                         ") is after the last (" + std::to_string(last_arg) + ")");
+  if (operation != "export")
+    return usage_error(program_info,
+                       "unknown operation \"" + command.words[0] + "\" (only \"export\" writes files)");
+  if (command.words[1].empty()) return usage_error(program_info, "the database name is empty");
+  // A folder or a device given as the database is named as what it is, also before the
+  // extension ".QWD" is put to its name.
+  {
+    std::error_code ignored;
+    const std::string given = platform::resolve_path(command.words[1]);
+    const std::string kind = not_a_file(std::filesystem::status(given, ignored));
+    if (!kind.empty()) {
+      std::cerr << "wxexport: " << command.words[1] << " is " << kind
+                << ", not a database; nothing exported\n";
+      return 1;
+    }
   }
   const QWD_filename database_name(command.words[1].c_str(), "Database");
   const std::string database_path = platform::resolve_path(database_name);
@@ -91,6 +130,10 @@ int main(int argc, char** argv)
   if (error && status.type() != std::filesystem::file_type::not_found) {
     // A name the file system refuses (too long, a folder that cannot be searched ...).
     std::cerr << "wxexport: " << database_name << ": " << error.message() << "; nothing exported\n";
+    return 1;
+  }
+  if (const std::string kind = not_a_file(status); !kind.empty()) {
+    std::cerr << "wxexport: " << database_name << " is " << kind << ", not a database; nothing exported\n";
     return 1;
   }
   if (!std::filesystem::is_regular_file(status)) {
@@ -169,19 +212,31 @@ int main(int argc, char** argv)
       {"solar radiation", QWD_STD_VC_solar_radiation, QWD_STD_UC_MJ_per_square_meter},
       {"max. relative humidity", QWD_STD_VC_max_relative_humidity, QWD_STD_UC_percent},
       {"min. relative humidity", QWD_STD_VC_min_relative_humidity, QWD_STD_UC_percent}};
-  std::size_t days = 0;
+  std::size_t days = 0, days_with_data = 0;
   for (WREN::Date date = start; first_year <= last_year && date <= end; date.inc()) {
     float values[6];
+    bool any = false;
     for (int e = 0; e < 6; ++e) {
       QWD_time_query query(QWD_date_time(date.date_num), QWD_time_query::at);
       uint32_t units = elements[e].units_code;
       uint8_t attribute = 0;
       values[e] = database.get_no_create(elements[e].variable_code, query, units, attribute);
-      if (attribute >= QWD_attribute_missing) ++elements[e].missing;
+      if (attribute >= QWD_attribute_missing)
+        ++elements[e].missing;
+      else
+        any = true;
     }
     met += rzwqm_met_record(date.get_DOY(), date.get_year(), values[0], values[1], values[2], values[3],
                             (values[4] + values[5]) * 0.5f);
     ++days;
+    if (any) ++days_with_data;
+  }
+  // Files of headers alone would replace the user's files with nothing of use.
+  if (days_with_data == 0) {
+    std::cerr << "wxexport: " << database_path << ": no day in the years asked for ("
+              << years_text(first_arg, last_arg)
+              << ") holds daily weather; nothing exported, existing files are left as they were\n";
+    return 1;
   }
 
   const std::string stem = database_path.substr(0, database_path.size() - 4);

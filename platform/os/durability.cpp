@@ -1,8 +1,11 @@
 #include "platform/os/durability.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 
 namespace platform {
 
@@ -43,6 +46,23 @@ bool flush_file(int fd)
   if (::fsync(fd) != 0) return false;
   if (durability_traced()) trace_durability(Durability_step::flush_file, name_of_descriptor(fd));
   return true;
+}
+
+bool cut_file(const std::string& path, long long length, std::string& error)
+{
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  bool ok = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(length)) == 0 && flush_file(fd);
+  if (!ok) error = std::strerror(errno);
+  if (fd >= 0 && ::close(fd) != 0 && ok) {
+    error = std::strerror(errno);
+    ok = false;
+  }
+  return ok;
+}
+
+void report_file_size_limit_as_error()
+{
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool flush_folder(int fd)

@@ -33,13 +33,14 @@ struct Collecting_reporter : Import_reporter {
   }
   void problem(const std::string& message) override { events.push_back("problem " + message); }
   void note(const std::string& line) override { events.push_back("note " + line); }
+  void finish() override { events.push_back("finish"); }
 
-  // The events other than progress, in order.
+  // The events other than progress and the end, in order.
   std::vector<std::string> messages() const
   {
     std::vector<std::string> out;
     for (const std::string& e : events)
-      if (e.rfind("progress", 0) != 0 && e != "end progress") out.push_back(e);
+      if (e.rfind("progress", 0) != 0 && e != "end progress" && e != "finish") out.push_back(e);
     return out;
   }
 };
@@ -159,12 +160,17 @@ TEST(StationImporterLibrary, ResultTellsWhatEachStationReceived)
 
   EXPECT_EQ(reporter.messages(),
             std::vector<std::string>{"stations.txt:6: month \"13\" is not 1 to 12; line skipped"});
-  // A problem starts on a line of its own, and the last progress line is ended.
+  // A problem starts on a line of its own; progress is one step per station and year; the
+  // reporter is told when the import has ended.
   const auto problem = std::find(reporter.events.begin(), reporter.events.end(), reporter.messages()[0]);
   ASSERT_NE(problem, reporter.events.begin());
   EXPECT_EQ(*(problem - 1), "end progress");
-  EXPECT_EQ(reporter.events.front(), "progress \r1999 2 TMAX");
-  EXPECT_EQ(reporter.events.back(), "end progress");
+  std::vector<std::string> progress;
+  for (const std::string& e : reporter.events)
+    if (e.rfind("progress ", 0) == 0) progress.push_back(e);
+  EXPECT_EQ(progress, (std::vector<std::string>{"progress 250130 1999", "progress 471416 2000",
+                                                "progress 471416 2001"}));
+  EXPECT_EQ(reporter.events.back(), "finish");
 }
 
 TEST(StationImporterLibrary, DatabaseThatCannotBeUsedIsReportedOnce)
@@ -255,7 +261,8 @@ TEST(CanadianImporterLibrary, ResultTellsWhatWasWritten)
             (std::vector<std::string>{
                 "archive.txt:5: a line of 99 characters is none of the archive's kinds; line skipped",
                 "note Station 3012205 1996 element 1: 60 of 366 days; the others are marked missing"}));
-  EXPECT_EQ(reporter.events.front(), "progress 3012205199601001 001\r");
+  EXPECT_EQ(reporter.events.front(), "progress 3012205 1996");
+  EXPECT_EQ(reporter.events.back(), "finish");
 
   uint8_t attribute = 0;
   EXPECT_FLOAT_EQ(stored_value(result.database_file, QWD_STD_VC_max_temperature, 1996, 2, 29,

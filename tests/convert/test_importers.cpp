@@ -90,7 +90,9 @@ TEST(StationImporter, ImportsStationsWithLocationFiles)
   }));
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_NE(run.out.find("\r1999 2 TMAX"), std::string::npos);
+  // Progress into a file: one line per station and year, no carriage returns.
+  EXPECT_EQ(run.out.rfind("250130 1999\n471416 2000\n000001 1999\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.find('\r'), std::string::npos);
 
   const fs::path alliance = setup.work / "250130.QWD";
   ASSERT_TRUE(fs::exists(alliance));

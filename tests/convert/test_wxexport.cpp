@@ -131,18 +131,15 @@ TEST(RzwqmExporter, WritesMeteorologyAndBreakPointFiles)
   EXPECT_FALSE(fs::exists(tmp.root / "QWD_index_debug.txt"));
 }
 
-TEST(RzwqmExporter, YearsOutsideTheDataGiveHeadersOnly)
+TEST(RzwqmExporter, YearsInTheWrongOrderAreAUsageError)
 {
   Temp_tree tmp;
   build_site(tmp.root / "site.QWD");
   const Program_output run = export_site(tmp.root, {"export", "site", "2001", "1990"});
-  EXPECT_EQ(run.exit_status, 0) << run.err;
-  const std::string met = read_file(tmp.root / "site.met");
-  const std::string expected = read_file(data_folder + "/site.met");
-  const std::string rule = std::string(80, '=') + "\r\n";
-  // The header ends with the third ruler; no record line follows.
-  EXPECT_EQ(met.substr(met.size() - rule.size()), rule);
-  EXPECT_NE(met.find("   0        2001               1\r\n"), std::string::npos) << met.substr(0, 300);
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_NE(run.err.find("the first year (2001) is after the last (1990)"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(tmp.root / "site.met"));
+  EXPECT_FALSE(fs::exists(tmp.root / "site.brk"));
 }
 
 TEST(RzwqmExporter, MissingValuesAreReported)

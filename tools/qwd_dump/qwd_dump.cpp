@@ -1,7 +1,8 @@
 // qwd_dump DATABASE: one line per record of a Quorlan database: its offset, code, body
 // length and decoded fields. The file is opened read-only and never changed. Exit status
-// 0 when every record was read, 2 when the file is damaged or a record does not load
-// (the message names the offset), 1 when the file cannot be read at all.
+// 0 when every record was read, 1 when the file cannot be read, is damaged or a record does
+// not load (every reason goes to standard error, naming the file and offset), 2 for a wrong
+// command line.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -106,34 +107,46 @@ std::string describe(WREN::Binary_record& record)
 
 int main(int argc, char** argv)
 {
+  const char* const usage = "usage: qwd_dump DATABASE\n";
   const std::string word = argc == 2 ? argv[1] : "";
   if (word == "--help") {
-    std::printf("usage: qwd_dump DATABASE\n"
-                "Lists every record of a database: offset, code, body length and decoded fields.\n"
-                "The file is only read. Exit status: 0 every record read, 2 damaged file or\n"
-                "record (the message names the offset), 1 the file cannot be read.\n");
+    std::printf(
+        "%s"
+        "Lists every record of a database: offset, code, body length and decoded fields.\n"
+        "The file is only read. Exit status: 0 every record read, 1 the file cannot be\n"
+        "read, is damaged or holds a record that does not load (the reasons go to\n"
+        "standard error), 2 a wrong command line.\n",
+        usage);
     return 0;
   }
   if (word == "--version") {
     std::printf("qwd_dump 1.0\n");
     return 0;
   }
-  if (argc != 2 || (word.size() > 1 && word[0] == '-' && word != "--")) {
-    std::fprintf(stderr, "usage: qwd_dump DATABASE\n");
-    return 1;
+  if (argc != 2 || (word.size() > 1 && word[0] == '-')) {
+    std::fprintf(stderr, "qwd_dump: %s\n%s",
+                 argc < 2   ? "no database named"
+                 : argc > 2 ? "too many arguments"
+                            : ("unknown option " + word).c_str(),
+                 usage);
+    return 2;
+  }
+  if (word.empty()) {
+    std::fprintf(stderr, "qwd_dump: the database name is empty\n%s", usage);
+    return 2;
   }
   std::error_code error;
-  if (std::filesystem::is_directory(argv[1], error)) {
-    std::fprintf(stderr, "qwd_dump: %s is a folder, not a database\n", argv[1]);
+  if (std::filesystem::is_directory(word, error)) {
+    std::fprintf(stderr, "qwd_dump: %s is a folder, not a database\n", word.c_str());
     return 1;
   }
-  QWD_record_file file(argv[1], true);
+  QWD_record_file file(word.c_str(), true);
   if (!file.is_open()) {
     std::fprintf(stderr, "qwd_dump: %s\n", file.get_problem().c_str());
     return 1;
   }
   const bool whole = file.initialize();
-  int status = whole ? 0 : 2;
+  int status = whole ? 0 : 1;
   std::printf("%-10s %-6s %-8s %s\n", "offset", "code", "length", "fields");
   for (auto* n = file.get_head(); n; n = n->next) {
     auto& node = *static_cast<WREN::Binary_record_index_node*>(n->get());
@@ -143,12 +156,16 @@ int main(int argc, char** argv)
       fields = describe(*record);
     } else {
       fields = "(not loaded: " + file.get_problem() + ")";
-      status = 2;
+      std::fflush(stdout);
+      std::fprintf(stderr, "qwd_dump: %s (the record at offset %lld)\n", file.get_problem().c_str(),
+                   static_cast<long long>(node.position));
+      status = 1;
     }
     std::printf("%-10lld %-6s %-8u %s\n", static_cast<long long>(node.position), hex(node.get_code()).c_str(),
                 node.record->length, platform::cp1252_to_utf8(fields).c_str());
     file.finish_node(node);
   }
+  std::fflush(stdout);
   if (!whole) std::fprintf(stderr, "qwd_dump: %s\n", file.get_problem().c_str());
   return status;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -86,12 +87,14 @@ void Binary_fstream::open_stream()
       std::error_code ec;
       if (!fs::exists(open_path, ec) && !ec) {
         clear();
-        // Create the missing file empty, then open it for both directions.
-        open(open_path, how | std::ios_base::out);
+        // Create the missing file empty, then open it for both directions. Appending never
+        // empties a file that another program made in the meantime.
+        open(open_path, how | std::ios_base::app);
         if (is_open()) {
           close();
           clear();
           open(open_path, how | std::ios_base::in | std::ios_base::out);
+          created = is_open();
         }
       }
     }
@@ -123,8 +126,20 @@ void Binary_fstream::put(const void* bytes, std::size_t count)
     return;
   }
   before_write();
+  errno = 0;
   write(static_cast<const char*>(bytes), static_cast<std::streamsize>(count));
-  if (!good()) write_error = true;
+  if (!good()) note_write_failure(errno);
+}
+
+void Binary_fstream::note_write_failure(int error_code)
+{
+  if (!write_error_code) write_error_code = error_code;
+  write_error = true;
+}
+
+std::string Binary_fstream::write_failure_reason() const
+{
+  return write_error_code ? std::strerror(write_error_code) : std::string();
 }
 
 bool Binary_fstream::get(void* bytes, std::size_t count)
@@ -226,7 +241,8 @@ std::int64_t Binary_fstream::get_file_length()
 {
   if (!is_open()) return -1;
   // Taken from the file system after flushing: a seek to the end would drop the buffer.
-  if (rdbuf()->pubsync() != 0) write_error = true;
+  errno = 0;
+  if (rdbuf()->pubsync() != 0) note_write_failure(errno);
   std::error_code ec;
   const auto size = std::filesystem::file_size(open_path, ec);
   return ec ? -1 : static_cast<std::int64_t>(size);

@@ -106,11 +106,22 @@ class Binary_fstream : public std::fstream {
   // True when a write was attempted that did not reach the file (also a write on a stream
   // that is not open or that is in the failed state).
   bool write_failed() const { return write_error; }
+  // The system's reason for the first write that failed ("No space left on device"); empty
+  // when none failed or the system gave no reason.
+  std::string write_failure_reason() const;
+  // Opening for reading and writing made the file: it did not exist before.
+  bool created_file() const { return created; }
+
+ protected:
+  // Notes a failed write, with the system's reason when `error_code` is not 0.
+  void note_write_failure(int error_code);
 
  private:
   enum class Last_io { none, reading, writing };
   Last_io last_io = Last_io::none;
   bool write_error = false;
+  int write_error_code = 0;  // errno of the first failed write; 0 when unknown
+  bool created = false;
   std::string open_path;  // the path actually opened (the temporary file in replace mode)
   std::string target_path;
   platform::Replacement_file replacement;  // replace mode: the file that replaces `target_path`

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -14,6 +16,9 @@
 namespace WREN {
 
 namespace {
+
+// How long a writer waits for another program to finish writing the same file.
+constexpr std::chrono::milliseconds writer_lock_wait{2000};
 
 std::string hex_code(std::uint16_t code)
 {
@@ -64,10 +69,16 @@ Binary_record_file::Binary_record_file(const char* file_name_, bool i_big_body_s
       big_body_sizes(i_big_body_sizes),
       read_only(i_read_only)
 {
-  if (!is_open())
+  if (!is_open()) {
     report(std::string(file_name_ ? file_name_ : "") + (i_read_only
                                                             ? ": the file does not exist or cannot be read"
                                                             : ": the file cannot be opened for writing"));
+  } else if (!i_read_only &&
+             !writer_lock.acquire(platform::resolve_path(get_file_name()), writer_lock_wait)) {
+    // Nothing was written: the other program's file is left to it.
+    close_file();
+    report(get_file_name() + ": " + writer_lock.error());
+  }
 }
 
 Binary_record_file::~Binary_record_file()
@@ -82,24 +93,27 @@ void Binary_record_file::reset()
 
 void Binary_record_file::report(const std::string& what)
 {
-  problem = what;
+  if (!write_blocked) problem = what;
 }
 
 bool Binary_record_file::flush_written()
 {
+  errno = 0;
   flush();
-  return !fail();
+  if (!fail()) return true;
+  note_write_failure(errno);
+  return false;
 }
 
 bool Binary_record_file::flush_to_disk()
 {
-  flush();
-  if (fail()) return false;
+  if (!flush_written()) return false;
   const std::string path = platform::resolve_path(get_file_name());
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = platform::flush_file(fd);
-  return ::close(fd) == 0 && synced;
+  bool synced = fd >= 0 && platform::flush_file(fd);
+  if (fd >= 0 && ::close(fd) != 0) synced = false;
+  if (!synced) note_write_failure(errno);
+  return synced;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -130,6 +144,7 @@ bool Binary_record_file_indexed::initialize()
   if (file_length == 0) {
     if (!read_only) set_open_mode(open_write | open_binary);
     seek(0);
+    safe_end = 0;
     return true;
   }
   const int hs = header_size();
@@ -158,6 +173,7 @@ bool Binary_record_file_indexed::initialize()
     position += hs + static_cast<std::int64_t>(header.length);
   }
   good_end = position;
+  safe_end = position;
   move_to_first();
   seek(0);
   return !damaged;
@@ -260,9 +276,31 @@ Binary_record* Binary_record_file_indexed::read_record(std::uint16_t code, std::
 
 void Binary_record_file_indexed::write_blocked_report(std::int64_t offset)
 {
+  fail_writes("writing at offset " + std::to_string(offset) + " failed");
+}
+
+void Binary_record_file_indexed::fail_writes(const std::string& what)
+{
+  if (write_blocked) return;
+  const std::string reason = write_failure_reason();
+  std::string text = get_file_name() + ": " + what + (reason.empty() ? "" : ": " + reason);
+  // Closed first: bytes the stream still holds must not reach the file after it is cut.
+  close_file();
+  const std::string path = platform::resolve_path(get_file_name());
+  if (created_file() && safe_end == 0) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    text += ec ? "; the file, made by this program, could not be removed: " + ec.message()
+               : "; the file, made by this program, is removed";
+  } else {
+    std::string error;
+    text += platform::cut_file(path, safe_end, error)
+                ? "; the file is cut back to the " + std::to_string(safe_end) + " bytes it held before"
+                : "; the file could not be cut back to the " + std::to_string(safe_end) +
+                      " bytes it held before: " + error;
+  }
+  problem = text;
   write_blocked = true;
-  report(get_file_name() + ": writing at offset " + std::to_string(offset) +
-         " failed; nothing more is written to this file");
 }
 
 bool Binary_record_file_indexed::write_at_end(Binary_record_index_node& node)
@@ -333,12 +371,14 @@ bool Binary_record_file_indexed::commit_writes()
     return false;
   }
   if (!flush_to_disk()) {
-    write_blocked = true;
-    report(get_file_name() + ": the records written could not be flushed to disk");
     freed_places.clear();
+    fail_writes("the records written could not be flushed to disk");
     return false;
   }
   wrote_since_sync = false;
+  // Every record is whole and durable here, in its new copy and its old: a later failure
+  // must not take back the new copies once their old places are freed.
+  if (const std::int64_t length = get_file_length(); length >= 0) safe_end = length;
   if (freed_places.empty()) return true;
   // Every new copy is on disk: the old places can be marked free. Only the header is
   // rewritten, with the old length, so the freed body is skipped as before.
@@ -348,15 +388,14 @@ bool Binary_record_file_indexed::commit_writes()
   for (const Freed_place& place : freed_places) {
     const Binary_record_header freed(place.code, place.length);
     if (!seek(place.position) || !freed.write_header(*this, big_body_sizes) || !flush_written()) {
-      write_blocked_report(place.position);
       freed_places.clear();
+      write_blocked_report(place.position);
       return false;
     }
   }
   freed_places.clear();
   if (!flush_to_disk()) {
-    write_blocked = true;
-    report(get_file_name() + ": the freed places could not be flushed to disk");
+    fail_writes("the freed places could not be flushed to disk");
     return false;
   }
   return true;
@@ -427,6 +466,7 @@ bool Binary_record_file_indexed::repair()
   if (!damaged) return true;
   if (read_only || !is_open()) return false;
   if (!cut_at(good_end)) return false;
+  safe_end = good_end;
   damaged = false;
   problem.clear();
   seek(0);

@@ -18,12 +18,21 @@
 // - A file opened read-only is opened for reading only: it is never created, never
 //   written, and its permissions are never changed. Modified and appended records of a
 //   file that cannot be written stay in memory for the rest of the run.
+// - A file opened for writing holds an advisory lock over the whole file until it is
+//   closed, so two programs never write it at once: a second writer waits a short while,
+//   then gives up with a problem saying that another program is writing the file. Readers
+//   take no lock.
+// - A write that fails (a full disk, a file size limit, an I/O error) ends writing: the
+//   file is closed and cut back to its length before the writes not yet made durable, so
+//   it opens as before; a file that this writer made and that is left empty is removed.
+//   get_problem gives the system's reason.
 #include <cstdint>
 #include <ios>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/os/file_lock.h"
 #include "wren/format/binary_fstream.h"
 #include "wren/format/binary_record.h"
 #include "wren/struct/list.h"
@@ -60,7 +69,9 @@ class Binary_record_file : public Binary_fstream {
   bool read_only;
 
   // A read-only file is opened for reading only (a missing one is reported, not created);
-  // otherwise for reading and writing, a missing file being created empty.
+  // otherwise for reading and writing, a missing file being created empty, and locked:
+  // when another program holds the lock past the wait, the file is closed again and
+  // get_problem says why.
   Binary_record_file(const char* file_name, bool i_big_body_sizes, bool i_read_only, bool i_big_endian);
   // Closes the stream; the file's permissions stay as they were.
   ~Binary_record_file() override;
@@ -85,10 +96,11 @@ class Binary_record_file : public Binary_fstream {
 
  protected:
   bool damaged = false;
-  bool write_blocked = false;  // a write failed: what follows it in the file is unknown
+  bool write_blocked = false;  // a write failed: the file was closed and cut back
   std::int64_t good_end = 0;
   std::string problem;
 
+  // Keeps `what` as the problem; after a failed write its message stays the problem.
   void report(const std::string& what);
   // Hands what was written to the operating system. Every record is written from an
   // emptied buffer and flushed at once, so that a record that fits the stream's buffer
@@ -97,6 +109,9 @@ class Binary_record_file : public Binary_fstream {
   bool flush_written();
   // Flushes the stream and makes what was written durable on disk.
   bool flush_to_disk();
+
+ private:
+  platform::File_lock writer_lock;
 };
 
 class Binary_record_file_indexed : public Bidirectional_list, public Binary_record_file {
@@ -162,6 +177,9 @@ class Binary_record_file_indexed : public Bidirectional_list, public Binary_reco
   };
   std::vector<Freed_place> freed_places;
   bool wrote_since_sync = false;
+  // The length of the file when it last held only whole, durable records: at open, and
+  // after each commit. A failed write cuts the file back to it.
+  std::int64_t safe_end = 0;
 
   bool write_at_end(Binary_record_index_node& node);
   bool read_back(std::int64_t position, std::size_t count, std::vector<unsigned char>& bytes);
@@ -170,6 +188,10 @@ class Binary_record_file_indexed : public Bidirectional_list, public Binary_reco
   // Makes what was written durable, then frees the old places and makes that durable.
   bool commit_writes();
   void write_blocked_report(std::int64_t offset);
+  // Ends writing after a failed write: closes the file, cuts it back to safe_end (removes
+  // it when this writer made it and nothing of it is left) and keeps `what`, the system's
+  // reason and what became of the file as the problem.
+  void fail_writes(const std::string& what);
   // Where a walk starts: the first record when `from` is the beginning, else the current
   // position.
   Unidirectional_list_node* walk_start(std::ios_base::seekdir from);

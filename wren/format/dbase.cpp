@@ -10,7 +10,6 @@
 #include "platform/os/c_numbers.h"
 #include "platform/os/durability.h"
 #include "platform/os/path_map.h"
-#include "platform/os/text_compare.h"
 #include "wren/number_text.h"
 
 namespace WREN {
@@ -42,6 +41,29 @@ std::string upper_11(const std::string& name)
   for (char& c : key)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return key;
+}
+
+// Field names are compared ignoring letter case: tables made here hold them upper-cased,
+// other programs write them as their users typed them ("id", "Point_ID").
+bool same_field_name(const std::string& a, const std::string& b)
+{
+  return upper_11(a) == upper_11(b);
+}
+
+// Why a table of that version byte is not read; empty for the versions that share the
+// dBase III layout (dBase III to 5, FoxBASE, FoxPro, Visual FoxPro).
+std::string refused_version(std::uint8_t version)
+{
+  char byte[8];
+  std::snprintf(byte, sizeof byte, "0x%02X", version);
+  const bool visual_foxpro = version >= 0x30 && version <= 0x32;
+  const bool foxpro_memo = version == 0xF5 || version == 0xE5;
+  if ((version & 0x07) == 3 || visual_foxpro || foxpro_memo) return {};
+  if ((version & 0x07) == 2)
+    return std::string("a dBase II table (version byte ") + byte + "), which this program does not read";
+  if ((version & 0x07) == 4)
+    return std::string("a dBase 7 table (version byte ") + byte + "), which this program does not read";
+  return std::string("version byte ") + byte + " is no dBase table version this program reads";
 }
 
 bool is_true_mark(char c)
@@ -409,10 +431,9 @@ dBase_field_item* dBase_file::expect_field(dBase_field_item* field)
 
 dBase_field_item* dBase_file::lookup_field(const std::string& name) const
 {
-  const std::string key = upper_11(name);
   for (auto* node = actual_fields.get_head(); node; node = node->next) {
     auto* field = static_cast<dBase_field_item*>(node->get());
-    if (platform::text_equal(field->get_name(), key)) return field;
+    if (same_field_name(field->get_name(), name)) return field;
   }
   return nullptr;
 }
@@ -439,6 +460,11 @@ bool dBase_file::initialize()
   file_end = size;
   if (!dBase_header::read(file)) {
     fail("too short for a dBase header");
+    num_records = 0;
+    return false;
+  }
+  if (const std::string refused = refused_version(version); !refused.empty()) {
+    fail(refused);
     num_records = 0;
     return false;
   }
@@ -487,7 +513,7 @@ bool dBase_file::initialize()
     dBase_field_item* declared = nullptr;
     for (auto* node = expected_fields.get_head(); node; node = node->next) {
       auto* candidate = static_cast<dBase_field_item*>(node->get());
-      if (candidate->get_name() == name) {
+      if (same_field_name(candidate->get_name(), name)) {
         declared = candidate;
         break;
       }
@@ -741,7 +767,7 @@ bool dBase_file::copy_record(dBase_file& other)
     auto* from = static_cast<dBase_field_item*>(from_node->get());
     for (auto* node = actual_fields.get_head(); node; node = node->next) {
       auto* to = static_cast<dBase_field_item*>(node->get());
-      if (to->get_name() != from->get_name()) continue;
+      if (!same_field_name(to->get_name(), from->get_name())) continue;
       const std::size_t n = std::min<std::size_t>(from->get_length(), to->get_length());
       to->clear_buffer();
       if (n) std::memcpy(to->data(), from->data(), n);
@@ -1011,9 +1037,34 @@ void Dynamic_indexed_dBase_file::build_index()
 bool Dynamic_indexed_dBase_file::find_record(const std::string& key)
 {
   if (!index_built) {
+    // Building the index walks every record; the current record is put back as it was,
+    // also on a table that has not moved yet (no current record, the fields as they were).
     const std::int32_t before = current_record;
-    build_index();
-    if (before >= 1) goto_record(before);
+    if (before >= 1) {
+      build_index();
+      goto_record(before);
+    } else {
+      initialize();
+      struct Saved {
+        dBase_field_item* field;
+        std::vector<char> bytes;
+        bool modified;
+      };
+      std::vector<Saved> saved;
+      for (auto* node = actual_fields.get_head(); node; node = node->next) {
+        auto* field = static_cast<dBase_field_item*>(node->get());
+        saved.push_back({field, std::vector<char>(field->data(), field->data() + field->get_length()),
+                         field->is_modified()});
+      }
+      const bool was_deleted = deleted;
+      build_index();
+      current_record = before;
+      deleted = was_deleted;
+      for (const Saved& s : saved) {
+        if (!s.bytes.empty()) std::memcpy(s.field->data(), s.bytes.data(), s.bytes.size());
+        s.field->set_modified(s.modified);
+      }
+    }
   }
   auto* item = static_cast<index_item*>(indicies.find(key));
   if (!item) return false;

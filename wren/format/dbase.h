@@ -1,6 +1,8 @@
 #pragma once
-// dBase III tables (".dbf"). A program declares the fields it expects by name, type,
-// length and decimals; the table binds them by name to the fields of the file and gives
+// dBase III tables (".dbf"), also those of dBase IV and 5, FoxBASE and FoxPro, which share
+// their layout; dBase II and dBase 7 tables are refused, naming their version. A program
+// declares the fields it expects by name, type, length and decimals; the table binds them
+// by name, ignoring letter case, to the fields of the file and gives
 // record-by-record access with typed reads and writes by field name or through the
 // declared field objects. Records are read and written in place; a record that was
 // changed is written back when the table moves on or is closed.
@@ -284,7 +286,8 @@ class dBase_file : public dBase_header {
   void delete_record();
   void undelete_record();
 
-  // The actual field whose name equals the first 11 characters of `name` in upper case.
+  // The actual field whose name equals the first 11 characters of `name`, ignoring letter
+  // case.
   dBase_field_item* lookup_field(const std::string& name) const;
   bool record_modified() const;
 

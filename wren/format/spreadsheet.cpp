@@ -1,6 +1,7 @@
 #include "wren/format/spreadsheet.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -37,7 +38,7 @@ void Common_spreadsheet_file::update_extent(std::int16_t column, std::int16_t at
   max_row = std::max(max_row, at_row);
 }
 
-void Common_spreadsheet_file::write_integer_cell(std::int16_t column, std::int16_t at_row, std::int16_t)
+void Common_spreadsheet_file::write_integer_cell(std::int16_t column, std::int16_t at_row, std::int32_t)
 {
   update_extent(column, at_row);
 }
@@ -71,7 +72,7 @@ void Common_spreadsheet_file::read_label_cell(bool)
   update_extent(col, row);
 }
 
-void Common_spreadsheet_file::write_integer(std::int16_t value)
+void Common_spreadsheet_file::write_integer(std::int32_t value)
 {
   write_integer_cell(col, row, value);
   ++col;
@@ -146,7 +147,45 @@ char* Common_spreadsheet_file::cell_text_string(char* buffer, std::size_t buffer
 
 Biff_file::Biff_file(const char* filename) : Common_spreadsheet_file(filename)
 {
-  read_BOF_record();
+  if (!is_open()) {
+    add_problem(get_file_name() + ": cannot be opened for reading");
+  } else if (get_file_length() == 0) {
+    add_problem(get_file_name() + ": is empty, not a BIFF worksheet");
+  } else {
+    unsigned char head[4] = {};
+    seek(0);
+    read_bytes(head, sizeof head);
+    seek(0);
+    if (read_BOF_record()) return;
+    char bytes[32];
+    std::snprintf(bytes, sizeof bytes, "%02X %02X %02X %02X", head[0], head[1], head[2], head[3]);
+    const bool compound = head[0] == 0xD0 && head[1] == 0xCF && head[2] == 0x11 && head[3] == 0xE0;
+    add_problem(get_file_name() +
+                ": does not begin with a BIFF beginning-of-file record (its first bytes are " + bytes +
+                (compound ? ", a compound document as the \".xls\" files of Excel 97 and later are" : "") +
+                "); it is not read");
+  }
+  refused = true;
+  at_eof = true;
+  rec_code = BIFF_EOF;
+  data_type = not_data;
+}
+
+void Biff_file::add_problem(const std::string& what)
+{
+  if (++problems_found <= most_problems) problems.push_back(what);
+}
+
+bool Biff_file::cell_length_fits(const char* kind, std::uint32_t expected, std::uint32_t alternative)
+{
+  const std::uint32_t length = get_length();
+  if (length == expected || (alternative && length == alternative)) return true;
+  add_problem(get_file_name() + ": the " + kind + " cell record at offset " + std::to_string(get_position()) +
+              " is " + std::to_string(length) + " bytes long, not " + std::to_string(expected) +
+              (alternative ? " or " + std::to_string(alternative) : std::string()) + "; it is skipped");
+  data_type = not_data;
+  cell_skipped = true;
+  return false;
 }
 
 Biff_file::Biff_file(const char* filename, std::int16_t first_row, std::int16_t rows, std::int16_t first_col,
@@ -202,14 +241,20 @@ void Biff_file::write_cell_attributes(std::uint8_t attribute_0, std::uint8_t att
   write_uint8(attribute_2);
 }
 
-void Biff_file::write_integer_cell(std::int16_t column, std::int16_t at_row, std::int16_t value)
+void Biff_file::write_integer_cell(std::int16_t column, std::int16_t at_row, std::int32_t value)
 {
+  // Every other program reads an INTEGER cell as unsigned: a negative number would show as
+  // a number near 65536.
+  if (value < 0 || value > 0xFFFF) {
+    write_number_cell(column, at_row, value, 0);
+    return;
+  }
   Common_spreadsheet_file::write_integer_cell(column, at_row, value);
   write_rec_header(BIFF_INTEGER, 9);
   write_sint16(at_row);
   write_sint16(column);
   write_cell_attributes(0, 0, CSS_justify_right);
-  write_sint16(value);
+  write_uint16(static_cast<std::uint16_t>(value));
 }
 
 void Biff_file::write_number_cell(std::int16_t column, std::int16_t at_row, double value,
@@ -321,13 +366,11 @@ void Biff_file::read_integer_cell(bool expect_header)
 {
   if (expect_header) read_rec_header();
   if (!body_in_file()) return;
-  if (get_length() < 9) {
-    data_type = not_data;
-  } else {
+  if (cell_length_fits("INTEGER", 9)) {
     row = read_sint16();
     col = read_sint16();
     read_cell_attributes();
-    int_value = read_sint16();
+    int_value = read_uint16();
     data_type = type_integer;
     Common_spreadsheet_file::read_integer_cell(false);
   }
@@ -338,9 +381,7 @@ void Biff_file::read_number_cell(bool expect_header)
 {
   if (expect_header) read_rec_header();
   if (!body_in_file()) return;
-  if (get_length() < 15) {
-    data_type = not_data;
-  } else {
+  if (cell_length_fits("NUMBER", 15)) {
     row = read_sint16();
     col = read_sint16();
     read_cell_attributes();
@@ -355,17 +396,22 @@ void Biff_file::read_label_cell(bool expect_header)
 {
   if (expect_header) read_rec_header();
   if (!body_in_file()) return;
-  if (get_length() < 8) {
-    data_type = not_data;
-  } else {
+  // The count of characters comes before them: the record holds them, with or without a
+  // terminating zero byte.
+  std::uint8_t declared = 0;
+  if (get_length() >= 8) {
+    const std::int64_t body = tell();
+    seek(body + 7);
+    declared = read_uint8();
+    seek(body);
+  }
+  if (cell_length_fits("LABEL", 8u + declared, 9u + declared)) {
     row = read_sint16();
     col = read_sint16();
     read_cell_attributes();
-    const std::uint32_t declared = read_uint8();
-    // The characters that the record holds; the terminating zero byte is optional.
-    const std::uint32_t count = std::min(declared, get_length() - 8);
-    read_bytes(str_value, count);
-    str_value[count] = '\0';
+    read_uint8();
+    read_bytes(str_value, declared);
+    str_value[declared] = '\0';
     data_type = type_str;
     Common_spreadsheet_file::read_label_cell(false);
   }
@@ -374,7 +420,9 @@ void Biff_file::read_label_cell(bool expect_header)
 
 std::uint16_t Biff_file::read_record()
 {
-  if (at_eof) {
+  cell_skipped = false;
+  if (at_eof || refused) {
+    at_eof = true;
     // Bytes after the EOF record are not part of the sheet: every later read reports the
     // end again, and the stream shows it too, so that loops on eof() end.
     rec_code = BIFF_EOF;
@@ -453,7 +501,9 @@ Common_spreadsheet_file::Record_type Biff_file::read_next(Record_type filter_typ
   std::int64_t before = tell();
   for (;;) {
     const Record_type kind = classify(read_record());
-    if (kind == EOF_record || filter_type == any_record || kind == filter_type) return kind;
+    if (kind == EOF_record) return kind;
+    // A cell of the wrong length is no cell: reading goes on with the next record.
+    if (!cell_skipped && (filter_type == any_record || kind == filter_type)) return kind;
     const std::int64_t after = tell();
     if (after == before) return kind;
     before = after;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "wren/format/oldbinrec/old_binary_record_file.h"
 
@@ -48,7 +49,7 @@ class Common_spreadsheet_file : public Old_binary_record_file {
   std::int16_t col = 0;
   data_types data_type = not_data;
   char str_value[257] = {};
-  std::int16_t int_value = 0;
+  std::uint16_t int_value = 0;  // an INTEGER cell holds an unsigned 16-bit number
   double float_value = 0.0;
   std::int16_t precision = 2;
   char alignment = CSS_justify_general;
@@ -67,7 +68,7 @@ class Common_spreadsheet_file : public Old_binary_record_file {
   virtual void write_dimensions(std::int16_t first_row, std::int16_t rows, std::int16_t first_col,
                                 std::int16_t cols) = 0;
   virtual void initialize();
-  virtual void write_integer_cell(std::int16_t column, std::int16_t at_row, std::int16_t value);
+  virtual void write_integer_cell(std::int16_t column, std::int16_t at_row, std::int32_t value);
   virtual void write_number_cell(std::int16_t column, std::int16_t at_row, double value,
                                  std::uint8_t decimals);
   virtual void write_label_cell(std::int16_t column, std::int16_t at_row, std::uint8_t cell_alignment,
@@ -81,7 +82,7 @@ class Common_spreadsheet_file : public Old_binary_record_file {
   virtual Record_type read_next(Record_type filter_type) = 0;
 
   // Stream writers: the cell at the current cell, then one column to the right.
-  void write_integer(std::int16_t value);
+  void write_integer(std::int32_t value);
   void write_real(double value, std::int16_t width, std::uint8_t decimals);
   void write_string(std::uint8_t cell_alignment, const std::string& text);
   // Column 0 of the next row.
@@ -99,7 +100,7 @@ class Common_spreadsheet_file : public Old_binary_record_file {
   std::int16_t get_col() const { return col; }
   data_types get_data_type() const { return data_type; }
   const char* get_str_value() const { return str_value; }
-  std::int16_t get_int_value() const { return int_value; }
+  std::uint16_t get_int_value() const { return int_value; }
   double get_float_value() const { return float_value; }
   char get_alignment() const { return alignment; }
   void set_precision(std::int16_t decimals) { precision = decimals; }
@@ -124,7 +125,9 @@ class Biff_file : public Common_spreadsheet_file {
   static constexpr std::uint16_t BIFF_WINDOW2 = 62;
   static constexpr std::uint16_t BIFF_PANE = 65;
 
-  // A file to read: reads its first record (read_BOF_record).
+  // A file to read: reads its first record (read_BOF_record). A file that cannot be opened,
+  // or whose first record is not a BOF record (a compound document, as ".xls" files of
+  // newer versions are), is refused: it reads as ended at once, and get_problems says why.
   explicit Biff_file(const char* filename);
   // A file to write: writes the BOF and DIMENSIONS records.
   Biff_file(const char* filename, std::int16_t first_row, std::int16_t rows, std::int16_t first_col,
@@ -143,7 +146,8 @@ class Biff_file : public Common_spreadsheet_file {
   void write_dimensions(std::int16_t first_row, std::int16_t rows, std::int16_t first_col,
                         std::int16_t cols) override;
   void initialize() override {}
-  void write_integer_cell(std::int16_t column, std::int16_t at_row, std::int16_t value) override;
+  // An INTEGER cell for 0 to 65535, the numbers it holds; a NUMBER cell for any other.
+  void write_integer_cell(std::int16_t column, std::int16_t at_row, std::int32_t value) override;
   void write_number_cell(std::int16_t column, std::int16_t at_row, double value,
                          std::uint8_t decimals) override;
   // A text longer than 255 characters is cut to 255, the most a label's length byte holds.
@@ -181,8 +185,23 @@ class Biff_file : public Common_spreadsheet_file {
 
   std::uint8_t get_version() const { return version; }
 
+  // What was wrong with a file being read, each naming the file (and the record's offset):
+  // a refused file, cell records whose length does not fit their kind (those are skipped).
+  // At most most_problems are kept; problem_count counts them all.
+  static constexpr std::size_t most_problems = 100;
+  const std::vector<std::string>& get_problems() const { return problems; }
+  std::size_t problem_count() const { return problems_found; }
+
  private:
   bool document_closed = false;
+  bool refused = false;
+  bool cell_skipped = false;  // the record last read was a cell of the wrong length
+  std::vector<std::string> problems;
+  std::size_t problems_found = 0;
+  void add_problem(const std::string& what);
+  // Skips the current cell record, reported, when its length is not `expected` (nor
+  // `alternative`, when given).
+  bool cell_length_fits(const char* kind, std::uint32_t expected, std::uint32_t alternative = 0);
   // Checks that the current record's body lies within the file; otherwise the file counts
   // as ended.
   bool body_in_file();

@@ -413,6 +413,163 @@ TEST_F(DBase, IndexFindsFirstRecordOfAKey)
   EXPECT_EQ(t.get_string("COMPNAME", s), "Webster");
 }
 
+// A table as other programs write it: the version byte and the field names as given, text
+// fields only.
+struct Foreign_field {
+  const char* name;
+  char type;
+  std::uint8_t length;
+};
+Bytes foreign_table(std::uint8_t version, const std::vector<Foreign_field>& fields,
+                    const std::vector<std::string>& records)
+{
+  std::size_t record_length = 1;
+  for (const Foreign_field& f : fields) record_length += f.length;
+  const std::size_t header_length = 32 + 32 * fields.size() + 1;
+  Bytes b(32, 0);
+  b[0] = version;
+  b[1] = 123;
+  b[2] = 1;
+  b[3] = 1;
+  b[4] = static_cast<unsigned char>(records.size());
+  b[8] = static_cast<unsigned char>(header_length & 0xFF);
+  b[9] = static_cast<unsigned char>(header_length >> 8);
+  b[10] = static_cast<unsigned char>(record_length);
+  for (const Foreign_field& f : fields) {
+    Bytes descriptor(32, 0);
+    std::memcpy(descriptor.data(), f.name, std::strlen(f.name));
+    descriptor[11] = static_cast<unsigned char>(f.type);
+    descriptor[16] = f.length;
+    b.insert(b.end(), descriptor.begin(), descriptor.end());
+  }
+  b.push_back(0x0D);
+  for (const std::string& record : records) {
+    std::string bytes = " " + record;
+    bytes.resize(record_length, ' ');
+    b.insert(b.end(), bytes.begin(), bytes.end());
+  }
+  return b;
+}
+
+// Tables from other programs keep their field names as their users typed them; the names
+// match in any letter case, for the getters, the declared fields and the index.
+TEST_F(DBase, FieldNamesMatchInAnyLetterCase)
+{
+  const std::string p = path("points.dbf");
+  put_bytes(p, foreign_table(3, {{"id", 'C', 4}, {"Point_ID", 'N', 5}, {"atlas_stco", 'C', 6}},
+                             {"a1     12IA001 ", "b2     34IA169 "}));
+  struct Case {
+    const char* asked;
+    const char* first_value;
+  };
+  const Case cases[] = {{"id", "a1"},
+                        {"ID", "a1"},
+                        {"Point_ID", "   12"},
+                        {"POINT_ID", "   12"},
+                        {"point_id", "   12"},
+                        {"atlas_stco", "IA001"},
+                        {"ATLAS_STCO", "IA001"},
+                        {"Atlas_Stco", "IA001"}};
+  dBase_file t(File_name(p), false);
+  ASSERT_TRUE(t.goto_BOF()) << t.get_error();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    std::string text;
+    EXPECT_EQ(t.get_string(c.asked, text), c.first_value);
+    ASSERT_NE(t.lookup_field(c.asked), nullptr);
+  }
+  EXPECT_EQ(t.get_int16("point_id"), 12);
+
+  // A program's declared field binds to the file's field of that name in any case.
+  class Points : public dBase_file {
+   public:
+    dBase_character* county = nullptr;
+    explicit Points(const std::string& name) : dBase_file(File_name(name), false) {}
+    void define_fields() override
+    {
+      county = static_cast<dBase_character*>(expect_field(new dBase_character("ATLAS_STCO", 6)));
+    }
+  };
+  Points declared(p);
+  ASSERT_TRUE(declared.goto_record(2));
+  std::string text;
+  EXPECT_EQ(declared.county->get(text, true), "IA169");
+
+  // An index on such a field holds the keys.
+  Dynamic_indexed_dBase_file indexed(File_name(p), "Atlas_Stco");
+  ASSERT_TRUE(indexed.find_record("IA169"));
+  EXPECT_EQ(indexed.get_record_number(), 2);
+  EXPECT_EQ(indexed.get_string("ID", text), "b2");
+}
+
+// dBase II and dBase 7 tables have other layouts: they are refused, naming the version,
+// before any of their bytes is taken for a header length or a field.
+TEST_F(DBase, TablesOfOtherVersionsAreRefusedByName)
+{
+  struct Case {
+    std::uint8_t version;
+    const char* message;  // empty: the table is read
+  };
+  const Case cases[] = {
+      {0x02, "a dBase II table (version byte 0x02)"},
+      {0x8C, "a dBase 7 table (version byte 0x8C)"},
+      {0x04, "a dBase 7 table (version byte 0x04)"},
+      {0x00, "version byte 0x00 is no dBase table version this program reads"},
+      {0x03, ""},
+      {0x83, ""},  // dBase III with memo
+      {0x8B, ""},  // dBase IV with memo
+      {0x30, ""},  // Visual FoxPro
+      {0xF5, ""},  // FoxPro with memo
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    const std::string p = path("version.dbf");
+    const Bytes b = foreign_table(c.version, {{"NAME", 'C', 4}}, {"abcd"});
+    put_bytes(p, b);
+    {
+      dBase_file t(File_name(p), false);
+      if (*c.message) {
+        EXPECT_FALSE(t.initialize());
+        EXPECT_EQ(t.get_error(),
+                  p + ": " + c.message + (c.version == 0x00 ? "" : ", which this program does not read"));
+        EXPECT_FALSE(t.goto_BOF());
+        EXPECT_FALSE(t.new_record(1));
+      } else {
+        EXPECT_TRUE(t.initialize()) << t.get_error();
+        std::string text;
+        ASSERT_TRUE(t.goto_BOF());
+        EXPECT_EQ(t.get_string("name", text), "abcd");
+      }
+    }
+    EXPECT_EQ(file_bytes(p), b);
+  }
+}
+
+// A lookup of a key the index does not hold leaves the table where it was, also on a
+// table that has not moved yet.
+TEST_F(DBase, AFailedLookupLeavesTheCurrentRecord)
+{
+  struct Case {
+    std::int32_t record;  // 0: no move before the lookup
+    const char* compname;
+  };
+  const Case cases[] = {{0, ""}, {2, "Nicollet"}, {4, "Canisteo"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    Dynamic_indexed_dBase_file t(File_name(data_folder + "/soils.dbf"), "MUID");
+    if (c.record) {
+      ASSERT_TRUE(t.goto_record(c.record));
+    }
+    EXPECT_FALSE(t.find_record("IA404"));
+    EXPECT_EQ(t.get_record_number(), c.record);
+    std::string s;
+    EXPECT_EQ(t.get_string("COMPNAME", s), c.compname);
+    // The index was built: a key it holds is found.
+    EXPECT_TRUE(t.find_record("IA003"));
+    EXPECT_EQ(t.get_record_number(), 3);
+  }
+}
+
 TEST_F(DBase, DamagedTablesFailClearly)
 {
   const Bytes good = file_bytes(data_folder + "/crops_golden.dbf");

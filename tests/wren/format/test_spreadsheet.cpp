@@ -245,7 +245,7 @@ TEST_F(Spreadsheet, DamagedFilesEndCleanly)
     EXPECT_LT(records, 100) << cut;
   }
   // A label claiming more characters than its record holds, and a cell record too short
-  // for its value: both read without running into the next record.
+  // for its value: both are skipped without running into the next record.
   Bytes b;
   append_record(b, 2057, {0, 0, 0x10, 0, 0, 0});
   append_record(b, 4, {0, 0, 0, 0, 0, 0, 1, 200, 'a', 'b'});
@@ -256,12 +256,133 @@ TEST_F(Spreadsheet, DamagedFilesEndCleanly)
   Biff_file xls(p.c_str());
   using R = Common_spreadsheet_file;
   EXPECT_EQ(xls.read_next(R::data_cell_record), R::data_cell_record);
-  EXPECT_STREQ(xls.get_str_value(), "ab");
-  EXPECT_EQ(xls.read_next(R::data_cell_record), R::data_cell_record);
-  EXPECT_EQ(xls.get_data_type(), WREN::not_data);
-  EXPECT_EQ(xls.read_next(R::data_cell_record), R::data_cell_record);
   EXPECT_EQ(xls.get_int_value(), 9);
   EXPECT_EQ(xls.read_next(R::data_cell_record), R::EOF_record);
+  EXPECT_EQ(xls.problem_count(), 2u);
+}
+
+// An INTEGER cell holds an unsigned 16-bit number, as every other program reads it; the
+// integers it cannot hold are written as NUMBER cells.
+TEST_F(Spreadsheet, IntegerCellsAreUnsigned)
+{
+  {
+    Bytes b;
+    append_record(b, 0x0009, {2, 0, 0x10, 0});
+    append_record(b, 2, {0, 0, 0, 0, 0, 0, 3, 0x29, 0x93});  // 37673, a date in a BIFF2 file
+    const std::string p = path("date.xls");
+    put_bytes(p, b);
+    Biff_file in(p.c_str());
+    using R = Common_spreadsheet_file;
+    ASSERT_EQ(in.read_next(R::data_cell_record), R::data_cell_record);
+    EXPECT_EQ(in.get_int_value(), 37673);
+    char text[R::cell_text_buffer_size];
+    EXPECT_STREQ(in.cell_text_string(text), "   37673");
+  }
+  struct Case {
+    std::int32_t value;
+    std::uint16_t code;  // 2 INTEGER, 3 NUMBER
+  };
+  const Case cases[] = {{0, 2}, {37673, 2}, {65535, 2}, {-1, 3}, {-27863, 3}, {65536, 3}, {-70000, 3}};
+  const std::string p = path("integers.xls");
+  {
+    Biff_file xls(p.c_str(), 0, 1000, 0, 20);
+    for (const Case& c : cases) xls.write_integer(c.value);
+    EXPECT_TRUE(xls.close_document());
+  }
+  Biff_file in(p.c_str());
+  using R = Common_spreadsheet_file;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    ASSERT_EQ(in.read_next(R::data_cell_record), R::data_cell_record);
+    EXPECT_EQ(in.get_code(), c.code);
+    if (c.code == 2) {
+      EXPECT_EQ(in.get_int_value(), c.value);
+    } else {
+      EXPECT_EQ(in.get_float_value(), c.value);
+    }
+  }
+  EXPECT_TRUE(in.get_problems().empty());
+}
+
+// A file whose first record is not a BOF record is refused, naming it, instead of being
+// walked as records: a compound document (".xls" of Excel 97 and later) would otherwise
+// yield made-up cells.
+TEST_F(Spreadsheet, AFileThatDoesNotBeginWithABofRecordIsRefused)
+{
+  Bytes compound = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  // Read as a record, the first 4 bytes claim a body of 0xE011 bytes; a cell lies behind it.
+  compound.resize(4 + 0xE011, 0);
+  append_record(compound, 2, {20, 0, 3, 0, 0, 0, 3, 7, 0});
+  Bytes number_first;
+  append_record(number_first, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
+  const std::string text = "crop,yield\n";
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"compound document", compound,
+       "its first bytes are D0 CF 11 E0, a compound document as the \".xls\" files of Excel 97 and later "
+       "are"},
+      {"a cell first", number_first, "its first bytes are 03 00 0F 00"},
+      {"text", Bytes(text.begin(), text.end()), "its first bytes are 63 72 6F 70"},
+      {"empty", {}, "is empty, not a BIFF worksheet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string p = path("other.xls");
+    put_bytes(p, c.bytes);
+    Biff_file xls(p.c_str());
+    using R = Common_spreadsheet_file;
+    EXPECT_TRUE(xls.is_at_eof());
+    EXPECT_EQ(xls.read_next(R::data_cell_record), R::EOF_record);
+    EXPECT_EQ(xls.get_data_type(), WREN::not_data);
+    xls.reset();
+    EXPECT_EQ(xls.read_next(R::any_record), R::EOF_record);
+    ASSERT_EQ(xls.get_problems().size(), 1u);
+    EXPECT_EQ(xls.get_problems()[0].rfind(p + ": ", 0), 0u) << xls.get_problems()[0];
+    EXPECT_NE(xls.get_problems()[0].find(c.message), std::string::npos) << xls.get_problems()[0];
+    EXPECT_EQ(file_bytes(p), c.bytes);
+  }
+}
+
+// A cell record whose length does not fit its kind is skipped and reported with its offset;
+// the cell after it is read.
+TEST_F(Spreadsheet, CellRecordsOfTheWrongLengthAreSkippedAndReported)
+{
+  struct Case {
+    std::uint16_t code;
+    Bytes body;
+    std::string message;
+  };
+  const Case cases[] = {
+      {2, {0, 0, 0, 0, 0, 0, 3, 7}, "the INTEGER cell record at offset 10 is 8 bytes long, not 9"},
+      {2, {0, 0, 0, 0, 0, 0, 3, 7, 0, 0}, "the INTEGER cell record at offset 10 is 10 bytes long, not 9"},
+      {3, Bytes(14, 0), "the NUMBER cell record at offset 10 is 14 bytes long, not 15"},
+      {3, Bytes(16, 0), "the NUMBER cell record at offset 10 is 16 bytes long, not 15"},
+      {4,
+       {0, 0, 0, 0, 0, 0, 1, 5, 'a', 'b', 'c'},
+       "the LABEL cell record at offset 10 is 11 bytes long, not 13 or 14"},
+      {4, {0, 0, 0, 0, 0, 0, 1}, "the LABEL cell record at offset 10 is 7 bytes long, not 8 or 9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Bytes b;
+    append_record(b, 2057, {0, 0, 0x10, 0, 0, 0});
+    append_record(b, c.code, c.body);
+    append_record(b, 4, {1, 0, 2, 0, 0, 0, 1, 2, 'o', 'k'});
+    const std::string p = path("cells.xls");
+    put_bytes(p, b);
+    Biff_file xls(p.c_str());
+    using R = Common_spreadsheet_file;
+    ASSERT_EQ(xls.read_next(R::data_cell_record), R::data_cell_record);
+    EXPECT_STREQ(xls.get_str_value(), "ok");
+    EXPECT_EQ(xls.get_row(), 1);
+    EXPECT_EQ(xls.read_next(R::data_cell_record), R::EOF_record);
+    ASSERT_EQ(xls.get_problems().size(), 1u);
+    EXPECT_EQ(xls.get_problems()[0], p + ": " + c.message + "; it is skipped");
+  }
 }
 
 TEST_F(Spreadsheet, WriteFailureIsReported)

@@ -1,0 +1,34 @@
+#pragma once
+// An advisory lock over a whole file, so that two programs never write one file at once: a
+// writer takes it when it opens the file and holds it until it closes it. Readers take no
+// lock and are never blocked. The lock lives on a descriptor of its own (flock), so the
+// writer's other descriptors on the file may be opened and closed freely; it is released
+// when the object goes away, and by the system when the process ends.
+#include <chrono>
+#include <string>
+
+namespace platform {
+
+class File_lock {
+ public:
+  File_lock() = default;
+  ~File_lock() { release(); }
+  File_lock(const File_lock&) = delete;
+  File_lock& operator=(const File_lock&) = delete;
+
+  // Takes the lock on the existing file `path`, trying again for up to `wait` while another
+  // holder has it. False, with error() saying why, when the wait ran out ("another program
+  // is writing it"), when the file was removed or replaced while waiting, or when the file
+  // cannot be opened or locked (the system's reason). A lock already held is released first.
+  bool acquire(const std::string& path, std::chrono::milliseconds wait);
+  void release();
+  bool held() const { return fd >= 0; }
+  // Why acquire() failed, without the file's name: the caller names the file.
+  const std::string& error() const { return message; }
+
+ private:
+  int fd = -1;
+  std::string message;
+};
+
+}  // namespace platform
