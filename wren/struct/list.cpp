@@ -37,6 +37,7 @@ void Unidirectional_list::append(Unidirectional_list_node* node)
 
 void Unidirectional_list::prepend(Unidirectional_list_node* node)
 {
+  forget_looked_up_node();
   node->prev = nullptr;
   node->next = head;
   if (head)
@@ -49,6 +50,7 @@ void Unidirectional_list::prepend(Unidirectional_list_node* node)
 
 void Unidirectional_list::unlink(Unidirectional_list_node* node)
 {
+  forget_looked_up_node();
   if (node->prev)
     node->prev->next = node->next;
   else
@@ -71,8 +73,27 @@ Unidirectional_list_node* Unidirectional_list::find_node_with_element(Container_
 
 Unidirectional_list_node* Unidirectional_list::node_at(std::size_t index) const
 {
+  if (index >= element_count) return nullptr;
+  // Walk from whichever of the head, the tail and the last node found is nearest.
   Unidirectional_list_node* n = head;
-  for (std::size_t i = 0; n && i < index; ++i) n = n->next;
+  std::size_t at = 0;
+  std::size_t steps = index;
+  if (element_count - 1 - index < steps) {
+    n = tail;
+    at = element_count - 1;
+    steps = at - index;
+  }
+  if (looked_up_node) {
+    std::size_t from_last = index > looked_up_index ? index - looked_up_index : looked_up_index - index;
+    if (from_last < steps) {
+      n = looked_up_node;
+      at = looked_up_index;
+    }
+  }
+  for (; n && at < index; ++at) n = n->next;
+  for (; n && at > index; --at) n = n->prev;
+  looked_up_node = n;
+  looked_up_index = index;
   return n;
 }
 
@@ -101,6 +122,7 @@ Container_item* Unidirectional_list::insert_before(Container_item* new_element,
   Unidirectional_list_node* before = find_node_with_element(before_element);
   if (!before || before == head) return prepend(new_element);
   auto* node = new Unidirectional_list_node(new_element);
+  forget_looked_up_node();
   node->prev = before->prev;
   node->next = before;
   before->prev->next = node;
@@ -277,6 +299,7 @@ void Bidirectional_list::remove(Container_item* element)
 
 void Bidirectional_list::fixup_pointers()
 {
+  forget_looked_up_node();
   Unidirectional_list_node* previous = nullptr;
   for (Unidirectional_list_node* n = head; n; n = n->next) {
     n->prev = previous;

@@ -34,6 +34,8 @@ using Bidirectional_list_node = Unidirectional_list_node;
 // - detach of the current element moves the position to the following element, or to
 //   the first when there is none;
 // - delete_at(0) makes the new first element current.
+// Finding an element by its position starts from the nearer end or from the position last
+// looked up, so that visiting elements by rising (or falling) position costs a step each.
 class Unidirectional_list : public Container {
  public:
   Unidirectional_list() = default;
@@ -99,15 +101,24 @@ class Unidirectional_list : public Container {
   Unidirectional_list_node* get_current_node() const { return curr; }
 
  protected:
+  // The node at `index`, or null beyond the end.
   Unidirectional_list_node* node_at(std::size_t index) const;
   // Unlinks a node (element kept) and fixes head, tail and neighbours; the position is
   // left to the caller.
   void unlink(Unidirectional_list_node* node);
+  // Called whenever positions may have changed: prepends, inserts and unlinks.
+  void forget_looked_up_node() { looked_up_node = nullptr; }
 
   Unidirectional_list_node* head = nullptr;
   Unidirectional_list_node* tail = nullptr;
   Unidirectional_list_node* curr = nullptr;
   std::size_t element_count = 0;
+
+ private:
+  // The node last found by position, and its position; null once the positions may have
+  // changed (anything but an append). Only node_at reads it.
+  mutable Unidirectional_list_node* looked_up_node = nullptr;
+  mutable std::size_t looked_up_index = 0;
 };
 
 // A two-way list: remembers the direction of the last move. After a backward move
