@@ -56,6 +56,56 @@ std::size_t plain_digits_at(std::string_view text, bool& negative)
   return std::string_view::npos;
 }
 
+// A short decimal ("12.50", "0.125", "3e4") from its first digit or point: up to 15
+// significant digits form an integer that a double holds exactly, and powers of ten up to
+// 1e22 are exact too, so one multiplication or division gives the correctly rounded value,
+// the same as strtod's. False for anything longer or further out.
+bool read_short_decimal(const char* at, const char* end, double& value)
+{
+  static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  uint64_t digits = 0;
+  int significant = 0;
+  int exponent = 0;
+  for (; at < end && is_digit(*at); ++at) {
+    if (digits == 0 && *at == '0') continue;
+    if (++significant > 15) return false;
+    digits = digits * 10 + static_cast<uint64_t>(*at - '0');
+  }
+  if (at < end && *at == '.') {
+    for (++at; at < end && is_digit(*at); ++at) {
+      --exponent;
+      if (digits == 0 && *at == '0') continue;
+      if (++significant > 15) return false;
+      digits = digits * 10 + static_cast<uint64_t>(*at - '0');
+    }
+  }
+  // An exponent counts only with a digit after the "e" and its sign, as for strtod.
+  if (at < end && (*at == 'e' || *at == 'E')) {
+    const char* sign = at + 1;
+    bool negative = sign < end && *sign == '-';
+    const char* first = sign < end && (*sign == '+' || *sign == '-') ? sign + 1 : sign;
+    if (first < end && is_digit(*first)) {
+      int written = 0;
+      const char* p = first;
+      for (; p < end && is_digit(*p); ++p) {
+        if (written > 1000) return false;
+        written = written * 10 + (*p - '0');
+      }
+      exponent += negative ? -written : written;
+    }
+  }
+  if (digits == 0) {
+    value = 0;
+    return true;
+  }
+  if (exponent < -22 || exponent > 22) return false;
+  double mantissa = static_cast<double>(digits);
+  value = exponent >= 0 ? mantissa * powers_of_ten[exponent] : mantissa / powers_of_ten[-exponent];
+  return true;
+}
+
 // The value platform::read_double gives (strtod in the C locale), read in place for plain
 // decimal numbers; other forms and values out of range go to platform::read_double.
 double read_number(std::string_view text)
@@ -63,8 +113,11 @@ double read_number(std::string_view text)
   bool negative = false;
   std::size_t at = plain_digits_at(text, negative);
   if (at != std::string_view::npos) {
+    const char* first = text.data() + at;
+    const char* end = text.data() + text.size();
     double value = 0;
-    auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+    if (read_short_decimal(first, end, value)) return negative ? -value : value;
+    auto [stop, error] = std::from_chars(first, end, value);
     if (error == std::errc()) return negative ? -value : value;
   }
   return platform::read_double(text);

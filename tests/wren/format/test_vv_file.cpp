@@ -334,6 +334,20 @@ TEST_F(VVFile, NumbersReadAsTheCLibraryReadsThem)
     for (int i = 0; i < length; ++i) text += alphabet[generator() % alphabet.size()];
     texts.push_back(text);
   }
+  // Well-formed decimals of every length, with and without exponents.
+  auto digits = [&](unsigned most) {
+    std::string run;
+    for (unsigned n = generator() % (most + 1); n > 0; --n) run += static_cast<char>('0' + generator() % 10);
+    return run;
+  };
+  for (int n = 0; n < 5000; ++n) {
+    std::string text = generator() % 3 == 0 ? "-" : "";
+    text += digits(18);
+    if (generator() % 2) text += "." + digits(18);
+    if (generator() % 3 == 0)
+      text += std::string(generator() % 2 ? "e" : "E") + (generator() % 2 ? "-" : "") + digits(3);
+    texts.push_back(text);
+  }
 
   Data_record record("t");
   double number = 0;
