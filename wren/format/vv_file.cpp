@@ -26,6 +26,14 @@ bool is_regular_file(const std::string& path)
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Opens the file to read without a buffer of the stream's own: the line reader reads in
+// blocks of its own.
+void open_unbuffered(std::ifstream& strm, const std::string& path)
+{
+  strm.rdbuf()->pubsetbuf(nullptr, 0);
+  strm.open(path, std::ios::in | std::ios::binary);
+}
+
 // The lines of a stream, read in blocks into a buffer on the stack and handed out in
 // place: no allocation per line, nor for the file as a whole (a line longer than a block
 // goes to the heap). White space before a line (blank lines included) is passed over as
@@ -119,10 +127,8 @@ bool VV_file::get(Data_record& record)
   if (file_name.empty()) return false;
   std::string path = platform::resolve_path(file_name);
   if (!is_regular_file(path)) return false;
-  // Unbuffered: the line reader reads in blocks of its own.
   std::ifstream strm;
-  strm.rdbuf()->pubsetbuf(nullptr, 0);
-  strm.open(path, std::ios::in | std::ios::binary);
+  open_unbuffered(strm, path);
   if (!strm.is_open()) return false;
   record.set_current_section(record.get_primary_section_name());
   record.expect_structure();
@@ -145,7 +151,8 @@ bool VV_file::set(Data_record& record)
   std::string path = platform::resolve_path(file_name);
   if (preserve_unexpected_entries || record.preserve_unexpected_entries()) {
     if (is_regular_file(path)) {
-      std::ifstream old_file(path, std::ios::in | std::ios::binary);
+      std::ifstream old_file;
+      open_unbuffered(old_file, path);
       if (old_file.is_open()) read(old_file, record, true);
     }
   }
