@@ -1,10 +1,79 @@
 #include "wren/struct/list.h"
 
+#include <new>
 #include <string>
 
 #include "platform/os/text_compare.h"
 
 namespace WREN {
+
+namespace {
+
+// The nodes freed on this thread and kept for reuse. AddressSanitizer builds keep none,
+// so that every use of a freed node is seen.
+class Free_nodes {
+ public:
+  ~Free_nodes()
+  {
+    closed = true;
+    while (first) {
+      Link* link = first;
+      first = link->next;
+      ::operator delete(link);
+    }
+  }
+  // A kept node's memory, or null.
+  void* take()
+  {
+    if (!first) return nullptr;
+    Link* link = first;
+    first = link->next;
+    --kept;
+    return link;
+  }
+  // False when the node's memory is not kept (the limit is reached, or the thread is ending).
+  bool keep(void* node)
+  {
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    if (closed || kept >= most_kept) return false;
+    first = new (node) Link{first};
+    ++kept;
+    return true;
+#endif
+  }
+
+  // Nodes freed after the thread's kept nodes went (by objects destroyed later) go back to
+  // the heap; a flag without a destructor stays readable until the thread is gone.
+  static thread_local bool closed;
+
+ private:
+  struct Link {
+    Link* next;
+  };
+  static constexpr std::size_t most_kept = std::size_t{1} << 16;
+  Link* first = nullptr;
+  std::size_t kept = 0;
+};
+
+thread_local bool Free_nodes::closed = false;
+thread_local Free_nodes free_nodes;
+
+}  // namespace
+
+void* Unidirectional_list_node::operator new(std::size_t size)
+{
+  if (size == sizeof(Unidirectional_list_node) && !Free_nodes::closed)
+    if (void* kept = free_nodes.take()) return kept;
+  return ::operator new(size);
+}
+
+void Unidirectional_list_node::operator delete(void* node, std::size_t size)
+{
+  if (size == sizeof(Unidirectional_list_node) && !Free_nodes::closed && free_nodes.keep(node)) return;
+  ::operator delete(node);
+}
 
 // ---- Unidirectional_list ----
 

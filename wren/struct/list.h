@@ -10,6 +10,9 @@
 namespace WREN {
 
 // A node of a list; it owns its element. Both list kinds keep `prev` up to date.
+// Nodes freed on a thread are kept for the next nodes that thread makes (up to a limit, and
+// until the thread ends): lists make and free nodes by the thousand, and reusing one costs
+// a few instructions where the general heap costs some hundreds.
 struct Unidirectional_list_node {
   explicit Unidirectional_list_node(Container_item* element) : elmt_data(element) {}
   ~Unidirectional_list_node() { delete elmt_data; }
@@ -18,6 +21,9 @@ struct Unidirectional_list_node {
 
   Container_item* get() const { return elmt_data; }
   void set(Container_item* element) { elmt_data = element; }
+
+  static void* operator new(std::size_t size);
+  static void operator delete(void* node, std::size_t size);
 
   Container_item* elmt_data = nullptr;
   Unidirectional_list_node* next = nullptr;

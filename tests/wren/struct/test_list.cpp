@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/os/text_compare.h"
@@ -134,6 +137,36 @@ TEST_F(List, PositionsStayRightThroughEveryChange)
       ASSERT_EQ(id_of(list.get_Nth(static_cast<uint16_t>(at + 1))), at < model.size() ? model[at] : -1);
     }
   }
+}
+
+// Freed nodes are kept for reuse by the thread that freed them: lists made on one thread
+// and freed on another, and threads that end with nodes kept, still delete every element
+// once.
+TEST_F(List, NodesMadeAndFreedOnAnyThreadDeleteTheirElementsOnce)
+{
+  int deletions = 0;
+  auto made = std::make_unique<Unidirectional_list>();
+  std::thread maker([&] {
+    for (int i = 0; i < 1000; ++i) made->append(new Keyed("k", i, &deletions));
+  });
+  maker.join();
+  made.reset();
+  EXPECT_EQ(deletions, 1000) << "freed on another thread than made";
+
+  std::atomic<int> in_threads{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      int local = 0;
+      for (int round = 0; round < 3; ++round) {
+        Bidirectional_list list;
+        for (int i = 0; i < 100000; ++i) list.append(new Keyed("k", i, &local));
+        for (int i = 0; i < 50000; ++i) delete list.pop_at_head();
+      }
+      in_threads += local;
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(in_threads, 4 * 3 * 100000) << "more nodes than are kept, and threads ending with nodes kept";
 }
 
 TEST_F(List, AppendAndPrependSetTheCurrentElement)
