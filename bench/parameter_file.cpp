@@ -305,11 +305,13 @@ void print_table(const Collecting_reporter& report, const std::vector<std::uniqu
 #endif
 }
 
-// Five runs and their fastest, as configparser_read.py takes the fastest of five batches:
-// what the code costs when the machine's other work leaves it alone.
+// Five runs of about a tenth of a second and their fastest, as configparser_read.py takes
+// the fastest of five such batches: what the code costs when the machine's other work
+// leaves it alone.
 void best_of_five(benchmark::internal::Benchmark* benchmark)
 {
   benchmark->Unit(benchmark::kMicrosecond)
+      ->MinTime(0.1)
       ->Repetitions(5)
       ->ComputeStatistics("min",
                           [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
