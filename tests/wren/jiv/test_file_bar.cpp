@@ -144,7 +144,7 @@ std::vector<std::string> parts_of(const JIV::File_bar& bar)
   return out;
 }
 
-class File_bar_test : public ::testing::Test {
+class FileBar : public ::testing::Test {
  protected:
   void SetUp() override
   {
@@ -176,7 +176,7 @@ class File_bar_test : public ::testing::Test {
   wxImage image;
 };
 
-TEST_F(File_bar_test, PartsFillTheBarLeftToRightWithOnlyTheShownButtons)
+TEST_F(FileBar, PartsFillTheBarLeftToRightWithOnlyTheShownButtons)
 {
   struct Case {
     std::uint32_t styles;
@@ -223,7 +223,7 @@ TEST_F(File_bar_test, PartsFillTheBarLeftToRightWithOnlyTheShownButtons)
   EXPECT_EQ(parts_of(*bar), cases[0].parts);
 }
 
-TEST_F(File_bar_test, ButtonsFollowTheFilesOnDiskAndGreyedOnesTakeNoClicks)
+TEST_F(FileBar, ButtonsFollowTheFilesOnDiskAndGreyedOnesTakeNoClicks)
 {
   tree.touch("sims/soil/deep.htm");
   JIV::File_bar* bar = make_bar(0x40000010);
@@ -254,7 +254,7 @@ TEST_F(File_bar_test, ButtonsFollowTheFilesOnDiskAndGreyedOnesTakeNoClicks)
   EXPECT_TRUE(any_dark(image, bar->qualify_button.rect));
 }
 
-TEST_F(File_bar_test, ClearingStoresTheNotSelectedTextAndMarksTheFormWhenItChangedSomething)
+TEST_F(FileBar, ClearingStoresTheNotSelectedTextAndMarksTheFormWhenItChangedSomething)
 {
   tree.touch("sims/soil/deep.sil");
   JIV::File_bar* bar = make_bar(0x10010);
@@ -272,7 +272,7 @@ TEST_F(File_bar_test, ClearingStoresTheNotSelectedTextAndMarksTheFormWhenItChang
   EXPECT_FALSE(form.modified);
 }
 
-TEST_F(File_bar_test, TogglingThePathSwitchesBetweenRelativeAndFullAndMarksTheForm)
+TEST_F(FileBar, TogglingThePathSwitchesBetweenRelativeAndFullAndMarksTheForm)
 {
   tree.touch("sims/soil/deep.sil");
   name.set("soil\\deep.sil");
@@ -288,7 +288,7 @@ TEST_F(File_bar_test, TogglingThePathSwitchesBetweenRelativeAndFullAndMarksTheFo
   EXPECT_EQ(form.show_hides, 0);  // no style 0x10000
 }
 
-TEST_F(File_bar_test, AChosenFileInTheWorkingFolderKeepsOnlyItsNameUnlessTheFullPathIsAskedFor)
+TEST_F(FileBar, AChosenFileInTheWorkingFolderKeepsOnlyItsNameUnlessTheFullPathIsAskedFor)
 {
   struct Case {
     std::uint32_t styles;
@@ -325,7 +325,7 @@ TEST_F(File_bar_test, AChosenFileInTheWorkingFolderKeepsOnlyItsNameUnlessTheFull
   }
 }
 
-TEST_F(File_bar_test, ACancelledRequesterChangesNothing)
+TEST_F(FileBar, ACancelledRequesterChangesNothing)
 {
   JIV::File_bar* bar = make_bar(0x10);
   gui_test::Scripted_ui ui;
@@ -336,7 +336,7 @@ TEST_F(File_bar_test, ACancelledRequesterChangesNothing)
   EXPECT_EQ(ui.prompter.replies_left(), 0u);
 }
 
-TEST_F(File_bar_test, TheStyleWordIsOredIntoTheRequestersFlags)
+TEST_F(FileBar, TheStyleWordIsOredIntoTheRequestersFlags)
 {
   // Both words already hold OFN_NOCHANGEDIR (8); adding it again would carry into 0x10 and
   // drop it, so that choosing a file elsewhere moved the working folder.
@@ -359,7 +359,7 @@ TEST_F(File_bar_test, TheStyleWordIsOredIntoTheRequestersFlags)
   }
 }
 
-TEST_F(File_bar_test, TheOpenButtonGivesTheFileToItsEditorOrElseToTheViewer)
+TEST_F(FileBar, TheOpenButtonGivesTheFileToItsEditorOrElseToTheViewer)
 {
   tree.touch("sims/soil/deep.sil");
   JIV::File_bar* bar = make_bar(0x10);
@@ -384,7 +384,7 @@ TEST_F(File_bar_test, TheOpenButtonGivesTheFileToItsEditorOrElseToTheViewer)
   EXPECT_EQ(ui.prompter.calls().size(), 0u);
 }
 
-TEST_F(File_bar_test, HelpOpensTheHelpPageAndAKeyboardClickActsOnNoPart)
+TEST_F(FileBar, HelpOpensTheHelpPageAndAKeyboardClickActsOnNoPart)
 {
   tree.touch("help/files.htm");
   JIV_help_paths.append(tree.path("help"), JIV_help_htm);
@@ -400,7 +400,7 @@ TEST_F(File_bar_test, HelpOpensTheHelpPageAndAKeyboardClickActsOnNoPart)
   EXPECT_EQ(static_cast<const std::string&>(name), "soil/deep.sil");
 }
 
-TEST_F(File_bar_test, TheLabelNamesTheKindOfFileOnAPanelOfTheStatusColour)
+TEST_F(FileBar, TheLabelNamesTheKindOfFileOnAPanelOfTheStatusColour)
 {
   EXPECT_EQ(JIV::File_bar(name, status, report, nullptr, layout(bar_id, 0)).get_label_text(), "Soil");
   EXPECT_EQ(JIV::File_bar(name, status, report, nullptr, layout(bar_id, 0, "Weather")).get_label_text(),
@@ -421,7 +421,10 @@ TEST_F(File_bar_test, TheLabelNamesTheKindOfFileOnAPanelOfTheStatusColour)
 
 // ---------------------------------------------------------------- file and folder buttons
 
-TEST_F(File_bar_test, AFileButtonShowsItsNameAndAChosenFileReplacesIt)
+// The buttons share the bar's scratch folder and form.
+class FileButtons : public FileBar {};
+
+TEST_F(FileButtons, AFileButtonShowsItsNameAndAChosenFileReplacesIt)
 {
   WREN::File_name model("bin/agrun");
   auto* button = new JIV_file_button(model, &form, layout(file_button_id, 0x20000008, "Simulation model"));
@@ -453,7 +456,7 @@ TEST_F(File_bar_test, AFileButtonShowsItsNameAndAChosenFileReplacesIt)
   EXPECT_EQ(static_cast<const std::string&>(model), "agrun");
 }
 
-TEST_F(File_bar_test, TheDirectoryButtonAsksTheProgramToShowTheOutputFolder)
+TEST_F(FileButtons, TheDirectoryButtonAsksTheProgramToShowTheOutputFolder)
 {
   std::string folder = "kept";
   new JIV_directory_button(folder, &form, layout(dir_button_id, 0));
@@ -480,7 +483,7 @@ std::filesystem::file_time_type local_time(int year, int month, int day, int hou
   return std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(std::mktime(&t)));
 }
 
-TEST_F(File_bar_test, AViewFileButtonJudgesItsFileAgainstTheGoodDateAndOpensOnlyWhatExists)
+TEST_F(FileButtons, AViewFileButtonJudgesItsFileAgainstTheGoodDateAndOpensOnlyWhatExists)
 {
   const WREN::Date_time good_date(WREN::Date(2020, 6, 15, 1, 0, '/'), WREN::Time(12 * 3600));
   WREN::File_name output("out/annual.xls");
@@ -530,7 +533,7 @@ TEST_F(File_bar_test, AViewFileButtonJudgesItsFileAgainstTheGoodDateAndOpensOnly
   control_form::press(form.control(view_file_id));
 }
 
-TEST_F(File_bar_test, AViewFileButtonWithAViewerStartsItWithTheFileAsItsOneArgument)
+TEST_F(FileButtons, AViewFileButtonWithAViewerStartsItWithTheFileAsItsOneArgument)
 {
   tree.touch("sims/out/recorded.qwd");
   WREN::File_name database("out/recorded.qwd");
@@ -545,7 +548,7 @@ TEST_F(File_bar_test, AViewFileButtonWithAViewerStartsItWithTheFileAsItsOneArgum
   EXPECT_EQ(ui.launcher.calls()[0].kind, Launch_call::Kind::start);
 }
 
-TEST_F(File_bar_test, AViewFolderButtonShowsALampAndOpensAFolderThatExistsInTheFileManager)
+TEST_F(FileButtons, AViewFolderButtonShowsALampAndOpensAFolderThatExistsInTheFileManager)
 {
   WREN::Directory_name output("Maize");
   auto* button = new JIV::View_dir_button(output, &form, layout(view_dir_id, 0));
