@@ -2,6 +2,7 @@
 // read-only bars refuse, the light that follows the number's status, and their clicks and
 // drawing.
 #include <gtest/gtest.h>
+#include <wx/uiaction.h>
 
 #include <optional>
 
@@ -309,6 +310,21 @@ TEST_F(Bars, TheWindowsKeysClicksAndFocusReachTheBar)
   press.SetEventObject(window);
   window->ProcessWindowEvent(press);
   EXPECT_EQ(amount, 0.0f);
+}
+
+TEST_F(Bars, RealKeysTypeIntoTheFocusedBarAndTabLeavesIt)
+{
+  new Float_bar(valid_amount, enabled, &form, layout(status_button));
+  form.create();
+  ASSERT_TRUE(gui_test::show_and_activate(form.dialog_window()));
+  ASSERT_TRUE(gui_test::focus_on(form.control(status_button)));
+  wxUIActionSimulator keys;
+  for (char c : std::string("12.5")) keys.Char(c);
+  EXPECT_TRUE(gui_test::wait_for([&] { return amount == 12.5f; })) << amount;
+  keys.Char(WXK_TAB);
+  EXPECT_TRUE(gui_test::wait_for([&] { return wxWindow::FindFocus() != form.control(status_button); }));
+  gui_test::settle();
+  EXPECT_EQ(amount, 12.5f);
 }
 
 TEST(BarGlyphs, SymbolFontCharactersBecomeDejaVuCharacters)
