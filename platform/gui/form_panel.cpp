@@ -102,7 +102,8 @@ wxWindow* Form_panel::build_one(const Template_item& item, bool first_of_group)
   const wxString text = to_wx(item.text ? item.text : "");
   switch (item.kind) {
     case Control_kind::push_button:
-      return new wxButton(this, id, text, place, size);
+      return new wxButton(this, id, text, place, size,
+                          (item.style & item_style::small_button) ? wxBU_EXACTFIT : 0);
     case Control_kind::check_box:
       return new wxCheckBox(this, id, text, place, size);
     case Control_kind::radio_button:

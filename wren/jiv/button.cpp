@@ -120,10 +120,15 @@ void JIV_button::on_paint(wxPaintEvent&)
   ODADrawEntire(item);
 }
 
+bool JIV_button::EvKeyDown(unsigned key)
+{
+  return process_keystroke(key) != 0;
+}
+
 void JIV_button::on_key(wxKeyEvent& event)
 {
   const int key = platform::gui::virtual_key_of(event);
-  if (key == 0 || process_keystroke(static_cast<unsigned long>(key)) == 0) event.Skip();
+  if (key == 0 || !EvKeyDown(static_cast<unsigned>(key))) event.Skip();
 }
 
 // ---------------------------------------------------------------- JIV_label

@@ -17,8 +17,8 @@
 // Owner-drawn controls (label, status button, gauge, and the colour button of
 // color_button.h) draw themselves in ODADrawEntire, which tests may also call on a memory
 // device to look at the pixels. Keys pressed in a focused owner-drawn control reach
-// process_keystroke as virtual-key codes (platform/gui/keys.h); keys it does not take
-// (answer 0) go on to the window, where Space clicks.
+// EvKeyDown, and through it process_keystroke, as virtual-key codes (platform/gui/keys.h);
+// keys it does not take go on to the window, where Space clicks.
 //
 // Captions: at set-up a button's, label's, check box's or radio button's text becomes the
 // layout's caption unless that is empty or begins with "?" (a missing phrase reads "???");
@@ -79,6 +79,9 @@ class JIV_button : public JIV_control_enhancements {
   virtual void clicked() {}
   // Draws an owner-drawn control; the base draws nothing.
   virtual void ODADrawEntire(JIV_draw_item& item) {}
+  // A key pressed while the owner-drawn control has the focus, as a virtual-key code;
+  // answers whether the control took it. The base offers it to process_keystroke.
+  virtual bool EvKeyDown(unsigned key);
   // Repaints the control without erasing it first.
   void update() override;
 

@@ -81,6 +81,14 @@ void draw_light(wxDC& dc, Validation_status status, const wxRect& rect)
   }
 }
 
+// A flat button face: light with a grey edge, or greyed.
+void draw_flat_face(wxDC& dc, bool enabled, const wxRect& rect)
+{
+  dc.SetPen(wxPen(enabled ? wxColour(150, 150, 150) : wxColour(180, 180, 180)));
+  dc.SetBrush(wxBrush(enabled ? wxColour(236, 236, 236) : wxColour(205, 205, 205)));
+  dc.DrawRectangle(rect);
+}
+
 }  // namespace
 
 TColor status_cell_color(std::uint8_t value)
@@ -131,6 +139,14 @@ bool draw_picture(wxDC& dc, int picture_id, const wxRect& rect)
   }
   if (picture_id >= 1261 && picture_id <= 1273) {
     draw_light(dc, static_cast<Validation_status>(picture_id - 1261), rect);
+    return true;
+  }
+  if (picture_id >= 1221 && picture_id <= 1234) {
+    draw_light(dc, static_cast<Validation_status>(picture_id - 1221), rect);
+    return true;
+  }
+  if (picture_id == 1245 || picture_id == 1246) {
+    draw_flat_face(dc, picture_id == 1245, rect);
     return true;
   }
   return false;

@@ -9,7 +9,10 @@
 //                 unavailable, missing, error, potential error, warning, ready and good;
 //   1261 to 1273  small validity lights, 1261 + status for the statuses 0 to 12: a round
 //                 lamp, or a triangle pointing left for the low statuses (2, 5, 8) and
-//                 right for the high ones (4, 7, 10), on the button face.
+//                 right for the high ones (4, 7, 10), on the button face;
+//   1221 to 1234  the validity lights of the edit bars, 1221 + status for the statuses 0
+//                 to 13: the same lamps, and a dark grey one for 13 (disabled);
+//   1245, 1246    the flat face of a small button of a bar, enabled and greyed.
 #include <cstdint>
 #include <string>
 #include <vector>
