@@ -28,6 +28,8 @@
 #include "wren/jiv/date_requestor.h"
 #include "wren/jiv/edit.h"
 #include "wren/jiv/edit_bar.h"
+#include "wren/jiv/file_bar.h"
+#include "wren/jiv/file_button.h"
 #include "wren/jiv/list_box.h"
 #include "wren/struct/list.h"
 
@@ -67,7 +69,10 @@ enum Ids {
   greyed_bar_id,
   read_only_bar_id,
   date_id,
-  file_bar_slot,
+  file_bar_id,
+  file_button_id,
+  view_file_id,
+  view_dir_id,
 };
 
 // Two columns: the simple controls at the left, each after its caption; the edit bars, the
@@ -107,8 +112,11 @@ constexpr Template_item gallery_items[] = {
     {read_only_bar_id, drawn, 0, "", right_x, 70, right_width, 12},
     {no_id, caption, 0, "Date", right_x, 91, 56, 9},
     {date_id, button, 0, "", right_x + 60, 88, 80, 14},
-    // The file bar's place (see make_file_bar).
-    {file_bar_slot, drawn, 0, "", right_x, 108, right_width, 12},
+    {file_bar_id, drawn, 0, "Soil file", right_x, 106, right_width, 12},
+    {no_id, caption, 0, "File", right_x, 125, 56, 9},
+    {file_button_id, button, 0, "Soil file", right_x + 60, 122, 80, 14},
+    {view_file_id, drawn, 0, "Report", right_x, 140, 106, 14},
+    {view_dir_id, drawn, 0, "Output", right_x + 114, 140, 106, 14},
 
     {1, button, 0, "OK", 320, 180, 44, 14},
     {2, button, 0, "Cancel", 366, 180, 44, 14},
@@ -177,7 +185,15 @@ class Gallery : public JIV_form_dialog {
     new JIV::Float_bar(valid_greyed, greyed_enabled, this, control(greyed_bar_id, "", 0x2000));
     new JIV::Int_bar(valid_end_year, JIV::common_enabled, this, control(read_only_bar_id, "", 0x3001));
     new JIV_date_button(sowing, this, control(date_id, "", 8));
-    make_file_bar();
+    // A file bar with every button, over a file that is not there (red panel, greyed open
+    // and report buttons); a file button; a view button on the missing report and one on
+    // the working folder.
+    new JIV::File_bar(soil, soil_status, soil_report, this,
+                      control(file_bar_id, "Soil file",
+                              JIV::file_style::help_button | JIV::file_style::toggle_path_button, "gallery.htm"));
+    new JIV_file_button(soil, this, control(file_button_id, "Soil file"));
+    new JIV::View_file_button(soil_report, report_date, this, control(view_file_id, "Report"));
+    new JIV::View_dir_button(output_folder, this, control(view_dir_id, "Output"));
     centered = true;
   }
 
@@ -187,11 +203,6 @@ class Gallery : public JIV_form_dialog {
   WREN::Date& date() { return sowing; }
 
  private:
-  // FILE BAR: the file bar (wren/jiv/file_bar.h) is not in the library yet; its place in
-  // the template shows an owner-drawn label saying so. When it is, bind a JIV::File_bar to
-  // a WREN::File_name here, on file_bar_slot, in place of the label.
-  void make_file_bar() { new JIV_label(this, control(file_bar_slot, "File bar: to come")); }
-
   bool modified = false;
   bool irrigated = true;
   std::uint8_t land_use = 1;
@@ -225,6 +236,11 @@ class Gallery : public JIV_form_dialog {
   WREN_valid_int16 valid_end_year{end_year,         "end",   2010,  1900, 2100, 0, 9999,
                                   "Read-only year", nullptr, "year"};
   WREN::Date sowing{2000, 5u, 15u, WREN::D_YMD, WREN::D_default_styles, '/'};
+  WREN::File_name soil{"soils/deep.sil", nullptr, "Soil", "*.sil"};
+  Validation_status soil_status = missing_status;
+  WREN::File_name soil_report{"soils/deep.htm"};
+  WREN::Date_time report_date;
+  WREN::Directory_name output_folder{"."};
 };
 
 bool open_date_requestor = false;
