@@ -6,9 +6,6 @@
 // Page 1 to 4 ("Instructions", "Agrotope/Nimbrel", "RZWQM98", "NOAA MET"). The database
 // name is only shown; nothing is exported. Exit status 1 when the picture could not be
 // written, 2 on a wrong command line.
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/image.h>
 #include <wx/notebook.h>
 #include <wx/timer.h>
 
@@ -20,6 +17,7 @@
 #include "agrotope/cpp/suite_paths.h"
 #include "convert/transfer_assistant/export_form.h"
 #include "platform/gui/app.h"
+#include "platform/gui/screenshot.h"
 #include "platform/os/c_numbers.h"
 
 namespace {
@@ -70,15 +68,7 @@ class Shot_app : public platform::gui::Window_app {
  private:
   void take_screenshot()
   {
-    const wxRect rect = form_->GetScreenRect();
-    wxBitmap picture(rect.width, rect.height);
-    {
-      wxScreenDC screen;
-      wxMemoryDC memory(picture);
-      memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    }
-    wxImage::AddHandler(new wxPNGHandler);
-    if (!picture.SaveFile(screenshot, wxBITMAP_TYPE_PNG)) {
+    if (!platform::gui::save_screenshot(*form_, screenshot)) {
       std::fprintf(stderr, "export_form_shot: cannot write %s\n", screenshot.c_str());
       status = 1;
     }

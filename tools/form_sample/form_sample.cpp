@@ -6,10 +6,7 @@
 // With --screenshot the form opens on page N (default 1), is drawn, and its window is saved
 // as a PNG picture; then the program ends. Exit status 1 when the picture could not be
 // written, 2 on a wrong command line.
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/dialog.h>
-#include <wx/image.h>
 #include <wx/timer.h>
 
 #include <cstdio>
@@ -18,6 +15,7 @@
 #include <string>
 
 #include "platform/gui/app.h"
+#include "platform/gui/screenshot.h"
 #include "platform/os/c_numbers.h"
 #include "wren/jiv/sample_form.h"
 
@@ -68,16 +66,7 @@ class Sample_app : public platform::gui::Window_app {
  private:
   void take_screenshot()
   {
-    wxDialog* dialog = form_->dialog_window();
-    const wxRect rect = dialog->GetScreenRect();
-    wxBitmap picture(rect.width, rect.height);
-    {
-      wxScreenDC screen;
-      wxMemoryDC memory(picture);
-      memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    }
-    wxImage::AddHandler(new wxPNGHandler);
-    if (!picture.SaveFile(screenshot, wxBITMAP_TYPE_PNG)) {
+    if (!platform::gui::save_screenshot(*form_->dialog_window(), screenshot)) {
       std::fprintf(stderr, "form_sample: cannot write %s\n", screenshot.c_str());
       status = 1;
     }

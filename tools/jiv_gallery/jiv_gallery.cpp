@@ -10,10 +10,7 @@
 // --date-requestor opens the calendar dialog of the date button at once. With --screenshot
 // the window is drawn and saved as a PNG picture; then the program ends. Exit status 1
 // when the picture could not be written, 2 on a wrong command line.
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/dialog.h>
-#include <wx/image.h>
 #include <wx/timer.h>
 
 #include <cstdio>
@@ -22,6 +19,7 @@
 #include <string>
 
 #include "platform/gui/app.h"
+#include "platform/gui/screenshot.h"
 #include "platform/gui/dialog_template.h"
 #include "wren/jiv/button.h"
 #include "wren/jiv/color_button.h"
@@ -293,15 +291,7 @@ class Gallery_app : public platform::gui::Window_app {
  private:
   void take_screenshot(wxWindow* window)
   {
-    const wxRect rect = window->GetScreenRect();
-    wxBitmap picture(rect.width, rect.height);
-    {
-      wxScreenDC screen;
-      wxMemoryDC memory(picture);
-      memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    }
-    wxImage::AddHandler(new wxPNGHandler);
-    if (!picture.SaveFile(screenshot, wxBITMAP_TYPE_PNG)) {
+    if (!platform::gui::save_screenshot(*window, screenshot)) {
       std::fprintf(stderr, "jiv_gallery: cannot write %s\n", screenshot.c_str());
       status = 1;
     }
