@@ -9,6 +9,7 @@
 #include "agrotope/cpp/soil_report.h"
 #include "platform/os/path_map.h"
 #include "platform/os/replace_file.h"
+#include "wren/format/html/html.h"
 #include "wren/format/vv_file.h"
 #include "wren/validate/parameter_file_validation.h"
 
@@ -16,27 +17,6 @@ namespace {
 
 constexpr int max_layer = 12;
 
-// Names go into the page as text.
-std::string escaped(const std::string& text)
-{
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 // The report of a referenced file: its name with the extension "htm"; none for a file that
 // is not selected.
@@ -50,7 +30,7 @@ WREN::File_name report_name(const WREN::File_name& resolved)
 void note(std::ostream& report, const char* kind, const std::string& name, const char* state)
 {
   report << "<P>" << kind << ": ";
-  if (!name.empty()) report << escaped(name) << ": ";
+  if (!name.empty()) report << HTML::escaped(name) << ": ";
   report << state << "\r\n";
 }
 

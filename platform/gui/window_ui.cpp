@@ -51,21 +51,6 @@ long icon_style(Icon icon)
   return wxICON_NONE;
 }
 
-// Lines separated by "\r\n" or a lone "\r" as the toolkit's "\n".
-std::string plain_lines(std::string_view text)
-{
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 bool has_letters(const std::string& s)
 {
   return std::any_of(s.begin(), s.end(), [](unsigned char c) { return std::isalpha(c); });
@@ -104,7 +89,7 @@ std::string both_cases(std::string_view patterns)
 
 void Window_prompter::show_message(Icon icon, std::string_view caption, std::string_view text)
 {
-  wxMessageDialog box(owner(), to_wx(plain_lines(text)), caption_or_app_name(caption),
+  wxMessageDialog box(owner(), to_wx(platform::ui::plain_line_ends(text)), caption_or_app_name(caption),
                       wxOK | icon_style(icon));
   run_modal(box);
 }
@@ -126,8 +111,8 @@ Answer Window_prompter::ask(const platform::ui::Question& question)
   }
   if (preselected == Answer::no) style |= wxNO_DEFAULT;
   if (preselected == Answer::cancel) style |= wxCANCEL_DEFAULT;
-  wxMessageDialog box(owner(), to_wx(plain_lines(question.text)), caption_or_app_name(question.caption),
-                      style);
+  wxMessageDialog box(owner(), to_wx(platform::ui::plain_line_ends(question.text)),
+                      caption_or_app_name(question.caption), style);
   switch (run_modal(box)) {
     case wxID_YES:
       return Answer::yes;

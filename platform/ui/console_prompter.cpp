@@ -12,31 +12,14 @@ namespace {
 // Longer answer lines are cut: no answer or file name needs more.
 constexpr size_t longest_line = 4096;
 
-// Line breaks in any of the forms old texts use ("\r\n" or a lone "\r") become "\n": a bare
-// carriage return would overwrite the line on a terminal.
-std::string console_text(std::string_view text)
-{
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 std::string headed(std::string_view caption, std::string_view text)
 {
   std::string out;
   if (!caption.empty()) {
-    out = console_text(caption);
+    out = plain_line_ends(caption);
     out += ": ";
   }
-  return out + console_text(text);
+  return out + plain_line_ends(text);
 }
 
 std::string trimmed(const std::string& s)
@@ -175,7 +158,7 @@ Answer Console_prompter::ask_on_terminal(const Question& question, Answer fallba
 
 File_choice Console_prompter::choose_files(const File_request& request)
 {
-  std::string title = request.title.empty() ? own_title(request.mode) : console_text(request.title);
+  std::string title = request.title.empty() ? own_title(request.mode) : plain_line_ends(request.title);
   if (!can_ask()) {
     std::fprintf(err_, "%s: no file chosen (no terminal to ask on)\n", title.c_str());
     std::fflush(err_);

@@ -63,4 +63,19 @@ std::vector<File_filter> split_file_filters(std::string_view filters)
   return out;
 }
 
+std::string plain_line_ends(std::string_view text)
+{
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 }  // namespace platform::ui

@@ -47,6 +47,10 @@ bool answer_fits(Buttons buttons, Answer answer);
 Answer fitting_default(const Question& question);
 // "Yes", "No", "OK" or "Cancel".
 const char* answer_name(Answer answer);
+// Message texts come with line breaks in the forms old texts use ("\r\n" or a lone "\r");
+// a window or a terminal shows them right only as "\n" (a bare carriage return would
+// overwrite the line on a terminal).
+std::string plain_line_ends(std::string_view text);
 
 enum class File_mode { open_one, open_several, save_as };
 

@@ -2,34 +2,13 @@
 
 #include <ostream>
 
+#include "wren/format/html/html.h"
 #include "wren/translator.h"
 
 namespace {
 
 constexpr int no_description_phrase = 560;
 
-// The file name goes into the page as text: a name holding "&", "<" or ">" must not turn
-// into markup.
-std::string escaped(const std::string& text)
-{
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 const HTML::Color yellow{"YELLOW", 0xFFFF00};
 const HTML::Color red{"RED", 0xFF0000};
@@ -80,7 +59,7 @@ Parameter_file_validation::~Parameter_file_validation()
 bool Parameter_file_validation::existence_check()
 {
   HTML::Hx heading(*this, 2);
-  doc_stream << escaped(parameter_filename.get()) << ":";
+  doc_stream << HTML::escaped(parameter_filename.get()) << ":";
   bool exists = parameter_filename.exists();
   {
     HTML::Font font(heading);

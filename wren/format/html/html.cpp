@@ -5,6 +5,28 @@
 
 namespace HTML {
 
+std::string escaped(const std::string& text)
+{
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
 const char* const line_end = "\r\n";
 
 const char* const align_label_table[] = {"LEFT",   "CENTER", "RIGHT",    "JUSTIFY",   "BOTTOM",  "ABSBOTTOM",

@@ -13,6 +13,10 @@ namespace HTML {
 // Line end of the documents the library writes.
 extern const char* const line_end;
 
+// The text with "&", "<" and ">" written as entities, so that a name taken from the user
+// (a file name, say) goes into a page as text and never turns into markup.
+std::string escaped(const std::string& text);
+
 // ---- options (attributes) ---------------------------------------------------------------------
 
 class Option_base {
