@@ -477,23 +477,7 @@ Program_output run_path(const std::string& path, const std::vector<std::string>&
 {
   std::vector<std::string> argv{path};
   argv.insert(argv.end(), args.begin(), args.end());
-  const fs::path out_path = folder / ".stdout", err_path = folder / ".stderr";
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const int saved_out = ::dup(1), saved_err = ::dup(2);
-  const int out_fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  ::dup2(out_fd, 1);
-  ::dup2(err_fd, 2);
-  const platform::Process_result result = platform::run_process(argv, folder.string());
-  ::dup2(saved_out, 1);
-  ::dup2(saved_err, 2);
-  for (int fd : {saved_out, saved_err, out_fd, err_fd}) ::close(fd);
-  Program_output output;
-  output.exit_status = result.exited ? result.exit_status : -1;
-  output.out = read_file(out_path);
-  output.err = read_file(err_path);
-  return output;
+  return run_captured(argv, folder.string());
 }
 
 TEST(ImportFaults, WrongCommandLinesExitTwoInEveryProgram)

@@ -2,9 +2,6 @@
 // A hand-made watershed cell for running drainwick as the watershed editor would: a
 // simulation file, a location, a year of daily weather and, when a test asks, the cell's
 // run-on database; drainwick runs as a child process with its output caught.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -12,17 +9,11 @@
 #include <vector>
 
 #include "agrotope/cpp/cell_database.h"
-#include "platform/os/process.h"
+#include "tests/support/captured_run.h"
 #include "qwd/database_query.h"
 #include "tests/support/temp_tree.h"
 
 namespace drainwick_test {
-
-struct Program_output {
-  int exit_status = -1;
-  std::string out;
-  std::string err;
-};
 
 // One day's weather line: precipitation (mm), maximum and minimum temperature.
 struct Weather_day {
@@ -93,25 +84,7 @@ class Cell : public ::testing::Test {
   {
     std::vector<std::string> argv{std::string(AGRO_SUITE_DIR) + "/watershed/drainwick"};
     argv.insert(argv.end(), args.begin(), args.end());
-    const std::string out_path = tree.path(".stdout"), err_path = tree.path(".stderr");
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int saved_out = ::dup(1), saved_err = ::dup(2);
-    const int out_fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(out_fd, 1);
-    ::dup2(err_fd, 2);
-    const platform::Process_result result = platform::run_process(argv, tree.path(folder));
-    ::dup2(saved_out, 1);
-    ::dup2(saved_err, 2);
-    for (int fd : {saved_out, saved_err, out_fd, err_fd}) ::close(fd);
-    Program_output output;
-    output.exit_status = result.exited ? result.exit_status : -1;
-    output.out = Temp_tree::read_file(out_path);
-    output.err = Temp_tree::read_file(err_path);
-    std::filesystem::remove(out_path);
-    std::filesystem::remove(err_path);
-    return output;
+    return run_captured(argv, tree.path(folder));
   }
 
   // Every file and folder of the tree with its size, to see that nothing was made.
