@@ -44,6 +44,23 @@ inline std::string ncdc_ruler()
   return std::string(40, '-');
 }
 
+// A station file: the header and its ruler, then the lines.
+inline std::string station_file(const std::vector<std::string>& lines, bool station_column = true,
+                                bool flags = true, const char* line_end = "\n")
+{
+  std::string text = ncdc_header(station_column, flags) + line_end + ncdc_ruler() + line_end;
+  for (const std::string& line : lines) text += line + line_end;
+  return text;
+}
+
+// `count` days of values first, first + 1, ..., with no first flag.
+inline std::vector<Ncdc_day> days_of(int first, int count, char second_flag = '0')
+{
+  std::vector<Ncdc_day> days;
+  for (int d = 0; d < count; ++d) days.push_back({first + d, ' ', second_flag});
+  return days;
+}
+
 inline std::string ncdc_line(bool station_column, bool flag_columns, const std::string& station,
                              const std::string& element, const std::string& units, int year, int month,
                              const std::vector<Ncdc_day>& days)

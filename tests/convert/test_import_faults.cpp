@@ -72,20 +72,6 @@ std::string archive_year(int year, int base)
   return text;
 }
 
-std::vector<Ncdc_day> days_of(int first, int count)
-{
-  std::vector<Ncdc_day> days;
-  for (int d = 0; d < count; ++d) days.push_back({first + d, ' ', '0'});
-  return days;
-}
-
-std::string station_file(const std::vector<std::string>& lines)
-{
-  std::string text = ncdc_header(true, true) + "\n" + ncdc_ruler() + "\n";
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 std::string alliance_list_line()
 {
   return ncdc_station("250130", "ALLIANCE 1 WNW", "UNITED STATES", "NE", "BOX BUTTE", 4206, -10252, " 3970");

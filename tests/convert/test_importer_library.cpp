@@ -55,20 +55,6 @@ std::string printed_by(Work work)
   return testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
 }
 
-std::vector<Ncdc_day> days_of(int first, int count)
-{
-  std::vector<Ncdc_day> days;
-  for (int d = 0; d < count; ++d) days.push_back({first + d, ' ', '0'});
-  return days;
-}
-
-std::string station_file(const std::vector<std::string>& lines)
-{
-  std::string text = ncdc_header(true, true) + "\n" + ncdc_ruler() + "\n";
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 float stored_value(const std::string& database, uint32_t variable, int year, int month, int day,
                    uint32_t units, uint8_t& attribute)
 {

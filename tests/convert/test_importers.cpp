@@ -58,21 +58,6 @@ struct Station_setup {
   }
 };
 
-std::string station_file(const std::vector<std::string>& lines, bool station_column = true, bool flags = true,
-                         const char* line_end = "\n")
-{
-  std::string text = ncdc_header(station_column, flags) + line_end + ncdc_ruler() + line_end;
-  for (const std::string& line : lines) text += line + line_end;
-  return text;
-}
-
-std::vector<Ncdc_day> days_of(int first, int count, char second_flag = '0')
-{
-  std::vector<Ncdc_day> days;
-  for (int d = 0; d < count; ++d) days.push_back({first + d, ' ', second_flag});
-  return days;
-}
-
 TEST(StationImporter, ImportsStationsWithLocationFiles)
 {
   Station_setup setup;
