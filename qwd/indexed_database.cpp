@@ -1,6 +1,14 @@
 #include "qwd/indexed_database.h"
 
+#include <algorithm>
+#include <typeinfo>
+
 namespace {
+
+bool starts_before(const QWD_time_stamped_record_item* item, const WREN::Date_time& date_time)
+{
+  return QWD_compare_date_time(item->earliest_date_time, date_time) < 0;
+}
 
 uint32_t variable_property(uint32_t code)
 {
@@ -72,9 +80,25 @@ QWD_time_stamped_record_item* QWD_time_stamped_record_list::find_index(const QWD
   return find_holding(query.target_date_time);
 }
 
+bool QWD_time_stamped_record_list::sorted_index_usable() const
+{
+  return count() == std::min<std::size_t>(by_start.size(), 0xFFFF);
+}
+
 QWD_time_stamped_record_item* QWD_time_stamped_record_list::find_holding(
     const WREN::Date_time& date_time) const
 {
+  if (!overlapping && sorted_index_usable()) {
+    // Spans that do not overlap: only the last one starting at or before the date-time can
+    // hold it.
+    auto after = std::upper_bound(by_start.begin(), by_start.end(), date_time,
+                                  [](const WREN::Date_time& at, const QWD_time_stamped_record_item* item) {
+                                    return QWD_compare_date_time(at, item->earliest_date_time) < 0;
+                                  });
+    if (after == by_start.begin()) return nullptr;
+    QWD_time_stamped_record_item* item = *(after - 1);
+    return item->holds(date_time) ? item : nullptr;
+  }
   QWD_time_stamped_record_item* found = nullptr;
   for (WREN::Unidirectional_list_node* n = get_head(); n; n = n->next) {
     auto* item = static_cast<QWD_time_stamped_record_item*>(n->get());
@@ -87,6 +111,29 @@ QWD_time_stamped_record_item* QWD_time_stamped_record_list::update(const WREN::D
                                                                    const WREN::Date_time& latest,
                                                                    WREN::Binary_record_index_node* node)
 {
+  if (sorted_index_usable()) {
+    auto at = std::lower_bound(by_start.begin(), by_start.end(), earliest, starts_before);
+    const bool same_start = at != by_start.end() && QWD_compare_date_time((*at)->earliest_date_time, earliest) == 0;
+    // While no spans overlap, only the neighbours by start can meet the new span.
+    if (!overlapping) {
+      const auto before = at;
+      const auto after = same_start ? at + 1 : at;
+      if (before != by_start.begin() && QWD_compare_date_time((*(before - 1))->latest_date_time, earliest) >= 0)
+        overlapping = true;
+      if (after != by_start.end() && QWD_compare_date_time((*after)->earliest_date_time, latest) <= 0)
+        overlapping = true;
+    }
+    if (same_start) {
+      QWD_time_stamped_record_item* item = *at;
+      copy_date_time(item->latest_date_time, latest);
+      item->index_node = node;
+      return item;
+    }
+    auto* item = new QWD_time_stamped_record_item(earliest, latest, node);
+    append(item);
+    by_start.insert(at, item);
+    return item;
+  }
   for (WREN::Unidirectional_list_node* n = get_head(); n; n = n->next) {
     auto* item = static_cast<QWD_time_stamped_record_item*>(n->get());
     if (QWD_compare_date_time(item->earliest_date_time, earliest) == 0) {
@@ -163,8 +210,23 @@ QWD_variable_index_item* QWD_variable_index_list::find_index(uint16_t rec_type, 
   return nullptr;
 }
 
+bool QWD_variable_index_list::variable_index_usable() const
+{
+  return count() == std::min<std::size_t>(items_by_variable, 0xFFFF);
+}
+
 QWD_variable_index_item* QWD_variable_index_list::provide_item(uint16_t rec_type, uint32_t variable_code)
 {
+  if (variable_index_usable()) {
+    std::vector<QWD_variable_index_item*>& items = by_variable[variable_code];
+    for (QWD_variable_index_item* item : items)
+      if (item->record_type_code == rec_type) return item;
+    auto* item = new QWD_variable_index_item(rec_type, variable_code);
+    append(item);
+    items.push_back(item);
+    ++items_by_variable;
+    return item;
+  }
   for (WREN::Unidirectional_list_node* n = get_head(); n; n = n->next) {
     auto* item = static_cast<QWD_variable_index_item*>(n->get());
     if (item->record_type_code == rec_type && item->variable_code == variable_code) return item;
@@ -178,6 +240,23 @@ QWD_data_record* QWD_variable_index_list::get_record(uint16_t rec_type, uint32_t
                                                      const QWD_time_query& query,
                                                      QWD_indexed_database& database)
 {
+  if (variable_index_usable()) {
+    const auto found = by_variable.find(variable_code);
+    if (found == by_variable.end()) return nullptr;
+    if (rec_type != 0) {
+      for (QWD_variable_index_item* item : found->second)
+        if (item->record_type_code == rec_type) return item->get_record(query, database);
+      return nullptr;
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+      for (QWD_variable_index_item* item : found->second) {
+        const bool daily = item->record_type_code == QWD_data_set_year_var_units;
+        if (daily != (pass == 0)) continue;
+        if (QWD_data_record* record = item->get_record(query, database)) return record;
+      }
+    }
+    return nullptr;
+  }
   if (rec_type != 0) {
     for (WREN::Unidirectional_list_node* n = get_head(); n; n = n->next) {
       auto* item = static_cast<QWD_variable_index_item*>(n->get());
@@ -294,7 +373,7 @@ QWD_data_record* QWD_indexed_database::load_data_record(WREN::Binary_record_inde
 void QWD_indexed_database::finish_cached_node(WREN::Binary_record_index_node& node)
 {
   const WREN::Binary_record* record = node.record;
-  finish_node(node);
+  finish_node_in_batch(node);
   if (node.record != record) forget_current(record);
 }
 
@@ -302,13 +381,50 @@ bool QWD_indexed_database::initialize()
 {
   if (initialized) return QWD_database::initialize();
   const bool ok = QWD_database::initialize();
+  // One record object reads the fields of every record in turn; a code whose records are
+  // of another kind than the plain data records is loaded instead.
+  QWD_data_record fields(0);
+  std::map<uint16_t, bool> plain_kind;
+  const int hs = header_size();
   for (WREN::Unidirectional_list_node* n = get_head(); n; n = n->next) {
     auto& node = *static_cast<WREN::Binary_record_index_node*>(n->get());
-    if (node.get_code() & non_data_mask) continue;
+    const uint16_t code = node.get_code();
+    if (code & non_data_mask) continue;
+    WREN::Date_time earliest = QWD_date_time(0), latest = QWD_date_time(0);
+    if (!node.in_memory() && node.positioned) {
+      auto kind = plain_kind.find(code);
+      if (kind == plain_kind.end()) {
+        const std::unique_ptr<WREN::Binary_record> made(instanciate_record(code));
+        const bool plain = made && (typeid(*made) == typeid(QWD_data_record) ||
+                                    typeid(*made) == typeid(QWD_vector_data_record));
+        kind = plain_kind.emplace(code, plain).first;
+      }
+      const uint32_t length = node.record->length;
+      const std::size_t ahead = std::min<std::size_t>(length, 32);
+      const unsigned char* bytes = kind->second ? read_ahead(node.position + hs, ahead) : nullptr;
+      if (bytes) {
+        fields.rec_code = code;
+        fields.date_time.date_num = 0;
+        fields.date_time.seconds = 0;
+        fields.time_step_units_code = 0;
+        fields.variable_code = 0;
+        fields.units_code = 0;
+        WREN::Binary_record_body_reader body(bytes, ahead, is_big_endian());
+        uint16_t count = 0;
+        fields.read_fixed_part(body, count);
+        const std::size_t fixed = ahead - body.remaining();
+        // The body must also hold the values, as loading it would require.
+        if (!body.overrun() && length - fixed >= fields.values_size(count)) {
+          fields.data_values.set_count(fields.is_data_vector() || fields.is_data_set() ? count : 0);
+          record_span(fields, earliest, latest);
+          indexes.update(code, fields.get_variable_code(), earliest, latest, &node, *this);
+          continue;
+        }
+      }
+    }
     const bool was_loaded = node.in_memory();
     QWD_data_record* record = load_data_record(node);
     if (!record) continue;
-    WREN::Date_time earliest = QWD_date_time(0), latest = QWD_date_time(0);
     record_span(*record, earliest, latest);
     indexes.update(record->rec_code, record->get_variable_code(), earliest, latest, &node, *this);
     if (!was_loaded) finish_cached_node(node);
