@@ -495,6 +495,76 @@ float QWD_indexed_database::set(float value, const QWD_time_query& query, uint32
   return result;
 }
 
+namespace {
+
+// The day after `date_num` (year * 1000 + day of year).
+int32_t next_day(int32_t date_num)
+{
+  const int32_t year = date_num / 1000;
+  const int32_t last = WREN::date_leap_year(static_cast<int16_t>(year)) ? 366 : 365;
+  return date_num % 1000 < last ? date_num + 1 : (year + 1) * 1000 + 1;
+}
+
+}  // namespace
+
+void QWD_indexed_database::set_days(const float* values, uint8_t* attributes, uint16_t count,
+                                    const WREN::Date& first_day, uint32_t& units,
+                                    const QWD_data_record_creation_layout& creation_layout, bool& created,
+                                    bool override_safety, QWD_set_status* statuses)
+{
+  created = false;
+  int32_t day = first_day.date_num;
+  for (uint16_t i = 0; i < count;) {
+    const QWD_time_query query(QWD_date_time(day, 0), QWD_time_query::at);
+    bool made = false;
+    QWD_data_record* record = locate_or_create_data_record(query, creation_layout, made);
+    created = created || made;
+    // A year of daily values whose spans do not overlap others' takes every day of its
+    // year that follows, found, converted and indexed once.
+    const QWD_variable_index_item* item = record && creation_layout.get_code() != 0
+                                              ? indexes.find_index(creation_layout.get_code(), creation_layout.variable_code)
+                                              : nullptr;
+    const bool daily_year = record && record->is_data_set() && record->has_year_time_stamp() &&
+                            (record->time_step_units_code == QWD_step_day ||
+                             record->time_step_units_code > QWD_step_highest_time_code);
+    const QWD_units_conversion conversion(units, record ? record->get_units_code() : 0);
+    const bool convertible = units == 0 || conversion.possible();
+    if (!daily_year || !item || item->has_overlapping_spans() || !convertible) {
+      QWD_set_status outcome = QWD_set_status::no_record;
+      if (record)
+        set_in_record(*record, values[i], query.target_date_time, units, attributes[i], override_safety,
+                      outcome);
+      if (statuses) statuses[i] = outcome;
+      day = next_day(day);
+      ++i;
+      continue;
+    }
+    WREN::Date_time earliest = QWD_date_time(0), latest = QWD_date_time(0);
+    record_span(*record, earliest, latest);
+    if (record->time_step_units_code > QWD_step_highest_time_code) record->time_step_units_code = QWD_step_day;
+    uint16_t index = record->time_step_index(query.target_date_time);
+    const uint16_t run_start = i;
+    // The span lies within one year: its days follow one another by number.
+    for (; i < count && day >= earliest.date_num && day <= latest.date_num && index != QWD_no_index;
+         ++i, ++day, index = index < 0x7FFF ? index + 1 : QWD_no_index) {
+      const float converted = units != 0 ? conversion.convert(values[i]) : values[i];
+      const uint8_t asked = attributes[i];
+      record->set_at(index, converted, attributes[i], override_safety);
+      if (statuses) statuses[i] = attributes[i] == asked ? QWD_set_status::stored : QWD_set_status::refused_quality;
+    }
+    // The day after the run may open the next year.
+    if (i != run_start) day = next_day(day - 1);
+    // A day the record cannot index goes the general way, which says why.
+    if (i == run_start) {
+      QWD_set_status outcome = QWD_set_status::no_record;
+      set_in_record(*record, values[i], QWD_date_time(day, 0), units, attributes[i], override_safety, outcome);
+      if (statuses) statuses[i] = outcome;
+      day = next_day(day);
+      ++i;
+    }
+  }
+}
+
 bool QWD_indexed_database::set_vector(const WREN::Dynamic_float_array& values,
                                       const WREN::Date_time& date_time, uint32_t& units, uint8_t& attribute,
                                       const QWD_data_record_creation_layout& creation_layout, bool& created)

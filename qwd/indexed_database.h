@@ -52,6 +52,9 @@ class QWD_time_stamped_record_list : public WREN::Bidirectional_list {
   // starts replaces it: the record entered later is the one found.
   QWD_time_stamped_record_item* update(const WREN::Date_time& earliest, const WREN::Date_time& latest,
                                        WREN::Binary_record_index_node* node);
+  // Some spans share date-times without starting together: a date-time may then lie in
+  // several records.
+  bool has_overlapping_spans() const { return overlapping; }
 
  protected:
   bool overlapping = false;  // some spans share date-times without starting together
@@ -147,6 +150,15 @@ class QWD_indexed_database : public QWD_database {
   float set(float value, const QWD_time_query& query, uint32_t& units, uint8_t& attribute,
             const QWD_data_record_creation_layout& creation_layout, bool& created, bool override_safety,
             QWD_set_status* status = nullptr) override;
+  // Stores `count` values at consecutive days from `first_day`, each as set() stores it at
+  // midnight of its day with the layout, `units` and `override_safety`: attributes[i] is the
+  // attribute of values[i] and is updated as set() updates it, statuses[i] (when given)
+  // tells what became of it, and `created` whether a record was made. The record, its span
+  // and the conversion are found once for all the days one record holds (a year of daily
+  // values takes a month's line in one call), not once per value.
+  void set_days(const float* values, uint8_t* attributes, uint16_t count, const WREN::Date& first_day,
+                uint32_t& units, const QWD_data_record_creation_layout& creation_layout, bool& created,
+                bool override_safety, QWD_set_status* statuses = nullptr);
   // Locates or creates the record at `date_time`, then stores as QWD_database::set_vector.
   bool set_vector(const WREN::Dynamic_float_array& values, const WREN::Date_time& date_time, uint32_t& units,
                   uint8_t& attribute, const QWD_data_record_creation_layout& creation_layout,
