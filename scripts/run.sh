@@ -37,3 +37,27 @@ for loc in "$out"/stations/*.loc; do
   echo "== $(basename "$loc")"
   tr -d '\r' <"$loc" | sed 's/^/  /'
 done
+
+# ---------------------------------------------------------------------------------------------
+# The runoff model on the bundled sample cell (samples/drainwick: a watershed cell's simulation
+# file, its location with monthly storm peaks and a year of daily weather), run on a copy as
+# the watershed editor runs it: the water balance, then where the cell's outputs are. Builds
+# the model and the database tool that counts its records.
+cmake --build build -j "$(nproc)" --target drainwick qwd_dump
+drainwick_cell=$out/drainwick
+mkdir -p "$drainwick_cell"
+cp samples/drainwick/* "$drainwick_cell/"
+echo
+echo "== Runoff model on the sample cell: $drainwick_cell/12.SIM"
+drainwick_status=0
+build/suite/watershed/drainwick "$drainwick_cell/12.SIM" >"$drainwick_cell/drainwick.log" || drainwick_status=$?
+grep -v -e '^miss match$' -e '^runoff precip missmatch$' "$drainwick_cell/drainwick.log" | sed 's/^/  /'
+echo "  days on which the snow pack held or released 10 mm or more: $(grep -c '^miss match$' "$drainwick_cell/drainwick.log" || true)"
+echo "  exit status $drainwick_status (0: the balance closes)"
+echo
+echo "== Runoff model outputs under $drainwick_cell"
+echo "  12/out.qwd     the cell's runoff: $(build/tools/qwd_dump/qwd_dump "$drainwick_cell/12/out.qwd" | grep -c ' 0x28 ') day records"
+echo "  12/in.qwd      the cell's run-on (empty: nothing drains into this cell)"
+echo "  12/annual.xls  the year's runoff and precipitation (row 12)"
+echo "  runoff.txt     cell and total runoff in metres: $(cat "$drainwick_cell/runoff.txt")"
+echo "  drainwick.log  what the model wrote to its console"

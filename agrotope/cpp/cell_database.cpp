@@ -45,8 +45,8 @@ const QWD_variable_format_0 AG_VD_soil_lateral_in_flow(AG_VC_soil_lateral_in_flo
 const QWD_variable_format_0 AG_VD_soil_lateral_out_flow(AG_VC_soil_lateral_out_flow, AG_UC_meter, 0, 1000, 0,
                                                         10000, "lateral out flow");
 
-enumerated_database::enumerated_database(const WREN::File_name& file_name)
-    : QWD_indexed_database(file_name, false)
+enumerated_database::enumerated_database(const WREN::File_name& file_name, bool read_only)
+    : QWD_indexed_database(file_name, read_only)
 {
 }
 

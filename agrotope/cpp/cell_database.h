@@ -76,11 +76,11 @@ class run_XX_event_search : public QWD_time_search {
   using QWD_time_search::QWD_time_search;
 };
 
-// A cell database, opened for reading and writing (created when missing). Deleting it
-// writes what changed and closes the file.
+// A cell database, opened for reading and writing (created when missing), or only for
+// reading (never created nor changed). Deleting it writes what changed and closes the file.
 class enumerated_database : public QWD_indexed_database {
  public:
-  explicit enumerated_database(const WREN::File_name& file_name);
+  explicit enumerated_database(const WREN::File_name& file_name, bool read_only = false);
   ~enumerated_database() override;
 
   // Indexes the file, then declares the metre and the four variable definitions.

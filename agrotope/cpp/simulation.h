@@ -26,6 +26,7 @@
 #include "wren/format/data_record.h"
 #include "wren/struct/list.h"
 #include "wren/tqlabmod/weather/location.h"
+#include "wren/tqlabmod/weather/snow_pack_models.h"
 #include "wren/valid_values.h"
 
 // Phrase numbers of the simulation parameters.
@@ -72,7 +73,6 @@ enum runoff_models : uint8_t {
   CURVE_NUMBER_RUNOFF_MODEL = 1,
   NUMERICAL_RUNOFF_MODEL = 2
 };
-enum Snow_pack_models : uint8_t { NO_SNOW_PACK = 0, SIMPLE_SNOW_PACK = 1, TARNWELL_SNOW_PACK = 2 };
 extern const char* const infiltration_model_label_table[];
 extern const char* const runoff_model_label_table[];
 extern const char* const snow_pack_model_label_table[];

@@ -349,7 +349,10 @@ bool parse_canadian_line(std::string_view line, Canadian_line& parsed, std::stri
     float value = static_cast<float>(digits) * scale;
     if (group[0] == '-') value = -value;
     uint8_t attribute = canadian_flag_attribute(group[6]);
-    if (!has_number && attribute < 0x80) attribute = 0x80;
+    // "-99999" is the archive's stand-in for a missing value, whatever its flag says: a
+    // value without digits or with that stand-in is never stored as a measurement.
+    const bool stand_in = group[0] == '-' && digits == 99999;
+    if ((!has_number || stand_in) && attribute < 0x80) attribute = 0x80;
     parsed.values[i] = value;
     parsed.attributes[i] = attribute;
   }

@@ -37,6 +37,13 @@ const char* kind_name(Control_kind kind);
 // controls may carry it.
 inline constexpr int no_id = -1;
 
+// Style bits of a template control.
+namespace item_style {
+// A push button as small as its caption allows (day numbers, arrows): without it a push
+// button counts as needing at least the toolkit's default button width.
+inline constexpr unsigned small_button = 0x1;
+}  // namespace item_style
+
 struct Template_item {
   int id = no_id;
   Control_kind kind = Control_kind::static_text;
@@ -46,6 +53,7 @@ struct Template_item {
   int x = 0, y = 0, width = 0, height = 0;  // dialog units
   // Radio group number (0 none). A group's buttons follow one another in the table.
   int group = 0;
+  unsigned style = 0;  // item_style bits
 };
 
 struct Dialog_template {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "platform/gui/owner_drawn.h"
 #include "platform/gui/page_tabs.h"
 #include "platform/gui/text.h"
 
@@ -35,16 +36,6 @@ bool is_ok_or_cancel(const wxWindow* window)
 {
   return window && (window->GetId() == wxID_OK || window->GetId() == wxID_CANCEL);
 }
-
-// The plain window that the control library draws itself.
-class Owner_drawn_window : public wxControl {
- public:
-  Owner_drawn_window(wxWindow* parent, int id, const wxString& text, const wxPoint& place, const wxSize& size)
-      : wxControl(parent, id, place, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE)
-  {
-    SetLabel(text);
-  }
-};
 
 }  // namespace
 
@@ -111,7 +102,8 @@ wxWindow* Form_panel::build_one(const Template_item& item, bool first_of_group)
   const wxString text = to_wx(item.text ? item.text : "");
   switch (item.kind) {
     case Control_kind::push_button:
-      return new wxButton(this, id, text, place, size);
+      return new wxButton(this, id, text, place, size,
+                          (item.style & item_style::small_button) ? wxBU_EXACTFIT : 0);
     case Control_kind::check_box:
       return new wxCheckBox(this, id, text, place, size);
     case Control_kind::radio_button:
@@ -132,9 +124,9 @@ wxWindow* Form_panel::build_one(const Template_item& item, bool first_of_group)
     case Control_kind::page_tabs:
       return new Page_tabs(this, id, place, size);
     case Control_kind::owner_drawn:
-      return new Owner_drawn_window(this, id, text, place, size);
+      return new Owner_drawn(this, id, text, place, size);
   }
-  return new Owner_drawn_window(this, id, text, place, size);
+  return new Owner_drawn(this, id, text, place, size);
 }
 
 wxWindow* Form_panel::control(int template_id) const
@@ -155,6 +147,23 @@ const Template_item* Form_panel::item_of(const wxWindow* window) const
 Page_tabs* Form_panel::page_tabs(int template_id) const
 {
   return dynamic_cast<Page_tabs*>(control(template_id));
+}
+
+bool Form_panel::replace_control(wxWindow* old_window, wxWindow* replacement)
+{
+  if (!replacement || replacement == old_window || replacement->GetParent() != this) return false;
+  for (Built_control& c : controls_) {
+    if (c.window != old_window) continue;
+    replacement->SetSize(old_window->GetRect());
+    replacement->Show(old_window->IsShown());
+    replacement->Enable(old_window->IsEnabled());
+    replacement->MoveAfterInTabOrder(old_window);
+    if (last_focus_.get() == old_window) last_focus_ = nullptr;
+    c.window = replacement;
+    old_window->Destroy();
+    return true;
+  }
+  return false;
 }
 
 void Form_panel::select_no_radio(int group)

@@ -54,6 +54,12 @@ class Form_panel : public wxPanel {
   // The page selector strip of that id, or null.
   Page_tabs* page_tabs(int template_id) const;
 
+  // Puts `replacement` (a new child of the panel) in the place of a template control that
+  // cannot change what it was built as (a list box that allows several selections): same
+  // place, size, visibility and Tab order; the old window is destroyed. False, and nothing
+  // changes, when `old_window` is not a template control of the panel.
+  bool replace_control(wxWindow* old_window, wxWindow* replacement);
+
   // Turns every button of the radio group off.
   void select_no_radio(int group);
 

@@ -309,6 +309,17 @@ TEST(CanadianLines, ValuesScaleSignAndFlag)
   blanks.replace(14 + 1, 5, "     ");
   ASSERT_TRUE(parse_canadian_line(blanks, line, error));
   EXPECT_EQ(line.attributes[0], 0x80);
+
+  // The archive's missing stand-in is missing even with a blank or a good flag; a large
+  // good value is not.
+  ASSERT_TRUE(parse_canadian_line(
+      canadian(Kind::daily, "3012205", 1996, 2, 0, 1, {{-99999, ' '}, {-99999, 'A'}, {-99999, 'M'}, {99999, ' '}}),
+      line, error))
+      << error;
+  EXPECT_EQ(line.attributes[0], 0x80);
+  EXPECT_EQ(line.attributes[1], 0x80);
+  EXPECT_EQ(line.attributes[2], 0x82);
+  EXPECT_EQ(line.attributes[3], 0);
 }
 
 TEST(CanadianLines, RefusesWhatCannotBePlaced)

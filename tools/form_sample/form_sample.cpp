@@ -32,7 +32,7 @@ bool parse(int argc, char** argv)
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc) {
       int32_t n = 0;
-      if (!platform::parse_int32(argv[++i], n) || n < 1 || n > 3) return false;
+      if (!platform::parse_int32(argv[++i], n) || n < 1 || n > 4) return false;
       page = n;
     } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
       screenshot = argv[++i];
@@ -95,7 +95,7 @@ wxIMPLEMENT_APP_NO_MAIN(Sample_app);
 int main(int argc, char** argv)
 {
   if (!parse(argc, argv)) {
-    std::fprintf(stderr, "usage: form_sample [--page 1|2|3] [--screenshot FILE.png]\n");
+    std::fprintf(stderr, "usage: form_sample [--page 1|2|3|4] [--screenshot FILE.png]\n");
     return 2;
   }
   const int result = wxEntry(argc, argv);

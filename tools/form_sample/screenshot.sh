@@ -12,7 +12,7 @@ out="${2:-$build/screenshots}"
 program="$build/tools/form_sample/form_sample"
 [ -x "$program" ] || { echo "screenshot.sh: $program is not built" >&2; exit 1; }
 mkdir -p "$out"
-for page in 1 2 3; do
+for page in 1 2 3 4; do
   NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$program" --page "$page" --screenshot "$out/sample_form_page$page.png"
   echo "$out/sample_form_page$page.png"
 done

@@ -85,12 +85,9 @@ Data_record::~Data_record()
 
 namespace {
 
-std::string upper_case(std::string_view name)
+std::string_view name_of(const VV_section* section)
 {
-  std::string folded(name);
-  for (char& c : folded)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return folded;
+  return section->get_section_label();
 }
 
 }  // namespace
@@ -110,21 +107,17 @@ bool Data_record::has_structure() const
 
 VV_section* Data_record::find_section(std::string_view section_name)
 {
-  // Names equal in either comparison mode are equal in upper case; the mode picks among them.
-  const auto found = section_index.find(upper_case(section_name));
-  if (found == section_index.end()) return nullptr;
-  for (VV_section* section : found->second)
-    if (platform::compare_text(section->get_section_label(), section_name) == 0) return section;
-  return nullptr;
+  return section_index.find(section_name, folded_key_hash(section_name), name_of);
 }
 
 VV_section* Data_record::set_current_section(std::string_view section_name)
 {
-  VV_section* section = find_section(section_name);
+  std::size_t hash = folded_key_hash(section_name);
+  VV_section* section = section_index.find(section_name, hash, name_of);
   if (!section) {
     section = new VV_section(section_name);
     sections.append(section);
-    section_index[upper_case(section_name)].push_back(section);
+    section_index.add(hash, section);
   }
   current_section = section;
   return section;

@@ -16,9 +16,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
+#include "wren/format/key_index.h"
 #include "wren/format/vv_entry.h"
 #include "wren/struct/list.h"
 
@@ -212,10 +211,9 @@ class Data_record {
   Association_list enumerated_sections;
 
  private:
-  // The sections by their name in upper case, each name's sections in order of creation,
-  // so that finding a section does not walk every section (a file may hold thousands of
-  // numbered sections).
-  std::unordered_map<std::string, std::vector<VV_section*>> section_index;
+  // The sections by name, so that finding a section does not walk every section (a file
+  // may hold thousands of numbered sections).
+  Key_index<VV_section> section_index;
 };
 
 // The base of most parameter records; it adds no behaviour.

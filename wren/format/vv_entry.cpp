@@ -1,6 +1,7 @@
 #include "wren/format/vv_entry.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "platform/os/c_numbers.h"
@@ -31,6 +32,112 @@ std::string unsigned_text(uint32_t value, uint8_t radix)
   text.reserve(static_cast<std::size_t>(n));
   while (n > 0) text += digits[--n];
   return text;
+}
+
+bool is_digit(char c)
+{
+  return c >= '0' && c <= '9';
+}
+
+// Where the digits of a plain decimal number begin in `text`: past the C locale's white
+// space and one sign (`negative` tells which). npos when something else follows: no digit,
+// "0x", "inf", "nan"...
+std::size_t plain_digits_at(std::string_view text, bool& negative)
+{
+  std::size_t at = 0;
+  while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) ++at;
+  negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  if (at == text.size()) return std::string_view::npos;
+  char c = text[at];
+  char after = at + 1 < text.size() ? text[at + 1] : '\0';
+  if (c == '0' && (after == 'x' || after == 'X')) return std::string_view::npos;
+  if (is_digit(c) || (c == '.' && is_digit(after))) return at;
+  return std::string_view::npos;
+}
+
+// A short decimal ("12.50", "0.125", "3e4") from its first digit or point: up to 15
+// significant digits form an integer that a double holds exactly, and powers of ten up to
+// 1e22 are exact too, so one multiplication or division gives the correctly rounded value,
+// the same as strtod's. False for anything longer or further out.
+bool read_short_decimal(const char* at, const char* end, double& value)
+{
+  static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  uint64_t digits = 0;
+  int significant = 0;
+  int exponent = 0;
+  for (; at < end && is_digit(*at); ++at) {
+    if (digits == 0 && *at == '0') continue;
+    if (++significant > 15) return false;
+    digits = digits * 10 + static_cast<uint64_t>(*at - '0');
+  }
+  if (at < end && *at == '.') {
+    for (++at; at < end && is_digit(*at); ++at) {
+      --exponent;
+      if (digits == 0 && *at == '0') continue;
+      if (++significant > 15) return false;
+      digits = digits * 10 + static_cast<uint64_t>(*at - '0');
+    }
+  }
+  // An exponent counts only with a digit after the "e" and its sign, as for strtod.
+  if (at < end && (*at == 'e' || *at == 'E')) {
+    const char* sign = at + 1;
+    bool negative = sign < end && *sign == '-';
+    const char* first = sign < end && (*sign == '+' || *sign == '-') ? sign + 1 : sign;
+    if (first < end && is_digit(*first)) {
+      int written = 0;
+      const char* p = first;
+      for (; p < end && is_digit(*p); ++p) {
+        if (written > 1000) return false;
+        written = written * 10 + (*p - '0');
+      }
+      exponent += negative ? -written : written;
+    }
+  }
+  if (digits == 0) {
+    value = 0;
+    return true;
+  }
+  if (exponent < -22 || exponent > 22) return false;
+  double mantissa = static_cast<double>(digits);
+  value = exponent >= 0 ? mantissa * powers_of_ten[exponent] : mantissa / powers_of_ten[-exponent];
+  return true;
+}
+
+// The value platform::read_double gives (strtod in the C locale), read in place for plain
+// decimal numbers; other forms and values out of range go to platform::read_double.
+double read_number(std::string_view text)
+{
+  bool negative = false;
+  std::size_t at = plain_digits_at(text, negative);
+  if (at != std::string_view::npos) {
+    const char* first = text.data() + at;
+    const char* end = text.data() + text.size();
+    double value = 0;
+    if (read_short_decimal(first, end, value)) return negative ? -value : value;
+    auto [stop, error] = std::from_chars(first, end, value);
+    if (error == std::errc()) return negative ? -value : value;
+  }
+  return platform::read_double(text);
+}
+
+// The value platform::read_int32 gives (the leading integer, held to 32 bits), read in
+// place when it fits 64 bits.
+int32_t read_integer(std::string_view text)
+{
+  bool negative = false;
+  std::size_t at = plain_digits_at(text, negative);
+  if (at != std::string_view::npos && text[at] != '.') {
+    int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+    if (error == std::errc()) {
+      if (negative) value = -value;
+      return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    }
+  }
+  return platform::read_int32(text);
 }
 
 }  // namespace
@@ -101,7 +208,7 @@ VV_int8_entry::VV_int8_entry(std::string_view key, int8_t& value, const char* a1
 }
 void VV_int8_entry::set_str(std::string_view text)
 {
-  *value = static_cast<int8_t>(static_cast<uint8_t>(static_cast<uint32_t>(platform::read_int32(text))));
+  *value = static_cast<int8_t>(static_cast<uint8_t>(static_cast<uint32_t>(read_integer(text))));
 }
 std::string VV_int8_entry::get() const
 {
@@ -114,7 +221,7 @@ VV_int16_entry::VV_int16_entry(std::string_view key, int16_t& value, const char*
 }
 void VV_int16_entry::set_str(std::string_view text)
 {
-  *value = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(platform::read_int32(text))));
+  *value = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(read_integer(text))));
 }
 std::string VV_int16_entry::get() const
 {
@@ -127,7 +234,7 @@ VV_int32_entry::VV_int32_entry(std::string_view key, int32_t& value, const char*
 }
 void VV_int32_entry::set_str(std::string_view text)
 {
-  *value = platform::read_int32(text);
+  *value = read_integer(text);
 }
 std::string VV_int32_entry::get() const
 {
@@ -172,7 +279,7 @@ VV_float_32_entry::VV_float_32_entry(std::string_view key, float& value, const c
 }
 void VV_float_32_entry::set_str(std::string_view text)
 {
-  *value = static_cast<float>(platform::read_double(text));
+  *value = static_cast<float>(read_number(text));
 }
 std::string VV_float_32_entry::get() const
 {
@@ -185,7 +292,7 @@ VV_float_64_entry::VV_float_64_entry(std::string_view key, double& value, const 
 }
 void VV_float_64_entry::set_str(std::string_view text)
 {
-  *value = platform::read_double(text);
+  *value = read_number(text);
 }
 std::string VV_float_64_entry::get() const
 {
@@ -219,7 +326,7 @@ void VV_bool_entry::set_str(std::string_view text)
       *value = text.size() > 1 && (text[1] == 'n' || text[1] == 'N');
       return;
     default:
-      *value = platform::read_int32(text) != 0;
+      *value = read_integer(text) != 0;
   }
 }
 
@@ -283,7 +390,7 @@ VV_enum_entry::VV_enum_entry(std::string_view key, uint8_t& value, const char* c
 void VV_enum_entry::set_str(std::string_view text)
 {
   if (!label_table) {
-    *value = static_cast<uint8_t>(static_cast<uint32_t>(platform::read_int32(text)));
+    *value = static_cast<uint8_t>(static_cast<uint32_t>(read_integer(text)));
     return;
   }
   *value = 0;
@@ -323,20 +430,64 @@ void VV_section::write(std::ostream& strm) const
   for (Unidirectional_list_node* n = entries.get_head(); n; n = n->next) n->elmt_data->write(strm);
 }
 
-VV_base_entry* VV_section::find_entry(std::string_view key)
+namespace {
+
+std::string_view key_of(const VV_base_entry* entry)
 {
+  return entry->get_variable();
+}
+
+}  // namespace
+
+void VV_section::build_index()
+{
+  index.clear();
+  last_indexed = nullptr;
   for (Unidirectional_list_node* n = entries.get_head(); n; n = n->next) {
     auto* entry = static_cast<VV_base_entry*>(n->elmt_data);
-    if (platform::compare_text(entry->get_variable(), key) == 0) return entry;
+    index.add(folded_key_hash(entry->get_variable()), entry);
+    last_indexed = entry;
   }
-  return nullptr;
+}
+
+VV_base_entry* VV_section::find_hashed(std::string_view key, std::size_t hash)
+{
+  if (index.size() == 0 && entries.count() <= small_section) {
+    for (Unidirectional_list_node* n = entries.get_head(); n; n = n->next) {
+      auto* entry = static_cast<VV_base_entry*>(n->elmt_data);
+      if (same_key(entry->get_variable(), key)) return entry;
+    }
+    return nullptr;
+  }
+  const Unidirectional_list_node* tail = entries.get_tail();
+  if (std::min<std::size_t>(index.size(), 0xFFFF) != entries.count() ||
+      (tail ? tail->elmt_data : nullptr) != last_indexed)
+    build_index();
+  return index.find(key, hash, key_of);
+}
+
+void VV_section::append_entry(VV_base_entry* entry, std::size_t hash)
+{
+  entries.append(entry);
+  if (index.size() > 0) {
+    index.add(hash, entry);
+    last_indexed = entry;
+  } else if (entries.count() > small_section) {
+    build_index();
+  }
+}
+
+VV_base_entry* VV_section::find_entry(std::string_view key)
+{
+  return find_hashed(key, folded_key_hash(key));
 }
 
 void VV_section::add_entry(std::string_view key, std::string_view value, bool unexpected_only)
 {
-  VV_base_entry* entry = find_entry(key);
+  std::size_t hash = folded_key_hash(key);
+  VV_base_entry* entry = find_hashed(key, hash);
   if (!entry)
-    entries.append(new VV_unexpected_entry(key, value));
+    append_entry(new VV_unexpected_entry(key, value), hash);
   else if (!unexpected_only)
     entry->set_str(value);
 }
@@ -344,11 +495,12 @@ void VV_section::add_entry(std::string_view key, std::string_view value, bool un
 bool VV_section::bind_entry(VV_base_entry* entry)
 {
   if (!entry) return false;
-  if (find_entry(entry->get_variable())) {
+  std::size_t hash = folded_key_hash(entry->get_variable());
+  if (find_hashed(entry->get_variable(), hash)) {
     delete entry;
     return false;
   }
-  entries.append(entry);
+  append_entry(entry, hash);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "wren/format/key_index.h"
 #include "wren/struct/list.h"
 
 namespace WREN {
@@ -227,6 +228,11 @@ class VV_enum_entry : public VV_base_entry {
 
 // A section of a parameter file: its name and its entries, in order (bound entries in
 // binding order, then the unexpected entries in the order met).
+//
+// The section finds its entries by key through a hash index, so binding or reading a
+// section of thousands of keys costs the same per key as one of ten. Entries are added
+// through add_entry and bind_entry; get_entries is for walking them (should the list be
+// changed directly, the index is rebuilt from it at the next look-up).
 class VV_section : public Association {
  public:
   explicit VV_section(std::string_view section_label);
@@ -252,8 +258,21 @@ class VV_section : public Association {
   const Association_list& get_entries() const { return entries; }
 
  private:
+  // Sections of up to this many entries are searched in order and have no index.
+  static constexpr uint16_t small_section = 8;
+
+  // The first entry with the key, whose folded_key_hash is given.
+  VV_base_entry* find_hashed(std::string_view key, std::size_t hash);
+  void append_entry(VV_base_entry* entry, std::size_t hash);
+  void build_index();
+
   std::string section_label;
   Association_list entries;
+  // Every entry of the list, in order, once the section has more than small_section.
+  Key_index<VV_base_entry> index;
+  // The last entry indexed: with the index's size it shows whether the list was changed
+  // directly, and the index must be built again.
+  const VV_base_entry* last_indexed = nullptr;
 };
 
 }  // namespace WREN

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -13,10 +14,106 @@ namespace WREN {
 
 namespace {
 
+// The white space that std::ws passes over in the C locale.
+bool is_white_space(char c)
+{
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 bool is_regular_file(const std::string& path)
 {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Opens the file to read without a buffer of the stream's own: the line reader reads in
+// blocks of its own.
+void open_unbuffered(std::ifstream& strm, const std::string& path)
+{
+  strm.rdbuf()->pubsetbuf(nullptr, 0);
+  strm.open(path, std::ios::in | std::ios::binary);
+}
+
+// The lines of a stream, read in blocks into a buffer on the stack and handed out in
+// place: no allocation per line, nor for the file as a whole (a line longer than a block
+// goes to the heap). White space before a line (blank lines included) is passed over as
+// std::ws would in the C locale, and one trailing CR is removed.
+class Line_source {
+ public:
+  explicit Line_source(std::istream& strm) : strm(strm) {}
+  // The next line, valid until the following call; false at the end of the stream.
+  bool next(std::string_view& line);
+
+ private:
+  // Moves the unread bytes to the front and reads more after them; false when none came.
+  bool fill();
+  void take(std::size_t from, std::size_t to, std::string_view& line);
+
+  std::istream& strm;
+  char block[16384];
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  bool at_end = false;
+  std::string long_line;
+};
+
+bool Line_source::fill()
+{
+  if (at_end) return false;
+  if (begin > 0) {
+    std::memmove(block, block + begin, end - begin);
+    end -= begin;
+    begin = 0;
+  }
+  strm.read(block + end, static_cast<std::streamsize>(sizeof block - end));
+  std::size_t got = static_cast<std::size_t>(strm.gcount());
+  // A short read means the end of the stream or a failure; nothing more comes either way.
+  if (got < sizeof block - end) at_end = true;
+  end += got;
+  return got > 0;
+}
+
+void Line_source::take(std::size_t from, std::size_t to, std::string_view& line)
+{
+  if (long_line.empty()) {
+    line = std::string_view(block + from, to - from);
+    return;
+  }
+  long_line.append(block + from, to - from);
+  line = long_line;
+}
+
+bool Line_source::next(std::string_view& line)
+{
+  for (;;) {
+    while (begin < end && is_white_space(block[begin])) ++begin;
+    if (begin < end) break;
+    begin = end = 0;
+    if (!fill()) return false;
+  }
+  long_line.clear();
+  std::size_t searched = 0;  // bytes after `begin` known to hold no line feed
+  for (;;) {
+    const void* feed = std::memchr(block + begin + searched, '\n', end - begin - searched);
+    if (feed) {
+      std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(feed) - block);
+      take(begin, stop, line);
+      begin = stop + 1;
+      break;
+    }
+    if (begin == 0 && end == sizeof block) {
+      long_line.append(block, end);
+      begin = end = 0;
+    }
+    searched = end - begin;
+    if (!fill()) {
+      take(begin, end, line);
+      begin = end;
+      break;
+    }
+  }
+  if (line.back() == '\r') line.remove_suffix(1);
+  return true;
 }
 
 }  // namespace
@@ -30,7 +127,8 @@ bool VV_file::get(Data_record& record)
   if (file_name.empty()) return false;
   std::string path = platform::resolve_path(file_name);
   if (!is_regular_file(path)) return false;
-  std::ifstream strm(path, std::ios::in | std::ios::binary);
+  std::ifstream strm;
+  open_unbuffered(strm, path);
   if (!strm.is_open()) return false;
   record.set_current_section(record.get_primary_section_name());
   record.expect_structure();
@@ -53,7 +151,8 @@ bool VV_file::set(Data_record& record)
   std::string path = platform::resolve_path(file_name);
   if (preserve_unexpected_entries || record.preserve_unexpected_entries()) {
     if (is_regular_file(path)) {
-      std::ifstream old_file(path, std::ios::in | std::ios::binary);
+      std::ifstream old_file;
+      open_unbuffered(old_file, path);
       if (old_file.is_open()) read(old_file, record, true);
     }
   }
@@ -74,21 +173,11 @@ bool VV_file::read(std::istream& strm, Data_record& record, bool unexpected_only
   if (!receiving) receiving = record.set_current_section(record.get_primary_section_name());
   // While merging, the old file's numbered sections beyond the lists are left out.
   bool skipping_section = false;
-  int empty_reads = 0;
-  std::string line;
-  while (!strm.eof() && empty_reads < 20) {
-    strm >> std::ws;
-    line.clear();
-    std::getline(strm, line);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) {
-      ++empty_reads;
-      continue;
-    }
-    empty_reads = 0;
-
-    if (line[0] == '[' && line.find(']') != std::string::npos) {
-      std::string name = line.substr(1, line.size() - 2);
+  Line_source lines(strm);
+  std::string_view whole;
+  while (lines.next(whole)) {
+    if (whole[0] == '[' && whole.find(']') != std::string_view::npos) {
+      std::string_view name = whole.substr(1, whole.size() - 2);
       skipping_section = false;
       if (unexpected_only && !record.find_section(name)) {
         for (Unidirectional_list_node* n = record.get_enumerated_sections().get_head(); n; n = n->next)
@@ -100,10 +189,9 @@ bool VV_file::read(std::istream& strm, Data_record& record, bool unexpected_only
     }
     if (skipping_section) continue;
 
-    std::size_t equals = line.find('=');
-    std::string_view whole(line);
-    std::string_view key = equals == std::string::npos ? std::string_view() : whole.substr(0, equals);
-    std::string_view value = equals == std::string::npos ? whole : whole.substr(equals + 1);
+    std::size_t equals = whole.find('=');
+    std::string_view key = equals == std::string_view::npos ? std::string_view() : whole.substr(0, equals);
+    std::string_view value = equals == std::string_view::npos ? whole : whole.substr(equals + 1);
 
     if (!unexpected_only) {
       std::size_t at = key.find("_count");

@@ -49,11 +49,12 @@ class VV_file : public Data_source {
   std::string label() const override { return file_name; }
 
   // The line reader. unexpected_only: bound variables keep their values and only unknown
-  // entries are collected. Every line loses one trailing CR. A line "[...]" (with a "]"
-  // anywhere) selects the section named by the line without its first and last
-  // character; a line without "=" is an entry with the empty key; otherwise the line is
-  // split at its first "=", nothing trimmed. Count lines of enumerated sections set up the
-  // numbered sections as they are read. Stops at the end, or after 20 empty reads in a row.
+  // entries are collected. Blank lines and the white space before a line are passed over;
+  // every line loses one trailing CR. A line "[...]" (with a "]" anywhere) selects the
+  // section named by the line without its first and last character; a line without "="
+  // is an entry with the empty key; otherwise the line is split at its first "=", nothing
+  // trimmed. Count lines of enumerated sections set up the numbered sections as they are
+  // read. Reads the rest of the stream; a stream that has failed gives nothing.
   virtual bool read(std::istream& strm, Data_record& record, bool unexpected_only);
 
   const std::string& get_file_name() const { return file_name; }

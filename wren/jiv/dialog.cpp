@@ -131,8 +131,20 @@ int JIV_dialog::execute()
   return result == wxID_OK ? 1 : result == wxID_CANCEL ? 2 : platform::gui::template_id_of(result);
 }
 
+bool JIV_dialog::judge_controls()
+{
+  const std::vector<JIV_control_enhancements*> made = controls;
+  for (JIV_control_enhancements* c : made) {
+    wxWindow* window = c->get_window();
+    if (window && !window->IsEnabled()) continue;
+    if (!c->judge_closing()) return false;
+  }
+  return true;
+}
+
 bool JIV_dialog::CloseWindow(int retVal)
 {
+  if (retVal != 2 && !judge_controls()) return false;
   if (!CanClose()) return false;
   if (wxWindow* host = host_window()) host->TransferDataFromWindow();
   Destroy(retVal);
@@ -273,7 +285,23 @@ void JIV_form_dialog::SetupWindow()
   show_page(1);
 }
 
+bool JIV_form_dialog::leave_control(wxWindow* left, wxWindow* entered)
+{
+  const std::vector<JIV_control_enhancements*> made = bound_controls();
+  for (JIV_control_enhancements* c : made)
+    if (c->get_window() == left && !c->judge_leaving()) return false;
+  return true;
+}
+
 bool JIV_form_dialog::judge_focused()
 {
   return form_window().judge_focused();
+}
+
+bool JIV_form_dialog::replace_control(wxWindow* old_window, wxWindow* new_window)
+{
+  if (!form_window().replace_control(old_window, new_window)) return false;
+  for (JIV_paged_control& entry : page_list)
+    if (entry.control == old_window) entry.control = new_window;
+  return true;
 }

@@ -15,9 +15,11 @@
 // form shows page 1.
 //
 // Closing: OK closes with 1, Cancel and the window's close box with 2, each through
-// CloseWindow(), which asks CanClose() first; a form that may not close stays open.
-// Destroy() then ends a modal run with that result, hides a modeless dialog, and tells
-// on_closed (the document window of a panel closes itself there).
+// CloseWindow(), which first judges the controls (what is typed into an edit reaches its
+// variable; not when closing with 2, so Cancel leaves a field the user did not leave
+// unjudged) and then asks CanClose(); a form that may not close stays open. Destroy()
+// then ends a modal run with that result, hides a modeless dialog, and tells on_closed
+// (the document window of a panel closes itself there).
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -65,7 +67,11 @@ class JIV_dialog : public JIV_window {
   virtual int execute();
   virtual void SetupWindow();
   virtual bool CanClose() { return true; }
-  // Closes with retVal when CanClose() agrees; true when it closed.
+  // Asks every enabled control, in the order they were made, whether the form may close
+  // (JIV_control_enhancements::judge_closing) and stops at the first that refuses.
+  virtual bool judge_controls();
+  // Closes with retVal when the controls' judgements (unless retVal is 2) and CanClose()
+  // agree; true when it closed.
   virtual bool CloseWindow(int retVal);
   virtual void Destroy(int retVal);
 
@@ -101,6 +107,8 @@ class JIV_dialog : public JIV_window {
  protected:
   virtual void button_clicked(wxCommandEvent& event);
   bool is_set_up() const { return set_up; }
+  // The controls the form took over, in the order they were made.
+  const std::vector<JIV_control_enhancements*>& bound_controls() const { return controls; }
 
  private:
   void close_box(wxCloseEvent& event);
@@ -154,10 +162,16 @@ class JIV_form_dialog : public JIV_dialog {
   // Leave-validation: called when the focus leaves `left` for `entered` (null: before a
   // save, see judge_focused), except towards OK and Cancel. Answer false to keep the
   // focus in `left`; the call comes while the toolkit moves the focus, so messages go
-  // through CallAfter. The base lets every control go.
-  virtual bool leave_control(wxWindow* left, wxWindow* entered) { return true; }
-  // Judges the control that has the focus before a Save from a menu or tool bar.
+  // through CallAfter. The base asks the library's controls on `left` to judge it
+  // (JIV_control_enhancements::judge_leaving); an override calls it too.
+  virtual bool leave_control(wxWindow* left, wxWindow* entered);
+  // Judges the control that has the focus, so that a value still being typed reaches its
+  // variable; every Save and Save As from a menu or tool bar calls it first and does not
+  // save when it answers false (the control then reports an error and keeps the focus).
   bool judge_focused();
+  // Puts a new window in the place of a template control (Form_panel::replace_control)
+  // and on the page list in its stead; false when `old_window` is no template control.
+  bool replace_control(wxWindow* old_window, wxWindow* new_window);
 
   std::int8_t current_page = 0;
   std::vector<JIV_paged_control> page_list;

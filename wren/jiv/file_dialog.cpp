@@ -69,10 +69,10 @@ void JIV_file_dialog::command(wxCommandEvent& event)
 {
   switch (event.GetId()) {
     case JIV::cm_file_save:
-      file_save();
+      if (judge_focused()) file_save();
       return;
     case JIV::cm_file_save_as:
-      file_save_as();
+      if (judge_focused()) file_save_as();
       return;
     case JIV::cm_file_close:
       file_close();

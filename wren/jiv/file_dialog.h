@@ -18,7 +18,9 @@
 //
 // JIV_file_dialog carries its file's name, shows it in its title ("Label:name"), answers
 // the Save, Save As and Close commands (24333, 24334, 24339, as buttons or menu items) and
-// asks to save a modified file before it closes. Subclasses read and write the file.
+// asks to save a modified file before it closes. Save and Save As first judge the field
+// that has the focus, so that a value still being typed is saved with the rest.
+// Subclasses read and write the file.
 #include <string>
 
 #include "wren/file_sys/file_name.h"

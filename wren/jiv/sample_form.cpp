@@ -1,9 +1,10 @@
 #include "wren/jiv/sample_form.h"
 
-#include <wx/choice.h>
-#include <wx/listbox.h>
-
 #include "platform/gui/form_panel.h"
+#include "wren/jiv/button.h"
+#include "wren/jiv/color_button.h"
+#include "wren/jiv/edit.h"
+#include "wren/jiv/list_box.h"
 
 using platform::gui::Control_kind;
 using platform::gui::Dialog_template;
@@ -19,6 +20,7 @@ constexpr Control_kind radio = Control_kind::radio_button;
 constexpr Control_kind frame = Control_kind::group_box;
 constexpr Control_kind label = Control_kind::static_text;
 constexpr Control_kind edit = Control_kind::edit;
+constexpr Control_kind drawn = Control_kind::owner_drawn;
 constexpr const char* degrees_C = "\u00B0C";
 
 // Pages fill the left 222 units; the buttons stand in a column at the right, the page
@@ -45,6 +47,15 @@ constexpr Template_item sample_items[] = {
     {s::crop_kind_combo, Control_kind::combo_box, 3, "", 80, 6, 130, 14, 0},
     {s::perennial_check, check, 3, "Perennial", 80, 26, 130, 10, 0},
 
+    {s::status_label, drawn, 4, "An owner-drawn label: a click opens its help page", 8, 6, 202, 18, 0},
+    {s::file_status, drawn, 4, "Crop file", 8, 30, 100, 12, 0},
+    {s::check_status, drawn, 4, "Checked", 116, 28, 94, 16, 0},
+    {no_id, label, 4, "Polygons run", 8, 50, 96, 8, 0},
+    {s::progress_gauge, drawn, 4, "", 8, 60, 202, 10, 0},
+    {no_id, label, 4, "Colour ramp", 8, 76, 96, 8, 0},
+    {s::ramp_button, drawn, 4, "", 8, 86, 120, 14, 0},
+    {s::colour_button, drawn, 4, "", 136, 86, 74, 14, 0},
+
     {s::show_notes_check, check, -2, "Notes on every page but this one's", 8, 110, 202, 10, 0},
 
     {1, button, 0, "OK", 228, 8, 60, 14, 0},
@@ -61,6 +72,12 @@ const JIV_dialog_layout LO_JIV_sample_form = {s::dialog,          0, 0, 150, 296
 const JIV_static_edit_layout LO_name_edit = {s::name_edit, 1, 8, 80, 130, "sample\\name.htm", 0, 0};
 const JIV_static_no_rows_cols_toggle_layout LO_irrigated_check = {s::irrigated_check, 1,       26, 80,
                                                                   "Irrigated",        nullptr, 0,  0};
+const JIV_static_no_rows_cols_toggle_layout LO_row_crop_radio = {s::row_crop_radio, 1, 54, 16, "",
+                                                                 nullptr,           0, 0};
+const JIV_static_no_rows_cols_toggle_layout LO_small_grain_radio = {
+    s::small_grain_radio, 1, 68, 16, "", nullptr, 0, 0};
+const JIV_static_no_rows_cols_toggle_layout LO_pasture_radio = {s::pasture_radio, 1, 82, 16, "",
+                                                                nullptr,          0, 0};
 const JIV_static_edit_layout LO_base_temperature_edit = {
     s::base_temperature_edit, 2, 8, 108, 60, nullptr, 0, 0};
 const JIV_static_edit_layout LO_cutoff_temperature_edit = {
@@ -70,6 +87,25 @@ const JIV_static_no_rows_cols_toggle_layout LO_show_notes_check = {
     s::show_notes_check, -2, 110, 8, "Notes on every page but this one's", nullptr, 0, 0};
 const JIV_static_no_caption_layout LO_crop_kind_combo = {
     s::crop_kind_combo, 3, 6, 80, 14, 130, nullptr, 0, 0};
+const JIV_static_no_rows_cols_toggle_layout LO_perennial_check = {
+    s::perennial_check, 3, 26, 80, "", nullptr, 0, 0};
+const JIV_static_no_caption_layout LO_status_label = {s::status_label,      4, 6, 8, 18, 202,
+                                                      "sample\\status.htm", 0, 0};
+const JIV_static_no_caption_layout LO_file_status = {s::file_status, 4, 30, 8, 12, 100, nullptr, 3, 0};
+const JIV_static_no_caption_layout LO_check_status = {s::check_status, 4, 28, 116, 16, 94, nullptr, 1, 0};
+const JIV_static_no_caption_layout LO_progress_gauge = {s::progress_gauge, 4, 60, 8, 10, 202, nullptr, 0, 0};
+const JIV_static_no_caption_layout LO_ramp_button = {s::ramp_button, 4, 86, 8, 14, 120, nullptr, 0, 0};
+const JIV_static_no_caption_layout LO_colour_button = {s::colour_button, 4, 86, 136, 14, 74, nullptr, 0, 0};
+
+// An element of the sample's lists: a text.
+class Sample_entry : public WREN::Container_item {
+ public:
+  explicit Sample_entry(const char* text) : text(text) {}
+  std::string& label(std::string& buffer) const override { return buffer = text; }
+
+ private:
+  std::string text;
+};
 
 }  // namespace
 
@@ -89,31 +125,43 @@ const platform::gui::Dialog_templates& sample_templates()
 }  // namespace JIV
 
 JIV_sample_form::JIV_sample_form(wxWindow* parent, JIV_hosting hosting)
-    : JIV_form_dialog(parent, LO_JIV_sample_form, JIV::sample_templates(), hosting)
+    : JIV_form_dialog(parent, LO_JIV_sample_form, JIV::sample_templates(), hosting),
+      valid_base_temperature(base_temperature, "base_temperature", 1, 6, 0, 15, -10, 30, "Base temperature",
+                             nullptr, "\u00B0C"),
+      valid_cutoff_temperature(cutoff_temperature, "cutoff_temperature", 1, 30, 20, 40, 10, 50,
+                               "Cutoff temperature", nullptr, "\u00B0C")
 {
-  // The sample's controls only take their template controls: they carry help pages and
-  // pages, and bind nothing.
-  new JIV_control_enhancements(this, LO_name_edit, take_control(LO_name_edit, {edit}));
-  new JIV_control_enhancements(this, LO_irrigated_check, take_control(LO_irrigated_check, {check}));
-  new JIV_control_enhancements(this, LO_base_temperature_edit,
-                               take_control(LO_base_temperature_edit, {edit}));
-  new JIV_control_enhancements(this, LO_cutoff_temperature_edit,
-                               take_control(LO_cutoff_temperature_edit, {edit}));
-  new JIV_control_enhancements(this, LO_stage_list, take_control(LO_stage_list, {Control_kind::list_box}));
-  new JIV_control_enhancements(this, LO_show_notes_check, take_control(LO_show_notes_check, {check}));
-  new JIV_control_enhancements(this, LO_crop_kind_combo,
-                               take_control(LO_crop_kind_combo, {Control_kind::combo_box}));
+  for (const char* stage : {"Emergence", "Flowering", "Grain filling", "Maturity"})
+    stages.append(new Sample_entry(stage));
+  for (const char* kind : {"Annual", "Perennial", "Fruit tree"}) crop_kinds.append(new Sample_entry(kind));
+  crop_kind = "Annual";
 
-  if (auto* stages = dynamic_cast<wxListBox*>(form_window().control(s::stage_list)))
-    for (const char* stage : {"Emergence", "Flowering", "Grain filling", "Maturity"}) stages->Append(stage);
-  if (auto* kinds = dynamic_cast<wxChoice*>(form_window().control(s::crop_kind_combo))) {
-    for (const char* kind : {"Annual", "Perennial", "Fruit tree"}) kinds->Append(kind);
-    kinds->SetSelection(0);
-  }
+  new JIV_text_edit(name, this, LO_name_edit);
+  new JIV_check_box(irrigated, this, LO_irrigated_check);
+  new JIV_radio_button(land_use, 0, this, LO_row_crop_radio);
+  new JIV_radio_button(land_use, 1, this, LO_small_grain_radio);
+  new JIV_radio_button(land_use, 2, this, LO_pasture_radio);
+  new JIV_valid_float_edit(valid_base_temperature, this, LO_base_temperature_edit);
+  new JIV_valid_float_edit(valid_cutoff_temperature, this, LO_cutoff_temperature_edit);
+  new JIV_list_box(&stages, this, LO_stage_list);
+  new JIV_check_box(show_notes, this, LO_show_notes_check);
+  new JIV_combo_box(crop_kind, &crop_kinds, this, LO_crop_kind_combo);
+  new JIV_check_box(perennial, this, LO_perennial_check);
+  new JIV_label(this, LO_status_label);
+  new JIV_status_report_button(file_status, this, LO_file_status);
+  new JIV_status_report_button(check_status, this, LO_check_status);
+  gauge = new JIV::Completed_gauge(this, LO_progress_gauge);
+  const std::uint8_t cells[] = {12, 12, 11, 12, 9, 12, 12, 5, 12, 11, 2, 12, 1, 12, 0, 12};
+  for (std::uint16_t i = 0; i < std::size(cells); ++i) gauge->set(i, cells[i]);
+  new JIV_color_button(low_color, med_color, high_color, this, LO_ramp_button);
+  new JIV_color_button(plain_color, this, LO_colour_button);
 
   set_tabs_resource(s::tabs);
   add_page("General");
   add_page("Numbers");
   add_page("Choices");
+  add_page("Status");
   centered = true;
 }
+
+JIV_sample_form::~JIV_sample_form() = default;

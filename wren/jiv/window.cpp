@@ -39,7 +39,7 @@ void JIV_window::display_help() const
 
 JIV_control_enhancements::JIV_control_enhancements(JIV_form_dialog* parent_form, const JIV_layout& layout,
                                                    wxWindow* control)
-    : JIV_window(layout), parent_form(parent_form)
+    : JIV_window(layout), parent_form(parent_form), control_window(control)
 {
   if (!parent_form) return;
   parent_form->adopt(this);
@@ -83,6 +83,7 @@ JIV_API_control::JIV_API_control(JIV_form_dialog* parent_form, const JIV_layout&
   control =
       new Plain_control(&parent_form->form_window(), platform::gui::wx_id_of(layout.control_ID),
                         platform::gui::to_wx(layout.caption), wxPoint(d.col, d.row), wxSize(d.cols, d.rows));
+  control_window = control;
   if (d.page != 0) parent_form->add_to_page_list(d.page, control);
 }
 

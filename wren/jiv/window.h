@@ -69,9 +69,9 @@ class JIV_window : public JIV_caption, public JIV_events_processor, public wxEvt
 
 class JIV_control_enhancements : public JIV_window {
  public:
-  // Ties the control to its form (none: a free control, on no page, never modified). With
-  // a form and a control window, a layout page other than 0 puts the window on the form's
-  // page list. The form takes the object over (see above).
+  // Ties the control to its form (none: a free control, on no page, never modified) and to
+  // its window (may be null). With a form and a control window, a layout page other than 0
+  // puts the window on the form's page list. The form takes the object over (see above).
   JIV_control_enhancements(JIV_form_dialog* parent_form, const JIV_layout& layout, wxWindow* control);
   ~JIV_control_enhancements() override;
 
@@ -84,8 +84,22 @@ class JIV_control_enhancements : public JIV_window {
   // shows its first page.
   virtual void SetupWindow() {}
 
+  // The window the control shows itself in (null when it has none).
+  wxWindow* get_window() const { return control_window; }
+
+  // Judgements of what the user typed (the edits' validators): the form asks the control
+  // whose window the focus leaves for another control of the form (not OK or Cancel), and
+  // before a Save from a menu or tool bar; true lets the focus go. False keeps the focus in
+  // the control, which then says why itself, once the toolkit has moved the focus back.
+  virtual bool judge_leaving() { return true; }
+  // The same when the form is asked whether it may close (every enabled control, in the
+  // order they were made, until one refuses): false keeps the form open, after the control
+  // has said why and taken the focus.
+  virtual bool judge_closing() { return true; }
+
  protected:
   JIV_form_dialog* parent_form;
+  wxWindow* control_window = nullptr;  // not owned: the form's panel holds it
 };
 
 // A plain control of its own, made as a child of the form at the layout's place (x = col,

@@ -1,10 +1,79 @@
 #include "wren/struct/list.h"
 
+#include <new>
 #include <string>
 
 #include "platform/os/text_compare.h"
 
 namespace WREN {
+
+namespace {
+
+// The nodes freed on this thread and kept for reuse. AddressSanitizer builds keep none,
+// so that every use of a freed node is seen.
+class Free_nodes {
+ public:
+  ~Free_nodes()
+  {
+    closed = true;
+    while (first) {
+      Link* link = first;
+      first = link->next;
+      ::operator delete(link);
+    }
+  }
+  // A kept node's memory, or null.
+  void* take()
+  {
+    if (!first) return nullptr;
+    Link* link = first;
+    first = link->next;
+    --kept;
+    return link;
+  }
+  // False when the node's memory is not kept (the limit is reached, or the thread is ending).
+  bool keep(void* node)
+  {
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    if (closed || kept >= most_kept) return false;
+    first = new (node) Link{first};
+    ++kept;
+    return true;
+#endif
+  }
+
+  // Nodes freed after the thread's kept nodes went (by objects destroyed later) go back to
+  // the heap; a flag without a destructor stays readable until the thread is gone.
+  static thread_local bool closed;
+
+ private:
+  struct Link {
+    Link* next;
+  };
+  static constexpr std::size_t most_kept = std::size_t{1} << 16;
+  Link* first = nullptr;
+  std::size_t kept = 0;
+};
+
+thread_local bool Free_nodes::closed = false;
+thread_local Free_nodes free_nodes;
+
+}  // namespace
+
+void* Unidirectional_list_node::operator new(std::size_t size)
+{
+  if (size == sizeof(Unidirectional_list_node) && !Free_nodes::closed)
+    if (void* kept = free_nodes.take()) return kept;
+  return ::operator new(size);
+}
+
+void Unidirectional_list_node::operator delete(void* node, std::size_t size)
+{
+  if (size == sizeof(Unidirectional_list_node) && !Free_nodes::closed && free_nodes.keep(node)) return;
+  ::operator delete(node);
+}
 
 // ---- Unidirectional_list ----
 
@@ -37,6 +106,7 @@ void Unidirectional_list::append(Unidirectional_list_node* node)
 
 void Unidirectional_list::prepend(Unidirectional_list_node* node)
 {
+  forget_looked_up_node();
   node->prev = nullptr;
   node->next = head;
   if (head)
@@ -49,6 +119,7 @@ void Unidirectional_list::prepend(Unidirectional_list_node* node)
 
 void Unidirectional_list::unlink(Unidirectional_list_node* node)
 {
+  forget_looked_up_node();
   if (node->prev)
     node->prev->next = node->next;
   else
@@ -71,8 +142,27 @@ Unidirectional_list_node* Unidirectional_list::find_node_with_element(Container_
 
 Unidirectional_list_node* Unidirectional_list::node_at(std::size_t index) const
 {
+  if (index >= element_count) return nullptr;
+  // Walk from whichever of the head, the tail and the last node found is nearest.
   Unidirectional_list_node* n = head;
-  for (std::size_t i = 0; n && i < index; ++i) n = n->next;
+  std::size_t at = 0;
+  std::size_t steps = index;
+  if (element_count - 1 - index < steps) {
+    n = tail;
+    at = element_count - 1;
+    steps = at - index;
+  }
+  if (looked_up_node) {
+    std::size_t from_last = index > looked_up_index ? index - looked_up_index : looked_up_index - index;
+    if (from_last < steps) {
+      n = looked_up_node;
+      at = looked_up_index;
+    }
+  }
+  for (; n && at < index; ++at) n = n->next;
+  for (; n && at > index; --at) n = n->prev;
+  looked_up_node = n;
+  looked_up_index = index;
   return n;
 }
 
@@ -101,6 +191,7 @@ Container_item* Unidirectional_list::insert_before(Container_item* new_element,
   Unidirectional_list_node* before = find_node_with_element(before_element);
   if (!before || before == head) return prepend(new_element);
   auto* node = new Unidirectional_list_node(new_element);
+  forget_looked_up_node();
   node->prev = before->prev;
   node->next = before;
   before->prev->next = node;
@@ -277,6 +368,7 @@ void Bidirectional_list::remove(Container_item* element)
 
 void Bidirectional_list::fixup_pointers()
 {
+  forget_looked_up_node();
   Unidirectional_list_node* previous = nullptr;
   for (Unidirectional_list_node* n = head; n; n = n->next) {
     n->prev = previous;

@@ -10,6 +10,9 @@
 namespace WREN {
 
 // A node of a list; it owns its element. Both list kinds keep `prev` up to date.
+// Nodes freed on a thread are kept for the next nodes that thread makes (up to a limit, and
+// until the thread ends): lists make and free nodes by the thousand, and reusing one costs
+// a few instructions where the general heap costs some hundreds.
 struct Unidirectional_list_node {
   explicit Unidirectional_list_node(Container_item* element) : elmt_data(element) {}
   ~Unidirectional_list_node() { delete elmt_data; }
@@ -18,6 +21,9 @@ struct Unidirectional_list_node {
 
   Container_item* get() const { return elmt_data; }
   void set(Container_item* element) { elmt_data = element; }
+
+  static void* operator new(std::size_t size);
+  static void operator delete(void* node, std::size_t size);
 
   Container_item* elmt_data = nullptr;
   Unidirectional_list_node* next = nullptr;
@@ -34,6 +40,8 @@ using Bidirectional_list_node = Unidirectional_list_node;
 // - detach of the current element moves the position to the following element, or to
 //   the first when there is none;
 // - delete_at(0) makes the new first element current.
+// Finding an element by its position starts from the nearer end or from the position last
+// looked up, so that visiting elements by rising (or falling) position costs a step each.
 class Unidirectional_list : public Container {
  public:
   Unidirectional_list() = default;
@@ -99,15 +107,24 @@ class Unidirectional_list : public Container {
   Unidirectional_list_node* get_current_node() const { return curr; }
 
  protected:
+  // The node at `index`, or null beyond the end.
   Unidirectional_list_node* node_at(std::size_t index) const;
   // Unlinks a node (element kept) and fixes head, tail and neighbours; the position is
   // left to the caller.
   void unlink(Unidirectional_list_node* node);
+  // Called whenever positions may have changed: prepends, inserts and unlinks.
+  void forget_looked_up_node() { looked_up_node = nullptr; }
 
   Unidirectional_list_node* head = nullptr;
   Unidirectional_list_node* tail = nullptr;
   Unidirectional_list_node* curr = nullptr;
   std::size_t element_count = 0;
+
+ private:
+  // The node last found by position, and its position; null once the positions may have
+  // changed (anything but an append). Only node_at reads it.
+  mutable Unidirectional_list_node* looked_up_node = nullptr;
+  mutable std::size_t looked_up_index = 0;
 };
 
 // A two-way list: remembers the direction of the last move. After a backward move

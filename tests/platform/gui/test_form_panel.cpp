@@ -150,6 +150,18 @@ TEST(FormPanel, SizeLintFindsControlsTooSmallForTheToolkit)
   EXPECT_NE(found[2].find("page tabs 12 needs"), std::string::npos) << found[2];
 }
 
+TEST(FormPanel, ASmallButtonNeedsOnlyTheWidthOfItsCaption)
+{
+  static constexpr Template_item items[] = {
+      {10, Control_kind::push_button, 0, "31", 0, 0, 20, 14, 0, platform::gui::item_style::small_button},
+      {11, Control_kind::push_button, 0, "31", 30, 0, 20, 14},
+  };
+  static constexpr Dialog_template t{601, "small", 60, 20, items};
+  Form_in_dialog f(t);
+  EXPECT_EQ(f.panel->lint_sizes().size(), 1u);
+  EXPECT_LT(f.panel->control(10)->GetBestSize().x, f.panel->control(11)->GetBestSize().x);
+}
+
 // Real keys and real focus on a shown dialog.
 class FormFocus : public ::testing::Test {
  protected:

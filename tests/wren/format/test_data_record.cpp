@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/os/text_compare.h"
 #include "wren/format/data_record.h"
@@ -113,6 +114,69 @@ TEST_F(DataRecord, SectionNamesFollowTheComparisonMode)
   EXPECT_EQ(record.find_section("CROP"), upper) << "the first created of the names that now match";
   EXPECT_EQ(record.set_current_section("cRoP"), upper);
   EXPECT_EQ(record.get_sections().count(), 3);
+}
+
+// Sections of a few entries are searched in order, larger ones through their index; both
+// must find the first binding of a key in the mode of the moment, whichever mode was on
+// when the entries were bound.
+TEST_F(DataRecord, EntriesAreFoundByKeyInEitherModeWhateverTheSectionsSize)
+{
+  for (int size : {3, 300}) {
+    SCOPED_TRACE(size);
+    platform::reset_text_compare_mode();
+    Data_record record("main");
+    std::vector<int16_t> lower(static_cast<std::size_t>(size), -1), upper(static_cast<std::size_t>(size), -1);
+    for (int i = 0; i < size; ++i) record.expect_int16("key_" + std::to_string(i), lower[i]);
+    for (int i = 0; i < size; ++i) record.expect_int16("KEY_" + std::to_string(i), upper[i]);
+    VV_section* main = record.get_current_section();
+    ASSERT_EQ(main->get_entries().count(), 2 * size) << "in the exact mode both spellings are keys";
+
+    for (int i = 0; i < size; ++i) main->add_entry("KEY_" + std::to_string(i), std::to_string(i), false);
+    EXPECT_EQ(upper[size - 1], size - 1);
+    EXPECT_EQ(lower[size - 1], -1);
+
+    platform::set_text_compare_ignore_case();
+    for (int i = 0; i < size; ++i)
+      main->add_entry("Key_" + std::to_string(i), std::to_string(1000 + i), false);
+    for (int i = 0; i < size; ++i) {
+      ASSERT_EQ(lower[i], 1000 + i) << "the first binding of the key gets the value";
+      ASSERT_EQ(upper[i], i);
+    }
+    int16_t third = 0;
+    record.expect_int16("kEY_0", third);
+    EXPECT_EQ(main->get_entries().count(), 2 * size) << "a key equal ignoring case is bound already";
+
+    platform::reset_text_compare_mode();
+    EXPECT_EQ(main->find_entry("kEY_0"), nullptr);
+    EXPECT_EQ(main->find_entry("KEY_" + std::to_string(size - 1))->get(), std::to_string(size - 1));
+    main->add_entry("kEY_0", "7", false);
+    EXPECT_EQ(main->get_entries().count(), 2 * size + 1) << "an unknown key in the exact mode";
+  }
+}
+
+TEST_F(DataRecord, EntriesAddedToOrRemovedFromTheListDirectlyAreSeen)
+{
+  for (int size : {3, 300}) {
+    SCOPED_TRACE(size);
+    Data_record record("main");
+    std::vector<int16_t> values(static_cast<std::size_t>(size));
+    for (int i = 0; i < size; ++i) record.expect_int16("k" + std::to_string(i), values[i]);
+    VV_section* main = record.get_current_section();
+    const std::string last = "k" + std::to_string(size - 1);
+
+    main->get_entries().remove(main->find_entry(last));
+    EXPECT_EQ(main->find_entry(last), nullptr);
+    main->get_entries().remove(main->find_entry("k0"));
+    EXPECT_EQ(main->find_entry("k0"), nullptr);
+    EXPECT_NE(main->find_entry("k1"), nullptr);
+    main->get_entries().append(new WREN::VV_unexpected_entry("added", "1"));
+    ASSERT_NE(main->find_entry("added"), nullptr);
+    EXPECT_EQ(main->find_entry("added")->get(), "1");
+    int16_t again = 0;
+    record.expect_int16("k0", again);
+    main->add_entry("k0", "5", false);
+    EXPECT_EQ(again, 5) << "a removed key can be bound again";
+  }
 }
 
 TEST_F(DataRecord, CountLinesReadAgainOrLargeBindEveryElementOnce)

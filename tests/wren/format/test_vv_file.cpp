@@ -2,11 +2,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/os/c_numbers.h"
 #include "platform/os/text_compare.h"
 #include "tests/support/durability_trace.h"
 #include "tests/support/file_size_limit.h"
@@ -270,6 +274,148 @@ TEST_F(VVFile, EntryTextForms)
   EXPECT_EQ(uwide, 4294967295u);
   s->find_entry("w")->set_str("99999999999");
   EXPECT_EQ(uwide, 4294967295u);
+}
+
+// Numbers are read in place; the values must be those of the C library's readers, bit for
+// bit, for every form: plain decimals, signs, exponents, hexadecimal, infinities, values
+// out of range and texts that are no number at all.
+TEST_F(VVFile, NumbersReadAsTheCLibraryReadsThem)
+{
+  std::vector<std::string> texts = {"",
+                                    "12",
+                                    "-0",
+                                    "+3.5",
+                                    " \t\n\v\f\r7",
+                                    "1e5",
+                                    "1e",
+                                    "1e+",
+                                    "2E-3x",
+                                    ".5",
+                                    "-.5e-3",
+                                    "5.",
+                                    ".",
+                                    "-.",
+                                    "0x1p3",
+                                    "0X10",
+                                    "0x",
+                                    "inf",
+                                    "-Infinity",
+                                    "nan",
+                                    "NAN(12)",
+                                    "1e400",
+                                    "-1e400",
+                                    "1e-400",
+                                    "4.9e-324",
+                                    "2.4703282292062327e-324",
+                                    "0.1000000000000000055511151231257827",
+                                    "123456789012345678901234567890",
+                                    "9223372036854775807",
+                                    "9223372036854775808",
+                                    "-9223372036854775809",
+                                    "2147483648",
+                                    "-2147483649",
+                                    "0.1 units",
+                                    "1,5",
+                                    "--1",
+                                    "+-1",
+                                    "- 1",
+                                    "12abc",
+                                    std::string("1\0"
+                                                "5",
+                                                3),
+                                    std::string("\0"
+                                                "1",
+                                                2)};
+  std::mt19937 generator(14);
+  const std::string alphabet = "0123456789.eE+-xX \tinfa";
+  for (int n = 0; n < 5000; ++n) {
+    std::string text;
+    int length = 1 + static_cast<int>(generator() % 14);
+    for (int i = 0; i < length; ++i) text += alphabet[generator() % alphabet.size()];
+    texts.push_back(text);
+  }
+  // Well-formed decimals of every length, with and without exponents.
+  auto digits = [&](unsigned most) {
+    std::string run;
+    for (unsigned n = generator() % (most + 1); n > 0; --n) run += static_cast<char>('0' + generator() % 10);
+    return run;
+  };
+  for (int n = 0; n < 5000; ++n) {
+    std::string text = generator() % 3 == 0 ? "-" : "";
+    text += digits(18);
+    if (generator() % 2) text += "." + digits(18);
+    if (generator() % 3 == 0)
+      text += std::string(generator() % 2 ? "e" : "E") + (generator() % 2 ? "-" : "") + digits(3);
+    texts.push_back(text);
+  }
+
+  Data_record record("t");
+  double number = 0;
+  float single = 0;
+  int32_t integer = 0;
+  int16_t small = 0;
+  record.expect_float_64("d", number);
+  record.expect_float_32("f", single);
+  record.expect_int32("i", integer);
+  record.expect_int16("s", small);
+  WREN::VV_section* s = record.get_current_section();
+  for (const std::string& text : texts) {
+    SCOPED_TRACE("\"" + text + "\"");
+    s->find_entry("d")->set_str(text);
+    s->find_entry("f")->set_str(text);
+    s->find_entry("i")->set_str(text);
+    s->find_entry("s")->set_str(text);
+    double c_number = platform::read_double(text);
+    if (std::isnan(c_number)) {
+      EXPECT_TRUE(std::isnan(number));
+    } else {
+      EXPECT_EQ(std::memcmp(&number, &c_number, sizeof number), 0) << number << " " << c_number;
+      float c_single = static_cast<float>(c_number);
+      EXPECT_EQ(std::memcmp(&single, &c_single, sizeof single), 0);
+    }
+    EXPECT_EQ(integer, platform::read_int32(text));
+    EXPECT_EQ(small,
+              static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(platform::read_int32(text)))));
+  }
+}
+
+// The line reader takes its lines from blocks of the stream: lines longer than a block,
+// and white space, line ends and CRs on either side of a block's end, must read as the
+// rules say wherever they fall.
+TEST_F(VVFile, LinesReadAlikeWhereverTheyFallInTheStream)
+{
+  std::mt19937 generator(7);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    std::string text;
+    std::vector<std::pair<std::string, std::string>> expected;
+    const std::string blanks = " \t\r\n\v\f";
+    const std::string value_bytes = std::string("ab =\t[]x", 9) + std::string(1, '\0');
+    int lines = 50 + static_cast<int>(generator() % 400);
+    for (int line = 0; line < lines; ++line) {
+      for (unsigned b = generator() % 4; b > 0; --b) text += blanks[generator() % blanks.size()];
+      std::string key = "k" + std::to_string(line);
+      std::size_t length = generator() % 8 == 0 ? generator() % 40000 : generator() % 60;
+      std::string value;
+      for (std::size_t i = 0; i < length; ++i) value += value_bytes[generator() % value_bytes.size()];
+      text += key + "=" + value;
+      bool last = line + 1 == lines;
+      if (!last || generator() % 2) text += generator() % 2 ? "\r\n" : "\n";
+      expected.emplace_back(key, value);
+    }
+
+    Data_record record("main");
+    std::istringstream strm(text);
+    ASSERT_TRUE(VV_file().read(strm, record, false));
+    const WREN::Association_list& entries = record.find_section("main")->get_entries();
+    ASSERT_EQ(entries.count(), expected.size());
+    std::size_t i = 0;
+    for (auto* n = entries.get_head(); n; n = n->next, ++i) {
+      auto* entry = static_cast<WREN::VV_base_entry*>(n->get());
+      ASSERT_EQ(entry->get_variable(), expected[i].first);
+      ASSERT_EQ(entry->get(), expected[i].second) << expected[i].first;
+    }
+  }
 }
 
 TEST_F(VVFile, GetFindsFilesIgnoringCaseAndNeverCreatesThem)

@@ -1,6 +1,7 @@
 // File-backed dialogs and the file requester, with the prompter playing the user.
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/textctrl.h>
 
 #include <filesystem>
 
@@ -8,6 +9,7 @@
 #include "../../support/temp_tree.h"
 #include "platform/gui/form_panel.h"
 #include "platform/os/replace_file.h"
+#include "wren/jiv/edit.h"
 #include "wren/jiv/file_dialog.h"
 
 namespace {
@@ -217,6 +219,22 @@ TEST_F(FileDialog, AnUnmodifiedFormClosesWithoutAsking)
   d.press(2);
   EXPECT_EQ(d.closed, std::vector<int>{2});
   EXPECT_TRUE(ui.prompter.calls().empty());
+}
+
+TEST_F(FileDialog, SaveFromTheMenuFirstStoresTheTextBeingTyped)
+{
+  tree.write("a.loc", "old");
+  Text_file_dialog d(location(tree.path("a.loc")));
+  auto* edit = new JIV_text_edit(d.text, &d, JIV_static_edit_layout{10, 0, 0, 0, 0, nullptr, 0, 0});
+  edit->update();
+  d.create();
+  ASSERT_TRUE(gui_test::show_and_activate(d.dialog_window()));
+  ASSERT_TRUE(gui_test::focus_on(edit->get_window()));
+  static_cast<wxTextCtrl*>(edit->get_window())->ChangeValue("typed, never left");
+  wxCommandEvent menu(wxEVT_MENU, JIV::cm_file_save);
+  d.form_window().GetEventHandler()->ProcessEvent(menu);
+  EXPECT_EQ(tree.read("a.loc"), "typed, never left");
+  EXPECT_EQ(wxWindow::FindFocus(), edit->get_window());
 }
 
 TEST_F(FileDialog, TheFileCommandsAreAlwaysEnabled)

@@ -334,7 +334,7 @@ TEST(LibraryTemplates, PassTheLint)
     EXPECT_EQ(form.template_problems(), std::vector<std::string>{});
     EXPECT_EQ(platform::gui::lint_template(*t, form.expected_controls()), std::vector<std::string>{});
     EXPECT_EQ(form.form_window().lint_sizes(), std::vector<std::string>{});
-    EXPECT_EQ(form.expected_controls().size(), 7u);
+    EXPECT_EQ(form.expected_controls().size(), 17u);
   }
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/os/text_compare.h"
@@ -73,6 +77,96 @@ TEST_F(List, PositionsCountFromZeroAndFromOne)
   EXPECT_EQ(list.move_to_index(7), nullptr);
   EXPECT_EQ(id_of(list.current()), 1) << "an index beyond the end does not move";
   EXPECT_EQ(id_of(list.move_to_Nth(0)), 0);
+}
+
+// Finding by position starts from the position last found: every change of the list in
+// between (at either end, in the middle, by element or by position) must leave it right.
+TEST_F(List, PositionsStayRightThroughEveryChange)
+{
+  std::mt19937 generator(3);
+  Bidirectional_list list;
+  std::vector<int> model;
+  int next_id = 0;
+  auto pick = [&](std::size_t n) { return static_cast<uint16_t>(generator() % n); };
+  for (int step = 0; step < 4000; ++step) {
+    switch (generator() % 9) {
+      case 0:
+      case 1:
+        list.append(new Keyed("k", next_id));
+        model.push_back(next_id++);
+        break;
+      case 2:
+        list.prepend(new Keyed("k", next_id));
+        model.insert(model.begin(), next_id++);
+        break;
+      case 3:
+        if (!model.empty()) {
+          uint16_t at = pick(model.size());
+          list.insert_before(new Keyed("k", next_id), list.get_at(at));
+          model.insert(model.begin() + at, next_id++);
+        }
+        break;
+      case 4:
+        if (!model.empty()) {
+          uint16_t at = pick(model.size());
+          list.delete_at(at);
+          model.erase(model.begin() + at);
+        }
+        break;
+      case 5:
+        if (!model.empty()) {
+          uint16_t at = pick(model.size());
+          list.remove(list.get_at(at));
+          model.erase(model.begin() + at);
+        }
+        break;
+      case 6:
+        if (!model.empty()) {
+          bool head = generator() % 2;
+          delete (head ? list.pop_at_head() : list.pop_at_tail());
+          model.erase(head ? model.begin() : model.end() - 1);
+        }
+        break;
+      default:
+        break;
+    }
+    // A few look-ups at rising, falling and scattered positions after each change.
+    for (int look = 0; look < 3 && !model.empty(); ++look) {
+      uint16_t at = pick(model.size() + 1);
+      ASSERT_EQ(id_of(list.get_at(at)), at < model.size() ? model[at] : -1) << "step " << step;
+      ASSERT_EQ(id_of(list.get_Nth(static_cast<uint16_t>(at + 1))), at < model.size() ? model[at] : -1);
+    }
+  }
+}
+
+// Freed nodes are kept for reuse by the thread that freed them: lists made on one thread
+// and freed on another, and threads that end with nodes kept, still delete every element
+// once.
+TEST_F(List, NodesMadeAndFreedOnAnyThreadDeleteTheirElementsOnce)
+{
+  int deletions = 0;
+  auto made = std::make_unique<Unidirectional_list>();
+  std::thread maker([&] {
+    for (int i = 0; i < 1000; ++i) made->append(new Keyed("k", i, &deletions));
+  });
+  maker.join();
+  made.reset();
+  EXPECT_EQ(deletions, 1000) << "freed on another thread than made";
+
+  std::atomic<int> in_threads{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      int local = 0;
+      for (int round = 0; round < 3; ++round) {
+        Bidirectional_list list;
+        for (int i = 0; i < 100000; ++i) list.append(new Keyed("k", i, &local));
+        for (int i = 0; i < 50000; ++i) delete list.pop_at_head();
+      }
+      in_threads += local;
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(in_threads, 4 * 3 * 100000) << "more nodes than are kept, and threads ending with nodes kept";
 }
 
 TEST_F(List, AppendAndPrependSetTheCurrentElement)

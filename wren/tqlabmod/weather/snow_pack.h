@@ -8,7 +8,7 @@
 // retention of 3 %). Water amounts are depths of liquid water in metres.
 #include <cstdint>
 
-enum Snow_pack_models { NO_SNOW_PACK = 0, SIMPLE_SNOW_PACK = 1, TARNWELL_SNOW_PACK = 2 };
+#include "wren/tqlabmod/weather/snow_pack_models.h"
 
 // What a snow pack reads of the weather it belongs to, for the current step.
 class Snow_pack_weather {

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs the benchmarks that time our code beside other programs and libraries, after
+# installing with apt-get the Debian packages those comparisons need. Each benchmark prints
+# its table of times and ratios at the end. The README's build and tests do not need any of
+# these packages: without them the comparisons are simply not built.
+#
+# Usage: bash bench/comparisons.sh [benchmark options, e.g. --benchmark_filter=one_section]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+
+# python3: configparser; libinih-dev: inih (bench_parameter_file).
+need=(python3 libinih-dev)
+benches=(bench_parameter_file)
+
+missing=()
+for p in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAGRO_WERROR=ON -DAGRO_BENCH=ON
+cmake --build build -j "$(nproc)" --target "${benches[@]}"
+for b in "${benches[@]}"; do
+  echo
+  echo "== $b"
+  "build/bench/$b" "$@"
+done

@@ -1,0 +1,318 @@
+// drainwick run as the watershed editor runs it, on hand-made cells: the runoff database,
+// the water balance, the summary spreadsheet and the line in "runoff.txt"; equal shares of
+// a day, storms from the location's database and synthetic storms; missing inputs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "tests/watershed/source/drainwick/cell_fixture.h"
+#include "wren/format/spreadsheet.h"
+#include "wren/tqlabmod/weather/weather_data_QWD.h"
+
+namespace {
+
+using Drainwick = drainwick_test::Cell;
+using drainwick_test::number_after;
+using drainwick_test::occurrences;
+using drainwick_test::Weather_day;
+
+// Rain on days 3, 10, 40, 200 and the last day; snow on day 100 that melts in the warm days
+// after. 75.1 mm in all.
+const std::map<int, Weather_day> wet_days = {
+    {3, {12.5, 20, 10}},   {10, {4.0, 20, 10}},   {40, {0.6, 20, 10}}, {100, {20.0, -5, -10}},
+    {101, {0.0, -5, -10}}, {200, {30.0, 20, 10}}, {365, {8.0, 20, 10}}};
+
+std::vector<float> equal_halves_of(double day_m, float runon_m = 0.0f)
+{
+  // 24 half-hours hold the day and the next 24 hold nothing but the run-on.
+  std::vector<float> values(48, runon_m);
+  const float share = static_cast<float>(day_m * 1000.0 * 0.041666666666666664);
+  for (int i = 0; i < 24; ++i) values[i] = share / 1000.0f + runon_m;
+  return values;
+}
+
+void expect_values(const std::vector<float>& actual, const std::vector<float>& expected,
+                   double tolerance = 1e-9)
+{
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(actual[i], expected[i], tolerance) << "interval " << i;
+}
+
+struct Annual_row {
+  int year = 0;
+  double runoff_mm = -1, water_entering_mm = -1;
+  int cells = 0;
+};
+
+Annual_row read_annual(const std::string& path)
+{
+  Annual_row row;
+  WREN::Biff_file xls(path.c_str());
+  using R = WREN::Common_spreadsheet_file;
+  while (xls.read_next(R::data_cell_record) == R::data_cell_record) {
+    ++row.cells;
+    EXPECT_EQ(xls.get_row(), 11);
+    if (xls.get_col() == 0) row.year = xls.get_int_value();
+    if (xls.get_col() == 1) row.runoff_mm = xls.get_float_value();
+    if (xls.get_col() == 2) row.water_entering_mm = xls.get_float_value();
+  }
+  return row;
+}
+
+TEST_F(Drainwick, ACellWithRunonGetsTheDaysInEqualSharesAndItsBalanceCloses)
+{
+  simulation(cell_12());
+  location("weather_filename=site1995.DAT\r\n");
+  weather_year("sim_run/site1995.DAT", 365, wet_days);
+  runon({{1995003, std::vector<float>(48, 0.0001f)}, {1995050, {0.002f, 0.001f}}});
+
+  // Started from above the simulation's folder, with a relative name.
+  const auto result = run({"sim_run/12.SIM"});
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(result.out.find("Balance ok.\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("100% runoff model completed\n"), std::string::npos);
+  EXPECT_EQ(occurrences(result.out, "runoff precip missmatch\n"), 2);  // the run-on days
+  EXPECT_GE(occurrences(result.out, "miss match\n"), 1);               // the snow
+  EXPECT_NEAR(number_after(result.out, "********** Precipitation  mm:"), 75.1, 1e-4);
+  EXPECT_NEAR(number_after(result.out, "********** Total runon mm   :"), 7.8, 1e-5);
+  EXPECT_NEAR(number_after(result.out, "********** Total runoff mm  :"), 82.9, 1e-4);
+  EXPECT_NEAR(number_after(result.out, "Verify runoff:"), 0.0829, 1e-7);
+
+  const auto records = runoff_records();
+  expect_values(records.at(1995003), equal_halves_of(0.0125, 0.0001f));
+  expect_values(records.at(1995010), equal_halves_of(0.004));
+  expect_values(records.at(1995040), equal_halves_of(0.0006));
+  expect_values(records.at(1995050), {0.002f, 0.001f});
+  expect_values(records.at(1995200), equal_halves_of(0.030));
+  expect_values(records.at(1995365), equal_halves_of(0.008));  // the ending date is run
+  EXPECT_EQ(records.count(1995100), 0u);                       // snow held in the pack
+  double melt_m = 0.0;
+  for (const auto& [date_num, values] : records)
+    if (date_num > 1995100 && date_num < 1995200) {
+      ASSERT_EQ(values.size(), 48u);
+      for (int i = 0; i < 24; ++i) EXPECT_EQ(values[i], values[0]);
+      for (int i = 24; i < 48; ++i) EXPECT_EQ(values[i], 0.0f);
+      melt_m += values[0] * 24.0;
+    }
+  EXPECT_NEAR(melt_m, 0.020, 1e-6);
+  EXPECT_EQ(
+      std::count_if(records.begin(), records.end(),
+                    [](const auto& record) { return record.first < 1995100 || record.first >= 1995200; }),
+      6);
+
+  const Annual_row annual = read_annual(tree.path("sim_run/12/annual.xls"));
+  EXPECT_EQ(annual.cells, 3);
+  EXPECT_EQ(annual.year, 1995);
+  EXPECT_NEAR(annual.runoff_mm, 82.9, 1e-4);
+  EXPECT_NEAR(annual.water_entering_mm, 75.1, 1e-4);
+  EXPECT_EQ(tree.read("sim_run/runoff.txt"), "12 0.0829\n");
+}
+
+TEST_F(Drainwick, StormsComeFromTheLocationsDatabaseInTheIntervalsAsked)
+{
+  // The default weather database "<location>.qwd" holds the daily weather and the storms:
+  // the storm database "<location>.QWD" is the same file.
+  simulation(cell_12());
+  location("");
+  {
+    Weather_data_QWD database(QWD_filename(tree.path("sim_run/site.QWD")), false, 0);
+    uint8_t quality = 0;
+    for (int d = 1; d <= 365; ++d) {
+      const auto it = wet_days.find(d);
+      const Weather_day day = it == wet_days.end() || d == 100 || d == 101 ? Weather_day() : it->second;
+      const auto date = QWD_date_time(1995000 + d);
+      database.set_precipitation_mm(date, day.precipitation_mm, quality = 0);
+      database.set_max_temperature(date, day.max_temperature, quality = 0);
+      database.set_min_temperature(date, day.min_temperature, quality = 0);
+    }
+    const auto storm = [&](int32_t date_num, std::vector<float> mm, uint32_t minutes) {
+      WREN::Dynamic_float_array values;
+      for (uint32_t i = 0; i < mm.size(); ++i) values.set(i, mm[i]);
+      ASSERT_TRUE(database.set_precipitation_intervals_mm(QWD_date_time(date_num), WREN::Time(0), values,
+                                                          minutes, quality = 0));
+    };
+    storm(1995003, {1, 3, 0, 4}, 30);
+    storm(1995010, {1, 1, 2, 2, 0, 4}, 15);  // quarter hours, summed into half-hours
+    storm(1995200, {6, 0, 3}, 60);           // hours, shared by their half-hours
+    ASSERT_TRUE(database.flush());
+  }
+  std::filesystem::rename(tree.path("sim_run/site.QWD"), tree.path("sim_run/site.qwd"));
+  ASSERT_EQ(tree.names("sim_run"), (std::vector<std::string>{"12.SIM", "site.loc", "site.qwd"}));
+
+  const auto first = run({"12.SIM"}, "sim_run");
+  ASSERT_EQ(first.exit_status, 0) << first.err;
+  EXPECT_EQ(first.err, "");
+  EXPECT_NE(first.out.find("Balance ok.\n"), std::string::npos) << first.out;
+  const auto records = runoff_records();
+  EXPECT_EQ(records.size(), 5u);
+  expect_values(records.at(1995003), {0.0015625f, 0.0046875f, 0, 0.00625f});
+  expect_values(records.at(1995010), {0.0008f, 0.0016f, 0.0016f});
+  expect_values(records.at(1995200), {0.010f, 0.010f, 0, 0, 0.005f, 0.005f});
+  // Wet days without a storm record: a twentieth of the day in each of 20 intervals.
+  expect_values(records.at(1995040), std::vector<float>(20, 0.00003f));
+  expect_values(records.at(1995365), std::vector<float>(20, 0.0004f));
+  EXPECT_EQ(tree.read("sim_run/runoff.txt"), "12 0.0551\n");
+
+  // A second run replaces the cell's records: the same database, one more line.
+  const std::string database = tree.read("sim_run/12/out.qwd");
+  const auto second = run({"12.SIM"}, "sim_run");
+  ASSERT_EQ(second.exit_status, 0) << second.err;
+  EXPECT_EQ(tree.read("sim_run/12/out.qwd"), database);
+  EXPECT_EQ(tree.read("sim_run/runoff.txt"), "12 0.0551\n12 0.0551\n");
+  EXPECT_EQ(tree.names("sim_run"),
+            (std::vector<std::string>{"12", "12.SIM", "runoff.txt", "site.loc", "site.qwd"}));
+}
+
+TEST_F(Drainwick, SyntheticStormsRepeatFromRunToRun)
+{
+  simulation(cell_12("1995001", "1995365"));
+  location("weather_filename=site1995.DAT\r\n", 0.3);
+  weather_year("sim_run/site1995.DAT", 365,
+               {{3, {12.5, 20, 10}}, {10, {4.0, 20, 10}}, {40, {0.6, 20, 10}}, {200, {30.0, 20, 10}}});
+
+  const auto first = run({"12.SIM"}, "sim_run");
+  ASSERT_EQ(first.exit_status, 0) << first.err;
+  const auto records = runoff_records();
+  ASSERT_EQ(records.size(), 4u);
+  // The storms of the suite's generator from its fixed start, in metres per half-hour. Day
+  // 10 worked by hand from the draws 10982, 1090, 11656, 7117, 17595 and 6415: peak
+  // fraction 0.2536 (1.0144 mm), 115 minutes (3 intervals), the peak in the first interval,
+  // one drawn interval of 0.9232 mm; what is left over the peak is shared by the first two
+  // and the last gets the peak's amount, so the peak no longer stands first.
+  const std::map<int32_t, std::vector<float>> golden = {
+      {1995003, {0.0125000002f}},  // the first draws are small: a storm of 56 minutes
+      {1995010, {0.00153835712f, 0.00144721859f, 0.00101442449f}},
+      {1995040, {0.000600000028f}},  // below 1 mm: one interval
+      {1995200, {0.0152014559f, 0.00329530775f, 0.0103729581f, 0.00108975382f, 4.05232895e-05f}}};
+  for (const auto& [date_num, expected] : golden) {
+    SCOPED_TRACE(date_num);
+    const std::vector<float>& values = records.at(date_num);
+    double sum = 0;
+    for (float v : values) {
+      EXPECT_GE(v, 0.0f);
+      sum += v;
+    }
+    EXPECT_NEAR(sum,
+                date_num == 1995003   ? 0.0125
+                : date_num == 1995010 ? 0.004
+                : date_num == 1995040 ? 0.0006
+                                      : 0.030,
+                1e-8);
+    expect_values(values, expected, 1e-10);
+  }
+
+  const std::string database = tree.read("sim_run/12/out.qwd");
+  ASSERT_EQ(run({"12.SIM"}, "sim_run").exit_status, 0);
+  EXPECT_EQ(tree.read("sim_run/12/out.qwd"), database);
+}
+
+TEST_F(Drainwick, TheRunCoversOneDayWhenItEndsBeforeItStarts)
+{
+  simulation(cell_12("1995200", "1995100"));
+  location("weather_filename=site1995.DAT\r\n");
+  weather_year("sim_run/site1995.DAT", 365, wet_days);
+  const auto result = run({"12.SIM"}, "sim_run");
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  const auto records = runoff_records();
+  ASSERT_EQ(records.size(), 1u);
+  expect_values(records.at(1995200), equal_halves_of(0.030));
+  EXPECT_EQ(tree.read("sim_run/runoff.txt"), "12 0.03\n");
+}
+
+TEST_F(Drainwick, DaysWithoutPrecipitationAreReportedAndTakenAsDry)
+{
+  simulation(cell_12("1995001", "1995020"));
+  location("");
+  {
+    Weather_data_QWD database(QWD_filename(tree.path("sim_run/site.qwd")), false, 0);
+    uint8_t quality = 0;
+    for (int d = 1; d <= 10; ++d)
+      database.set_precipitation_mm(QWD_date_time(1995000 + d), d == 3 ? 5.0 : 0.0, quality = 0);
+  }
+  const auto result = run({"12.SIM"}, "sim_run");
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_NE(result.err.find("drainwick: warning: site.loc: 10 of 20 days have no precipitation"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(runoff_records().size(), 1u);
+}
+
+TEST_F(Drainwick, ABalanceThatDoesNotCloseIsItsExitStatus)
+{
+  // Run-on so large that the runoff's 32-bit sums lose the day's rain.
+  simulation(cell_12("1995001", "1995010"));
+  location("weather_filename=site1995.DAT\r\n");
+  weather_year("sim_run/site1995.DAT", 365, wet_days);
+  runon({{1995003, std::vector<float>(48, 1000.0f)}});
+  const auto result = run({"12.SIM"}, "sim_run");
+  EXPECT_EQ(result.exit_status, 3) << result.out << result.err;
+  EXPECT_NE(result.out.find("\nBalance error.\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("100% runoff model completed"), std::string::npos);
+  EXPECT_EQ(runoff_records().size(), 2u);
+}
+
+TEST_F(Drainwick, AMissingOrDamagedInputStopsTheRunWithNothingWritten)
+{
+  const struct {
+    const char* what;
+    std::string simulation_lines;
+    std::string location_line;
+    const char* extra_file;
+    std::string argument;
+    const char* message;
+  } cases[] = {
+      {"no simulation file", cell_12(), "weather_filename=site1995.DAT\r\n", nullptr, "sim_run/13.SIM",
+       "sim_run/13.SIM: no such simulation file"},
+      {"no location file", "ID=12\r\nlocation_filename=gone.loc\r\n", "", nullptr, "sim_run/12.SIM",
+       "gone.loc"},
+      {"no location selected", "ID=12\r\n", "", nullptr, "sim_run/12.SIM", "no location file is selected"},
+      {"a year without weather", cell_12("1995001", "1996010"), "weather_filename=site1995.DAT\r\n", nullptr,
+       "sim_run/12.SIM", "No daily weather for 1996"},
+      {"no weather database", cell_12(), "weather_filename=absent.qwd\r\n", nullptr, "sim_run/12.SIM",
+       "absent.QWD not found"},
+      {"cell number 0", "ID=0\r\nlocation_filename=site.loc\r\n", "weather_filename=site1995.DAT\r\n",
+       nullptr, "sim_run/12.SIM", "(ID) 0 is outside 1 to 32767"},
+      {"cell number 40000", "ID=40000\r\nlocation_filename=site.loc\r\n", "weather_filename=site1995.DAT\r\n",
+       nullptr, "sim_run/12.SIM", "(ID) 40000 is outside 1 to 32767"},
+      {"a damaged storm database", cell_12(), "weather_filename=site1995.DAT\r\n", "sim_run/site.QWD",
+       "sim_run/12.SIM", "Storm database site.QWD"},
+      {"a damaged run-on database", cell_12(), "weather_filename=site1995.DAT\r\n", "sim_run/12/in.qwd",
+       "sim_run/12.SIM", "Run-on database 12/in.qwd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(tree.path("sim_run"));
+    simulation(c.simulation_lines);
+    location(c.location_line);
+    weather_year("sim_run/site1995.DAT", 365, wet_days);
+    // A record header that promises more than the file holds.
+    if (c.extra_file) tree.write(c.extra_file, std::string("\x28\x00\xff\xff\x00\x00", 6));
+    const auto before = listing();
+    const auto result = run({c.argument});
+    EXPECT_EQ(result.exit_status, 1) << result.out << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(listing(), before);
+  }
+}
+
+TEST_F(Drainwick, TheCommandLineTakesOneSimulationFile)
+{
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{""}, std::vector<std::string>{"a.SIM", "b.SIM"},
+        std::vector<std::string>{"--quiet", "a.SIM"}}) {
+    const auto result = run(args);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_NE(result.err.find("usage: drainwick simulation-file"), std::string::npos);
+  }
+  const auto help = run({"--help"});
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_EQ(help.out.rfind("usage: drainwick simulation-file", 0), 0u);
+  EXPECT_EQ(run({"--version"}).out, "drainwick 1.0\n");
+  EXPECT_TRUE(listing().empty());
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// drainwick simulation-file
+//
+// The runoff model of one watershed cell. The watershed editor writes one simulation
+// control file per cell and runs this program on it, in the file's folder; the program
+// splits each day's effective precipitation into storm intervals, adds the cell's run-on
+// and stores the sum as the cell's runoff in "<cell>/out.qwd", then reports the water
+// balance, writes "annual.xls" in the simulation's output folder and appends the cell's
+// total runoff to "runoff.txt" beside the simulation file.
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "agrotope/cpp/file_kinds.h"
+#include "platform/os/path_map.h"
+#include "watershed/source/drainwick/simple_model.h"
+#include "wren/file_sys/file_name.h"
+
+namespace {
+
+enum Exit_status { balance_ok = 0, failed = 1, wrong_command_line = 2, balance_error = 3 };
+
+constexpr const char* version = "1.0";
+constexpr const char* usage =
+    "usage: drainwick simulation-file\n"
+    "Runs the runoff model of one watershed cell on its simulation control file (\".SIM\").\n"
+    "Reads the location and weather the file names, the storm database named after the\n"
+    "location (\"<location>.QWD\") when there is one, and the cell's run-on database\n"
+    "\"<cell>/in.qwd\"; writes the cell's runoff database \"<cell>/out.qwd\" (replacing the\n"
+    "one of an earlier run), \"annual.xls\" in the simulation's output folder, and appends\n"
+    "the cell's total runoff (metres) to \"runoff.txt\" beside the simulation file.\n"
+    "Exit status: 0 when the water balance closes, 3 when it does not, 1 when an input is\n"
+    "missing or damaged or an output cannot be written (nothing is written for a missing\n"
+    "input), 2 for a wrong command line.\n"
+    "  --help     this text;  --version  the program's version\n";
+
+constexpr std::size_t most_messages = 10;
+
+void report(const std::vector<std::string>& messages, const char* kind)
+{
+  for (std::size_t i = 0; i < messages.size() && i < most_messages; ++i)
+    std::cerr << "drainwick: " << kind << messages[i] << '\n';
+  if (messages.size() > most_messages)
+    std::cerr << "drainwick: ... and " << messages.size() - most_messages << " more\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  std::vector<std::string> words;
+  bool options_end = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (!options_end && word.size() > 1 && word[0] == '-') {
+      if (word == "--") {
+        options_end = true;
+      } else if (word == "--help") {
+        std::cout << usage;
+        return balance_ok;
+      } else if (word == "--version") {
+        std::cout << "drainwick " << version << '\n';
+        return balance_ok;
+      } else {
+        std::cerr << "drainwick: unknown option " << word << '\n' << usage;
+        return wrong_command_line;
+      }
+      continue;
+    }
+    words.push_back(word);
+  }
+  if (words.size() != 1 || words[0].empty()) {
+    std::cerr << usage;
+    return wrong_command_line;
+  }
+
+  // The name is made absolute before the working folder changes to its folder, so that a
+  // name with a relative folder still names the same file.
+  const std::string native = platform::to_native_path(words[0]);
+  WREN::File_name given(native.c_str(), "SIM", "Simulation control", "*.SIM");
+  std::error_code error;
+  if (!given.is_qualified()) {
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    if (error) {
+      std::cerr << "drainwick: the working folder cannot be found: " << error.message() << '\n';
+      return failed;
+    }
+    given.set(here.string() + "/" + given);
+  }
+  const SIM_filename sim_name(platform::resolve_path(given));
+  const std::filesystem::file_status status = std::filesystem::status(sim_name.get(), error);
+  if (!std::filesystem::is_regular_file(status)) {
+    std::cerr << "drainwick: " << words[0] << ": no such simulation file\n";
+    return failed;
+  }
+  const WREN::Directory_name folder = sim_name.get_path(true);
+  if (!folder.set_as_current_working_directory()) {
+    std::cerr << "drainwick: " << folder << ": cannot be made the working folder\n";
+    return failed;
+  }
+  const std::string output_folder = folder.qualify_to(sim_name.get_file());
+
+  simple_model model(sim_name, output_folder);
+  const std::vector<std::string> problems = model.input_problems();
+  if (!problems.empty()) {
+    report(problems, "");
+    std::cerr << "drainwick: nothing was run\n";
+    return failed;
+  }
+
+  std::vector<std::string> errors, warnings;
+  const bool ran = model.run(std::cout, errors, warnings);
+  report(warnings, "warning: ");
+  if (!ran) {
+    std::cout << std::endl;
+    report(errors, "");
+    return failed;
+  }
+  const bool balance_closes = model.get_totals().balance_closes();
+  if (balance_closes)
+    std::cout << "Balance ok.\n";
+  else
+    std::cout << "\nBalance error.\n";
+
+  if (!model.validate(std::cout, errors)) {
+    std::cout << std::flush;
+    report(errors, "");
+    return failed;
+  }
+  std::cout << "100% runoff model completed\n";
+  return balance_closes ? balance_ok : balance_error;
+}

@@ -1,0 +1,275 @@
+#include "watershed/source/drainwick/simple_model.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <locale>
+#include <ostream>
+#include <sstream>
+
+#include "agrotope/cpp/storm_source.h"
+#include "platform/os/path_map.h"
+#include "platform/os/replace_file.h"
+#include "qwd/database.h"
+#include "wren/format/spreadsheet.h"
+#include "wren/tqlabmod/weather/weather_text_file.h"
+
+namespace {
+
+constexpr int console_precision = 20;
+// The spreadsheet's row of totals.
+constexpr int16_t totals_row = 11;
+
+std::string system_reason(int code)
+{
+  return std::strerror(code);
+}
+
+// The weather's and storm source's problems not yet reported.
+void take_new(const std::vector<std::string>& found, std::vector<std::string>& into)
+{
+  for (const std::string& problem : found)
+    if (std::find(into.begin(), into.end(), problem) == into.end()) into.push_back(problem);
+}
+
+}  // namespace
+
+Simulation_file::Simulation_file(const SIM_filename& file_name) : WREN::VV_file(file_name.get())
+{
+  read = get(*this);
+}
+
+simple_model::simple_model(const SIM_filename& sim_file_name, const std::string& i_output_folder)
+    : Simulation_file(sim_file_name),
+      weather(location_filename, true, NO_SNOW_PACK, override_soil_steepness, override_site_aspect, false,
+              false),
+      sim_name(sim_file_name),
+      output_folder(i_output_folder)
+{
+}
+
+simple_model::~simple_model() = default;
+
+std::vector<std::string> simple_model::input_problems() const
+{
+  std::vector<std::string> problems;
+  if (!was_read()) {
+    problems.push_back(sim_name + ": the simulation file cannot be read");
+    return problems;
+  }
+  if (ID < 1 || ID > 32767)
+    problems.push_back(sim_name + ": the cell number (ID) " + std::to_string(ID) +
+                       " is outside 1 to 32767, the cells a watershed can hold");
+  if (!is_selected_filename(location_filename)) {
+    problems.push_back(sim_name + ": no location file is selected (location_filename)");
+    return problems;
+  }
+  if (!platform::path_exists(location_filename)) {
+    problems.push_back(sim_name + ": the location file " + location_filename + " does not exist");
+    return problems;
+  }
+  take_new(weather.get_problems(), problems);
+  return problems;
+}
+
+bool simple_model::simulate(std::ostream& console, std::vector<std::string>& errors,
+                            std::vector<std::string>& warnings)
+{
+  // The cell's run-on, when the watershed editor recorded any.
+  const std::string in_path = std::to_string(cell_number()) + "/in.qwd";
+  if (platform::path_exists(in_path)) {
+    cell_in_db = std::make_unique<enumerated_database>(WREN::File_name(in_path), true);
+    if (!cell_in_db->initialize()) {
+      const std::string reason = cell_in_db->get_problem();
+      errors.push_back("Run-on database " + in_path + (reason.empty() ? " cannot be read" : ": " + reason));
+      return false;
+    }
+  }
+
+  if (!weather.start(starting_date)) {
+    take_new(weather.get_problems(), errors);
+    return false;
+  }
+  storm_database_or_generator storms(QWD_filename(location_filename), weather);
+  if (!storms.good()) {
+    take_new(storms.get_problems(), errors);
+    return false;
+  }
+
+  const uint32_t interval_minutes = rainfall_intensity ? 30 : 60;
+  const uint32_t day_intervals = rainfall_intensity ? 48 : 24;
+  totals = Runoff_totals();
+  days.clear();
+  int simulated_days = 0, days_without_precipitation = 0;
+  for (;;) {
+    const WREN::Date today = weather.get_today();
+    ++simulated_days;
+    if (weather.get_precipitation_quality() >= weather_quality::missing) ++days_without_precipitation;
+    WREN::Dynamic_float_array storm(day_intervals, 1);
+    const double precipitation_m = weather.get_curr_precipitation();
+    WREN::Time storm_start(0);
+    const double storm_m = storms.get_precipitation_mm_by_interval(rainfall_intensity, interval_minutes,
+                                                                   storm_start, storm, WREN::NO_DATE) *
+                           0.001;
+    // Snow held in the pack, or released from it, shows here.
+    if (std::fabs(precipitation_m - storm_m) >= 0.01) console << "miss match\n";
+    totals.precipitation_mm += storm_m * 1000.0;
+
+    WREN::Dynamic_float_array precipitation_intervals(storm);
+    precipitation_intervals.divide_by(1000.0f);
+    totals.water_entering_mm += precipitation_intervals.sum() * 1000.0;
+
+    WREN::Dynamic_float_array runon;
+    if (cell_in_db) cell_in_db->get_runon_in_intervals(today, runon);
+    WREN::Dynamic_float_array runoff;
+    runoff.increment_by(precipitation_intervals);
+    runoff.increment_by(runon);
+    totals.runon_mm += runon.sum() * 1000.0;
+
+    const double runoff_m = runoff.sum();
+    if (runoff_m > 0.0) days.push_back({today, runoff});
+    // Every day on which the cell received run-on.
+    if (std::fabs(runoff_m - storm_m) >= 0.00001) console << "runoff precip missmatch\n";
+    totals.runoff_mm += runoff_m * 1000.0;
+
+    if (today >= ending_date) break;
+    if (!weather.tomorrow()) {
+      take_new(weather.get_problems(), errors);
+      return false;
+    }
+  }
+  take_new(storms.get_problems(), warnings);
+  if (days_without_precipitation)
+    warnings.push_back(location_filename + ": " + std::to_string(days_without_precipitation) + " of " +
+                       std::to_string(simulated_days) + " days have no precipitation in the weather " +
+                       weather.weather_filename + "; they were taken as dry");
+  cell_in_db.reset();
+
+  console.precision(console_precision);
+  console << "********** Precipitation  mm:" << totals.precipitation_mm << '\n';
+  console << "********** Precip intervals mm:" << totals.water_entering_mm << '\n';
+  console << "********** Total runon mm   :" << totals.runon_mm << '\n';
+  console << "********** Total runoff mm  :" << totals.runoff_mm << '\n';
+  console << "balance:" << totals.balance_mm();
+  return true;
+}
+
+bool simple_model::store_runoff(std::vector<std::string>& errors)
+{
+  // The cell folder and an empty run-on database, as the watershed editor expects them.
+  const watershed_cell_in_filename in_name(cell_number());
+  if (!in_name.exists()) {
+    enumerated_database in(in_name);
+    if (!in.initialize() || !in.finish()) {
+      errors.push_back("Run-on database " + in_name + ": " +
+                       (in.get_problem().empty() ? std::string("cannot be created") : in.get_problem()));
+      return false;
+    }
+  }
+
+  // The runoff of this run replaces the database as a whole.
+  const watershed_cell_out_filename out_name(cell_number());
+  platform::Replacement_file replacement;
+  if (!replacement.begin(platform::resolve_path(out_name))) {
+    errors.push_back("Runoff database " + out_name + ": " + replacement.error());
+    return false;
+  }
+  cell_out_db = std::make_unique<enumerated_database>(WREN::File_name(replacement.temporary_path()));
+  bool stored = cell_out_db->initialize();
+  for (const Day_runoff& day : days) {
+    if (!stored) break;
+    stored = cell_out_db->set_runoff_in_intervals(day.date, day.intervals);
+  }
+  stored = cell_out_db->finish() && stored;
+  const std::string reason = cell_out_db->get_problem();
+  cell_out_db.reset();
+  if (!stored) {
+    replacement.abandon();
+    errors.push_back("Runoff database " + out_name + ": " + (reason.empty() ? "cannot be written" : reason));
+    return false;
+  }
+  if (!replacement.commit()) {
+    errors.push_back("Runoff database " + out_name + ": " + replacement.error());
+    return false;
+  }
+  return true;
+}
+
+bool simple_model::write_spreadsheet(std::vector<std::string>& errors)
+{
+  const WREN::Directory_name folder(output_folder);
+  const std::string path = output_folder + "/annual.xls";
+  if (!folder.create()) {
+    errors.push_back(output_folder + ": the output folder cannot be created");
+    return false;
+  }
+  WREN::Biff_file annual_spreadsheet(path.c_str(), 0, 1000, 0, 5);
+  annual_spreadsheet.write_integer_cell(0, totals_row, static_cast<int16_t>(ending_date.get_year()));
+  annual_spreadsheet.write_number_cell(1, totals_row, totals.runoff_mm, 3);
+  annual_spreadsheet.write_number_cell(2, totals_row, totals.water_entering_mm, 3);
+  if (!annual_spreadsheet.close_document()) {
+    errors.push_back(path + ": cannot be written");
+    return false;
+  }
+  return true;
+}
+
+bool simple_model::run(std::ostream& console, std::vector<std::string>& errors,
+                       std::vector<std::string>& warnings)
+{
+  console.imbue(std::locale::classic());
+  if (!simulate(console, errors, warnings)) return false;
+  return store_runoff(errors) && write_spreadsheet(errors);
+}
+
+bool simple_model::validate(std::ostream& console, std::vector<std::string>& errors)
+{
+  const watershed_cell_out_filename out_name(cell_number());
+  cell_out_db = std::make_unique<enumerated_database>(out_name, true);
+  if (!cell_out_db->initialize()) {
+    const std::string reason = cell_out_db->get_problem();
+    errors.push_back("Runoff database " + out_name + (reason.empty() ? " cannot be read" : ": " + reason));
+    cell_out_db.reset();
+    return false;
+  }
+  // Every day of the run, the ending date included.
+  double total_m = 0.0;
+  WREN::Date date = starting_date;
+  for (;;) {
+    WREN::Dynamic_float_array runoff;
+    cell_out_db->get_runoff_in_intervals(date, runoff);
+    total_m += runoff.sum();
+    if (date >= ending_date) break;
+    date.inc();
+  }
+  cell_out_db.reset();
+  console.precision(console_precision);
+  console << "Verify runoff:" << total_m << '\n';
+
+  std::ostringstream line;
+  line.imbue(std::locale::classic());
+  line << ID << ' ' << total_m << '\n';
+  const std::string text = line.str();
+  const std::string path = platform::resolve_path("runoff.txt");
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    errors.push_back(path + ": " + system_reason(errno));
+    return false;
+  }
+  // A line that cannot be written whole is taken back, so the file keeps whole lines.
+  const off_t old_size = ::lseek(fd, 0, SEEK_END);
+  const ssize_t written = ::write(fd, text.data(), text.size());
+  int error = written < 0 ? errno : (written == static_cast<ssize_t>(text.size()) ? 0 : ENOSPC);
+  const bool taken_back = !error || (old_size >= 0 && ::ftruncate(fd, old_size) == 0);
+  if (::close(fd) != 0 && !error) error = errno;
+  if (error) {
+    errors.push_back(path + ": " + system_reason(error) +
+                     (taken_back ? "" : " (a part of the line remains)"));
+    return false;
+  }
+  return true;
+}
