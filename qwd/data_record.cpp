@@ -321,6 +321,12 @@ float QWD_data_record::set_at(uint16_t index, float value, uint8_t& new_attribut
     new_attribute = current;
     return data_values.get_array()[index];
   }
+  return set_at_growing(index, value, new_attribute, override_safety);
+}
+
+float QWD_data_record::set_at_growing(uint16_t index, float value, uint8_t& new_attribute, bool override_safety)
+{
+  const bool markers = has_attribute_markers();
   const uint8_t current = markers ? D_attributes.get_no_resize(index) : attribute;
   if (new_attribute <= current || override_safety) {
     // The values not set keep the attribute they had until now. A fresh array: the

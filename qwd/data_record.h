@@ -143,6 +143,11 @@ class QWD_data_record : public QWD_data_record_header {
   void read_values(WREN::Binary_record_body_reader& body, uint16_t count);
   bool is_series() const { return (rec_code & data_set_mask) != 0; }
   bool has_count() const { return (rec_code & data_vector_mask) != 0; }
+
+ private:
+  // set_at for an index outside the per-value attributes: they are made, or the arrays
+  // grow. Apart, so that storing in place stays a short call.
+  float set_at_growing(uint16_t index, float value, uint8_t& new_attribute, bool override_safety);
 };
 
 class QWD_vector_data_record : public QWD_data_record {

@@ -348,7 +348,12 @@ bool Binary_record_file_indexed::put_together(Binary_record& record, std::int64_
 
 bool Binary_record_file_indexed::append_bytes()
 {
-  if (pending.empty()) pending_start = file_end;
+  if (pending.empty()) {
+    pending_start = file_end;
+    // Sized once for a whole batch: growing it record by record would copy it again and
+    // again into fresh memory.
+    pending.reserve(write_batch + record_bytes.size());
+  }
   pending.insert(pending.end(), record_bytes.begin(), record_bytes.end());
   file_end += static_cast<std::int64_t>(record_bytes.size());
   return pending.size() < write_batch || write_pending();
