@@ -79,7 +79,7 @@ int main(int argc, char** argv)
                   ours == reporter.seconds.end() ? pair.ours : pair.theirs);
       continue;
     }
-    std::printf("  %-52s %8.2f   (%s / %s)\n", pair.label, ours->second / theirs->second, pair.ours,
+    std::printf("  %-52s %8.3g   (%s / %s)\n", pair.label, ours->second / theirs->second, pair.ours,
                 pair.theirs);
   }
   benchmark::Shutdown();
