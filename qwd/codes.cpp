@@ -454,53 +454,126 @@ bool is_celsius(uint32_t code, int& exponent)
   return true;
 }
 
-bool convert_units(double from_value, uint32_t from_units, double& to_value, uint32_t to_units)
+}  // namespace
+
+QWD_units_conversion QWD_units_conversion::work_out(uint32_t from_units, uint32_t to_units)
 {
-  to_value = from_value;
-  if (from_units == to_units) return true;
+  QWD_units_conversion rule;
+  if (from_units == to_units) {
+    rule.kind = Kind::same;
+    return rule;
+  }
   from_units = map_older_code(from_units);
   to_units = map_older_code(to_units);
-  if (from_units == to_units) return true;
+  if (from_units == to_units) {
+    rule.kind = Kind::same;
+    return rule;
+  }
   if (from_units == QWD_STD_UC_kg_per_hectare && to_units == QWD_STD_UC_kg_per_square_meter) {
-    to_value = from_value * 0.0001;
-    return true;
+    rule.kind = Kind::multiply;
+    rule.a = 0.0001;
+    return rule;
   }
   if (from_units == QWD_STD_UC_kg_per_square_meter && to_units == QWD_STD_UC_kg_per_hectare) {
-    to_value = from_value * 10000.0;
-    return true;
+    rule.kind = Kind::multiply;
+    rule.a = 10000.0;
+    return rule;
   }
   int exponent = 0;
   if (from_units == QWD_STD_UC_fahrenheit) {
-    if (!is_celsius(to_units, exponent)) return false;
-    to_value = (from_value - 32.0) * (5.0 / 9.0) / std::pow(10.0, exponent);
-    return true;
+    if (!is_celsius(to_units, exponent)) return rule;
+    rule.kind = Kind::fahrenheit_to_celsius;
+    rule.a = std::pow(10.0, exponent);
+    return rule;
   }
   if (to_units == QWD_STD_UC_fahrenheit) {
-    if (!is_celsius(from_units, exponent)) return false;
-    to_value = from_value * std::pow(10.0, exponent) * 1.8 + 32.0;
-    return true;
+    if (!is_celsius(from_units, exponent)) return rule;
+    rule.kind = Kind::celsius_to_fahrenheit;
+    rule.a = std::pow(10.0, exponent);
+    return rule;
   }
   const QWD_smart_units_code from(from_units), to(to_units);
   double primary = 1, secondary = 1;
-  if (!from.primary().conversion_to_factor(to.primary(), primary)) return false;
-  if (!from.secondary().conversion_to_factor(to.secondary(), secondary)) return false;
-  to_value = from_value * primary * secondary;
-  return true;
+  if (!from.primary().conversion_to_factor(to.primary(), primary)) return rule;
+  if (!from.secondary().conversion_to_factor(to.secondary(), secondary)) return rule;
+  rule.kind = Kind::factors;
+  rule.a = primary;
+  rule.b = secondary;
+  return rule;
 }
 
-}  // namespace
+const QWD_units_conversion& QWD_units_conversion::cached(uint32_t from_units, uint32_t to_units)
+{
+  // The pairs used last, per thread: a program converts between few pairs.
+  struct Entry {
+    uint32_t from = 0;
+    uint32_t to = 0;
+    bool used = false;
+    QWD_units_conversion rule;
+  };
+  constexpr int size = 8;
+  thread_local Entry entries[size];
+  thread_local int next = 0;
+  for (const Entry& entry : entries)
+    if (entry.used && entry.from == from_units && entry.to == to_units) return entry.rule;
+  Entry& entry = entries[next];
+  next = (next + 1) % size;
+  entry.from = from_units;
+  entry.to = to_units;
+  entry.used = true;
+  entry.rule = work_out(from_units, to_units);
+  return entry.rule;
+}
+
+QWD_units_conversion::QWD_units_conversion(uint32_t from_units, uint32_t to_units)
+{
+  if (from_units == to_units)
+    kind = Kind::same;
+  else
+    *this = cached(from_units, to_units);
+}
+
+bool QWD_units_conversion::convert(double from_value, double& to_value) const
+{
+  to_value = from_value;
+  switch (kind) {
+    case Kind::none:
+      return false;
+    case Kind::same:
+      return true;
+    case Kind::multiply:
+      to_value = from_value * a;
+      return true;
+    case Kind::fahrenheit_to_celsius:
+      to_value = (from_value - 32.0) * (5.0 / 9.0) / a;
+      return true;
+    case Kind::celsius_to_fahrenheit:
+      to_value = from_value * a * 1.8 + 32.0;
+      return true;
+    case Kind::factors:
+      to_value = from_value * a * b;
+      return true;
+  }
+  return false;
+}
+
+float QWD_units_conversion::convert(float value) const
+{
+  double converted = 0;
+  return convert(static_cast<double>(value), converted) ? static_cast<float>(converted) : value;
+}
 
 bool QWD_units_convertor::convert(double from_value, uint32_t from_units, double& to_value,
                                   uint32_t to_units) const
 {
-  return convert_units(from_value, from_units, to_value, to_units);
+  return QWD_units_conversion(from_units, to_units).convert(from_value, to_value);
 }
 
 bool QWD_units_convertor::convert(float from_value, uint32_t from_units, float& to_value,
                                   uint32_t to_units) const
 {
   double converted = 0;
-  const bool ok = convert_units(from_value, from_units, converted, to_units);
+  const bool ok = QWD_units_conversion(from_units, to_units).convert(static_cast<double>(from_value), converted);
   to_value = ok ? static_cast<float>(converted) : from_value;
   return ok;
 }

@@ -123,3 +123,27 @@ class QWD_units_convertor {
   // The same in double precision, for callers that keep 64-bit values.
   bool convert(double from_value, uint32_t from_units, double& to_value, uint32_t to_units) const;
 };
+
+// The conversion between one pair of units codes, worked out once per pair (the factors
+// take powers of ten) and kept for the pairs used last: each value then converts with the
+// same arithmetic, in the same order, as working the rule out each time would.
+class QWD_units_conversion {
+ public:
+  QWD_units_conversion(uint32_t from_units, uint32_t to_units);
+  // Some rule relates the two codes.
+  bool possible() const { return kind != Kind::none; }
+  // The value in the other units (the value itself when no rule relates them).
+  float convert(float value) const;
+  // The same in double precision: false, and the value unchanged, when no rule relates them.
+  bool convert(double from_value, double& to_value) const;
+
+ private:
+  enum class Kind { none, same, multiply, fahrenheit_to_celsius, celsius_to_fahrenheit, factors };
+  Kind kind = Kind::none;
+  double a = 1;  // the multiplier; the power of ten of the Celsius side; the primary factor
+  double b = 1;  // the secondary factor
+
+  QWD_units_conversion() = default;
+  static QWD_units_conversion work_out(uint32_t from_units, uint32_t to_units);
+  static const QWD_units_conversion& cached(uint32_t from_units, uint32_t to_units);
+};

@@ -1,6 +1,7 @@
 #include "qwd/data_record.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -48,6 +49,13 @@ bool valid_date_number(uint32_t number)
   return number / 1000 <= 9999 && day >= 1 && day <= 366;
 }
 
+// How many attributes, from index 0 on, read as stored ones; every index beyond them reads
+// as the array's default byte.
+uint32_t attributes_held(const WREN::Dynamic_uint8_array& attributes)
+{
+  return std::min<uint32_t>(attributes.get_current_size(), static_cast<uint32_t>(attributes.get_max_index()) + 1);
+}
+
 bool valid_time_number(uint32_t hhmmss)
 {
   return hhmmss < 240000 && (hhmmss % 10000) / 100 < 60 && hhmmss % 100 < 60;
@@ -75,7 +83,7 @@ QWD_data_record::QWD_data_record(const QWD_data_record_creation_layout& creation
   time_step_units_code = creation_layout.time_step_units_code;
   variable_code = creation_layout.variable_code;
   units_code = creation_layout.preferred_units_code;
-  for (uint16_t i = 0; i < creation_layout.Unum_values; ++i) data_values.set(i, 0.0f);
+  data_values.set_count(creation_layout.Unum_values);
 }
 
 uint16_t QWD_data_record::get_num_values() const
@@ -109,8 +117,11 @@ void QWD_data_record::consolodate_attributes()
   if (D_attributes.get_count() == 0) return;
   const uint32_t count = std::max<uint32_t>(get_num_values(), D_attributes.get_count());
   const uint8_t first = D_attributes.get_no_resize(0);
-  bool all_equal = true;
-  for (uint32_t i = 1; i < count && all_equal; ++i) all_equal = D_attributes.get_no_resize(i) == first;
+  // The attributes stored, then the default byte that every index beyond them reads as.
+  const uint32_t stored = std::min(count, attributes_held(D_attributes));
+  const uint8_t* attributes = D_attributes.get_array();
+  bool all_equal = stored >= count || D_attributes.get_default_value() == first;
+  for (uint32_t i = 1; i < stored && all_equal; ++i) all_equal = attributes[i] == first;
   if (all_equal && (first & QWD_attribute_per_value) == 0) {
     attribute = first;
     D_attributes.clear();
@@ -159,22 +170,48 @@ void QWD_data_record::write_body(WREN::Binary_fstream& stream)
   const bool markers = has_attribute_markers();
   std::vector<unsigned char> block(std::size_t(count) * (markers ? 5 : 4));
   const bool big_endian = stream.is_big_endian();
-  for (uint16_t i = 0; i < count; ++i) {
-    const float value = data_values.get_no_resize(i);
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    unsigned char* out = block.data() + std::size_t(i) * 4;
-    for (int b = 0; b < 4; ++b) out[big_endian ? 3 - b : b] = static_cast<unsigned char>(bits >> (8 * b));
+  // The values held (count never exceeds them); floats in the machine's order are the
+  // file's bytes when both are little-endian.
+  const float* values = data_values.get_array();
+  if (!big_endian && std::endian::native == std::endian::little) {
+    if (count) std::memcpy(block.data(), values, std::size_t(count) * 4);
+  } else {
+    for (uint16_t i = 0; i < count; ++i) {
+      uint32_t bits;
+      std::memcpy(&bits, &values[i], sizeof bits);
+      unsigned char* out = block.data() + std::size_t(i) * 4;
+      for (int b = 0; b < 4; ++b) out[big_endian ? 3 - b : b] = static_cast<unsigned char>(bits >> (8 * b));
+    }
   }
-  if (markers)
-    for (uint16_t i = 0; i < count; ++i) block[std::size_t(count) * 4 + i] = D_attributes.get_no_resize(i);
+  if (markers) {
+    const uint32_t stored = std::min<uint32_t>(count, attributes_held(D_attributes));
+    unsigned char* out = block.data() + std::size_t(count) * 4;
+    if (stored) std::memcpy(out, D_attributes.get_array(), stored);
+    std::memset(out + stored, D_attributes.get_default_value(), count - stored);
+  }
   if (!block.empty()) stream.write_bytes(block.data(), block.size());
 }
 
 void QWD_data_record::read_body(WREN::Binary_record_body_reader& body)
 {
+  uint16_t count = 0;
+  read_fixed_part(body, count);
+  if (!IO_num_values) {
+    single_value_32 = body.read_float_32();
+    return;
+  }
+  const std::size_t needed = values_size(count);
+  if (body.overrun() || body.remaining() < needed) {
+    body.reject();
+    return;
+  }
+  read_values(body, count);
+}
+
+void QWD_data_record::read_fixed_part(WREN::Binary_record_body_reader& body, uint16_t& count)
+{
   identify_IO();
-  const uint16_t count = IO_num_values ? body.read_uint16() : 1;
+  count = IO_num_values ? body.read_uint16() : 1;
   if (IO_year) {
     const uint16_t year = body.read_uint16();
     if (year > 9999) body.reject();
@@ -200,20 +237,28 @@ void QWD_data_record::read_body(WREN::Binary_record_body_reader& body)
     units_code = body.read_uint32();
   }
   attribute = body.read_uint8();
-  if (!IO_num_values) {
-    single_value_32 = body.read_float_32();
-    return;
-  }
-  const std::size_t needed = std::size_t(count) * 4 + (has_attribute_markers() ? count : 0);
-  if (body.overrun() || body.remaining() < needed) {
-    body.reject();
-    return;
-  }
+}
+
+std::size_t QWD_data_record::values_size(uint16_t count) const
+{
+  if (!has_count()) return 4;
+  return std::size_t(count) * 4 + (has_attribute_markers() ? count : 0);
+}
+
+void QWD_data_record::read_values(WREN::Binary_record_body_reader& body, uint16_t count)
+{
+  // Sized once, then filled: a year of daily values is 366 floats.
   data_values.clear();
   D_attributes.clear();
-  for (uint16_t i = 0; i < count; ++i) data_values.set(i, body.read_float_32());
+  data_values.set_count(count);
+  if (!body.is_big_endian() && std::endian::native == std::endian::little) {
+    body.read_bytes(data_values.get_array(), std::size_t(count) * 4);
+  } else {
+    for (uint16_t i = 0; i < count; ++i) data_values.set_in_place(i, body.read_float_32());
+  }
   if (has_attribute_markers()) {
-    for (uint16_t i = 0; i < count; ++i) D_attributes.set(i, body.read_uint8());
+    D_attributes.set_count(count);
+    body.read_bytes(D_attributes.get_array(), count);
   } else {
     D_attributes.set_default_value(attribute);
   }
@@ -262,12 +307,35 @@ float QWD_data_record::set_value(float value, uint8_t& new_attribute, const WREN
 float QWD_data_record::set_at(uint16_t index, float value, uint8_t& new_attribute, bool override_safety)
 {
   if (!is_series() || index == QWD_no_index) return value;
-  const uint8_t current = has_attribute_markers() ? D_attributes.get_no_resize(index) : attribute;
+  const bool markers = has_attribute_markers();
+  // An index inside both arrays, as for every value of a series once it has its attributes,
+  // is stored in place.
+  if (markers && index < data_values.get_count() && index < D_attributes.get_count()) {
+    const uint8_t current = D_attributes.get_array()[index];
+    if (new_attribute <= current || override_safety) {
+      data_values.set_in_place(index, value);
+      D_attributes.set_in_place(index, new_attribute);
+      set_modified();
+      return value;
+    }
+    new_attribute = current;
+    return data_values.get_array()[index];
+  }
+  return set_at_growing(index, value, new_attribute, override_safety);
+}
+
+float QWD_data_record::set_at_growing(uint16_t index, float value, uint8_t& new_attribute, bool override_safety)
+{
+  const bool markers = has_attribute_markers();
+  const uint8_t current = markers ? D_attributes.get_no_resize(index) : attribute;
   if (new_attribute <= current || override_safety) {
     // The values not set keep the attribute they had until now. A fresh array: the
     // storage of an emptied one still holds the attributes of earlier values.
-    if (D_attributes.get_count() == 0 && !has_attribute_markers())
-      D_attributes = WREN::Dynamic_uint8_array(attribute);
+    // Sized at once for the values held, each with the record's attribute.
+    if (D_attributes.get_count() == 0 && !has_attribute_markers()) {
+      const uint16_t count = get_num_values();
+      D_attributes = count ? WREN::Dynamic_uint8_array(count, 10, attribute) : WREN::Dynamic_uint8_array(attribute);
+    }
     data_values.set(index, value);
     D_attributes.set(index, new_attribute);
     attribute = QWD_attribute_per_value;

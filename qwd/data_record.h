@@ -111,6 +111,12 @@ class QWD_data_record : public QWD_data_record_header {
   void write_body(WREN::Binary_fstream& stream) override;
   // Counts are checked against the body's size, and dates and times against the calendar.
   void read_body(WREN::Binary_record_body_reader& body) override;
+  // The fields before the values, as read_body reads them (the reader rejects what read_body
+  // rejects): the number of values, the time stamp, time step, variable and units codes
+  // and the attribute. The number of values goes to `count`; the values stay as they were.
+  void read_fixed_part(WREN::Binary_record_body_reader& body, uint16_t& count);
+  // The body bytes, after the fixed part, that read_body needs for `count` values.
+  std::size_t values_size(uint16_t count) const;
 
   float get_value(uint8_t& attribute_out, const WREN::Date_time& at) const;
   virtual float set_value(float value, uint8_t& new_attribute, const WREN::Date_time& at,
@@ -133,8 +139,15 @@ class QWD_data_record : public QWD_data_record_header {
   void get_latest_date_time(WREN::Date_time& latest) const;
 
  protected:
+  // The values (and their attributes) that follow the fixed part; the body holds them.
+  void read_values(WREN::Binary_record_body_reader& body, uint16_t count);
   bool is_series() const { return (rec_code & data_set_mask) != 0; }
   bool has_count() const { return (rec_code & data_vector_mask) != 0; }
+
+ private:
+  // set_at for an index outside the per-value attributes: they are made, or the arrays
+  // grow. Apart, so that storing in place stays a short call.
+  float set_at_growing(uint16_t index, float value, uint8_t& new_attribute, bool override_safety);
 };
 
 class QWD_vector_data_record : public QWD_data_record {

@@ -1,6 +1,14 @@
 #include "qwd/indexed_database.h"
 
+#include <algorithm>
+#include <typeinfo>
+
 namespace {
+
+bool starts_before(const QWD_time_stamped_record_item* item, const WREN::Date_time& date_time)
+{
+  return QWD_compare_date_time(item->earliest_date_time, date_time) < 0;
+}
 
 uint32_t variable_property(uint32_t code)
 {
@@ -72,9 +80,25 @@ QWD_time_stamped_record_item* QWD_time_stamped_record_list::find_index(const QWD
   return find_holding(query.target_date_time);
 }
 
+bool QWD_time_stamped_record_list::sorted_index_usable() const
+{
+  return count() == std::min<std::size_t>(by_start.size(), 0xFFFF);
+}
+
 QWD_time_stamped_record_item* QWD_time_stamped_record_list::find_holding(
     const WREN::Date_time& date_time) const
 {
+  if (!overlapping && sorted_index_usable()) {
+    // Spans that do not overlap: only the last one starting at or before the date-time can
+    // hold it.
+    auto after = std::upper_bound(by_start.begin(), by_start.end(), date_time,
+                                  [](const WREN::Date_time& at, const QWD_time_stamped_record_item* item) {
+                                    return QWD_compare_date_time(at, item->earliest_date_time) < 0;
+                                  });
+    if (after == by_start.begin()) return nullptr;
+    QWD_time_stamped_record_item* item = *(after - 1);
+    return item->holds(date_time) ? item : nullptr;
+  }
   QWD_time_stamped_record_item* found = nullptr;
   for (WREN::Unidirectional_list_node* n = get_head(); n; n = n->next) {
     auto* item = static_cast<QWD_time_stamped_record_item*>(n->get());
@@ -87,6 +111,29 @@ QWD_time_stamped_record_item* QWD_time_stamped_record_list::update(const WREN::D
                                                                    const WREN::Date_time& latest,
                                                                    WREN::Binary_record_index_node* node)
 {
+  if (sorted_index_usable()) {
+    auto at = std::lower_bound(by_start.begin(), by_start.end(), earliest, starts_before);
+    const bool same_start = at != by_start.end() && QWD_compare_date_time((*at)->earliest_date_time, earliest) == 0;
+    // While no spans overlap, only the neighbours by start can meet the new span.
+    if (!overlapping) {
+      const auto before = at;
+      const auto after = same_start ? at + 1 : at;
+      if (before != by_start.begin() && QWD_compare_date_time((*(before - 1))->latest_date_time, earliest) >= 0)
+        overlapping = true;
+      if (after != by_start.end() && QWD_compare_date_time((*after)->earliest_date_time, latest) <= 0)
+        overlapping = true;
+    }
+    if (same_start) {
+      QWD_time_stamped_record_item* item = *at;
+      copy_date_time(item->latest_date_time, latest);
+      item->index_node = node;
+      return item;
+    }
+    auto* item = new QWD_time_stamped_record_item(earliest, latest, node);
+    append(item);
+    by_start.insert(at, item);
+    return item;
+  }
   for (WREN::Unidirectional_list_node* n = get_head(); n; n = n->next) {
     auto* item = static_cast<QWD_time_stamped_record_item*>(n->get());
     if (QWD_compare_date_time(item->earliest_date_time, earliest) == 0) {
@@ -163,8 +210,23 @@ QWD_variable_index_item* QWD_variable_index_list::find_index(uint16_t rec_type, 
   return nullptr;
 }
 
+bool QWD_variable_index_list::variable_index_usable() const
+{
+  return count() == std::min<std::size_t>(items_by_variable, 0xFFFF);
+}
+
 QWD_variable_index_item* QWD_variable_index_list::provide_item(uint16_t rec_type, uint32_t variable_code)
 {
+  if (variable_index_usable()) {
+    std::vector<QWD_variable_index_item*>& items = by_variable[variable_code];
+    for (QWD_variable_index_item* item : items)
+      if (item->record_type_code == rec_type) return item;
+    auto* item = new QWD_variable_index_item(rec_type, variable_code);
+    append(item);
+    items.push_back(item);
+    ++items_by_variable;
+    return item;
+  }
   for (WREN::Unidirectional_list_node* n = get_head(); n; n = n->next) {
     auto* item = static_cast<QWD_variable_index_item*>(n->get());
     if (item->record_type_code == rec_type && item->variable_code == variable_code) return item;
@@ -178,6 +240,23 @@ QWD_data_record* QWD_variable_index_list::get_record(uint16_t rec_type, uint32_t
                                                      const QWD_time_query& query,
                                                      QWD_indexed_database& database)
 {
+  if (variable_index_usable()) {
+    const auto found = by_variable.find(variable_code);
+    if (found == by_variable.end()) return nullptr;
+    if (rec_type != 0) {
+      for (QWD_variable_index_item* item : found->second)
+        if (item->record_type_code == rec_type) return item->get_record(query, database);
+      return nullptr;
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+      for (QWD_variable_index_item* item : found->second) {
+        const bool daily = item->record_type_code == QWD_data_set_year_var_units;
+        if (daily != (pass == 0)) continue;
+        if (QWD_data_record* record = item->get_record(query, database)) return record;
+      }
+    }
+    return nullptr;
+  }
   if (rec_type != 0) {
     for (WREN::Unidirectional_list_node* n = get_head(); n; n = n->next) {
       auto* item = static_cast<QWD_variable_index_item*>(n->get());
@@ -294,7 +373,7 @@ QWD_data_record* QWD_indexed_database::load_data_record(WREN::Binary_record_inde
 void QWD_indexed_database::finish_cached_node(WREN::Binary_record_index_node& node)
 {
   const WREN::Binary_record* record = node.record;
-  finish_node(node);
+  finish_node_in_batch(node);
   if (node.record != record) forget_current(record);
 }
 
@@ -302,13 +381,50 @@ bool QWD_indexed_database::initialize()
 {
   if (initialized) return QWD_database::initialize();
   const bool ok = QWD_database::initialize();
+  // One record object reads the fields of every record in turn; a code whose records are
+  // of another kind than the plain data records is loaded instead.
+  QWD_data_record fields(0);
+  std::map<uint16_t, bool> plain_kind;
+  const int hs = header_size();
   for (WREN::Unidirectional_list_node* n = get_head(); n; n = n->next) {
     auto& node = *static_cast<WREN::Binary_record_index_node*>(n->get());
-    if (node.get_code() & non_data_mask) continue;
+    const uint16_t code = node.get_code();
+    if (code & non_data_mask) continue;
+    WREN::Date_time earliest = QWD_date_time(0), latest = QWD_date_time(0);
+    if (!node.in_memory() && node.positioned) {
+      auto kind = plain_kind.find(code);
+      if (kind == plain_kind.end()) {
+        const std::unique_ptr<WREN::Binary_record> made(instanciate_record(code));
+        const bool plain = made && (typeid(*made) == typeid(QWD_data_record) ||
+                                    typeid(*made) == typeid(QWD_vector_data_record));
+        kind = plain_kind.emplace(code, plain).first;
+      }
+      const uint32_t length = node.record->length;
+      const std::size_t ahead = std::min<std::size_t>(length, 32);
+      const unsigned char* bytes = kind->second ? read_ahead(node.position + hs, ahead) : nullptr;
+      if (bytes) {
+        fields.rec_code = code;
+        fields.date_time.date_num = 0;
+        fields.date_time.seconds = 0;
+        fields.time_step_units_code = 0;
+        fields.variable_code = 0;
+        fields.units_code = 0;
+        WREN::Binary_record_body_reader body(bytes, ahead, is_big_endian());
+        uint16_t count = 0;
+        fields.read_fixed_part(body, count);
+        const std::size_t fixed = ahead - body.remaining();
+        // The body must also hold the values, as loading it would require.
+        if (!body.overrun() && length - fixed >= fields.values_size(count)) {
+          fields.data_values.set_count(fields.is_data_vector() || fields.is_data_set() ? count : 0);
+          record_span(fields, earliest, latest);
+          indexes.update(code, fields.get_variable_code(), earliest, latest, &node, *this);
+          continue;
+        }
+      }
+    }
     const bool was_loaded = node.in_memory();
     QWD_data_record* record = load_data_record(node);
     if (!record) continue;
-    WREN::Date_time earliest = QWD_date_time(0), latest = QWD_date_time(0);
     record_span(*record, earliest, latest);
     indexes.update(record->rec_code, record->get_variable_code(), earliest, latest, &node, *this);
     if (!was_loaded) finish_cached_node(node);
@@ -377,6 +493,76 @@ float QWD_indexed_database::set(float value, const QWD_time_query& query, uint32
         set_in_record(*record, value, query.target_date_time, units, attribute, override_safety, outcome);
   if (status) *status = outcome;
   return result;
+}
+
+namespace {
+
+// The day after `date_num` (year * 1000 + day of year).
+int32_t next_day(int32_t date_num)
+{
+  const int32_t year = date_num / 1000;
+  const int32_t last = WREN::date_leap_year(static_cast<int16_t>(year)) ? 366 : 365;
+  return date_num % 1000 < last ? date_num + 1 : (year + 1) * 1000 + 1;
+}
+
+}  // namespace
+
+void QWD_indexed_database::set_days(const float* values, uint8_t* attributes, uint16_t count,
+                                    const WREN::Date& first_day, uint32_t& units,
+                                    const QWD_data_record_creation_layout& creation_layout, bool& created,
+                                    bool override_safety, QWD_set_status* statuses)
+{
+  created = false;
+  int32_t day = first_day.date_num;
+  for (uint16_t i = 0; i < count;) {
+    const QWD_time_query query(QWD_date_time(day, 0), QWD_time_query::at);
+    bool made = false;
+    QWD_data_record* record = locate_or_create_data_record(query, creation_layout, made);
+    created = created || made;
+    // A year of daily values whose spans do not overlap others' takes every day of its
+    // year that follows, found, converted and indexed once.
+    const QWD_variable_index_item* item = record && creation_layout.get_code() != 0
+                                              ? indexes.find_index(creation_layout.get_code(), creation_layout.variable_code)
+                                              : nullptr;
+    const bool daily_year = record && record->is_data_set() && record->has_year_time_stamp() &&
+                            (record->time_step_units_code == QWD_step_day ||
+                             record->time_step_units_code > QWD_step_highest_time_code);
+    const QWD_units_conversion conversion(units, record ? record->get_units_code() : 0);
+    const bool convertible = units == 0 || conversion.possible();
+    if (!daily_year || !item || item->has_overlapping_spans() || !convertible) {
+      QWD_set_status outcome = QWD_set_status::no_record;
+      if (record)
+        set_in_record(*record, values[i], query.target_date_time, units, attributes[i], override_safety,
+                      outcome);
+      if (statuses) statuses[i] = outcome;
+      day = next_day(day);
+      ++i;
+      continue;
+    }
+    WREN::Date_time earliest = QWD_date_time(0), latest = QWD_date_time(0);
+    record_span(*record, earliest, latest);
+    if (record->time_step_units_code > QWD_step_highest_time_code) record->time_step_units_code = QWD_step_day;
+    uint16_t index = record->time_step_index(query.target_date_time);
+    const uint16_t run_start = i;
+    // The span lies within one year: its days follow one another by number.
+    for (; i < count && day >= earliest.date_num && day <= latest.date_num && index != QWD_no_index;
+         ++i, ++day, index = index < 0x7FFF ? index + 1 : QWD_no_index) {
+      const float converted = units != 0 ? conversion.convert(values[i]) : values[i];
+      const uint8_t asked = attributes[i];
+      record->set_at(index, converted, attributes[i], override_safety);
+      if (statuses) statuses[i] = attributes[i] == asked ? QWD_set_status::stored : QWD_set_status::refused_quality;
+    }
+    // The day after the run may open the next year.
+    if (i != run_start) day = next_day(day - 1);
+    // A day the record cannot index goes the general way, which says why.
+    if (i == run_start) {
+      QWD_set_status outcome = QWD_set_status::no_record;
+      set_in_record(*record, values[i], QWD_date_time(day, 0), units, attributes[i], override_safety, outcome);
+      if (statuses) statuses[i] = outcome;
+      day = next_day(day);
+      ++i;
+    }
+  }
 }
 
 bool QWD_indexed_database::set_vector(const WREN::Dynamic_float_array& values,

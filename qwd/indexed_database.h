@@ -9,7 +9,14 @@
 // record was read from the file or made in this run, and whatever today's date is. When two
 // records of one kind and variable start at the same date-time, the later one in the file
 // is the one found, in this run and after reopening.
+//
+// Opening reads only each data record's header and the fields before its values, which
+// give its span; values are loaded when asked for. Beside the lists, the index items are
+// kept by variable and each item's spans sorted by start, so a lookup takes logarithmic
+// time in the number of records (the lists are grown only through update()).
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "qwd/database.h"
 #include "wren/struct/list.h"
@@ -45,9 +52,18 @@ class QWD_time_stamped_record_list : public WREN::Bidirectional_list {
   // starts replaces it: the record entered later is the one found.
   QWD_time_stamped_record_item* update(const WREN::Date_time& earliest, const WREN::Date_time& latest,
                                        WREN::Binary_record_index_node* node);
+  // Some spans share date-times without starting together: a date-time may then lie in
+  // several records.
+  bool has_overlapping_spans() const { return overlapping; }
 
  protected:
   bool overlapping = false;  // some spans share date-times without starting together
+
+ private:
+  // The items by earliest_date_time (no two start together); while no spans overlap, the
+  // item holding a date-time is found by a binary search.
+  std::vector<QWD_time_stamped_record_item*> by_start;
+  bool sorted_index_usable() const;
 };
 
 class QWD_variable_index_item : public WREN::Container_item, public QWD_time_stamped_record_list {
@@ -97,6 +113,10 @@ class QWD_variable_index_list : public WREN::Bidirectional_list {
   void append_record(QWD_data_record& record, QWD_indexed_database& database);
 
  private:
+  // The items of each variable code, in list order.
+  std::map<uint32_t, std::vector<QWD_variable_index_item*>> by_variable;
+  std::size_t items_by_variable = 0;
+  bool variable_index_usable() const;
   QWD_variable_index_item* provide_item(uint16_t rec_type, uint32_t variable_code);
 };
 
@@ -106,7 +126,8 @@ class QWD_indexed_database : public QWD_database {
 
   QWD_indexed_database(const WREN::File_name& file_name, bool read_only);
 
-  // Indexes the file; every data record is loaded once to learn its span.
+  // Indexes the file: the span of each data record comes from its header and the fields
+  // before its values; a record whose fields do not read is loaded, which reports it.
   bool initialize() override;
   WREN::Binary_record* append_record(WREN::Binary_record* record, bool then_be_finished) override;
   bool finish() override;
@@ -129,6 +150,15 @@ class QWD_indexed_database : public QWD_database {
   float set(float value, const QWD_time_query& query, uint32_t& units, uint8_t& attribute,
             const QWD_data_record_creation_layout& creation_layout, bool& created, bool override_safety,
             QWD_set_status* status = nullptr) override;
+  // Stores `count` values at consecutive days from `first_day`, each as set() stores it at
+  // midnight of its day with the layout, `units` and `override_safety`: attributes[i] is the
+  // attribute of values[i] and is updated as set() updates it, statuses[i] (when given)
+  // tells what became of it, and `created` whether a record was made. The record, its span
+  // and the conversion are found once for all the days one record holds (a year of daily
+  // values takes a month's line in one call), not once per value.
+  void set_days(const float* values, uint8_t* attributes, uint16_t count, const WREN::Date& first_day,
+                uint32_t& units, const QWD_data_record_creation_layout& creation_layout, bool& created,
+                bool override_safety, QWD_set_status* statuses = nullptr);
   // Locates or creates the record at `date_time`, then stores as QWD_database::set_vector.
   bool set_vector(const WREN::Dynamic_float_array& values, const WREN::Date_time& date_time, uint32_t& units,
                   uint8_t& attribute, const QWD_data_record_creation_layout& creation_layout,

@@ -23,43 +23,65 @@ Line_reader::Line_reader(const std::string& path, std::size_t longest_line)
   open_ = true;
 }
 
+namespace {
+
+constexpr std::size_t block_size = 64 * 1024;
+
+}  // namespace
+
+bool Line_reader::fill()
+{
+  if (block_.size() != block_size) block_.resize(block_size);
+  in_.read(block_.data(), static_cast<std::streamsize>(block_.size()));
+  block_pos_ = 0;
+  block_end_ = static_cast<std::size_t>(in_.gcount());
+  return block_end_ > 0;
+}
+
 bool Line_reader::next(std::string& line)
 {
   if (!open_ || failed_) return false;
-  std::streambuf& buffer = *in_.rdbuf();
-  using traits = std::char_traits<char>;
   line.clear();
   if (!started_) {
-    // Bytes that only begin like the mark are the start of the first line.
+    // Only the whole mark is skipped; bytes that only begin like it start the first line.
     started_ = true;
-    static const unsigned char bom[] = {0xEF, 0xBB, 0xBF};
-    std::size_t matched = 0;
-    while (matched < 3 && buffer.sgetc() == bom[matched]) {
-      buffer.sbumpc();
-      ++matched;
-    }
-    if (matched < 3) line.assign(reinterpret_cast<const char*>(bom), matched);
+    if (fill() && block_end_ >= 3 && static_cast<unsigned char>(block_[0]) == 0xEF &&
+        static_cast<unsigned char>(block_[1]) == 0xBB && static_cast<unsigned char>(block_[2]) == 0xBF)
+      block_pos_ = 3;
   }
-  int c = buffer.sbumpc();
-  if (c == traits::eof() && line.empty()) {
+  if (block_pos_ == block_end_ && !fill()) {
     if (in_.bad()) {
       failed_ = true;
       error_ = path_ + ": read error after line " + std::to_string(line_number_);
     }
     return false;
   }
-  for (; c != traits::eof() && c != '\n' && c != '\r'; c = buffer.sbumpc()) {
-    if (line.size() == longest_line_) {
+  for (;;) {
+    const char* start = block_.data() + block_pos_;
+    const char* end = block_.data() + block_end_;
+    // The first LF, then the first CR before it: a line ends at whichever comes first.
+    const char* stop = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
+    if (!stop) stop = end;
+    if (const void* cr = std::memchr(start, '\r', static_cast<std::size_t>(stop - start)))
+      stop = static_cast<const char*>(cr);
+    const std::size_t length = static_cast<std::size_t>(stop - start);
+    if (line.size() + length > longest_line_) {
       failed_ = true;
       error_ = path_ + ": line " + std::to_string(line_number_ + 1) + " is longer than " +
                std::to_string(longest_line_) + " bytes; the file is not read further";
       line.clear();
       return false;
     }
-    line.push_back(static_cast<char>(c));
+    line.append(start, length);
+    block_pos_ += length;
+    if (stop != end) {
+      ++block_pos_;
+      // The LF of CR LF belongs to the same line end, also across blocks.
+      if (*stop == '\r' && (block_pos_ < block_end_ || fill()) && block_[block_pos_] == '\n') ++block_pos_;
+      break;
+    }
+    if (!fill()) break;  // the last line has no line end
   }
-  // The LF of CR LF belongs to the same line end.
-  if (c == '\r' && buffer.sgetc() == '\n') buffer.sbumpc();
   ++line_number_;
   return true;
 }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <fstream>
 #include <string>
+#include <vector>
 
 class Line_reader {
  public:
@@ -37,6 +38,13 @@ class Line_reader {
   bool started_ = false;  // the byte-order mark was looked for
   std::size_t line_number_ = 0;
   std::string error_;
+  // The file is read in blocks; lines are cut out of the block with their ends searched
+  // for, not read a byte at a time.
+  std::vector<char> block_;
+  std::size_t block_pos_ = 0;
+  std::size_t block_end_ = 0;
+  // Reads the next block; false at the end of the file or on a read error.
+  bool fill();
 };
 
 // "file:line: message", the form of every input error the converters print.

@@ -1,8 +1,9 @@
 #include "convert/common/ncdc.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
-#include "convert/common/labeled_enum.h"
 #include "platform/os/c_numbers.h"
 #include "qwd/standard_codes.h"
 
@@ -96,6 +97,65 @@ std::string trim(std::string text)
 
 constexpr int32_t ncdc_missing_value = -99999;
 
+// The integer at the start of the field [pos, pos + width) of the line, read in place as
+// strtoll reads the field's text (places beyond the line's end are blanks): blanks, a sign,
+// then digits. `used` counts the characters up to the last digit, 0 when there is none.
+// For fields of at most nine characters, which cannot overflow.
+int32_t field_int(std::string_view line, std::size_t pos, std::size_t width, std::size_t& used)
+{
+  used = 0;
+  if (pos >= line.size()) return 0;
+  // Blanks beyond the line's end neither start nor continue a number: the field ends there.
+  const char* const start = line.data() + pos;
+  const char* const end = start + std::min(width, line.size() - pos);
+  const char* p = start;
+  while (p != end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r')) ++p;
+  bool negative = false;
+  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  int32_t value = 0;
+  const char* const digits = p;
+  for (; p != end && *p >= '0' && *p <= '9'; ++p) value = value * 10 + (*p - '0');
+  if (p == digits) return 0;
+  used = static_cast<std::size_t>(p - start);
+  return negative ? -value : value;
+}
+
+// The element row of a four-character code through a table sorted once: the last row of
+// ncdc_element_labels whose label equals it, 0 when none does.
+int element_row(std::string_view code)
+{
+  struct Row {
+    std::string_view label;
+    int row;
+  };
+  static const std::vector<Row> rows = [] {
+    std::vector<Row> sorted;
+    for (int i = 0; ncdc_element_labels[i] && ncdc_element_labels[i][0]; ++i)
+      sorted.push_back({ncdc_element_labels[i], i});
+    // Stable, so that of equal labels the last row comes last.
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Row& a, const Row& b) { return a.label < b.label; });
+    return sorted;
+  }();
+  auto it = std::upper_bound(rows.begin(), rows.end(), code,
+                             [](std::string_view text, const Row& row) { return text < row.label; });
+  if (it == rows.begin() || (it - 1)->label != code) return 0;
+  return (it - 1)->row;
+}
+
+// The quality of every second-flag character, -1 for those the table does not have.
+const std::array<int16_t, 256>& flag_qualities()
+{
+  static const std::array<int16_t, 256> table = [] {
+    std::array<int16_t, 256> qualities;
+    qualities.fill(-1);
+    for (const auto& row : ncdc_flag_quality_table)
+      if (qualities[static_cast<unsigned char>(row.flag)] < 0)
+        qualities[static_cast<unsigned char>(row.flag)] = row.attribute;
+    return qualities;
+  }();
+  return table;
+}
+
 }  // namespace
 
 const NCDC_imported_element* find_imported_element(int element)
@@ -114,12 +174,10 @@ const NCDC_units* find_ncdc_units(std::string_view code)
 
 bool ncdc_flag_quality(char flag, uint8_t& attribute)
 {
-  for (const auto& row : ncdc_flag_quality_table)
-    if (row.flag == flag) {
-      attribute = row.attribute;
-      return true;
-    }
-  return false;
+  const int16_t quality = flag_qualities()[static_cast<unsigned char>(flag)];
+  if (quality < 0) return false;
+  attribute = static_cast<uint8_t>(quality);
+  return true;
 }
 
 double DDMM_to_degrees(int16_t ddmm)
@@ -229,8 +287,7 @@ bool parse_element_record(std::string_view line, const NCDC_columns& columns, NC
   const std::size_t b = columns.has_station_column ? 49 : 18;
   record.station = trim(field(line, 5, 6));
   record.element_code = field(line, b + 3, 4);
-  NCDC_element_labeled element;
-  record.element = element.set_label(record.element_code);
+  record.element = element_row(record.element_code);
   record.units_column = field(line, b + 8, 2);
   if (const NCDC_units* units = find_ncdc_units(record.units_column)) {
     record.units_known = true;
@@ -239,12 +296,12 @@ bool parse_element_record(std::string_view line, const NCDC_columns& columns, NC
   }
 
   std::size_t used = 0;
-  const int32_t year = platform::read_int32(field(line, b + 11, 4), &used);
+  const int32_t year = field_int(line, b + 11, 4, used);
   if (used == 0 || year < 1 || year > 9999) {
     error = "year \"" + field(line, b + 11, 4) + "\" is not a year";
     return false;
   }
-  const int32_t month = platform::read_int32(field(line, b + 15, 2), &used);
+  const int32_t month = field_int(line, b + 15, 2, used);
   if (used == 0 || month < 1 || month > 12) {
     error = "month \"" + field(line, b + 15, 2) + "\" is not 1 to 12";
     return false;
@@ -259,13 +316,13 @@ bool parse_element_record(std::string_view line, const NCDC_columns& columns, NC
     // the day is missing, never a wrong value.
     const bool whole = line.size() >= p + 11;
     if (whole) record.days_read = d + 1;
-    const int32_t number = whole ? platform::read_int32(field(line, p + 5, 6), &used) : 0;
+    const int32_t number = whole ? field_int(line, p + 5, 6, used) : 0;
     if (!whole) used = 0;
     record.value[d] = static_cast<float>(number) * record.multiplier;
     uint8_t quality = 0;
     if (columns.has_flag_columns) {
-      record.first_flag[d] = field(line, p + 12, 1)[0];
-      record.second_flag[d] = field(line, p + 14, 1)[0];
+      record.first_flag[d] = p + 12 < line.size() ? line[p + 12] : ' ';
+      record.second_flag[d] = p + 14 < line.size() ? line[p + 14] : ' ';
       ncdc_flag_quality(record.second_flag[d], quality);
       const char first = record.first_flag[d];
       if (first == 'B' || first == 'E') quality = 1;

@@ -1,6 +1,7 @@
 #include "convert/common/station_importer.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <system_error>
 
@@ -259,16 +260,18 @@ void stationwx_import_format_convertor::store(const NCDC_element_record& record,
                                                imported->preferred_units_code, QWD_step_day, 0, 366);
   Station_element_tally& tally = db.pending[record.element_code];
   const int days = WREN::date_days_in_month(record.year, record.month);
-  WREN::Date date;
+  // The month's days in one call: the year's record, its span and the units conversion
+  // are found once for the line.
+  WREN::Date_time first_day = QWD_date_time(0);  // without reading the clock
+  first_day.set(record.year, record.month, 1u);
+  std::array<uint8_t, 31> attributes = record.quality;
+  std::array<QWD_set_status, 31> statuses{};
+  uint32_t units = record.units_code;
+  bool created = false;
+  database->set_days(record.value.data(), attributes.data(), static_cast<uint16_t>(days), first_day, units, layout,
+                     created, false, statuses.data());
   for (int d = 1; d <= days; ++d) {
-    date.set(record.year, record.month, static_cast<unsigned>(d));
-    QWD_time_query query(QWD_date_time(date.date_num), QWD_time_query::at);
-    uint32_t units = record.units_code;
-    uint8_t attribute = record.quality[d - 1];
-    bool created = false;
-    QWD_set_status status = QWD_set_status::stored;
-    database->set(record.value[d - 1], query, units, attribute, layout, created, false, &status);
-    if (status == QWD_set_status::units_not_converted) {
+    if (statuses[d - 1] == QWD_set_status::units_not_converted) {
       report(line_number, std::string("cannot convert ") + record.element_code + " from units \"" +
                               record.units_column + "\"; line's values not stored");
       return;

@@ -35,10 +35,13 @@ TEST(LineReader, EveryLineEnd)
       {"a\r\rb\n\nc", {"a", "", "b", "", "c"}},  // blank lines of either kind
       {"a\rb\r\nc\n", {"a", "b", "c"}},
       {"", {}},
+      // The file is read in blocks of 64 KiB: a CR LF and a line across a block's end.
+      {std::string(65535, 'x') + "\r\nb", {std::string(65535, 'x'), "b"}},
+      {std::string(40000, 'y') + "\n" + std::string(40000, 'z'), {std::string(40000, 'y'), std::string(40000, 'z')}},
   };
   Temp_tree tmp;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.substr(0, 20));
     const fs::path path = tmp.root / "lines.txt";
     std::ofstream(path, std::ios::binary) << c.text;
     Line_reader reader(path.string());

@@ -3,6 +3,7 @@
 // over every record type of a variable, and reading that writes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -285,6 +286,67 @@ TEST_F(QwdIndexed, SettersReportValuesTheyCouldNotStore)
   EXPECT_EQ(database.get_vector(values, QWD_data_vector_date_var_units, 0xC0111600,
                                 QWD_time_query(at(1995010)), units, attribute, flag),
             2);
+}
+
+TEST_F(QwdIndexed, ARunOfDaysIsStoredAsEachDayWouldBe)
+{
+  // Across the end of a leap year, in metres into a record of millimetres, with one day
+  // already held at a better quality; then in units that do not convert.
+  const float values[] = {0.001f, 0.002f, 0.003f, 0.004f, 0.005f};
+  const uint8_t asked[] = {0, 3, 0, 1, 0};
+  const int32_t days[] = {1996365, 1996366, 1997001, 1997002, 1997003};
+  struct Run {
+    uint32_t units;
+    QWD_set_status expected[5];
+  } runs[] = {
+      {QWD_STD_UC_meters,
+       {QWD_set_status::stored, QWD_set_status::refused_quality, QWD_set_status::stored, QWD_set_status::stored,
+        QWD_set_status::stored}},
+      {QWD_STD_UC_celsius, {QWD_set_status::units_not_converted, QWD_set_status::units_not_converted,
+                            QWD_set_status::units_not_converted, QWD_set_status::units_not_converted,
+                            QWD_set_status::units_not_converted}},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.units);
+    const std::string one_call = tree.path("run.QWD"), each_day = tree.path("days.QWD");
+    fs::remove(one_call);
+    fs::remove(each_day);
+    {
+      QWD_indexed_database by_run(one_call, false), by_day(each_day, false);
+      by_run.initialize();
+      by_day.initialize();
+      for (QWD_indexed_database* database : {&by_run, &by_day})
+        ASSERT_EQ(store(*database, 1996366, 9, QWD_STD_UC_millimeters, 2), QWD_set_status::stored);
+      uint8_t attributes[5];
+      std::copy(std::begin(asked), std::end(asked), attributes);
+      QWD_set_status statuses[5];
+      uint32_t units = run.units;
+      bool created = false;
+      by_run.set_days(values, attributes, 5, at(days[0]), units, daily_precipitation, created, false, statuses);
+      EXPECT_TRUE(created);  // the next year's record
+      for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(statuses[i], run.expected[i]) << days[i];
+        uint8_t attribute = asked[i];
+        units = run.units;
+        QWD_set_status status = QWD_set_status::no_record;
+        by_day.set(values[i], QWD_time_query(at(days[i])), units, attribute, daily_precipitation, created, false,
+                   &status);
+        EXPECT_EQ(status, run.expected[i]) << days[i];
+        EXPECT_EQ(attributes[i], attribute) << days[i];
+      }
+    }
+    QWD_indexed_database by_run(one_call, true), by_day(each_day, true);
+    by_run.initialize();
+    by_day.initialize();
+    EXPECT_EQ(data_records(by_run), data_records(by_day));
+    for (int32_t day : days) {
+      uint8_t run_attribute = 0, day_attribute = 0;
+      EXPECT_EQ(read(by_run, day, QWD_STD_UC_millimeters, run_attribute),
+                read(by_day, day, QWD_STD_UC_millimeters, day_attribute))
+          << day;
+      EXPECT_EQ(run_attribute, day_attribute) << day;
+    }
+  }
 }
 
 TEST_F(QwdIndexed, TheLaterOfTwoRecordsForOneDayIsFoundInTheRunAndAfterReopening)

@@ -121,6 +121,11 @@ void Binary_fstream::before_write()
 
 void Binary_fstream::put(const void* bytes, std::size_t count)
 {
+  if (capture) {
+    const auto* first = static_cast<const unsigned char*>(bytes);
+    capture->insert(capture->end(), first, first + count);
+    return;
+  }
   if (!good()) {
     write_error = true;
     return;
@@ -237,6 +242,20 @@ bool Binary_fstream::read_bytes(void* data, std::size_t count)
   return count == 0 || get(data, count);
 }
 
+std::size_t Binary_fstream::read_up_to(void* data, std::size_t count)
+{
+  if (count == 0 || !good()) return 0;
+  before_read();
+  read(static_cast<char*>(data), static_cast<std::streamsize>(count));
+  return static_cast<std::size_t>(gcount());
+}
+
+void Binary_fstream::capture_writes(std::vector<unsigned char>* into, std::int64_t origin)
+{
+  capture = into;
+  capture_origin = origin;
+}
+
 std::int64_t Binary_fstream::get_file_length()
 {
   if (!is_open()) return -1;
@@ -277,6 +296,7 @@ bool Binary_fstream::seek(std::int64_t position, std::ios_base::seekdir from)
 
 std::int64_t Binary_fstream::tell()
 {
+  if (capture) return capture_origin + static_cast<std::int64_t>(capture->size());
   if (!is_open()) return -1;
   const auto here = rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in | std::ios_base::out);
   return here == std::streampos(-1) ? -1 : static_cast<std::int64_t>(here);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <ios>
 #include <string>
+#include <vector>
 
 #include "platform/os/replace_file.h"
 
@@ -80,6 +81,14 @@ class Binary_fstream : public std::fstream {
   // when the file holds fewer).
   void write_bytes(const void* data, std::size_t count);
   bool read_bytes(void* data, std::size_t count);
+  // Reads up to `count` bytes from the current position; the number read (fewer at the end
+  // of the file, which then leaves the stream at its end).
+  std::size_t read_up_to(void* data, std::size_t count);
+
+  // While `into` is set, every write appends its bytes to it instead of going to the file,
+  // and tell() counts from `origin` on: a caller puts a record together in memory and writes
+  // it in one call. Null ends the capture.
+  void capture_writes(std::vector<unsigned char>* into, std::int64_t origin = 0);
 
   // The file's length in bytes, pending writes included (-1 when the file is not open);
   // the position and the read buffer are kept.
@@ -125,6 +134,8 @@ class Binary_fstream : public std::fstream {
   std::string open_path;  // the path actually opened (the temporary file in replace mode)
   std::string target_path;
   platform::Replacement_file replacement;  // replace mode: the file that replaces `target_path`
+  std::vector<unsigned char>* capture = nullptr;  // where writes go while a capture is on
+  std::int64_t capture_origin = 0;
 
   void open_stream();
   void before_read();

@@ -178,12 +178,42 @@ bool Binary_record::read(Binary_fstream& stream, bool big_body_sizes, std::strin
   std::vector<unsigned char> bytes(length);
   if (length && !stream.read_bytes(bytes.data(), length))
     return fail("record body at offset " + std::to_string(start) + " cannot be read");
-  Binary_record_body_reader body(bytes.data(), bytes.size(), stream.is_big_endian());
+  return read_parsed_body(bytes.data(), bytes.size(), start, stream.is_big_endian(), problem);
+}
+
+bool Binary_record::read_from(const unsigned char* bytes, std::size_t size, std::int64_t start,
+                              bool big_body_sizes, bool big_endian, std::string* problem)
+{
+  const std::size_t hs = static_cast<std::size_t>(header_size(big_body_sizes));
+  length = 0;
+  if (size < hs) {
+    if (problem) *problem = "incomplete record header at offset " + std::to_string(start);
+    return false;
+  }
+  Binary_record_body_reader header(bytes, hs, big_endian);
+  rec_code = header.read_uint16();
+  length = big_body_sizes ? header.read_uint32() : header.read_uint16();
+  if (length > size - hs) {
+    if (problem)
+      *problem = "record at offset " + std::to_string(start) + " claims " + std::to_string(length) +
+                 " body bytes but the file ends " + std::to_string(size - hs) + " bytes later";
+    return false;
+  }
+  return read_parsed_body(bytes + hs, length, start, big_endian, problem);
+}
+
+bool Binary_record::read_parsed_body(const unsigned char* bytes, std::size_t size, std::int64_t start,
+                                     bool big_endian, std::string* problem)
+{
+  Binary_record_body_reader body(bytes, size, big_endian);
   read_body(body);
   modified = false;
-  if (body.overrun())
-    return fail("record at offset " + std::to_string(start) + " (code " + std::to_string(rec_code) +
-                ") has a body too short for its content");
+  if (body.overrun()) {
+    if (problem)
+      *problem = "record at offset " + std::to_string(start) + " (code " + std::to_string(rec_code) +
+                 ") has a body too short for its content";
+    return false;
+  }
   return true;
 }
 

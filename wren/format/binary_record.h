@@ -32,6 +32,7 @@ class Binary_record_body_reader {
   void read_rest(std::string& bytes);
 
   std::size_t remaining() const { return size - pos; }
+  bool is_big_endian() const { return big_endian; }
   // A read ran past the body, or the record kind found the content impossible.
   bool overrun() const { return overran; }
   // Lets a record kind mark content it cannot accept (a count the body cannot hold, a
@@ -93,7 +94,15 @@ class Binary_record : public Binary_record_header {
   // read_body parse it; clears modified. False, with a message in `problem` when given,
   // for a header or body that the file does not hold or a body that does not parse.
   virtual bool read(Binary_fstream& stream, bool big_body_sizes, std::string* problem = nullptr);
+  // The same from the record's bytes already in memory: `size` bytes, header and whole body,
+  // that stood at offset `start` of a file of that byte order.
+  bool read_from(const unsigned char* bytes, std::size_t size, std::int64_t start, bool big_body_sizes,
+                 bool big_endian, std::string* problem = nullptr);
   virtual void read_body(Binary_record_body_reader& body) {}
+
+ private:
+  bool read_parsed_body(const unsigned char* bytes, std::size_t size, std::int64_t start, bool big_endian,
+                        std::string* problem);
 };
 
 // A header without its body: stands for a record that is indexed but not loaded, and

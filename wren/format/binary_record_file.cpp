@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -19,6 +21,11 @@ namespace {
 
 // How long a writer waits for another program to finish writing the same file.
 constexpr std::chrono::milliseconds writer_lock_wait{2000};
+
+// New copies handed to the system in one write once they reach this size.
+constexpr std::size_t write_batch = 256 * 1024;
+// Bytes read at once while the file is walked in order.
+constexpr std::size_t read_window = 16 * 1024;
 
 std::string hex_code(std::uint16_t code)
 {
@@ -141,6 +148,7 @@ bool Binary_record_file_indexed::initialize()
     report(get_file_name() + ": the length of the file cannot be read");
     return false;
   }
+  file_end = file_length;
   if (file_length == 0) {
     if (!read_only) set_open_mode(open_write | open_binary);
     seek(0);
@@ -151,13 +159,17 @@ bool Binary_record_file_indexed::initialize()
   std::int64_t position = 0;
   while (position < file_length) {
     const std::int64_t left = file_length - position;
-    Binary_record_header header;
-    if (left < hs || !seek(position) || !header.read_header(*this, big_body_sizes)) {
+    const unsigned char* bytes = left < hs ? nullptr : read_ahead(position, static_cast<std::size_t>(hs));
+    if (!bytes) {
       damaged = true;
       report(get_file_name() + ": damaged at offset " + std::to_string(position) +
              ": incomplete record header (" + std::to_string(left) + " bytes left)");
       break;
     }
+    Binary_record_body_reader fields(bytes, static_cast<std::size_t>(hs), is_big_endian());
+    Binary_record_header header;
+    header.rec_code = fields.read_uint16();
+    header.length = big_body_sizes ? fields.read_uint32() : fields.read_uint16();
     const std::int64_t body_left = left - hs;
     if (static_cast<std::int64_t>(header.length) > body_left) {
       damaged = true;
@@ -196,13 +208,14 @@ Binary_record* Binary_record_file_indexed::append_record(Binary_record* record, 
   Bidirectional_list::append(node);
   set_current(saved);
   if (write_immediately && writes_allowed()) {
-    const std::int64_t end = get_file_length();
-    if (end >= 0 && seek(end) && record->write(*this, big_body_sizes) && flush_written()) {
+    // Written at once: whatever waits in the batch goes with it.
+    const std::int64_t end = file_end;
+    if (!put_together(*record, end)) {
+      write_blocked_report(end);
+    } else if (append_bytes() && write_pending()) {
       node->position = end;
       node->positioned = true;
       wrote_since_sync = true;
-    } else {
-      write_blocked_report(end);
     }
   }
   return record;
@@ -225,8 +238,26 @@ Binary_record* Binary_record_file_indexed::load(Binary_record_index_node& node)
   const std::uint16_t code = node.record->rec_code;
   Binary_record* loaded = instanciate_record(code);
   if (!loaded) return nullptr;
+  if (!write_pending()) {
+    delete loaded;
+    return nullptr;
+  }
   std::string why;
-  if (!seek(node.position) || !loaded->read(*this, big_body_sizes, &why) || loaded->rec_code != code) {
+  // The header and body in one read, as the index knows them; a file that changed under the
+  // index is read field by field, which says what is wrong.
+  const std::uint32_t indexed_length = node.record->length;
+  const std::size_t size = static_cast<std::size_t>(header_size()) + indexed_length;
+  record_bytes.resize(size);
+  bool read_whole = seek(node.position) && read_up_to(record_bytes.data(), size) == size;
+  if (read_whole) {
+    Binary_record_body_reader fields(record_bytes.data(), size, is_big_endian());
+    read_whole = fields.read_uint16() == code &&
+                 (big_body_sizes ? fields.read_uint32() : fields.read_uint16()) == indexed_length;
+  }
+  const bool read = read_whole ? loaded->read_from(record_bytes.data(), size, node.position, big_body_sizes,
+                                                   is_big_endian(), &why)
+                               : seek(node.position) && loaded->read(*this, big_body_sizes, &why);
+  if (!read || loaded->rec_code != code) {
     report(get_file_name() + ": " +
            (why.empty() ? "record at offset " + std::to_string(node.position) + " cannot be read" : why));
     delete loaded;
@@ -285,6 +316,8 @@ void Binary_record_file_indexed::fail_writes(const std::string& what)
   const std::string reason = write_failure_reason();
   std::string text = get_file_name() + ": " + what + (reason.empty() ? "" : ": " + reason);
   // Closed first: bytes the stream still holds must not reach the file after it is cut.
+  pending.clear();
+  forget_window();
   close_file();
   const std::string path = platform::resolve_path(get_file_name());
   if (created_file() && safe_end == 0) {
@@ -303,27 +336,73 @@ void Binary_record_file_indexed::fail_writes(const std::string& what)
   write_blocked = true;
 }
 
-bool Binary_record_file_indexed::write_at_end(Binary_record_index_node& node)
+bool Binary_record_file_indexed::put_together(Binary_record& record, std::int64_t at)
 {
-  Binary_record* record = node.record;
-  const std::int64_t end = get_file_length();
-  if (end < 0 || !seek(end) || !record->write(*this, big_body_sizes) || !flush_written()) {
-    write_blocked_report(end);
+  record_bytes.clear();
+  clear();
+  capture_writes(&record_bytes, at);
+  const bool ok = record.write(*this, big_body_sizes);
+  capture_writes(nullptr);
+  return ok;
+}
+
+bool Binary_record_file_indexed::append_bytes()
+{
+  if (pending.empty()) {
+    pending_start = file_end;
+    // Sized once for a whole batch: growing it record by record would copy it again and
+    // again into fresh memory.
+    pending.reserve(write_batch + record_bytes.size());
+  }
+  pending.insert(pending.end(), record_bytes.begin(), record_bytes.end());
+  file_end += static_cast<std::int64_t>(record_bytes.size());
+  return pending.size() < write_batch || write_pending();
+}
+
+bool Binary_record_file_indexed::write_pending()
+{
+  if (pending.empty()) return true;
+  if (!writes_allowed()) {
+    pending.clear();
     return false;
   }
-  node.position = end;
-  node.positioned = true;
+  forget_window();
+  if (!seek(pending_start)) {
+    write_blocked_report(pending_start);
+    return false;
+  }
+  write_bytes(pending.data(), pending.size());
+  if (!flush_written()) {
+    write_blocked_report(pending_start);
+    return false;
+  }
+  pending.clear();
   return true;
 }
 
-bool Binary_record_file_indexed::read_back(std::int64_t position, std::size_t count,
-                                           std::vector<unsigned char>& bytes)
+const unsigned char* Binary_record_file_indexed::read_ahead(std::int64_t position, std::size_t count)
 {
-  bytes.resize(count);
-  return seek(position) && read_bytes(bytes.data(), count);
+  if (position < 0 || !write_pending()) return nullptr;
+  const std::int64_t window_end = window_start + static_cast<std::int64_t>(window.size());
+  if (window_start >= 0 && position >= window_start && position + static_cast<std::int64_t>(count) <= window_end)
+    return window.data() + (position - window_start);
+  window.resize(std::max(count, read_window));
+  window_start = position;
+  const std::size_t got = seek(position) ? read_up_to(window.data(), window.size()) : 0;
+  window.resize(got);
+  if (got < count) {
+    forget_window();
+    return nullptr;
+  }
+  return window.data();
 }
 
 bool Binary_record_file_indexed::finish_node(Binary_record_index_node& node)
+{
+  return finish_node_in_batch(node) && write_pending();
+}
+
+bool Binary_record_file_indexed::finish_node_in_batch(Binary_record_index_node& node)
 {
   if (!node.in_memory()) return true;
   Binary_record* record = node.record;
@@ -336,22 +415,20 @@ bool Binary_record_file_indexed::finish_node(Binary_record_index_node& node)
     // place stays a whole record until commit_writes() has made the new copy durable.
     const bool on_file = node.positioned;
     const Freed_place old_place{node.position, record->length, get_free_code(record->rec_code)};
-    // A copy of the same size may hold the very bytes on file (a record marked modified
-    // without a change): it is then taken back, so that such records do not grow the file.
-    std::vector<unsigned char> old_bytes;
-    const std::size_t old_size = static_cast<std::size_t>(header_size()) + record->length;
-    bool compare = false;
-    if (on_file) {
-      record->identify_IO();
-      compare = record->compute_record_body_size() == record->length &&
-                read_back(node.position, old_size, old_bytes);
+    const std::int64_t end = file_end;
+    if (!put_together(*record, end)) {
+      write_blocked_report(end);
+      return false;
     }
-    if (!write_at_end(node)) return false;
-    std::vector<unsigned char> new_bytes;
-    if (compare && read_back(node.position, old_size, new_bytes) && new_bytes == old_bytes &&
-        cut_at(node.position)) {
-      node.position = old_place.position;
-    } else {
+    // A copy of the same size may hold the very bytes on file (a record marked modified
+    // without a change): it is then not written, so that such records do not grow the file.
+    const std::size_t old_size = static_cast<std::size_t>(header_size()) + old_place.length;
+    const unsigned char* old_bytes =
+        on_file && record_bytes.size() == old_size ? read_ahead(old_place.position, old_size) : nullptr;
+    if (!old_bytes || std::memcmp(old_bytes, record_bytes.data(), old_size) != 0) {
+      if (!append_bytes()) return false;
+      node.position = end;
+      node.positioned = true;
       wrote_since_sync = true;
       if (on_file) freed_places.push_back(old_place);
     }
@@ -370,6 +447,10 @@ bool Binary_record_file_indexed::commit_writes()
     freed_places.clear();
     return false;
   }
+  if (!write_pending()) {
+    freed_places.clear();
+    return false;
+  }
   if (!flush_to_disk()) {
     freed_places.clear();
     fail_writes("the records written could not be flushed to disk");
@@ -378,13 +459,14 @@ bool Binary_record_file_indexed::commit_writes()
   wrote_since_sync = false;
   // Every record is whole and durable here, in its new copy and its old: a later failure
   // must not take back the new copies once their old places are freed.
-  if (const std::int64_t length = get_file_length(); length >= 0) safe_end = length;
+  safe_end = file_end;
   if (freed_places.empty()) return true;
   // Every new copy is on disk: the old places can be marked free. Only the header is
   // rewritten, with the old length, so the freed body is skipped as before.
   if (platform::durability_traced())
     platform::trace_durability(platform::Durability_step::free_places,
                                platform::resolve_path(get_file_name()));
+  forget_window();
   for (const Freed_place& place : freed_places) {
     const Binary_record_header freed(place.code, place.length);
     if (!seek(place.position) || !freed.write_header(*this, big_body_sizes) || !flush_written()) {
@@ -405,7 +487,7 @@ bool Binary_record_file_indexed::finish()
 {
   bool ok = true;
   for (Unidirectional_list_node* n = get_head(); n; n = n->next)
-    if (!finish_node(*static_cast<Binary_record_index_node*>(n->get()))) ok = false;
+    if (!finish_node_in_batch(*static_cast<Binary_record_index_node*>(n->get()))) ok = false;
   if (!commit_writes()) ok = false;
   return ok;
 }
@@ -449,6 +531,8 @@ Binary_record* Binary_record_file_indexed::relinquish(Binary_record* record)
 
 bool Binary_record_file_indexed::cut_at(std::int64_t length)
 {
+  pending.clear();
+  forget_window();
   flush();
   std::error_code ec;
   std::filesystem::resize_file(platform::resolve_path(get_file_name()), static_cast<std::uintmax_t>(length),
@@ -457,6 +541,7 @@ bool Binary_record_file_indexed::cut_at(std::int64_t length)
     report(get_file_name() + ": cannot be cut at offset " + std::to_string(length) + ": " + ec.message());
     return false;
   }
+  file_end = length;
   return true;
 }
 

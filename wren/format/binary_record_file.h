@@ -10,7 +10,9 @@
 //   offset) and is never written to, unless the owner asks for repair().
 // - A record already on file is never overwritten. Its new copy is written in full at the
 //   end of the file; only after every new copy of a finish() is on disk (one fsync) are
-//   the old headers turned into freed space (one more fsync). A crash at any moment leaves
+//   the old headers turned into freed space (one more fsync). New copies are put together
+//   in memory and handed to the system many records at a time, in file order, so writing
+//   a record costs no system call of its own; the file keeps its own idea of its length. A crash at any moment leaves
 //   each record's old or new copy whole, or both (then the owner decides which is
 //   current); a copy cut short at the end of the file shows as a damaged tail. The
 //   record's index node follows it to its new place, so it is found again in the same
@@ -102,10 +104,7 @@ class Binary_record_file : public Binary_fstream {
 
   // Keeps `what` as the problem; after a failed write its message stays the problem.
   void report(const std::string& what);
-  // Hands what was written to the operating system. Every record is written from an
-  // emptied buffer and flushed at once, so that a record that fits the stream's buffer
-  // reaches the file in one write: a process killed at any moment leaves it whole or
-  // untouched.
+  // Hands what was written to the operating system.
   bool flush_written();
   // Flushes the stream and makes what was written durable on disk.
   bool flush_to_disk();
@@ -168,6 +167,15 @@ class Binary_record_file_indexed : public Bidirectional_list, public Binary_reco
   // Only on the owner's request: the bytes after that point are lost.
   bool repair();
 
+ protected:
+  // As finish_node, but the new copy may wait in the batch until the next read, commit or
+  // full batch: finishing many records costs one write per batch.
+  bool finish_node_in_batch(Binary_record_index_node& node);
+  // `count` bytes of the file from `position`, read through a window that reads ahead, so
+  // that walking the file in order costs one read per window rather than one per record.
+  // Null when the file does not hold them all. Good until the next call or write.
+  const unsigned char* read_ahead(std::int64_t position, std::size_t count);
+
  private:
   // The place of a record's old copy, freed once its new copy is durable.
   struct Freed_place {
@@ -180,9 +188,27 @@ class Binary_record_file_indexed : public Bidirectional_list, public Binary_reco
   // The length of the file when it last held only whole, durable records: at open, and
   // after each commit. A failed write cuts the file back to it.
   std::int64_t safe_end = 0;
+  // The file's length as this writer knows it, the bytes not yet handed over included.
+  std::int64_t file_end = 0;
+  // New copies appended at pending_start and not yet handed to the system; they go in one
+  // write once they fill the batch, and before anything reads, commits or cuts the file.
+  std::vector<unsigned char> pending;
+  std::int64_t pending_start = 0;
+  std::vector<unsigned char> record_bytes;  // the record being put together
+  // The bytes of the file from window_start, read ahead while the file is walked in order.
+  std::vector<unsigned char> window;
+  std::int64_t window_start = -1;
 
-  bool write_at_end(Binary_record_index_node& node);
-  bool read_back(std::int64_t position, std::size_t count, std::vector<unsigned char>& bytes);
+  // Puts the record's header and body together in record_bytes as they go to `at`; clears
+  // its modified mark. False when the record cannot be written (a body too long for its
+  // length field, or other than announced).
+  bool put_together(Binary_record& record, std::int64_t at);
+  // Appends record_bytes at the end of the file (to the batch); false when handing the batch
+  // over failed.
+  bool append_bytes();
+  // Hands the batch to the system; false (and writing ended) when that failed.
+  bool write_pending();
+  void forget_window() { window_start = -1; }
   // Cuts the file to `length` bytes.
   bool cut_at(std::int64_t length);
   // Makes what was written durable, then frees the old places and makes that durable.

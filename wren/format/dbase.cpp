@@ -10,6 +10,7 @@
 #include "platform/os/c_numbers.h"
 #include "platform/os/durability.h"
 #include "platform/os/path_map.h"
+#include "platform/os/text_compare.h"
 #include "wren/number_text.h"
 
 namespace WREN {
@@ -1026,12 +1027,38 @@ Dynamic_indexed_dBase_file::Dynamic_indexed_dBase_file(const File_name& filename
 {
 }
 
+namespace {
+
+std::string folded_key(std::string_view key)
+{
+  std::string folded(key);
+  for (char& c : folded)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return folded;
+}
+
+}  // namespace
+
 void Dynamic_indexed_dBase_file::build_index()
 {
   index_built = true;
   std::string key;
   for (bool ok = goto_BOF(); ok; ok = goto_next(1))
     indicies.append(new index_item(get_string(index_field_name, key), current_record));
+  sort_keys();
+}
+
+void Dynamic_indexed_dBase_file::sort_keys()
+{
+  sorted_keys.clear();
+  for (auto* node = indicies.get_head(); node; node = node->next) {
+    const auto* item = static_cast<const index_item*>(node->get());
+    sorted_keys.push_back({folded_key(item->rec_key), item});
+  }
+  // Stable: among equal keys the list's (the records') order stays, so the first record
+  // with a key is the one found, as a walk of the list finds it.
+  std::stable_sort(sorted_keys.begin(), sorted_keys.end(),
+                   [](const Sorted_key& a, const Sorted_key& b) { return a.folded < b.folded; });
 }
 
 bool Dynamic_indexed_dBase_file::find_record(const std::string& key)
@@ -1066,10 +1093,18 @@ bool Dynamic_indexed_dBase_file::find_record(const std::string& key)
       }
     }
   }
-  auto* item = static_cast<index_item*>(indicies.find(key));
-  if (!item) return false;
-  goto_record(item->rec_num);
-  return true;
+  const std::string folded = folded_key(key);
+  auto it = std::lower_bound(sorted_keys.begin(), sorted_keys.end(), folded,
+                             [](const Sorted_key& entry, const std::string& k) { return entry.folded < k; });
+  // Keys equal ignoring case lie together; an exact comparison takes the first of them
+  // that is equal letter for letter.
+  const bool exact = !platform::text_compare_ignores_case();
+  for (; it != sorted_keys.end() && it->folded == folded; ++it) {
+    if (exact && it->item->rec_key != key) continue;
+    goto_record(it->item->rec_num);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace WREN

@@ -357,6 +357,8 @@ class index_item : public Association {
 };
 
 // A table read with an in-memory index on one text field, built on the first find_record.
+// Beside the list of index items, in record order, the keys are kept sorted once, so that a
+// lookup takes logarithmic time whatever the table's size.
 class Dynamic_indexed_dBase_file : public dBase_file {
  protected:
   Association_list indicies;
@@ -365,10 +367,20 @@ class Dynamic_indexed_dBase_file : public dBase_file {
 
  public:
   Dynamic_indexed_dBase_file(const File_name& filename, const char* index_field_name);
-  // Moves to the first record whose index text equals `key`; false, with the current
-  // record unchanged, when none does.
+  // Moves to the first record whose index text equals `key` in the program-wide comparison
+  // mode; false, with the current record unchanged, when none does.
   bool find_record(const std::string& key);
   void build_index();
+
+ private:
+  // One index item: its key with letters a-z turned to upper case (two keys are equal
+  // ignoring case exactly when these are equal), in the list's order among equal keys.
+  struct Sorted_key {
+    std::string folded;
+    const index_item* item;
+  };
+  std::vector<Sorted_key> sorted_keys;
+  void sort_keys();
 };
 
 }  // namespace WREN

@@ -26,6 +26,23 @@ bool Dynamic_array::if_necessary_resize_for(uint32_t index)
   return true;
 }
 
+void Dynamic_array::use_count(uint32_t count)
+{
+  count = std::min(count, max_index_allowed + 1);
+  changed = true;
+  if (count == 0) {
+    empty_list = true;
+    Umax_index = 0;
+    return;
+  }
+  if (count > current_size_plus_overage) {
+    resize(count);
+  } else {
+    Umax_index = static_cast<int32_t>(count - 1);
+  }
+  empty_list = false;
+}
+
 // ---- Dynamic_float_array ----
 
 static uint32_t allowed_size(uint32_t size)
@@ -82,6 +99,13 @@ float Dynamic_float_array::set(uint32_t index, float value)
   array[index] = value;
   empty_list = false;
   return value;
+}
+
+void Dynamic_float_array::set_count(uint32_t count)
+{
+  const uint32_t before = get_count();
+  use_count(count);
+  if (get_count() > before) std::fill(array.begin() + before, array.begin() + get_count(), 0.0f);
 }
 
 void Dynamic_float_array::set(const float* values, uint32_t count)
@@ -252,6 +276,13 @@ uint8_t Dynamic_uint8_array::set(uint32_t index, uint8_t value)
   array[index] = value;
   empty_list = false;
   return value;
+}
+
+void Dynamic_uint8_array::set_count(uint32_t count)
+{
+  const uint32_t before = get_count();
+  use_count(count);
+  if (get_count() > before) std::fill(array.begin() + before, array.begin() + get_count(), default_value);
 }
 
 void Dynamic_uint8_array::set(const Dynamic_uint8_array& other, uint32_t new_size)

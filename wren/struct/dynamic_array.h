@@ -50,6 +50,8 @@ class Dynamic_array {
   // Grows the storage when index is not inside it; raises the last used index to index.
   // False (and nothing done) for an index beyond the allowed range.
   bool if_necessary_resize_for(uint32_t index);
+  // The used values become 0..count-1 (none for 0), the storage growing once when needed.
+  void use_count(uint32_t count);
 
   uint32_t current_size_plus_overage = 0;
   uint16_t resize_overage = 10;
@@ -77,6 +79,16 @@ class Dynamic_float_array : public Dynamic_array {
 
   // Grows as needed, stores, returns the value.
   float set(uint32_t index, float value);
+  // Sizes the array once for `count` used values (0 empties it; at most 65536): storage
+  // grows when needed, new places holding 0; values below `count` keep their places. The
+  // values are then stored with set_in_place, without a size check per value.
+  void set_count(uint32_t count);
+  // Stores a value at an index below get_count().
+  void set_in_place(uint32_t index, float value)
+  {
+    array[index] = value;
+    changed = true;
+  }
   // Stores values 0..count-1.
   void set(const float* values, uint32_t count);
   // Resizes to new_size (or the other's count when 0) when the last used indexes differ,
@@ -110,6 +122,8 @@ class Dynamic_float_array : public Dynamic_array {
   void clean_to(double precision);
 
   const float* get_array() const { return array.data(); }
+  // The storage, to fill the values below get_count() in one go.
+  float* get_array() { return array.data(); }
 
  protected:
   std::vector<float> array;
@@ -130,12 +144,20 @@ class Dynamic_uint8_array : public Dynamic_array {
 
   // Grows as needed (new places hold the default byte), stores, returns the value.
   virtual uint8_t set(uint32_t index, uint8_t value);
+  // As the float array's: sized once, new places holding the default byte.
+  void set_count(uint32_t count);
+  void set_in_place(uint32_t index, uint8_t value)
+  {
+    array[index] = value;
+    changed = true;
+  }
   // As the float form, but copies also when the other array is empty.
   void set(const Dynamic_uint8_array& other, uint32_t new_size = 0);
   // The value when index is used, else the default byte.
   uint8_t get_no_resize(uint32_t index) const;
 
   const uint8_t* get_array() const { return array.data(); }
+  uint8_t* get_array() { return array.data(); }
   void set_default_value(uint8_t value) { default_value = value; }
   uint8_t get_default_value() const { return default_value; }
 

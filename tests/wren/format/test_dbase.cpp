@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/os/clock.h"
+#include "platform/os/text_compare.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_tree.h"
 #include "wren/format/dbase.h"
@@ -411,6 +412,41 @@ TEST_F(DBase, IndexFindsFirstRecordOfAKey)
   EXPECT_FALSE(t.find_record("IA404"));
   EXPECT_EQ(t.get_record_number(), 3);
   EXPECT_EQ(t.get_string("COMPNAME", s), "Webster");
+}
+
+// Keys that differ only in letter case: the exact mode tells them apart, the mode that
+// ignores case finds the first of them; of equal keys the first record always wins.
+TEST_F(DBase, IndexLookupsFollowTheComparisonMode)
+{
+  const std::string p = (folder / "keys.dbf").string();
+  {
+    Crops t(p, true);
+    for (const char* crop : {"corn", "Corn", "oats", "CORN", "corn", "alfalfa", "zea"}) {
+      t.new_record(1);
+      t.crop->set(crop);
+    }
+    ASSERT_TRUE(t.close());
+  }
+  struct Case {
+    bool ignore_case;
+    const char* key;
+    std::int32_t record;  // 0: not found
+  };
+  const Case cases[] = {{false, "corn", 1}, {false, "Corn", 2}, {false, "CORN", 4},  {false, "cOrN", 0},
+                        {false, "OATS", 0}, {false, "zea", 7},  {false, "alfalfa", 6}, {false, "", 0},
+                        {true, "cOrN", 1},  {true, "CORN", 1},  {true, "OATS", 3},   {true, "ZEA", 7},
+                        {true, "corns", 0}, {true, "bean", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + (c.ignore_case ? " ignoring case" : " exactly"));
+    if (c.ignore_case)
+      platform::set_text_compare_ignore_case();
+    else
+      platform::reset_text_compare_mode();
+    Dynamic_indexed_dBase_file t(File_name(p), "crop");
+    EXPECT_EQ(t.find_record(c.key), c.record != 0);
+    EXPECT_EQ(t.get_record_number(), c.record);
+  }
+  platform::reset_text_compare_mode();
 }
 
 // A table as other programs write it: the version byte and the field names as given, text
