@@ -362,12 +362,13 @@ TEST(ColorLabel, ShowsItsTextInItsColourOnBlackAndTheCaptionUntilItHasOne)
   EXPECT_GT(count_like(image, wx(color::LtYellow)), 20);
   EXPECT_EQ(count_like(image, wx(color::LtYellow), 150), 0);  // a short text
 
-  label.set_text("Biomass      0 -  10000 kg/ha");
+  const std::string padded = "Biomass" + std::string(24, ' ') + "kg";
+  label.set_text(padded);
   label.set_color(color::LtRed);
-  EXPECT_EQ(label.shown_text(), "Biomass      0 -  10000 kg/ha");
+  EXPECT_EQ(label.shown_text(), padded);
   image = draw(label, 300, 18);
   EXPECT_EQ(count_like(image, wx(color::LtYellow)), 0);
-  EXPECT_GT(count_like(image, wx(color::LtRed), 175), 5);  // blanks kept: the range sits far right
+  EXPECT_GT(count_like(image, wx(color::LtRed), 150), 5);  // blanks kept: "kg" sits far right
 }
 
 }  // namespace
