@@ -73,10 +73,12 @@ std::vector<Pixel_item> pixel_items()
   for (int p = 0; p < 3; ++p)
     items.push_back({soil_pages[p].graph_id, Control_kind::owner_drawn, p + 1, "", 0, 300, graph_width, 170});
   items.push_back({id::year_scroll_bar, Control_kind::owner_drawn, 0, "", 0, 476, graph_width, 18});
-  items.push_back({id::weather_title, Control_kind::static_text, 0, "Weather", label_x, weather_top, 200, row});
+  items.push_back(
+      {id::weather_title, Control_kind::static_text, 0, "Weather", label_x, weather_top, 200, row});
   for (int k = 0; k < 14; ++k) {
     const Legend& l = legends[k];
-    if (k == 8) items.push_back({id::crop_title, Control_kind::static_text, 0, "Crop", label_x, crop_top, 200, row});
+    if (k == 8)
+      items.push_back({id::crop_title, Control_kind::static_text, 0, "Crop", label_x, crop_top, 200, row});
     const int y = l.weather ? weather_top + row + k * row : crop_top + row + (k - 8) * row;
     items.push_back({l.check_box_id, Control_kind::check_box, 0, "", box_x, y, 20, row});
     items.push_back({l.legend_id, Control_kind::owner_drawn, 0, l.caption, label_x, y, label_width, row});
@@ -84,8 +86,10 @@ std::vector<Pixel_item> pixel_items()
   items.push_back({id::soil_title, Control_kind::static_text, 0, "Soil", label_x, soil_top, 200, row});
   for (int p = 0; p < 3; ++p) {
     const Soil_page& s = soil_pages[p];
-    items.push_back({s.label_id, Control_kind::owner_drawn, p + 1, s.legend, label_x, soil_top + 20, label_width, row});
-    items.push_back({s.colors_id, Control_kind::owner_drawn, p + 1, "", label_x + 30, soil_top + 44, 240, 28});
+    items.push_back(
+        {s.label_id, Control_kind::owner_drawn, p + 1, s.legend, label_x, soil_top + 20, label_width, row});
+    items.push_back(
+        {s.colors_id, Control_kind::owner_drawn, p + 1, "", label_x + 30, soil_top + 44, 240, 28});
   }
   items.push_back({id::page_tabs, Control_kind::page_tabs, 0, "", box_x, soil_top + 78, 322, 50});
   items.push_back({id::date_button, Control_kind::push_button, 0, "", box_x, 466, 150, 34});
@@ -111,8 +115,8 @@ std::vector<platform::gui::Template_item> template_items()
 
 JIV_layout layout(int control_id, int page = 0, const char* caption = "")
 {
-  return JIV_layout(static_cast<std::int16_t>(control_id), static_cast<std::int8_t>(page), 0, 0, 0, 0, caption,
-                    nullptr, 0, 0);
+  return JIV_layout(static_cast<std::int16_t>(control_id), static_cast<std::int8_t>(page), 0, 0, 0, 0,
+                    caption, nullptr, 0, 0);
 }
 
 bool defined(const QWD_database& database, std::uint32_t code)
@@ -163,7 +167,8 @@ using namespace plotview;
 
 // ---------------------------------------------------------------- opening
 
-Plotview_open_status open_plotview_database(const std::string& name, Plotview_database& data, std::string& problem)
+Plotview_open_status open_plotview_database(const std::string& name, Plotview_database& data,
+                                            std::string& problem)
 {
   const QWD_filename file_name(name, "Quorlan Database");
   data.database = std::make_unique<QWD_indexed_database>(file_name, true);
@@ -183,15 +188,14 @@ Plotview_open_status open_plotview_database(const std::string& name, Plotview_da
   if (profile_date.date_num == 0 || QWD_compare_date_time(profile_date, earliest) < 0 ||
       QWD_compare_date_time(profile_date, latest) > 0)
     return Plotview_open_status::not_found;
-  const QWD_data_record_creation_layout profile_layout(soil_profile_record_type, soil_profile_variable, 0x2200,
-                                                       0x1A00, 2, 20);
+  const QWD_data_record_creation_layout profile_layout(soil_profile_record_type, soil_profile_variable,
+                                                       0x2200, 0x1A00, 2, 20);
   std::uint32_t units = 0;
   std::uint8_t attribute = 0;
   bool missing = false;
-  const std::uint16_t count = database.get_vector(data.layer_thickness,
-                                                  QWD_time_query(profile_date, QWD_time_query::between, earliest,
-                                                                 latest),
-                                                  units, attribute, profile_layout, missing);
+  const std::uint16_t count = database.get_vector(
+      data.layer_thickness, QWD_time_query(profile_date, QWD_time_query::between, earliest, latest), units,
+      attribute, profile_layout, missing);
   if (missing) return Plotview_open_status::not_found;
   data.layer_count = count;
   return Plotview_open_status::ok;
@@ -266,15 +270,15 @@ TPlotviewDlgClient::TPlotviewDlgClient(wxWindow* parent, Plotview_database& data
     new JIV_label(this, layout(s.label_id, p + 1, s.legend));
     new JIV_color_button(soil_colors[p][0], soil_colors[p][1], soil_colors[p][2], this,
                          layout(s.colors_id, p + 1));
-    soil[p] = new JIV_profile_series_plotter(current_date, s.title, s.min_value, s.max_value, s.colors, s.low, s.med,
-                                             s.high, this, layout(s.graph_id, p + 1));
+    soil[p] = new JIV_profile_series_plotter(current_date, s.title, s.min_value, s.max_value, s.colors, s.low,
+                                             s.med, s.high, this, layout(s.graph_id, p + 1));
     soil[p]->set_layer_thickness(data.layer_count, data.layer_thickness);
   }
 
   // The year scroll bar takes the place the template keeps for it.
   if (wxWindow* place = form_window().control(id::year_scroll_bar)) {
-    scroll_bar = new wxScrollBar(&form_window(), platform::gui::wx_id_of(id::year_scroll_bar), wxDefaultPosition,
-                                 wxDefaultSize, wxSB_HORIZONTAL);
+    scroll_bar = new wxScrollBar(&form_window(), platform::gui::wx_id_of(id::year_scroll_bar),
+                                 wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
     replace_control(place, scroll_bar);
     scroll_bar->Bind(wxEVT_SCROLL_CHANGED, &TPlotviewDlgClient::on_scroll, this);
     scroll_bar->Bind(wxEVT_SCROLL_THUMBTRACK, &TPlotviewDlgClient::on_scroll, this);
@@ -328,8 +332,8 @@ void TPlotviewDlgClient::add_plots()
     if (l.low_variable == 0) {
       if (!defined(database, l.variable)) continue;
       const QWD_variable_format_0& d = database.get_variable_definition(l.variable);
-      plotter.append_plot(std::make_unique<JIV_time_series_plot>(l.variable, 366, d.description, d.min_warning,
-                                                                  d.max_warning, true, l.color, false, &flag));
+      plotter.append_plot(std::make_unique<JIV_time_series_plot>(
+          l.variable, 366, d.description, d.min_warning, d.max_warning, true, l.color, false, &flag));
     } else {
       if (!defined(database, l.variable) || !defined(database, l.low_variable)) continue;
       const QWD_variable_format_0& high = database.get_variable_definition(l.variable);
@@ -338,16 +342,16 @@ void TPlotviewDlgClient::add_plots()
       // low (0x82) qualifiers of it.
       const QWD_smart_variable_code code(l.variable);
       const std::uint32_t key = code.is_layered() ? (l.variable & 0x00FFFF00u) : (l.variable & 0x00FFFFFFu);
-      plotter.append_plot(std::make_unique<JIV_time_series_range_plot>(key, 366, high.description, high.min_warning,
-                                                                        low.max_warning, true, l.color, false,
-                                                                        &flag));
+      plotter.append_plot(std::make_unique<JIV_time_series_range_plot>(
+          key, 366, high.description, high.min_warning, low.max_warning, true, l.color, false, &flag));
     }
   }
   if (defined(database, root_depth_variable)) {
     const QWD_variable_format_0& d = database.get_variable_definition(root_depth_variable);
     for (JIV_profile_series_plotter* s : soil)
-      s->append_plot(std::make_unique<JIV_time_series_plot>(root_depth_variable, 366, d.description, d.min_warning,
-                                                            d.max_warning, true, color::White, true, &enable[14]));
+      s->append_plot(std::make_unique<JIV_time_series_plot>(root_depth_variable, 366, d.description,
+                                                            d.min_warning, d.max_warning, true, color::White,
+                                                            true, &enable[14]));
   }
 }
 
@@ -484,7 +488,8 @@ int TPlotviewDlgClient::process_command(unsigned int command)
   if (static_cast<int>(command) == id::date_button) {
     // A date in another year (or outside the database's years, held to them) loads that year.
     const int day = current_date.get_DOY();
-    if (current_date.get_year() != current_year) change_year(static_cast<std::int16_t>(current_date.get_year()), day);
+    if (current_date.get_year() != current_year)
+      change_year(static_cast<std::int16_t>(current_date.get_year()), day);
     redraw_current_soil_page();
     return 1;
   }

@@ -88,7 +88,8 @@ struct Legend {
 extern const Legend legends[14];
 
 inline constexpr const char* unable_to_display_message =
-    "Unable to display graphics.\r\rThe database file does not exist or the soil profile record was not found."
+    "Unable to display graphics.\r\rThe database file does not exist or the soil profile record was not "
+    "found."
     "\r\rTry rerunning the simulation.\r\rMake sure that Plot view check box is enabled.";
 
 }  // namespace plotview
@@ -152,7 +153,10 @@ class TPlotviewDlgClient : public JIV_form_dialog {
   JIV_time_series_plotter& weather_graph() const { return *weather; }
   JIV_time_series_plotter& crop_graph() const { return *crop; }
   JIV_profile_series_plotter& soil_graph(int page) const { return *soil[page - 1]; }
-  JIV_color_label& legend(int legend_id) const { return *legend_labels[legend_id - plotview::id::first_legend]; }
+  JIV_color_label& legend(int legend_id) const
+  {
+    return *legend_labels[legend_id - plotview::id::first_legend];
+  }
   // The enable flag bound to a check box (170 to 183).
   bool& enabled(int check_box_id) { return enable[check_box_id - plotview::id::first_check_box]; }
   // The low, middle and high colours of a soil page (1 to 3).
@@ -173,7 +177,8 @@ class TPlotviewDlgClient : public JIV_form_dialog {
   WREN::Date earliest_date;
   WREN::Date latest_date;
   std::int16_t current_year = 0;
-  bool enable[15] = {true, true, true, true, true, true, true, true, true, true, true, true, true, true, true};
+  bool enable[15] = {true, true, true, true, true, true, true, true,
+                     true, true, true, true, true, true, true};
   TColor soil_colors[3][3] = {};
   std::int16_t soil_year[3] = {0, 0, 0};
 

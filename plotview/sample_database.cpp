@@ -48,7 +48,8 @@ float soil_temperature(int layer, int day)
 }
 float soil_nitrogen(int layer, int year, int day)
 {
-  return static_cast<float>(std::max(0.0, 28.0 - layer * 2.5 - (day > 150 ? (day - 150) * 0.08 : 0) + year % 2));
+  return static_cast<float>(
+      std::max(0.0, 28.0 - layer * 2.5 - (day > 150 ? (day - 150) * 0.08 : 0) + year % 2));
 }
 
 bool define(QWD_indexed_database& db, std::uint32_t code, float lo, float hi, const char* text)
@@ -56,7 +57,8 @@ bool define(QWD_indexed_database& db, std::uint32_t code, float lo, float hi, co
   return db.include_var_code_def(QWD_variable_format_0(code, QWD_STD_UC_millimeters, lo, hi, lo, hi, text));
 }
 
-void store(QWD_indexed_database& db, std::uint32_t code, int year, int day, float value, std::uint8_t attribute = 0)
+void store(QWD_indexed_database& db, std::uint32_t code, int year, int day, float value,
+           std::uint8_t attribute = 0)
 {
   const QWD_data_record_creation_layout layout(QWD_data_set_year_var_units, code, QWD_STD_UC_millimeters,
                                                QWD_step_day, 0, 366);
@@ -81,7 +83,8 @@ float sample_min_temperature(int, int day)
 }
 float sample_paw(int layer, int year, int day)
 {
-  const double wet = 0.55 + 0.4 * std::cos((day + layer * 9) * 2 * pi / 365.0) - layer * 0.02 + (year % 2) * 0.05;
+  const double wet =
+      0.55 + 0.4 * std::cos((day + layer * 9) * 2 * pi / 365.0) - layer * 0.02 + (year % 2) * 0.05;
   return static_cast<float>(std::clamp(wet, 0.0, 1.0));
 }
 
@@ -89,9 +92,11 @@ bool write_sample_database(const std::string& name, bool with_profile)
 {
   QWD_indexed_database db(QWD_filename(name), false);
   if (!db.is_open() || !db.initialize()) return false;
-  bool ok = define(db, 0x85000001, 0, 30, "Precipitation") && define(db, 0x83000003, 0, 35, "Maximum temperature") &&
-            define(db, 0x82000003, 0, 35, "Minimum temperature") && define(db, 0x80000004, 0, 35, "Solar radiation") &&
-            define(db, 0x80210007, 0, 10000, "Biomass") && define(db, 0x80210004, 0, 4, "Leaf area index") &&
+  bool ok = define(db, 0x85000001, 0, 30, "Precipitation") &&
+            define(db, 0x83000003, 0, 35, "Maximum temperature") &&
+            define(db, 0x82000003, 0, 35, "Minimum temperature") &&
+            define(db, 0x80000004, 0, 35, "Solar radiation") && define(db, 0x80210007, 0, 10000, "Biomass") &&
+            define(db, 0x80210004, 0, 4, "Leaf area index") &&
             define(db, root_depth_variable, 0, 2, "Root depth");
   if (!ok) return false;
   const Series series[] = {
@@ -109,7 +114,8 @@ bool write_sample_database(const std::string& name, bool with_profile)
       for (const Series& s : series) store(db, s.code, year, day, s.value(year, day));
       for (int layer = 1; layer <= 10; ++layer) {
         const bool no_record = year == 1990 && day == 100 && layer == 3;
-        store(db, soil_pages[0].variable | layer, year, day, sample_paw(layer, year, day), no_record ? 0x82 : 0);
+        store(db, soil_pages[0].variable | layer, year, day, sample_paw(layer, year, day),
+              no_record ? 0x82 : 0);
         store(db, soil_pages[1].variable | layer, year, day, soil_temperature(layer, day));
         store(db, soil_pages[2].variable | layer, year, day, soil_nitrogen(layer, year, day));
       }
@@ -117,8 +123,8 @@ bool write_sample_database(const std::string& name, bool with_profile)
   }
   if (with_profile) {
     WREN::Dynamic_float_array thickness(11, sample_thickness);
-    const QWD_data_record_creation_layout profile(soil_profile_record_type, soil_profile_variable, 0x2200, 0x1A00, 2,
-                                                  11);
+    const QWD_data_record_creation_layout profile(soil_profile_record_type, soil_profile_variable, 0x2200,
+                                                  0x1A00, 2, 11);
     std::uint32_t units = 0;
     std::uint8_t attribute = 2;
     bool created = false;

@@ -9,7 +9,8 @@
 namespace plotview {
 
 // Layer thicknesses of the sample profile in metres (entry 0 above the first layer).
-inline constexpr float sample_thickness[11] = {0.0f, 0.05f, 0.1f, 0.1f, 0.15f, 0.15f, 0.2f, 0.2f, 0.25f, 0.3f, 0.5f};
+inline constexpr float sample_thickness[11] = {0.0f, 0.05f, 0.1f,  0.1f, 0.15f, 0.15f,
+                                               0.2f, 0.2f,  0.25f, 0.3f, 0.5f};
 
 // Writes the database (a new file; an existing one is added to); false when it cannot be
 // written. With `with_profile` false the soil profile record is left out.

@@ -194,7 +194,8 @@ class PlotviewForm : public ::testing::Test {
   std::vector<std::string> names() const
   {
     std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      out.push_back(e.path().filename().string());
     return out;
   }
   wxWindow* control(int id) const { return form->form_window().control(id); }
@@ -301,7 +302,8 @@ TEST_F(PlotviewForm, TheSoilPageShowsTheDayWithoutARecordInGrey)
   EXPECT_EQ(pixel(image, 99, 15), wx(color::Gray));
   EXPECT_NE(pixel(image, 98, 15), wx(color::Gray));
   EXPECT_NE(pixel(image, 99, 25), wx(color::Gray));
-  EXPECT_EQ(pixel(image, 98, 15), wx(form->soil_graph(1).get_ramp().get_RGB_color_of(plotview::sample_paw(3, 1990, 99))));
+  EXPECT_EQ(pixel(image, 98, 15),
+            wx(form->soil_graph(1).get_ramp().get_RGB_color_of(plotview::sample_paw(3, 1990, 99))));
 }
 
 TEST_F(PlotviewForm, ASoilPageShownAfterAYearChangeIsLoadedForThatYear)

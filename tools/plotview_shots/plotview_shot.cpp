@@ -55,7 +55,7 @@ bool parse(int argc, char** argv)
     }
   }
   return !make_database.empty() ? database.empty() && screenshot.empty()
-                                 : !database.empty() && !screenshot.empty();
+                                : !database.empty() && !screenshot.empty();
 }
 
 class Shot_app : public platform::gui::Window_app {

@@ -249,14 +249,16 @@ JIV_profile_series_plotter::JIV_profile_series_plotter(WREN::Date& date, const s
 {
 }
 
-void JIV_profile_series_plotter::set_layer_thickness(std::uint16_t n, const WREN::Dynamic_float_array& thicknesses)
+void JIV_profile_series_plotter::set_layer_thickness(std::uint16_t n,
+                                                     const WREN::Dynamic_float_array& thicknesses)
 {
   layer_count = std::min(n, max_layer_count);
   layer_thickness.clear();
   for (std::uint32_t i = 0; i <= layer_count; ++i) layer_thickness.set(i, thicknesses.get_no_resize(i));
 }
 
-void JIV_profile_series_plotter::set_layer_series(std::uint16_t layer, const WREN::Dynamic_float_array& values,
+void JIV_profile_series_plotter::set_layer_series(std::uint16_t layer,
+                                                  const WREN::Dynamic_float_array& values,
                                                   const WREN::Dynamic_uint8_array& status)
 {
   if (layer < 1 || layer >= max_layer_count) return;
@@ -276,8 +278,8 @@ void JIV_profile_series_plotter::clear_layer_series()
 
 void JIV_profile_series_plotter::set_colors(TColor low, TColor med, TColor high)
 {
-  ramp = WREN::Scaled_color_ramp(ramp.get_lowest_value(), ramp.get_highest_value(), ramp.get_colors(), low, med,
-                                 high);
+  ramp = WREN::Scaled_color_ramp(ramp.get_lowest_value(), ramp.get_highest_value(), ramp.get_colors(), low,
+                                 med, high);
   update();
 }
 
@@ -295,7 +297,8 @@ void JIV_profile_series_plotter::draw_plot_area(wxDC& dc, wxRect& rect)
     double depth = 0;
     for (int i = 1; i < n; ++i) {
       depth += layer_thickness.get_no_resize(static_cast<std::uint32_t>(i));
-      boundary[static_cast<size_t>(i)] = std::max(boundary[static_cast<size_t>(i - 1)], scaled_row(depth / total, h));
+      boundary[static_cast<size_t>(i)] =
+          std::max(boundary[static_cast<size_t>(i - 1)], scaled_row(depth / total, h));
     }
     const int columns = std::min<int>(static_cast<int>(layer_values[1].get_count()), days_in_year());
     for (int x = 0; x < columns; ++x) {
@@ -303,7 +306,8 @@ void JIV_profile_series_plotter::draw_plot_area(wxDC& dc, wxRect& rect)
       for (int i = 1; i < n; ++i) {
         float v = layer_values[i].get_no_resize(index);
         if (static_cast<double>(v) > 0.6) v = static_cast<float>(static_cast<double>(v) + 1e-6);
-        const TColor c = layer_status[i].get_no_resize(index) == 0x82 ? color::Gray : ramp.get_RGB_color_of(v);
+        const TColor c =
+            layer_status[i].get_no_resize(index) == 0x82 ? color::Gray : ramp.get_RGB_color_of(v);
         const int top = boundary[static_cast<size_t>(i - 1)];
         fill(dc, rect.x + x, rect.y + top, 1, boundary[static_cast<size_t>(i)] - top, c);
       }
@@ -360,8 +364,9 @@ void JIV_color_label::ODADrawEntire(JIV_draw_item& item)
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
   // A text that fits keeps its blanks, which line the ranges of the legends up.
   const wxString shown = platform::gui::to_wx(shown_text());
-  const std::vector<wxString> lines =
-      dc.GetTextExtent(shown).x <= rect.width ? std::vector<wxString>{shown} : JIV::wrap_text(dc, shown, rect.width);
+  const std::vector<wxString> lines = dc.GetTextExtent(shown).x <= rect.width
+                                          ? std::vector<wxString>{shown}
+                                          : JIV::wrap_text(dc, shown, rect.width);
   const int line_height = dc.GetCharHeight();
   int y = rect.y + (rect.height - line_height * static_cast<int>(lines.size())) / 2;
   wxDCClipper clip(dc, rect);

@@ -56,7 +56,7 @@ class JIV_graph_plotter : public JIV_button {
   static constexpr int axis_height = 16;
 
  protected:
-  WREN::Date* current_date;    // not owned
+  WREN::Date* current_date;  // not owned
   std::int16_t first_day_column = 1;
   std::int16_t last_day_column = 366;
   wxRect client_rect;  // of the drawing under way

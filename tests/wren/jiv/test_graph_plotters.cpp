@@ -43,7 +43,8 @@ int count_like(const wxImage& image, const wxColour& c, int x0 = 0, int x1 = -1)
   for (int y = 0; y < image.GetHeight(); ++y)
     for (int x = x0; x <= x1; ++x) {
       const wxColour p = pixel(image, x, y);
-      n += std::abs(p.Red() - c.Red()) < 90 && std::abs(p.Green() - c.Green()) < 90 && std::abs(p.Blue() - c.Blue()) < 90;
+      n += std::abs(p.Red() - c.Red()) < 90 && std::abs(p.Green() - c.Green()) < 90 &&
+           std::abs(p.Blue() - c.Blue()) < 90;
     }
   return n;
 }
@@ -76,8 +77,8 @@ TEST(GraphPlotter, TheBackgroundIsBlackWithNineGreyLinesAndASunkenEdge)
   EXPECT_EQ(pixel(image, 100, 14), wx(color::Black));
   EXPECT_EQ(pixel(image, 100, 16), wx(color::Black));
   EXPECT_EQ(count(image, wx(color::Gray), 100, 1, 100, 148), 9);
-  EXPECT_EQ(pixel(image, 100, 0), wx(color::Gray));                 // shadow at the top
-  EXPECT_EQ(pixel(image, 100, 149), wx(color::White));               // highlight at the bottom
+  EXPECT_EQ(pixel(image, 100, 0), wx(color::Gray));                // shadow at the top
+  EXPECT_EQ(pixel(image, 100, 149), wx(color::White));             // highlight at the bottom
   EXPECT_EQ(pixel(image, graph_width - 1, 50), wx(color::White));  // and at the right
 }
 
@@ -86,7 +87,7 @@ TEST(GraphPlotter, TheMonthAxisGivesFebruaryTwentyNineColumnsInALeapYear)
   WREN::Date leap = date(1992, 1);
   JIV_time_series_plotter graph(leap, nullptr, free_layout());
   const wxImage image = draw(graph, graph_width, 150);
-  const int y = 149;  // the bottom row of the strip, below the month names
+  const int y = 149;                                  // the bottom row of the strip, below the month names
   EXPECT_EQ(pixel(image, 0, y), wx(color::Gray));     // left of day 1
   EXPECT_EQ(pixel(image, 31, y), wx(color::Gray));    // January, an odd month
   EXPECT_EQ(pixel(image, 32, y), wx(color::LtGray));  // February, 32 to 60
@@ -103,7 +104,7 @@ TEST(GraphPlotter, TheMonthAxisGivesFebruaryTwentyNineColumnsInALeapYear)
   JIV_time_series_plotter other(plain, nullptr, free_layout());
   const wxImage normal = draw(other, graph_width, 150);
   EXPECT_EQ(pixel(normal, 59, y), wx(color::LtGray));
-  EXPECT_EQ(pixel(normal, 60, y), wx(color::Gray));   // March begins a day earlier
+  EXPECT_EQ(pixel(normal, 60, y), wx(color::Gray));  // March begins a day earlier
   EXPECT_EQ(pixel(normal, 365, y), wx(color::LtGray));
   EXPECT_EQ(pixel(normal, 366, y - 1), wx(color::Black));  // past 31 December, no cell
 }
@@ -231,8 +232,9 @@ class ProfilePlotter : public ::testing::Test {
   wxImage picture() { return draw(graph, graph_width, 170); }
 
   WREN::Date day = date(1991, 1);
-  JIV_profile_series_plotter graph{day, "Soil water content", 0.0f, 1.0f, 50, color::LtRed,
-                                   WREN::color_of(192, 192, 0), color::LtBlue, nullptr, free_layout()};
+  JIV_profile_series_plotter graph{
+      day,          "Soil water content",        0.0f,          1.0f,    50,
+      color::LtRed, WREN::color_of(192, 192, 0), color::LtBlue, nullptr, free_layout()};
 };
 
 TEST_F(ProfilePlotter, EachLayerTakesTheRampColourOfItsValueBetweenItsBoundaries)
@@ -263,14 +265,15 @@ TEST_F(ProfilePlotter, ARampChangeRecoloursTheLayers)
   graph.set_colors(color::Black, color::LtGreen, color::White);
   const wxImage image = picture();
   EXPECT_NE(pixel(image, 50, 5), before);
-  EXPECT_EQ(pixel(image, 50, 5), wx(WREN::Scaled_color_ramp(0, 1, 50, color::Black, color::LtGreen, color::White)
-                                         .get_RGB_color_of(0.2f)));
+  EXPECT_EQ(pixel(image, 50, 5),
+            wx(WREN::Scaled_color_ramp(0, 1, 50, color::Black, color::LtGreen, color::White)
+                   .get_RGB_color_of(0.2f)));
 }
 
 TEST_F(ProfilePlotter, ARootDepthPlotIsScaledToTheProfileDepthFromTheTop)
 {
-  auto root = std::make_unique<JIV_time_series_plot>(6u, 366, "root", 0.0f, 2.0f, true, color::White, true,
-                                                     nullptr);
+  auto root =
+      std::make_unique<JIV_time_series_plot>(6u, 366, "root", 0.0f, 2.0f, true, color::White, true, nullptr);
   for (std::uint32_t i = 0; i < 366; ++i) root->values.set(i, 0.4f);
   graph.append_plot(std::move(root));
   const wxImage image = picture();
@@ -283,8 +286,8 @@ TEST(ProfileNudge, AValueAboveSixTenthsIsNudgedUpwardsAndOneBelowIsNot)
   // With two colours over 0 to 0.6000005 the float nearest 0.6 falls just short of the
   // second colour, and the nudge carries it over.
   WREN::Date day = date(1991, 1);
-  JIV_profile_series_plotter graph(day, "nudge", 0.0f, 0.6000005f, 2, color::LtRed, color::LtGreen, color::LtBlue,
-                                   nullptr, free_layout());
+  JIV_profile_series_plotter graph(day, "nudge", 0.0f, 0.6000005f, 2, color::LtRed, color::LtGreen,
+                                   color::LtBlue, nullptr, free_layout());
   WREN::Dynamic_float_array thickness;
   thickness.set(0u, 0.0f);
   thickness.set(1u, 1.0f);
@@ -309,8 +312,8 @@ TEST(ProfileOfNoDepth, DrawsOnlyTheBlackAreaAndTheAxis)
   };
   for (const Case& c : {Case{11, 0.0f}, Case{1, 0.5f}, Case{0, 0.5f}, Case{3, -0.0f}}) {
     WREN::Date day = date(1991, 200);
-    JIV_profile_series_plotter graph(day, "t", -20.0f, 40.0f, 50, color::LtCyan, color::LtMagenta, color::LtRed,
-                                     nullptr, free_layout());
+    JIV_profile_series_plotter graph(day, "t", -20.0f, 40.0f, 50, color::LtCyan, color::LtMagenta,
+                                     color::LtRed, nullptr, free_layout());
     WREN::Dynamic_float_array thickness, values;
     WREN::Dynamic_uint8_array status;
     for (std::uint32_t i = 0; i <= c.count; ++i) thickness.set(i, i == 0 ? 0.0f : c.thickness);
@@ -336,8 +339,8 @@ TEST(ProfileOfNoDepth, DrawsOnlyTheBlackAreaAndTheAxis)
 TEST(ProfileLayers, AreHeldToNinetyNine)
 {
   WREN::Date day = date(1991, 1);
-  JIV_profile_series_plotter graph(day, "t", 0.0f, 1.0f, 50, color::LtRed, color::LtGreen, color::LtBlue, nullptr,
-                                   free_layout());
+  JIV_profile_series_plotter graph(day, "t", 0.0f, 1.0f, 50, color::LtRed, color::LtGreen, color::LtBlue,
+                                   nullptr, free_layout());
   WREN::Dynamic_float_array thickness, values;
   WREN::Dynamic_uint8_array status;
   for (std::uint32_t i = 0; i <= 150; ++i) thickness.set(i, 0.01f);
@@ -354,8 +357,9 @@ TEST(ProfileLayers, AreHeldToNinetyNine)
 
 TEST(ColorLabel, ShowsItsTextInItsColourOnBlackAndTheCaptionUntilItHasOne)
 {
-  JIV_color_label label(color::LtYellow, nullptr,
-                        JIV_layout(static_cast<std::int16_t>(500), 0, 0, 0, 0, 0, "Solar radiation", nullptr, 0, 0));
+  JIV_color_label label(
+      color::LtYellow, nullptr,
+      JIV_layout(static_cast<std::int16_t>(500), 0, 0, 0, 0, 0, "Solar radiation", nullptr, 0, 0));
   EXPECT_EQ(label.shown_text(), "Solar radiation");
   wxImage image = draw(label, 300, 18);
   EXPECT_EQ(pixel(image, 299, 0), wx(color::Black));
