@@ -86,12 +86,12 @@ std::vector<Pixel_item> pixel_items()
   items.push_back({id::soil_title, Control_kind::static_text, 0, "Soil", label_x, soil_top, 200, row});
   for (int p = 0; p < 3; ++p) {
     const Soil_page& s = soil_pages[p];
+    items.push_back({s.label_id, Control_kind::owner_drawn, p + 1, s.legend, label_x, soil_top + 20,
+                     label_width, 2 * row});
     items.push_back(
-        {s.label_id, Control_kind::owner_drawn, p + 1, s.legend, label_x, soil_top + 20, label_width, row});
-    items.push_back(
-        {s.colors_id, Control_kind::owner_drawn, p + 1, "", label_x + 30, soil_top + 44, 240, 28});
+        {s.colors_id, Control_kind::owner_drawn, p + 1, "", label_x + 30, soil_top + 60, 240, 26});
   }
-  items.push_back({id::page_tabs, Control_kind::page_tabs, 0, "", box_x, soil_top + 78, 322, 50});
+  items.push_back({id::page_tabs, Control_kind::page_tabs, 0, "", box_x, soil_top + 92, 322, 50});
   items.push_back({id::date_button, Control_kind::push_button, 0, "", box_x, 466, 150, 34});
   items.push_back({id::close_button, Control_kind::push_button, 0, "Close", box_x + 222, 466, 100, 34});
   return items;
