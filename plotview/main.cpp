@@ -1,0 +1,90 @@
+// plotview [database]
+//
+// The graph viewer: one year of a simulation's output database at a time, as weather and
+// crop graphs and soil-profile colour plots. It only reads the database. Without an
+// argument it asks for the database in the file requester. Exit status 0 when the window
+// was closed (or the requester cancelled), 1 when the database could not be shown, 2 for a
+// wrong command line.
+#include <wx/frame.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/app.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/ui.h"
+#include "plotview/plotview_form.h"
+
+namespace {
+
+// The command line as typed: the toolkit would read names that are not UTF-8 differently.
+std::vector<std::string> arguments;
+// Set when the program ends before its window opens.
+bool ended_at_start = false;
+int start_status = 0;
+
+class Plotview_app : public platform::gui::Window_app {
+ protected:
+  bool start() override
+  {
+    SetAppDisplayName("Plotview");
+    Plotview_start found = plotview_start(arguments, platform::ui::prompter());
+    if (!found.data) {
+      ended_at_start = true;
+      start_status = found.status;
+      return false;
+    }
+    data_ = std::move(found.data);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Plotview");
+    dialog_ = std::make_unique<TPlotviewDlgClient>(frame, *data_);
+    // The form's controls go before the windows they stand on; the Close button closes the
+    // frame once its own click is over.
+    frame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+      dialog_.reset();
+      event.Skip();
+    });
+    dialog_->on_closed = [frame](int) { frame->CallAfter([frame] { frame->Close(true); }); };
+    frame->SetClientSize(plotview::form_width(), plotview::form_height());
+    dialog_->create();
+    SetTopWindow(frame);
+    frame->Show();
+    return true;
+  }
+
+  int OnExit() override
+  {
+    dialog_.reset();
+    data_.reset();
+    return Window_app::OnExit();
+  }
+
+  bool OnExceptionInMainLoop() override
+  {
+    std::string what = "An unexpected error ended the program.";
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    platform::ui::prompter().report_error("Plotview", what);
+    return false;
+  }
+
+ private:
+  std::unique_ptr<Plotview_database> data_;
+  std::unique_ptr<TPlotviewDlgClient> dialog_;
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(Plotview_app);
+
+int main(int argc, char** argv)
+{
+  arguments.assign(argv + 1, argv + argc);
+  const int result = wxEntry(argc, argv);
+  return ended_at_start ? start_status : result;
+}
