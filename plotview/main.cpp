@@ -60,18 +60,6 @@ class Plotview_app : public platform::gui::Window_app {
     return Window_app::OnExit();
   }
 
-  bool OnExceptionInMainLoop() override
-  {
-    std::string what = "An unexpected error ended the program.";
-    try {
-      throw;
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
-    platform::ui::prompter().report_error("Plotview", what);
-    return false;
-  }
 
  private:
   std::unique_ptr<Plotview_database> data_;

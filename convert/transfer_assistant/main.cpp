@@ -41,18 +41,6 @@ class Transfer_app : public platform::gui::Window_app {
     return status;
   }
 
-  bool OnExceptionInMainLoop() override
-  {
-    std::string what = "An unexpected error ended the program.";
-    try {
-      throw;
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
-    platform::ui::prompter().report_error(GetAppDisplayName().utf8_string(), what);
-    return false;
-  }
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <clocale>
 #include <cstring>
+#include <exception>
+#include <string>
 
 #include "platform/gui/window_ui.h"
 
@@ -30,6 +32,19 @@ int Window_app::OnExit()
 {
   platform::ui::reset_ui();
   return wxApp::OnExit();
+}
+
+bool Window_app::OnExceptionInMainLoop()
+{
+  std::string what = "An unexpected error ended the program.";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  platform::ui::prompter().report_error(GetAppDisplayName().utf8_string(), what);
+  return false;
 }
 
 }  // namespace platform::gui

@@ -16,11 +16,13 @@ void adopt_user_locale();
 // The application object of a window program: it adopts the locale and installs the
 // window prompter, launcher, event pump and progress sink program-wide, then calls
 // start(), where the program opens its first window (false ends the program). At the end
-// the console set comes back.
+// the console set comes back. An exception that reaches the event loop is shown to the user
+// under the program's display name, then ends the program.
 class Window_app : public wxApp {
  public:
   bool OnInit() override;
   int OnExit() override;
+  bool OnExceptionInMainLoop() override;
 
  protected:
   virtual bool start() = 0;

@@ -8,10 +8,7 @@
 // Pages 1 to 3 ("PAW", "Temperature", "Nitrogen"); --day makes day D of the first year the
 // current day. Exit status 1 when the database or the picture could not be written or the
 // database not shown, 2 on a wrong command line.
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/frame.h>
-#include <wx/image.h>
 #include <wx/timer.h>
 
 #include <cstdio>
@@ -20,6 +17,7 @@
 #include <string>
 
 #include "platform/gui/app.h"
+#include "platform/gui/screenshot.h"
 #include "platform/os/c_numbers.h"
 #include "platform/ui/ui.h"
 #include "plotview/plotview_form.h"
@@ -99,15 +97,7 @@ class Shot_app : public platform::gui::Window_app {
  private:
   void take_screenshot()
   {
-    const wxRect rect = frame_->GetScreenRect();
-    wxBitmap picture(rect.width, rect.height);
-    {
-      wxScreenDC screen;
-      wxMemoryDC memory(picture);
-      memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    }
-    wxImage::AddHandler(new wxPNGHandler);
-    if (!picture.SaveFile(screenshot, wxBITMAP_TYPE_PNG)) {
+    if (!platform::gui::save_screenshot(*frame_, screenshot)) {
       std::fprintf(stderr, "plotview_shot: cannot write %s\n", screenshot.c_str());
       status = 1;
     }
