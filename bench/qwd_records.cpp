@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,9 @@ void write_database(const std::string& path, int years)
   fs::remove(path, error);
   QWD_record_file file(path.c_str(), false);
   file.initialize();
+  float values[366];
+  for (int d = 0; d < 366; ++d) values[d] = value_of(d);
+  uint8_t attributes[366];
   for (int year = first_year; year < first_year + years; ++year) {
     WREN::Date_time start;
     start.date_num = year * 1000 + 1;
@@ -57,10 +61,8 @@ void write_database(const std::string& path, int years)
                                              QWD_STD_UC_millimeters, QWD_step_day, 0, 366);
       auto* record = new QWD_data_record(layout, start);
       const uint16_t days = static_cast<uint16_t>(days_of(year));
-      for (uint16_t d = 0; d < days; ++d) {
-        uint8_t attribute = 0;
-        record->set_at(d, value_of(d), attribute, false);
-      }
+      std::fill(attributes, attributes + days, uint8_t{0});
+      record->set_run(0, values, attributes, days, false);
       file.append_record(record, false);
     }
   }
