@@ -23,7 +23,7 @@ namespace {
 constexpr std::chrono::milliseconds writer_lock_wait{2000};
 
 // New copies handed to the system in one write once they reach this size.
-constexpr std::size_t write_batch = 256 * 1024;
+constexpr std::size_t write_batch = 64 * 1024;
 // Bytes read at once while the file is walked in order.
 constexpr std::size_t read_window = 16 * 1024;
 
