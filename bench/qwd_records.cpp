@@ -33,10 +33,33 @@ namespace fs = std::filesystem;
 constexpr int first_year = 1900;
 constexpr int variables = 10;
 
+// Every file goes to a folder of this run's own: a new file's name is first looked up
+// ignoring letter case, and that lookup should list this folder, not whatever else the
+// shared temporary folder holds.
+struct Bench_folder {
+  fs::path path;
+  Bench_folder()
+  {
+    std::string pattern = (fs::temp_directory_path() / "agro_bench_qwd_XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    path = pattern;
+  }
+  ~Bench_folder()
+  {
+    std::error_code error;
+    fs::remove_all(path, error);
+  }
+};
+
+const fs::path& bench_folder()
+{
+  static const Bench_folder folder;
+  return folder.path;
+}
+
 std::string bench_path(const char* name, const char* extension = ".QWD")
 {
-  return (fs::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()) + extension))
-      .string();
+  return (bench_folder() / (std::string(name) + extension)).string();
 }
 
 float value_of(int day) { return static_cast<float>(day % 17) * 0.5f; }
