@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,10 +33,33 @@ namespace fs = std::filesystem;
 constexpr int first_year = 1900;
 constexpr int variables = 10;
 
+// Every file goes to a folder of this run's own: a new file's name is first looked up
+// ignoring letter case, and that lookup should list this folder, not whatever else the
+// shared temporary folder holds.
+struct Bench_folder {
+  fs::path path;
+  Bench_folder()
+  {
+    std::string pattern = (fs::temp_directory_path() / "agro_bench_qwd_XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    path = pattern;
+  }
+  ~Bench_folder()
+  {
+    std::error_code error;
+    fs::remove_all(path, error);
+  }
+};
+
+const fs::path& bench_folder()
+{
+  static const Bench_folder folder;
+  return folder.path;
+}
+
 std::string bench_path(const char* name, const char* extension = ".QWD")
 {
-  return (fs::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()) + extension))
-      .string();
+  return (bench_folder() / (std::string(name) + extension)).string();
 }
 
 float value_of(int day) { return static_cast<float>(day % 17) * 0.5f; }
@@ -48,6 +72,9 @@ void write_database(const std::string& path, int years)
   fs::remove(path, error);
   QWD_record_file file(path.c_str(), false);
   file.initialize();
+  float values[366];
+  for (int d = 0; d < 366; ++d) values[d] = value_of(d);
+  uint8_t attributes[366];
   for (int year = first_year; year < first_year + years; ++year) {
     WREN::Date_time start;
     start.date_num = year * 1000 + 1;
@@ -57,10 +84,8 @@ void write_database(const std::string& path, int years)
                                              QWD_STD_UC_millimeters, QWD_step_day, 0, 366);
       auto* record = new QWD_data_record(layout, start);
       const uint16_t days = static_cast<uint16_t>(days_of(year));
-      for (uint16_t d = 0; d < days; ++d) {
-        uint8_t attribute = 0;
-        record->set_at(d, value_of(d), attribute, false);
-      }
+      std::fill(attributes, attributes + days, uint8_t{0});
+      record->set_run(0, values, attributes, days, false);
       file.append_record(record, false);
     }
   }

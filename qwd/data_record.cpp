@@ -324,6 +324,38 @@ float QWD_data_record::set_at(uint16_t index, float value, uint8_t& new_attribut
   return set_at_growing(index, value, new_attribute, override_safety);
 }
 
+void QWD_data_record::set_run(uint16_t first, const float* values, uint8_t* attributes, uint16_t count,
+                              bool override_safety)
+{
+  if (!is_series()) return;
+  uint32_t i = 0;
+  while (i < count) {
+    const uint32_t index = uint32_t(first) + i;
+    if (index >= QWD_no_index) return;
+    const uint32_t held = std::min(data_values.get_count(), D_attributes.get_count());
+    if (!has_attribute_markers() || index >= held) {
+      // The first value of a fresh record makes the per-value attributes, sized for the
+      // record's values at once.
+      set_at(static_cast<uint16_t>(index), values[i], attributes[i], override_safety);
+      ++i;
+      continue;
+    }
+    const uint32_t end = i + std::min<uint32_t>(count - i, held - index);
+    const uint8_t* current = D_attributes.get_array();
+    bool modified_here = false;
+    for (uint32_t at = index; i < end; ++i, ++at) {
+      if (attributes[i] <= current[at] || override_safety) {
+        data_values.set_in_place(at, values[i]);
+        D_attributes.set_in_place(at, attributes[i]);
+        modified_here = true;
+      } else {
+        attributes[i] = current[at];
+      }
+    }
+    if (modified_here) set_modified();
+  }
+}
+
 float QWD_data_record::set_at_growing(uint16_t index, float value, uint8_t& new_attribute, bool override_safety)
 {
   const bool markers = has_attribute_markers();

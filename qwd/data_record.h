@@ -122,6 +122,11 @@ class QWD_data_record : public QWD_data_record_header {
   virtual float set_value(float value, uint8_t& new_attribute, const WREN::Date_time& at,
                           bool override_safety);
   virtual float set_at(uint16_t index, float value, uint8_t& new_attribute, bool override_safety);
+  // Stores values[i] at index first + i for every i below count, as set_at stores them one
+  // after the other: attributes[i] is the attribute of values[i] and is updated as set_at
+  // updates it. Indexes from QWD_no_index on store nothing. The arrays are sized once; the
+  // values that fit in them are then stored without a size check per value.
+  void set_run(uint16_t first, const float* values, uint8_t* attributes, uint16_t count, bool override_safety);
 
   // The date-time of the value at index.
   void get_date_time_for_index(uint32_t index, WREN::Date_time& result) const;

@@ -545,13 +545,30 @@ void QWD_indexed_database::set_days(const float* values, uint8_t* attributes, ui
     uint16_t index = record->time_step_index(query.target_date_time);
     const uint16_t run_start = i;
     // The span lies within one year: its days follow one another by number.
-    for (; i < count && day >= earliest.date_num && day <= latest.date_num && index != QWD_no_index;
-         ++i, ++day, index = index < 0x7FFF ? index + 1 : QWD_no_index) {
-      const float converted = units != 0 ? conversion.convert(values[i]) : values[i];
-      const uint8_t asked = attributes[i];
-      record->set_at(index, converted, attributes[i], override_safety);
-      if (statuses) statuses[i] = attributes[i] == asked ? QWD_set_status::stored : QWD_set_status::refused_quality;
+    uint32_t run = 0;
+    if (day >= earliest.date_num && day <= latest.date_num && index != QWD_no_index)
+      run = std::min<uint32_t>({uint32_t(count - i), uint32_t(latest.date_num - day + 1), index <= 0x7FFF ? 0x8000u - index : 1u});
+    // Stored in pieces through buffers on the stack: the converted values, and the asked
+    // attributes that tell which values were refused.
+    constexpr uint32_t piece = 128;
+    float converted[piece];
+    uint8_t asked[piece];
+    for (uint32_t done = 0; done < run;) {
+      const uint32_t n = std::min(piece, run - done);
+      const uint32_t at = i + done;
+      for (uint32_t k = 0; k < n; ++k)
+        converted[k] = units != 0 ? conversion.convert(values[at + k]) : values[at + k];
+      if (statuses) std::copy_n(attributes + at, n, asked);
+      record->set_run(static_cast<uint16_t>(index + done), converted, attributes + at, static_cast<uint16_t>(n),
+                      override_safety);
+      if (statuses)
+        for (uint32_t k = 0; k < n; ++k)
+          statuses[at + k] =
+              attributes[at + k] == asked[k] ? QWD_set_status::stored : QWD_set_status::refused_quality;
+      done += n;
     }
+    i = static_cast<uint16_t>(i + run);
+    day += static_cast<int32_t>(run);
     // The day after the run may open the next year.
     if (i != run_start) day = next_day(day - 1);
     // A day the record cannot index goes the general way, which says why.

@@ -23,7 +23,7 @@ namespace {
 constexpr std::chrono::milliseconds writer_lock_wait{2000};
 
 // New copies handed to the system in one write once they reach this size.
-constexpr std::size_t write_batch = 256 * 1024;
+constexpr std::size_t write_batch = 64 * 1024;
 // Bytes read at once while the file is walked in order.
 constexpr std::size_t read_window = 16 * 1024;
 
@@ -346,6 +346,26 @@ bool Binary_record_file_indexed::put_together(Binary_record& record, std::int64_
   return ok;
 }
 
+bool Binary_record_file_indexed::put_together_in_batch(Binary_record& record)
+{
+  if (pending.empty()) {
+    pending_start = file_end;
+    pending.reserve(write_batch + write_batch / 4);
+  }
+  const std::size_t mark = pending.size();
+  clear();
+  capture_writes(&pending, pending_start);
+  const bool ok = record.write(*this, big_body_sizes);
+  capture_writes(nullptr);
+  if (!ok) {
+    pending.resize(mark);
+    write_blocked_report(file_end);
+    return false;
+  }
+  file_end += static_cast<std::int64_t>(pending.size() - mark);
+  return pending.size() < write_batch || write_pending();
+}
+
 bool Binary_record_file_indexed::append_bytes()
 {
   if (pending.empty()) {
@@ -416,21 +436,28 @@ bool Binary_record_file_indexed::finish_node_in_batch(Binary_record_index_node& 
     const bool on_file = node.positioned;
     const Freed_place old_place{node.position, record->length, get_free_code(record->rec_code)};
     const std::int64_t end = file_end;
-    if (!put_together(*record, end)) {
-      write_blocked_report(end);
-      return false;
-    }
-    // A copy of the same size may hold the very bytes on file (a record marked modified
-    // without a change): it is then not written, so that such records do not grow the file.
-    const std::size_t old_size = static_cast<std::size_t>(header_size()) + old_place.length;
-    const unsigned char* old_bytes =
-        on_file && record_bytes.size() == old_size ? read_ahead(old_place.position, old_size) : nullptr;
-    if (!old_bytes || std::memcmp(old_bytes, record_bytes.data(), old_size) != 0) {
-      if (!append_bytes()) return false;
+    if (!on_file) {
+      // A new record has no copy to compare with: it is put together in the batch itself.
+      if (!put_together_in_batch(*record)) return false;
       node.position = end;
       node.positioned = true;
       wrote_since_sync = true;
-      if (on_file) freed_places.push_back(old_place);
+    } else {
+      if (!put_together(*record, end)) {
+        write_blocked_report(end);
+        return false;
+      }
+      // A copy of the same size may hold the very bytes on file (a record marked modified
+      // without a change): it is then not written, so that such records do not grow the file.
+      const std::size_t old_size = static_cast<std::size_t>(header_size()) + old_place.length;
+      const unsigned char* old_bytes =
+          record_bytes.size() == old_size ? read_ahead(old_place.position, old_size) : nullptr;
+      if (!old_bytes || std::memcmp(old_bytes, record_bytes.data(), old_size) != 0) {
+        if (!append_bytes()) return false;
+        node.position = end;
+        wrote_since_sync = true;
+        freed_places.push_back(old_place);
+      }
     }
   }
   if (!node.positioned) return true;  // appended to a file that cannot be written: stays loaded

@@ -203,6 +203,10 @@ class Binary_record_file_indexed : public Bidirectional_list, public Binary_reco
   // its modified mark. False when the record cannot be written (a body too long for its
   // length field, or other than announced).
   bool put_together(Binary_record& record, std::int64_t at);
+  // Puts a record that has no copy on file together straight at the end of the batch, as it
+  // goes to the end of the file; false when it cannot be written or handing the batch over
+  // failed.
+  bool put_together_in_batch(Binary_record& record);
   // Appends record_bytes at the end of the file (to the batch); false when handing the batch
   // over failed.
   bool append_bytes();
