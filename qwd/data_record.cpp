@@ -121,7 +121,8 @@ void QWD_data_record::consolodate_attributes()
   const uint32_t stored = std::min(count, attributes_held(D_attributes));
   const uint8_t* attributes = D_attributes.get_array();
   bool all_equal = stored >= count || D_attributes.get_default_value() == first;
-  for (uint32_t i = 1; i < stored && all_equal; ++i) all_equal = attributes[i] == first;
+  // Every byte equals the one before it: the stored attributes are all the first.
+  if (all_equal && stored > 1) all_equal = std::memcmp(attributes, attributes + 1, stored - 1) == 0;
   if (all_equal && (first & QWD_attribute_per_value) == 0) {
     attribute = first;
     D_attributes.clear();
@@ -340,19 +341,30 @@ void QWD_data_record::set_run(uint16_t first, const float* values, uint8_t* attr
       ++i;
       continue;
     }
-    const uint32_t end = i + std::min<uint32_t>(count - i, held - index);
-    const uint8_t* current = D_attributes.get_array();
-    bool modified_here = false;
-    for (uint32_t at = index; i < end; ++i, ++at) {
-      if (attributes[i] <= current[at] || override_safety) {
-        data_values.set_in_place(at, values[i]);
-        D_attributes.set_in_place(at, attributes[i]);
-        modified_here = true;
-      } else {
-        attributes[i] = current[at];
-      }
+    // The values already held: each is replaced unless its attribute is better than the
+    // new one, without a branch per value, so that a year's run is stored in a few wide steps.
+    const uint32_t n = std::min<uint32_t>(count - i, held - index);
+    float* __restrict stored_values = data_values.get_array() + index;
+    uint8_t* __restrict stored_attributes = D_attributes.get_array() + index;
+    const float* __restrict new_values = values + i;
+    uint8_t* __restrict new_attributes = attributes + i;
+    uint32_t replaced = 0;
+    for (uint32_t k = 0; k < n; ++k) {
+      const uint8_t old_attribute = stored_attributes[k];
+      const bool replace = override_safety || new_attributes[k] <= old_attribute;
+      stored_values[k] = replace ? new_values[k] : stored_values[k];
+      const uint8_t kept_attribute = replace ? new_attributes[k] : old_attribute;
+      stored_attributes[k] = kept_attribute;
+      new_attributes[k] = kept_attribute;
+      replaced += replace ? 1u : 0u;
     }
-    if (modified_here) set_modified();
+    i += n;
+    if (replaced) {
+      // Marks both arrays changed, as storing each value would have.
+      data_values.set_in_place(index, stored_values[0]);
+      D_attributes.set_in_place(index, stored_attributes[0]);
+      set_modified();
+    }
   }
 }
 
