@@ -5,9 +5,9 @@
 // argument it asks for the database in the file requester. Exit status 0 when the window
 // was closed (or the requester cancelled), 1 when the database could not be shown, 2 for a
 // wrong command line.
+
 #include <wx/frame.h>
 
-#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,19 +37,7 @@ class Plotview_app : public platform::gui::Window_app {
       return false;
     }
     data_ = std::move(found.data);
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Plotview");
-    dialog_ = std::make_unique<TPlotviewDlgClient>(frame, *data_);
-    // The form's controls go before the windows they stand on; the Close button closes the
-    // frame once its own click is over.
-    frame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
-      dialog_.reset();
-      event.Skip();
-    });
-    dialog_->on_closed = [frame](int) { frame->CallAfter([frame] { frame->Close(true); }); };
-    frame->SetClientSize(plotview::form_width(), plotview::form_height());
-    dialog_->create();
-    SetTopWindow(frame);
-    frame->Show();
+    SetTopWindow(open_plotview_window(*data_, dialog_));
     return true;
   }
 
@@ -59,7 +47,6 @@ class Plotview_app : public platform::gui::Window_app {
     data_.reset();
     return Window_app::OnExit();
   }
-
 
  private:
   std::unique_ptr<Plotview_database> data_;

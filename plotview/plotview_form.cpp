@@ -1,5 +1,6 @@
 #include "plotview/plotview_form.h"
 
+#include <wx/frame.h>
 #include <wx/scrolbar.h>
 
 #include <cstdio>
@@ -494,4 +495,19 @@ int TPlotviewDlgClient::process_command(unsigned int command)
     return 1;
   }
   return 0;
+}
+
+wxFrame* open_plotview_window(Plotview_database& data, std::unique_ptr<TPlotviewDlgClient>& dialog)
+{
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Plotview");
+  dialog = std::make_unique<TPlotviewDlgClient>(frame, data);
+  frame->Bind(wxEVT_CLOSE_WINDOW, [&dialog](wxCloseEvent& event) {
+    dialog.reset();
+    event.Skip();
+  });
+  dialog->on_closed = [frame](int) { frame->CallAfter([frame] { frame->Close(true); }); };
+  frame->SetClientSize(plotview::form_width(), plotview::form_height());
+  dialog->create();
+  frame->Show();
+  return frame;
 }

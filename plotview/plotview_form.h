@@ -29,6 +29,7 @@ class JIV_date_button;
 class JIV_graph_plotter;
 class JIV_profile_series_plotter;
 class JIV_time_series_plotter;
+class wxFrame;
 class wxScrollBar;
 class wxScrollEvent;
 
@@ -189,3 +190,9 @@ class TPlotviewDlgClient : public JIV_form_dialog {
   JIV_date_button* date_button = nullptr;
   wxScrollBar* scroll_bar = nullptr;
 };
+
+// The viewer's top window: a frame holding the form on `data`, sized for it and shown. The
+// form is kept in `dialog` (which must outlive the frame): closing the frame destroys the
+// form first, as its controls go before the windows they stand on, and the form's Close
+// button closes the frame once its own click is over.
+wxFrame* open_plotview_window(Plotview_database& data, std::unique_ptr<TPlotviewDlgClient>& dialog);

@@ -67,21 +67,12 @@ class Shot_app : public platform::gui::Window_app {
       return false;
     }
     data_ = std::move(found.data);
-    frame_ = new wxFrame(nullptr, wxID_ANY, "Plotview");
-    dialog_ = std::make_unique<TPlotviewDlgClient>(frame_, *data_);
-    // The form's controls go before the windows they stand on.
-    frame_->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
-      dialog_.reset();
-      event.Skip();
-    });
-    frame_->SetClientSize(plotview::form_width(), plotview::form_height());
-    dialog_->create();
+    frame_ = open_plotview_window(*data_, dialog_);
     dialog_->show_page(static_cast<std::int8_t>(page));
     if (day > 0) {
       dialog_->get_current_date().set(dialog_->get_current_year(), static_cast<std::uint16_t>(day));
       dialog_->show_hide_controls();
     }
-    frame_->Show();
     // Give the toolkit time to map and draw the window before it is copied.
     timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { take_screenshot(); });
     timer_.StartOnce(800);
