@@ -280,36 +280,127 @@ NCDC_columns detect_columns(std::string_view header_line)
   return columns;
 }
 
+namespace {
+
+// The text of [pos, pos + width) of the line that the line holds (fewer characters, or none,
+// where the line ends inside it).
+std::string_view field_view(std::string_view line, std::size_t pos, std::size_t width)
+{
+  if (pos >= line.size()) return {};
+  return line.substr(pos, width);
+}
+
+// `text` assigned the characters of [pos, pos + width), blanks standing for what lies beyond
+// the line; the string's storage is reused.
+void assign_field(std::string& text, std::string_view line, std::size_t pos, std::size_t width)
+{
+  const std::string_view held = field_view(line, pos, width);
+  text.assign(held.data(), held.size());
+  text.append(width - held.size(), ' ');
+}
+
+// The integer of a six-character value field that lies whole inside the line, read as
+// field_int reads it.
+inline int32_t value_field_int(const char* p, std::size_t& used)
+{
+  const char* const start = p;
+  const char* const end = p + 6;
+  while (p != end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r')) ++p;
+  bool negative = false;
+  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  int32_t value = 0;
+  const char* const digits = p;
+  for (; p != end && *p >= '0' && *p <= '9'; ++p) value = value * 10 + (*p - '0');
+  used = p == digits ? 0 : static_cast<std::size_t>(p - start);
+  return p == digits ? 0 : (negative ? -value : value);
+}
+
+// The quality of a day from its flags.
+inline uint8_t day_quality(const std::array<int16_t, 256>& qualities, char first, char second)
+{
+  const int16_t second_quality = qualities[static_cast<unsigned char>(second)];
+  uint8_t quality = second_quality < 0 ? 0 : static_cast<uint8_t>(second_quality);
+  if (first == 'B' || first == 'E') quality = 1;
+  if (first == 'M') quality = 0x82;
+  return quality;
+}
+
+}  // namespace
+
 bool parse_element_record(std::string_view line, const NCDC_columns& columns, NCDC_element_record& record,
                           std::string& error)
 {
-  record = NCDC_element_record{};
   const std::size_t b = columns.has_station_column ? 49 : 18;
-  record.station = trim(field(line, 5, 6));
-  record.element_code = field(line, b + 3, 4);
+  // The record's strings keep their storage from line to line.
+  std::string_view station = field_view(line, 5, 6);
+  while (!station.empty() && (station.back() == ' ' || station.back() == '\t')) station.remove_suffix(1);
+  while (!station.empty() && (station.front() == ' ' || station.front() == '\t')) station.remove_prefix(1);
+  record.station.assign(station.data(), station.size());
+  assign_field(record.element_code, line, b + 3, 4);
   record.element = element_row(record.element_code);
-  record.units_column = field(line, b + 8, 2);
+  assign_field(record.units_column, line, b + 8, 2);
+  record.units_known = false;
+  record.units_code = 0;
+  record.multiplier = 1.0f;
   if (const NCDC_units* units = find_ncdc_units(record.units_column)) {
     record.units_known = true;
     record.units_code = units->units_code;
     record.multiplier = units->multiplier;
   }
+  record.year = 0;
+  record.month = 0;
+  record.days_read = 0;
+  // A line that gives no values leaves no days of an earlier line behind.
+  const auto no_days = [&record] {
+    record.value = {};
+    record.first_flag = {};
+    record.second_flag = {};
+    record.quality = {};
+  };
 
   std::size_t used = 0;
   const int32_t year = field_int(line, b + 11, 4, used);
   if (used == 0 || year < 1 || year > 9999) {
+    no_days();
     error = "year \"" + field(line, b + 11, 4) + "\" is not a year";
     return false;
   }
   const int32_t month = field_int(line, b + 15, 2, used);
   if (used == 0 || month < 1 || month > 12) {
+    no_days();
     error = "month \"" + field(line, b + 15, 2) + "\" is not 1 to 12";
     return false;
   }
   record.year = static_cast<int16_t>(year);
   record.month = static_cast<uint8_t>(month);
 
-  const std::size_t group = columns.has_flag_columns ? 16 : 12;
+  const std::array<int16_t, 256>& qualities = flag_qualities();
+  const bool flags = columns.has_flag_columns;
+  const std::size_t group = flags ? 16 : 12;
+  const float multiplier = record.multiplier;
+  // A line that holds every day group whole, with its flags, is read without bounds checks.
+  const std::size_t last = b + 18 + 30 * group;
+  if (line.size() >= last + (flags ? 15 : 11)) {
+    const char* const text = line.data();
+    record.days_read = 31;
+    for (std::size_t d = 0; d < 31; ++d) {
+      const std::size_t p = b + 18 + d * group;
+      const int32_t number = value_field_int(text + p + 5, used);
+      record.value[d] = static_cast<float>(number) * multiplier;
+      uint8_t quality = 0;
+      if (flags) {
+        record.first_flag[d] = text[p + 12];
+        record.second_flag[d] = text[p + 14];
+        quality = day_quality(qualities, text[p + 12], text[p + 14]);
+      } else {
+        record.first_flag[d] = record.second_flag[d] = ' ';
+      }
+      // A day without a number, or with the archive's missing value, holds no measurement.
+      if ((used == 0 || number == ncdc_missing_value) && quality < 0x80) quality = 0x80;
+      record.quality[d] = quality;
+    }
+    return true;
+  }
   for (std::size_t d = 0; d < 31; ++d) {
     const std::size_t p = b + 18 + d * group;
     // A value field the line's end cuts through holds part of a number ("   4" of "   45"):
@@ -318,19 +409,15 @@ bool parse_element_record(std::string_view line, const NCDC_columns& columns, NC
     if (whole) record.days_read = d + 1;
     const int32_t number = whole ? field_int(line, p + 5, 6, used) : 0;
     if (!whole) used = 0;
-    record.value[d] = static_cast<float>(number) * record.multiplier;
+    record.value[d] = static_cast<float>(number) * multiplier;
     uint8_t quality = 0;
-    if (columns.has_flag_columns) {
+    if (flags) {
       record.first_flag[d] = p + 12 < line.size() ? line[p + 12] : ' ';
       record.second_flag[d] = p + 14 < line.size() ? line[p + 14] : ' ';
-      ncdc_flag_quality(record.second_flag[d], quality);
-      const char first = record.first_flag[d];
-      if (first == 'B' || first == 'E') quality = 1;
-      if (first == 'M') quality = 0x82;
+      quality = day_quality(qualities, record.first_flag[d], record.second_flag[d]);
     } else {
       record.first_flag[d] = record.second_flag[d] = ' ';
     }
-    // A day without a number, or with the archive's missing value, holds no measurement.
     if ((used == 0 || number == ncdc_missing_value) && quality < 0x80) quality = 0x80;
     record.quality[d] = quality;
   }

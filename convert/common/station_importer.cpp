@@ -71,6 +71,8 @@ class Station_database {
   }
 
   std::size_t last_use = 0;
+  // The station's entry of the import's result.
+  Station_import* summary = nullptr;
   // What this opening stored, counted as on file once the database is finished.
   std::map<std::string, Station_element_tally> pending;
   std::size_t pending_values = 0;
@@ -126,6 +128,8 @@ void stationwx_import_format_convertor::load_NCDC_station_list(const std::string
 Station_import_result stationwx_import_format_convertor::convert(const std::string& filter)
 {
   result_ = Station_import_result{};
+  last_station_ = nullptr;
+  progress_station_ = nullptr;
   Line_reader in(station_file_);
   if (!in.is_open()) {
     reporter_.problem(in.error());
@@ -140,11 +144,12 @@ Station_import_result stationwx_import_format_convertor::convert(const std::stri
   result_.started = true;
   columns_ = detect_columns(line);
   in.next(line);  // the ruler under the header
+  // One record and message take every line in turn, keeping their storage.
+  NCDC_element_record record;
+  std::string error;
   while (in.next(line)) {
     if (line.empty()) continue;
     ++result_.lines;
-    NCDC_element_record record;
-    std::string error;
     if (!parse_element_record(line, columns_, record, error)) {
       report(in.line_number(), error + "; line skipped");
       continue;
@@ -167,6 +172,7 @@ Station_import_result stationwx_import_format_convertor::convert(const std::stri
     result_.read_failed = true;
   }
   for (auto& [key, db] : databases_) close(*db);
+  last_station_ = nullptr;
   databases_.clear();
   reporter_.finish();
   return result_;
@@ -181,6 +187,8 @@ void stationwx_import_format_convertor::report(std::size_t line_number, const st
 
 Station_database& stationwx_import_format_convertor::station_database(const std::string& station)
 {
+  // Lines of one station follow one another: the station of the line before is not looked up.
+  if (last_station_ && last_station_->station() == station) return use(*last_station_);
   auto found = databases_.find(station);
   if (found == databases_.end()) {
     found = databases_.emplace(station, std::make_unique<Station_database>(station)).first;
@@ -206,7 +214,13 @@ Station_database& stationwx_import_format_convertor::station_database(const std:
       ++result_.location_files_missing;
     }
   }
-  Station_database& db = *found->second;
+  last_station_ = found->second.get();
+  last_station_->summary = &result_.stations[station];
+  return use(*last_station_);
+}
+
+Station_database& stationwx_import_format_convertor::use(Station_database& db)
+{
   db.last_use = ++use_counter_;
   if (!db.is_open()) {
     std::size_t open = 0;
@@ -224,11 +238,16 @@ Station_database& stationwx_import_format_convertor::station_database(const std:
 void stationwx_import_format_convertor::store(const NCDC_element_record& record, std::size_t line_number)
 {
   Station_database& db = station_database(record.station);
-  Station_import& summary = result_.stations[record.station];
-  const std::string progress = record.station + ' ' + std::to_string(record.year);
-  if (progress != last_progress_) {
-    reporter_.progress(progress);
-    last_progress_ = progress;
+  Station_import& summary = *db.summary;
+  // The progress text changes only with the station or the year.
+  if (&db != progress_station_ || record.year != progress_year_) {
+    std::string progress = record.station + ' ' + std::to_string(record.year);
+    if (progress != last_progress_) {
+      reporter_.progress(progress);
+      last_progress_ = std::move(progress);
+    }
+    progress_station_ = &db;
+    progress_year_ = record.year;
   }
   // A database whose write failed takes no more lines.
   if (db.write_failed()) close(db);
@@ -270,18 +289,21 @@ void stationwx_import_format_convertor::store(const NCDC_element_record& record,
   bool created = false;
   database->set_days(record.value.data(), attributes.data(), static_cast<uint16_t>(days), first_day, units, layout,
                      created, false, statuses.data());
-  for (int d = 1; d <= days; ++d) {
-    if (statuses[d - 1] == QWD_set_status::units_not_converted) {
-      report(line_number, std::string("cannot convert ") + record.element_code + " from units \"" +
-                              record.units_column + "\"; line's values not stored");
-      return;
-    }
-    ++tally.values;
-    if (record.quality[d - 1] >= QWD_attribute_missing) ++tally.missing;
+  // The days stored, up to the first whose units could not be converted.
+  int stored = 0;
+  std::size_t missing = 0;
+  for (; stored < days && statuses[stored] != QWD_set_status::units_not_converted; ++stored)
+    if (record.quality[stored] >= QWD_attribute_missing) ++missing;
+  if (stored > 0) {
+    tally.values += static_cast<std::size_t>(stored);
+    tally.missing += missing;
     tally.first_year = std::min<int>(tally.first_year, record.year);
     tally.last_year = std::max<int>(tally.last_year, record.year);
-    ++db.pending_values;
+    db.pending_values += static_cast<std::size_t>(stored);
   }
+  if (stored < days)
+    report(line_number, std::string("cannot convert ") + record.element_code + " from units \"" +
+                            record.units_column + "\"; line's values not stored");
 }
 
 void stationwx_import_format_convertor::close(Station_database& db)

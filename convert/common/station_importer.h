@@ -71,6 +71,8 @@ class stationwx_import_format_convertor {
  private:
   void report(std::size_t line_number, const std::string& message);
   Station_database& station_database(const std::string& station);
+  // Marks the database used last, closing the one used longest ago when too many are open.
+  Station_database& use(Station_database& db);
   void store(const NCDC_element_record& record, std::size_t line_number);
   void close(Station_database& db);
 
@@ -82,5 +84,9 @@ class stationwx_import_format_convertor {
   std::map<std::string, std::unique_ptr<Station_database>> databases_;
   std::size_t use_counter_ = 0;
   std::string last_progress_;
+  // The database of the line stored last, and the station and year of the progress shown last.
+  Station_database* last_station_ = nullptr;
+  const Station_database* progress_station_ = nullptr;
+  int progress_year_ = -1;
   Station_import_result result_;
 };
