@@ -97,17 +97,11 @@ std::string trim(std::string text)
 
 constexpr int32_t ncdc_missing_value = -99999;
 
-// The integer at the start of the field [pos, pos + width) of the line, read in place as
-// strtoll reads the field's text (places beyond the line's end are blanks): blanks, a sign,
-// then digits. `used` counts the characters up to the last digit, 0 when there is none.
-// For fields of at most nine characters, which cannot overflow.
-int32_t field_int(std::string_view line, std::size_t pos, std::size_t width, std::size_t& used)
+// The integer at the start of the characters [start, end), read as strtoll reads them:
+// blanks, a sign, then digits. `used` counts the characters up to the last digit, 0 when
+// there is none. For at most nine characters, which cannot overflow.
+inline int32_t span_int(const char* const start, const char* const end, std::size_t& used)
 {
-  used = 0;
-  if (pos >= line.size()) return 0;
-  // Blanks beyond the line's end neither start nor continue a number: the field ends there.
-  const char* const start = line.data() + pos;
-  const char* const end = start + std::min(width, line.size() - pos);
   const char* p = start;
   while (p != end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r')) ++p;
   bool negative = false;
@@ -115,9 +109,19 @@ int32_t field_int(std::string_view line, std::size_t pos, std::size_t width, std
   int32_t value = 0;
   const char* const digits = p;
   for (; p != end && *p >= '0' && *p <= '9'; ++p) value = value * 10 + (*p - '0');
-  if (p == digits) return 0;
-  used = static_cast<std::size_t>(p - start);
-  return negative ? -value : value;
+  used = p == digits ? 0 : static_cast<std::size_t>(p - start);
+  return p == digits ? 0 : (negative ? -value : value);
+}
+
+// The integer at the start of the field [pos, pos + width) of the line, read in place
+// (places beyond the line's end are blanks, which neither start nor continue a number:
+// the field ends there).
+int32_t field_int(std::string_view line, std::size_t pos, std::size_t width, std::size_t& used)
+{
+  used = 0;
+  if (pos >= line.size()) return 0;
+  const char* const start = line.data() + pos;
+  return span_int(start, start + std::min(width, line.size() - pos), used);
 }
 
 // The element row of a four-character code through a table sorted once: the last row of
@@ -303,16 +307,7 @@ void assign_field(std::string& text, std::string_view line, std::size_t pos, std
 // field_int reads it.
 inline int32_t value_field_int(const char* p, std::size_t& used)
 {
-  const char* const start = p;
-  const char* const end = p + 6;
-  while (p != end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r')) ++p;
-  bool negative = false;
-  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  int32_t value = 0;
-  const char* const digits = p;
-  for (; p != end && *p >= '0' && *p <= '9'; ++p) value = value * 10 + (*p - '0');
-  used = p == digits ? 0 : static_cast<std::size_t>(p - start);
-  return p == digits ? 0 : (negative ? -value : value);
+  return span_int(p, p + 6, used);
 }
 
 // The quality of a day from its flags.
