@@ -113,12 +113,14 @@ QWD_time_stamped_record_item* QWD_time_stamped_record_list::update(const WREN::D
 {
   if (sorted_index_usable()) {
     auto at = std::lower_bound(by_start.begin(), by_start.end(), earliest, starts_before);
-    const bool same_start = at != by_start.end() && QWD_compare_date_time((*at)->earliest_date_time, earliest) == 0;
+    const bool same_start =
+        at != by_start.end() && QWD_compare_date_time((*at)->earliest_date_time, earliest) == 0;
     // While no spans overlap, only the neighbours by start can meet the new span.
     if (!overlapping) {
       const auto before = at;
       const auto after = same_start ? at + 1 : at;
-      if (before != by_start.begin() && QWD_compare_date_time((*(before - 1))->latest_date_time, earliest) >= 0)
+      if (before != by_start.begin() &&
+          QWD_compare_date_time((*(before - 1))->latest_date_time, earliest) >= 0)
         overlapping = true;
       if (after != by_start.end() && QWD_compare_date_time((*after)->earliest_date_time, latest) <= 0)
         overlapping = true;
@@ -521,15 +523,30 @@ void QWD_indexed_database::set_days(const float* values, uint8_t* attributes, ui
     created = created || made;
     // A year of daily values whose spans do not overlap others' takes every day of its
     // year that follows, found, converted and indexed once.
-    const QWD_variable_index_item* item = record && creation_layout.get_code() != 0
-                                              ? indexes.find_index(creation_layout.get_code(), creation_layout.variable_code)
-                                              : nullptr;
+    const QWD_variable_index_item* item =
+        record && creation_layout.get_code() != 0
+            ? indexes.find_index(creation_layout.get_code(), creation_layout.variable_code)
+            : nullptr;
     const bool daily_year = record && record->is_data_set() && record->has_year_time_stamp() &&
                             (record->time_step_units_code == QWD_step_day ||
                              record->time_step_units_code > QWD_step_highest_time_code);
     const QWD_units_conversion conversion(units, record ? record->get_units_code() : 0);
     const bool convertible = units == 0 || conversion.possible();
-    if (!daily_year || !item || item->has_overlapping_spans() || !convertible) {
+    uint16_t index = QWD_no_index;
+    uint32_t run = 0;
+    if (daily_year && item && !item->has_overlapping_spans() && convertible) {
+      WREN::Date_time earliest = QWD_date_time(0), latest = QWD_date_time(0);
+      record_span(*record, earliest, latest);
+      if (record->time_step_units_code > QWD_step_highest_time_code)
+        record->time_step_units_code = QWD_step_day;
+      index = record->time_step_index(query.target_date_time);
+      // The span lies within one year: its days follow one another by number.
+      if (day >= earliest.date_num && day <= latest.date_num && index != QWD_no_index)
+        run = std::min<uint32_t>({uint32_t(count - i), uint32_t(latest.date_num - day + 1),
+                                  index <= 0x7FFF ? 0x8000u - index : 1u});
+    }
+    if (run == 0) {
+      // One day the general way, which says why it was not stored when it was not.
       QWD_set_status outcome = QWD_set_status::no_record;
       if (record)
         set_in_record(*record, values[i], query.target_date_time, units, attributes[i], override_safety,
@@ -539,15 +556,6 @@ void QWD_indexed_database::set_days(const float* values, uint8_t* attributes, ui
       ++i;
       continue;
     }
-    WREN::Date_time earliest = QWD_date_time(0), latest = QWD_date_time(0);
-    record_span(*record, earliest, latest);
-    if (record->time_step_units_code > QWD_step_highest_time_code) record->time_step_units_code = QWD_step_day;
-    uint16_t index = record->time_step_index(query.target_date_time);
-    const uint16_t run_start = i;
-    // The span lies within one year: its days follow one another by number.
-    uint32_t run = 0;
-    if (day >= earliest.date_num && day <= latest.date_num && index != QWD_no_index)
-      run = std::min<uint32_t>({uint32_t(count - i), uint32_t(latest.date_num - day + 1), index <= 0x7FFF ? 0x8000u - index : 1u});
     // Stored in pieces through buffers on the stack: the converted values, and the asked
     // attributes that tell which values were refused.
     constexpr uint32_t piece = 128;
@@ -559,8 +567,8 @@ void QWD_indexed_database::set_days(const float* values, uint8_t* attributes, ui
       for (uint32_t k = 0; k < n; ++k)
         converted[k] = units != 0 ? conversion.convert(values[at + k]) : values[at + k];
       if (statuses) std::copy_n(attributes + at, n, asked);
-      record->set_run(static_cast<uint16_t>(index + done), converted, attributes + at, static_cast<uint16_t>(n),
-                      override_safety);
+      record->set_run(static_cast<uint16_t>(index + done), converted, attributes + at,
+                      static_cast<uint16_t>(n), override_safety);
       if (statuses)
         for (uint32_t k = 0; k < n; ++k)
           statuses[at + k] =
@@ -568,17 +576,8 @@ void QWD_indexed_database::set_days(const float* values, uint8_t* attributes, ui
       done += n;
     }
     i = static_cast<uint16_t>(i + run);
-    day += static_cast<int32_t>(run);
-    // The day after the run may open the next year.
-    if (i != run_start) day = next_day(day - 1);
-    // A day the record cannot index goes the general way, which says why.
-    if (i == run_start) {
-      QWD_set_status outcome = QWD_set_status::no_record;
-      set_in_record(*record, values[i], QWD_date_time(day, 0), units, attributes[i], override_safety, outcome);
-      if (statuses) statuses[i] = outcome;
-      day = next_day(day);
-      ++i;
-    }
+    // The day after the run's last may open the next year.
+    day = next_day(day + static_cast<int32_t>(run) - 1);
   }
 }
 

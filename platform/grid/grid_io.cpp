@@ -243,10 +243,13 @@ void encode(float value, unsigned char* p)
   p[3] = static_cast<unsigned char>(bits >> 24);
 }
 
-bool read_at(int fd, unsigned char* data, size_t size, off_t offset)
+// Reads or writes (`transfer` is pread or pwrite) all `size` bytes at `offset`, going on
+// after short transfers and interruptions; false when the file ends or fails first.
+template <typename Bytes, typename Transfer>
+bool transfer_at(int fd, Bytes* data, size_t size, off_t offset, Transfer transfer)
 {
   while (size > 0) {
-    const ssize_t n = ::pread(fd, data, size, offset);
+    const ssize_t n = transfer(fd, data, size, offset);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     data += n;
@@ -256,17 +259,14 @@ bool read_at(int fd, unsigned char* data, size_t size, off_t offset)
   return true;
 }
 
+bool read_at(int fd, unsigned char* data, size_t size, off_t offset)
+{
+  return transfer_at(fd, data, size, offset, ::pread);
+}
+
 bool write_at(int fd, const unsigned char* data, size_t size, off_t offset)
 {
-  while (size > 0) {
-    const ssize_t n = ::pwrite(fd, data, size, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-    offset += n;
-  }
-  return true;
+  return transfer_at(fd, data, size, offset, ::pwrite);
 }
 
 off_t cell_offset(const Layer& layer, int row, int col)
