@@ -137,7 +137,8 @@ int element_row(std::string_view code)
     for (int i = 0; ncdc_element_labels[i] && ncdc_element_labels[i][0]; ++i)
       sorted.push_back({ncdc_element_labels[i], i});
     // Stable, so that of equal labels the last row comes last.
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Row& a, const Row& b) { return a.label < b.label; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Row& a, const Row& b) { return a.label < b.label; });
     return sorted;
   }();
   auto it = std::upper_bound(rows.begin(), rows.end(), code,
@@ -373,26 +374,25 @@ bool parse_element_record(std::string_view line, const NCDC_columns& columns, NC
   const bool flags = columns.has_flag_columns;
   const std::size_t group = flags ? 16 : 12;
   const float multiplier = record.multiplier;
+  // One day from its number (`used` 0: none) and flags. A day without a number, or with the
+  // archive's missing value, holds no measurement.
+  const auto store_day = [&](std::size_t d, int32_t number, std::size_t used, char first, char second) {
+    record.value[d] = static_cast<float>(number) * multiplier;
+    record.first_flag[d] = first;
+    record.second_flag[d] = second;
+    uint8_t quality = flags ? day_quality(qualities, first, second) : 0;
+    if ((used == 0 || number == ncdc_missing_value) && quality < 0x80) quality = 0x80;
+    record.quality[d] = quality;
+  };
   // A line that holds every day group whole, with its flags, is read without bounds checks.
   const std::size_t last = b + 18 + 30 * group;
   if (line.size() >= last + (flags ? 15 : 11)) {
     const char* const text = line.data();
     record.days_read = 31;
     for (std::size_t d = 0; d < 31; ++d) {
-      const std::size_t p = b + 18 + d * group;
-      const int32_t number = value_field_int(text + p + 5, used);
-      record.value[d] = static_cast<float>(number) * multiplier;
-      uint8_t quality = 0;
-      if (flags) {
-        record.first_flag[d] = text[p + 12];
-        record.second_flag[d] = text[p + 14];
-        quality = day_quality(qualities, text[p + 12], text[p + 14]);
-      } else {
-        record.first_flag[d] = record.second_flag[d] = ' ';
-      }
-      // A day without a number, or with the archive's missing value, holds no measurement.
-      if ((used == 0 || number == ncdc_missing_value) && quality < 0x80) quality = 0x80;
-      record.quality[d] = quality;
+      const char* const p = text + b + 18 + d * group;
+      const int32_t number = value_field_int(p + 5, used);
+      store_day(d, number, used, flags ? p[12] : ' ', flags ? p[14] : ' ');
     }
     return true;
   }
@@ -404,17 +404,9 @@ bool parse_element_record(std::string_view line, const NCDC_columns& columns, NC
     if (whole) record.days_read = d + 1;
     const int32_t number = whole ? field_int(line, p + 5, 6, used) : 0;
     if (!whole) used = 0;
-    record.value[d] = static_cast<float>(number) * multiplier;
-    uint8_t quality = 0;
-    if (flags) {
-      record.first_flag[d] = p + 12 < line.size() ? line[p + 12] : ' ';
-      record.second_flag[d] = p + 14 < line.size() ? line[p + 14] : ' ';
-      quality = day_quality(qualities, record.first_flag[d], record.second_flag[d]);
-    } else {
-      record.first_flag[d] = record.second_flag[d] = ' ';
-    }
-    if ((used == 0 || number == ncdc_missing_value) && quality < 0x80) quality = 0x80;
-    record.quality[d] = quality;
+    const char first = flags && p + 12 < line.size() ? line[p + 12] : ' ';
+    const char second = flags && p + 14 < line.size() ? line[p + 14] : ' ';
+    store_day(d, number, used, first, second);
   }
   return true;
 }
