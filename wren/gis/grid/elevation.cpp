@@ -43,13 +43,14 @@ void GIS_elevation_grid::remove_sink_cells()
     float* row = z + static_cast<size_t>(r) * n_cols;
     for (int c = 1; c < n_cols - 1; ++c) {
       const float cell = row[c];
-      if (cell == no_data) continue;
       const float north = row[c - n_cols];
       const float east = row[c + 1];
       const float west = row[c - 1];
       const float south = row[c + n_cols];
       if (north == no_data || east == no_data || west == no_data || south == no_data) continue;
-      if (cell < north && cell < east && cell < west && cell < south)
+      // A void of one cell among data is filled like a pit, whatever the no-data value is, so
+      // that water routed across it finds a level surface rather than a hole.
+      if (cell == no_data || (cell < north && cell < east && cell < west && cell < south))
         row[c] = std::min(std::min(north, east), std::min(west, south));
     }
   }

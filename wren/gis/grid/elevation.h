@@ -20,9 +20,9 @@ class GIS_elevation_grid : public GIS_grid_float_32 {
   explicit GIS_elevation_grid(const GIS_grid_int16& other) : GIS_grid_float_32(other) {}
 
   // One pass over the interior cells, row by row from the north, each row from the west: a
-  // cell strictly lower than each of its four edge neighbours is raised to the lowest of
-  // them, in place. A cell holding the no-data value, or with a neighbour holding it, is
-  // left as it is; cells of the outer border never change.
+  // cell strictly lower than each of its four edge neighbours, or holding the no-data value
+  // while all four hold data, takes the lowest of them, in place. A cell with a neighbour
+  // holding the no-data value is left as it is; cells of the outer border never change.
   void remove_sink_cells();
 };
 

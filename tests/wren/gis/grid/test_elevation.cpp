@@ -14,10 +14,12 @@ namespace {
 
 constexpr float nd = -9999.f;
 
-GIS_elevation_grid grid_of(const std::vector<std::vector<float>>& rows, float cell_size = 1.f)
+GIS_elevation_grid grid_of(const std::vector<std::vector<float>>& rows, float cell_size = 1.f,
+                           float no_data = nd)
 {
   GIS_elevation_grid g;
-  g.initialize(static_cast<int16_t>(rows.size()), static_cast<int16_t>(rows[0].size()), cell_size, nd, 0, 0);
+  g.initialize(static_cast<int16_t>(rows.size()), static_cast<int16_t>(rows[0].size()), cell_size, no_data, 0,
+               0);
   for (size_t r = 0; r < rows.size(); ++r)
     for (size_t c = 0; c < rows[r].size(); ++c)
       g.set_at(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
@@ -34,20 +36,30 @@ std::vector<std::vector<float>> rows_of(const GIS_grid_float_32& g)
 
 }  // namespace
 
-TEST(SinkRemoval, OnlyStrictSingleCellPitsAmongDataAreRaised)
+TEST(SinkRemoval, StrictSingleCellPitsAndSingleCellVoidsAmongDataAreRaised)
 {
+  constexpr float high = 3e38f;  // a no-data value above every elevation
   struct Case {
     const char* what;
     std::vector<std::vector<float>> before, after;
+    float no_data = nd;
   } cases[] = {
       {"a pit rises to its lowest edge neighbour; diagonals play no part",
        {{1, 7, 1}, {8, 5, 9}, {1, 10, 1}},
        {{1, 7, 1}, {8, 7, 9}, {1, 10, 1}}},
       {"a flat pit stays", {{9, 5, 9}, {9, 5, 9}, {9, 9, 9}}, {{9, 5, 9}, {9, 5, 9}, {9, 9, 9}}},
       {"a pit beside no-data stays", {{9, nd, 9}, {9, 5, 9}, {9, 9, 9}}, {{9, nd, 9}, {9, 5, 9}, {9, 9, 9}}},
-      {"a no-data cell is never raised",
-       {{9, 7, 9}, {8, nd, 9}, {9, 10, 9}},
-       {{9, 7, 9}, {8, nd, 9}, {9, 10, 9}}},
+      {"a single-cell void takes its lowest edge neighbour; diagonals play no part",
+       {{1, 7, nd}, {8, nd, 9}, {nd, 10, 1}},
+       {{1, 7, nd}, {8, 7, 9}, {nd, 10, 1}}},
+      {"a void filled from above no-data too",
+       {{high, 7, high}, {8, high, 9}, {high, 10, high}},
+       {{high, 7, high}, {8, 7, 9}, {high, 10, high}},
+       high},
+      {"a void beside another void stays",
+       {{9, 7, 9, 9}, {8, nd, nd, 9}, {9, 10, 9, 9}},
+       {{9, 7, 9, 9}, {8, nd, nd, 9}, {9, 10, 9, 9}}},
+      {"a void on the border stays", {{9, nd, 9}, {9, 9, 9}, {9, 9, 9}}, {{9, nd, 9}, {9, 9, 9}, {9, 9, 9}}},
       {"pits on the border stay",
        {{1, 9, 1, 9}, {9, 9, 9, 0}, {9, 9, 9, 9}},
        {{1, 9, 1, 9}, {9, 9, 9, 0}, {9, 9, 9, 9}}},
@@ -56,7 +68,7 @@ TEST(SinkRemoval, OnlyStrictSingleCellPitsAmongDataAreRaised)
        {{9, 9, 9, 9}, {9, 2, 2, 9}, {9, 9, 9, 9}}},
   };
   for (const Case& c : cases) {
-    GIS_elevation_grid g = grid_of(c.before);
+    GIS_elevation_grid g = grid_of(c.before, 1.f, c.no_data);
     g.remove_sink_cells();
     EXPECT_EQ(rows_of(g), c.after) << c.what;
   }
