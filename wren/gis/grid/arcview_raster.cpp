@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "platform/os/path_map.h"
+#include "platform/os/regular_file.h"
 #include "platform/os/replace_file.h"
 #include "wren/gis/grid/raster_text.h"
+#include "wren/gis/grid/read_failure.h"
 
 namespace WREN {
 
@@ -69,7 +71,7 @@ Header_key key_of(const std::string& word)
 bool scan_header(ArcView_raster_header& h, Raster_tokens& tokens, std::string& pending, bool skip_unknown,
                  std::string& why)
 {
-  bool centre_x = false, centre_y = false;
+  bool centre_x = false, centre_y = false, cell_size_given = false;
   std::string word, value;
   pending.clear();
   while (tokens.next(word)) {
@@ -117,13 +119,17 @@ bool scan_header(ArcView_raster_header& h, Raster_tokens& tokens, std::string& p
         h.yllcorner_f = static_cast<float>(number);
         centre_y = key == Header_key::yllcenter;
         break;
-      case Header_key::cellsize:
-        if (!(number >= 0) || !std::isfinite(number)) {
+      case Header_key::cellsize: {
+        // Slopes divide by the cell size: it must stay a finite number above 0 as a float.
+        const float size = static_cast<float>(number);
+        if (!(size > 0) || !std::isfinite(size)) {
           why = "line " + std::to_string(line) + ": the cell size " + value + " is not a positive number";
           return false;
         }
-        h.header_cell_size = static_cast<float>(number);
+        h.header_cell_size = size;
+        cell_size_given = true;
         break;
+      }
       case Header_key::nodata:
         h.header_NODATA_value = static_cast<float>(number);
         break;
@@ -133,6 +139,10 @@ bool scan_header(ArcView_raster_header& h, Raster_tokens& tokens, std::string& p
   }
   if (h.ncols < 1 || h.nrows < 1) {
     why = std::string("the header gives no ") + (h.ncols < 1 ? "\"ncols\"" : "\"nrows\"");
+    return false;
+  }
+  if (!cell_size_given) {
+    why = "the header gives no \"cellsize\"";
     return false;
   }
   if (centre_x) h.xllcorner_f -= h.header_cell_size / 2;
@@ -159,9 +169,20 @@ std::string header_line(const char* key, const std::string& value)
 
 bool ArcView_raster_header::read(std::istream& strm, std::string* why)
 {
-  Raster_tokens tokens(strm.rdbuf());
-  std::string pending, reason;
-  const bool ok = scan_header(*this, tokens, pending, false, reason);
+  std::string reason;
+  bool ok = false;
+  if (!strm.rdbuf()) {
+    reason = "there is no text to read";
+  } else {
+    try {
+      Raster_tokens tokens(strm.rdbuf());
+      std::string pending;
+      ok = scan_header(*this, tokens, pending, false, reason);
+    } catch (const std::exception& failure) {
+      reason = "cannot be read: " + failure_reason(failure);
+      ok = false;
+    }
+  }
   if (!ok && why) *why = reason;
   return ok;
 }
@@ -207,23 +228,44 @@ std::string ArcView_raster_file::header_path() const
 bool ArcView_raster_file::read_header()
 {
   error.clear();
-  const std::string name = header_path();
-  std::ifstream in(platform::resolve_path(name), std::ios::binary);
-  if (!in) return fail("cannot open the raster header " + name + ": " + std::strerror(errno));
-  Raster_tokens tokens(in.rdbuf());
-  std::string pending, why;
-  if (!scan_header(*this, tokens, pending, binary, why)) return fail(name + " " + why);
-  return true;
+  std::string name = filename.get();
+  try {
+    name = header_path();
+    const std::string path = platform::resolve_path(name);
+    if (const std::string problem = platform::regular_file_problem(path); !problem.empty())
+      return fail("cannot open the raster header " + name + ": " + problem);
+    std::filebuf in;
+    if (!in.open(path, std::ios::in | std::ios::binary))
+      return fail("cannot open the raster header " + name + ": " + std::strerror(errno));
+    Raster_tokens tokens(&in);
+    std::string pending, why;
+    if (!scan_header(*this, tokens, pending, binary, why)) return fail(name + " " + why);
+    return true;
+  } catch (const std::exception& failure) {
+    return fail("cannot read the raster header " + name + ": " + failure_reason(failure));
+  }
 }
 
 bool ArcView_raster_file::read()
+{
+  try {
+    return read_cells();
+  } catch (const std::exception& failure) {
+    return fail("cannot read the raster " + filename.get() + ": " + failure_reason(failure));
+  }
+}
+
+bool ArcView_raster_file::read_cells()
 {
   if (!read_header()) return false;
   // A file too small for the cells its header promises is refused before they are
   // allocated: a float takes 4 bytes, a value of a text raster at least a digit and a blank.
   const std::string name = filename.get();
+  const std::string path = platform::resolve_path(name);
+  if (const std::string problem = platform::regular_file_problem(path); !problem.empty())
+    return fail("cannot open the raster " + name + ": " + problem);
   std::error_code ec;
-  const uintmax_t size = std::filesystem::file_size(platform::resolve_path(name), ec);
+  const uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec) return fail("cannot read the raster " + name + ": " + ec.message());
   const uintmax_t cells = static_cast<uintmax_t>(nrows) * static_cast<uintmax_t>(ncols);
   if (binary ? size < cells * 4 : size + 1 < cells * 2)
@@ -238,9 +280,13 @@ bool ArcView_raster_file::read()
 bool ArcView_raster_file::read_ASCII_raster()
 {
   const std::string name = filename.get();
-  std::ifstream in(platform::resolve_path(name), std::ios::binary);
-  if (!in) return fail("cannot open the raster " + name + ": " + std::strerror(errno));
-  Raster_tokens tokens(in.rdbuf());
+  const std::string path = platform::resolve_path(name);
+  if (const std::string problem = platform::regular_file_problem(path); !problem.empty())
+    return fail("cannot open the raster " + name + ": " + problem);
+  std::filebuf in;
+  if (!in.open(path, std::ios::in | std::ios::binary))
+    return fail("cannot open the raster " + name + ": " + std::strerror(errno));
+  Raster_tokens tokens(&in);
   ArcView_raster_header again;
   std::string word, why;
   if (!scan_header(again, tokens, word, false, why)) return fail(name + " " + why);
@@ -264,14 +310,26 @@ bool ArcView_raster_file::read_ASCII_raster()
 bool ArcView_raster_file::read_binary_raster()
 {
   const std::string name = filename.get();
-  std::ifstream in(platform::resolve_path(name), std::ios::binary);
-  if (!in) return fail("cannot open the raster " + name + ": " + std::strerror(errno));
+  const std::string path = platform::resolve_path(name);
+  if (const std::string problem = platform::regular_file_problem(path); !problem.empty())
+    return fail("cannot open the raster " + name + ": " + problem);
+  std::filebuf in;
+  if (!in.open(path, std::ios::in | std::ios::binary))
+    return fail("cannot open the raster " + name + ": " + std::strerror(errno));
   const size_t total = static_cast<size_t>(get_rows()) * get_cols();
   float* cells = cell_data();
   // The cells are read straight into the grid and turned around when the file's byte order
   // is not the machine's.
-  in.read(reinterpret_cast<char*>(cells), static_cast<std::streamsize>(total * 4));
-  const size_t got = static_cast<size_t>(in.gcount()) / 4;
+  size_t got = 0;
+  try {
+    got = static_cast<size_t>(
+              in.sgetn(reinterpret_cast<char*>(cells), static_cast<std::streamsize>(total * 4))) /
+          4;
+  } catch (const std::exception& failure) {
+    // Bytes that came in before the failure are no cells of the grid.
+    clear();
+    return fail("cannot read the raster " + name + ": " + failure_reason(failure));
+  }
   if ((byteorder == MSBFIRST) != (std::endian::native == std::endian::big))
     for (size_t i = 0; i < got; ++i) swap_bytes(cells + i);
   if (got < total) {
@@ -295,7 +353,11 @@ std::string ArcView_raster_file::header_text() const
 bool ArcView_raster_file::write() const
 {
   error.clear();
-  return binary ? write_binary_raster() : write_ASCII_raster();
+  try {
+    return binary ? write_binary_raster() : write_ASCII_raster();
+  } catch (const std::exception& failure) {
+    return fail("cannot write the raster " + filename.get() + ": " + failure_reason(failure));
+  }
 }
 
 bool ArcView_raster_file::write_ASCII_raster() const

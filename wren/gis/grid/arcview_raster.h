@@ -27,8 +27,9 @@ class ArcView_raster_header {
   // or "xllcenter", "yllcorner" or "yllcenter", "cellsize", "NODATA_value" and "byteorder",
   // in any order and letter case (the last of a repeated key wins). The first word that is
   // not a key ends the header; it is taken from the stream. A centre is turned into the
-  // corner half a cell away. False, with `why` filled when given, when a value cannot be
-  // read or the header does not give 1 to 32767 rows and columns.
+  // corner half a cell away. False, with `why` filled when given, when the stream cannot be
+  // read, a value cannot be read, or the header does not give 1 to 32767 rows and columns
+  // and a finite cell size above 0. The stream's state is left as it is.
   bool read(std::istream& strm, std::string* why = nullptr);
   // One line per key, the key in a field of 14 characters; the byte-order line only for a
   // float raster. Returns the stream's state.
@@ -49,13 +50,14 @@ class ArcView_raster_file : public ArcView_raster_header, public GIS_grid_float_
                       const GIS_grid_float_32& grid);
 
   // Reads the header: a float raster's from the ".hdr" file beside it (found ignoring
-  // letter case), a text raster's from the file itself. False when it cannot be opened or
-  // is not a valid header (get_error says why).
+  // letter case), a text raster's from the file itself. False when it is not a regular file,
+  // cannot be read or is not a valid header (get_error says why).
   bool read_header();
   // Reads the header, allocates the grid (cell size and no-data value from the header) and
-  // reads the cells. False, with get_error naming the file, when the header is bad, the
-  // cells cannot be allocated or the file holds fewer readable values than the header
-  // promises; cells not read keep the no-data value.
+  // reads the cells. False, with get_error naming the file, when a file is not a regular
+  // file or cannot be read, the header is bad, the cells cannot be allocated or the file
+  // holds fewer readable values than the header promises; cells not read keep the no-data
+  // value.
   bool read();
   // Writes the grid (a float raster in the byte order of `byteorder`, with its header
   // file); each file is replaced whole or left as it was. False when a file could not be
@@ -71,6 +73,7 @@ class ArcView_raster_file : public ArcView_raster_header, public GIS_grid_float_
   bool write_binary_raster() const;
 
  private:
+  bool read_cells();
   std::string header_path() const;
   std::string header_text() const;
   bool fail(const std::string& why) const;

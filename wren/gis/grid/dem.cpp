@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 
 #include "platform/os/path_map.h"
+#include "platform/os/regular_file.h"
+#include "wren/gis/grid/read_failure.h"
 
 namespace WREN {
 
@@ -44,8 +47,10 @@ int32_t integer_field(const std::string& record, size_t first, size_t width)
   return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-// A real number written with "D" (or "E") before its exponent; 0 when it cannot be read.
-double real_text(std::string text)
+// A real number written with "D" (or "E") before its exponent, as written: infinite or
+// not-a-number when the text says so, not-a-number when it lies beyond the range of a double;
+// 0 when the text holds no number.
+double real_text_as_written(std::string text)
 {
   for (char& c : text)
     if (c == 'D' || c == 'd') c = 'E';
@@ -54,12 +59,15 @@ double real_text(std::string text)
   if (!text.empty() && *begin == '+') ++begin;
   double value = 0;
   const auto result = std::from_chars(begin, text.data() + text.size(), value);
-  return result.ec == std::errc() && std::isfinite(value) ? value : 0;
+  if (result.ec == std::errc::result_out_of_range) return std::numeric_limits<double>::quiet_NaN();
+  return result.ec == std::errc() ? value : 0;
 }
 
+// A field that only describes the file: 0 unless it holds a finite number.
 double real_field(const std::string& record, size_t first, size_t width)
 {
-  return real_text(columns(record, first, width));
+  const double value = real_text_as_written(columns(record, first, width));
+  return std::isfinite(value) ? value : 0;
 }
 
 bool is_blank(int c)
@@ -190,9 +198,11 @@ void GIS_DEM_record_A::read(const std::string& record)
   plane_units = integer_field(record, 529, 6);
   elevation_units = integer_field(record, 535, 6);
   polygon_sizes = integer_field(record, 541, 6);
+  // The corners give the grid's extent: a corner that is not a finite number is kept as
+  // written, for identify_rows_columns to refuse.
   for (size_t i = 0; i < 4; ++i) {
-    ground_coords[i][0] = real_field(record, 547 + 48 * i, 24);
-    ground_coords[i][1] = real_field(record, 571 + 48 * i, 24);
+    ground_coords[i][0] = real_text_as_written(columns(record, 547 + 48 * i, 24));
+    ground_coords[i][1] = real_text_as_written(columns(record, 571 + 48 * i, 24));
   }
   minimum_elevation = real_field(record, 739, 24);
   maximum_elevation = real_field(record, 763, 24);
@@ -252,6 +262,9 @@ bool GIS_digital_elevation_model::identify_rows_columns(int16_t& i_rows, int16_t
   if (!(x_spacing >= 1) || !(y_spacing >= 1))
     return fail(name + " record A: the sample spacing (x " + number(x_spacing) + ", y " + number(y_spacing) +
                 ") is missing or below 1");
+  for (const auto& corner : ground_coords)
+    if (!std::isfinite(corner[0]) || !std::isfinite(corner[1]))
+      return fail(name + " record A: a corner coordinate is not a finite number");
   const double east = std::max(ground_coords[2][0], ground_coords[3][0]);
   const double west = std::min(ground_coords[1][0], ground_coords[0][0]);
   const double north = std::max(ground_coords[2][1], ground_coords[1][1]);
@@ -282,9 +295,21 @@ bool GIS_digital_elevation_model::identify_rows_columns(int16_t& i_rows, int16_t
 bool GIS_digital_elevation_model::read()
 {
   error.clear();
+  try {
+    return read_file();
+  } catch (const std::exception& failure) {
+    return fail("cannot read the elevation model " + file_name.get() + ": " + failure_reason(failure));
+  }
+}
+
+bool GIS_digital_elevation_model::read_file()
+{
   const std::string name = file_name.get();
+  const std::string path = platform::resolve_path(name);
+  if (const std::string problem = platform::regular_file_problem(path); !problem.empty())
+    return fail("cannot open the elevation model " + name + ": " + problem);
   std::filebuf file;
-  if (!file.open(platform::resolve_path(name), std::ios::in | std::ios::binary))
+  if (!file.open(path, std::ios::in | std::ios::binary))
     return fail("cannot open the elevation model " + name + ": " + std::strerror(errno));
 
   // Record A fills the first line, or the first 1024 bytes of a file without line ends.

@@ -55,7 +55,9 @@ enum elevation_units_of_measure { UNITLESS_ELEVATION, FEET_ELEVATION, METER_ELEV
 enum accuracy_codes { UNKNOWN_ACCURACY, SPECIFIED_IN_RECORD_C };
 
 // Record A as read: each field by its columns in the record; a field that is blank or
-// cannot be read as a number is 0.
+// cannot be read as a number is 0. A corner coordinate that is not a finite number ("INF",
+// "NaN", beyond the range of a double) keeps an infinite or not-a-number value, for the
+// reader to refuse; any other such field is 0.
 struct GIS_DEM_record_A {
   std::string cell_name;  // 40 characters as read
   std::string free_text;  // 40 characters as read
@@ -115,19 +117,21 @@ class GIS_digital_elevation_model : public GIS_grid_int16 {
   // the file's elevations are in feet, truncated toward zero and held to the 16-bit range;
   // void samples (-32767) stay no-data. The cell size is the x spacing in metres (converted
   // from feet) for files in metres or feet, 30 for geographic files. False, with get_error
-  // naming the file and the record, when the file cannot be opened, its spacing is below 1,
-  // its dimensions are not 1 to 32767 rows and columns, or a profile is malformed, short or
-  // out of order; the samples read before such a profile stay.
+  // naming the file and the record, when the file is not a regular file or cannot be read,
+  // a corner is not a finite number, its spacing is below 1, its dimensions are not 1 to
+  // 32767 rows and columns, or a profile is malformed, short or out of order; the samples
+  // read before such a profile stay.
   bool read();
   void set_from_record_A(const GIS_DEM_record_A& record);
-  // The dimensions from the four vertices and the spacing; false when they cannot be
-  // computed or lie outside 1 to 32767.
+  // The dimensions from the four vertices and the spacing; false when a vertex is not a
+  // finite number or the dimensions cannot be computed or lie outside 1 to 32767.
   bool identify_rows_columns(int16_t& i_rows, int16_t& i_cols);
 
   const std::string& get_error() const { return error; }
 
  private:
   std::string error;
+  bool read_file();
   bool fail(const std::string& why);
 };
 

@@ -1,9 +1,12 @@
 // ESRI text and float rasters: headers in any order, case and length, both byte orders,
 // damaged files reported by name, and rasters written and read back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +84,10 @@ TEST(AsciiRaster, BadHeadersAndShortOrDamagedValuesFailNamingTheFile)
       {"ncols three\nnrows 2\n", "\"three\""},
       {"ncols 3\ncellsize 1\n1 2 3\n", "\"nrows\""},
       {"ncols 3\nnrows 2\ncellsize -5\n", "cell size"},
+      {"ncols 3\nnrows 2\ncellsize 0\n1 2 3 4 5 6\n", "line 3: the cell size 0"},
+      {"ncols 3\nnrows 2\ncellsize inf\n1 2 3 4 5 6\n", "line 3: the cell size inf"},
+      {"ncols 3\nnrows 2\ncellsize nan\n1 2 3 4 5 6\n", "line 3: the cell size nan"},
+      {"ncols 3\nnrows 2\nxllcorner 0\n1 2 3 4 5 6\n", "no \"cellsize\""},
       {"", "\"ncols\""},
   };
   for (const Case& c : cases) {
@@ -107,6 +114,52 @@ TEST(AsciiRaster, BadHeadersAndShortOrDamagedValuesFailNamingTheFile)
   ArcView_raster_file missing(File_name(tree.path("none.asc")));
   EXPECT_FALSE(missing.read());
   EXPECT_NE(missing.get_error().find("none.asc"), std::string::npos);
+}
+
+TEST(RasterFiles, FoldersPipesAndUnreadableFilesFailNamingTheFile)
+{
+  Temp_tree tree;
+  const std::string header = "ncols 1\nnrows 1\ncellsize 1\n";
+  tree.write("folder.asc/x", "");
+  tree.write("hdr_folder.flt", std::string(4, '\0'));
+  tree.write("hdr_folder.hdr/x", "");
+  tree.write("flt_folder.flt/x", "");
+  tree.write("flt_folder.hdr", header);
+  ASSERT_EQ(::mkfifo(tree.path("pipe.asc").c_str(), 0600), 0);
+  tree.write("pipe_hdr.flt", std::string(4, '\0'));
+  ASSERT_EQ(::mkfifo(tree.path("pipe_hdr.hdr").c_str(), 0600), 0);
+  // Reading /proc/self/mem from its start fails with an input/output error: a regular file
+  // whose every read fails.
+  std::filesystem::create_symlink("/proc/self/mem", tree.path("mem.asc"));
+  tree.write("mem_hdr.flt", std::string(4, '\0'));
+  std::filesystem::create_symlink("/proc/self/mem", tree.path("mem_hdr.hdr"));
+  struct Case {
+    const char* file;
+    const char* named;
+    const char* said;
+  } cases[] = {
+      {"folder.asc", "folder.asc", "is a folder"},
+      {"hdr_folder.flt", "hdr_folder.hdr", "is a folder"},
+      {"flt_folder.flt", "flt_folder.flt", "is a folder"},
+      {"pipe.asc", "pipe.asc", "a pipe"},
+      {"pipe_hdr.flt", "pipe_hdr.hdr", "a pipe"},
+      {"mem.asc", "mem.asc", "Input/output error"},
+      {"mem_hdr.flt", "mem_hdr.hdr", "Input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ArcView_raster_file raster(File_name(tree.path(c.file)));
+    EXPECT_FALSE(raster.read());
+    EXPECT_NE(raster.get_error().find(tree.path(c.named)), std::string::npos) << raster.get_error();
+    EXPECT_NE(raster.get_error().find(c.said), std::string::npos) << raster.get_error();
+    EXPECT_FALSE(raster.has_cells());
+  }
+
+  std::ifstream mem("/proc/self/mem", std::ios::binary);
+  ArcView_raster_header header_only;
+  std::string why;
+  EXPECT_FALSE(header_only.read(mem, &why));
+  EXPECT_NE(why.find("Input/output error"), std::string::npos) << why;
 }
 
 TEST(FloatRaster, BothByteOrdersAndUpperCaseNamesReadTheSameCells)
@@ -138,7 +191,7 @@ TEST(FloatRaster, BothByteOrdersAndUpperCaseNamesReadTheSameCells)
   EXPECT_NE(short_raster.get_error().find("short.flt holds 5 of the 6"), std::string::npos)
       << short_raster.get_error();
   EXPECT_FALSE(short_raster.has_cells()) << "refused before the cells are allocated";
-  tree.write("huge.asc", "ncols 32767\nnrows 32767\n1 2 3\n");
+  tree.write("huge.asc", "ncols 32767\nnrows 32767\ncellsize 1\n1 2 3\n");
   ArcView_raster_file huge(File_name(tree.path("huge.asc")));
   EXPECT_FALSE(huge.read());
   EXPECT_NE(huge.get_error().find("huge.asc holds fewer than the 1073676289 cells"), std::string::npos)

@@ -1,7 +1,9 @@
 // USGS elevation models built field by field as the standard lays them out: records with
 // and without line ends, units, spacing, voids and damaged profiles.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -163,4 +165,47 @@ TEST_F(Dem, DamagedFilesFailNamingTheFileAndKeepWhatWasRead)
   GIS_digital_elevation_model none(DEM_filename(tree.path("none.dem")));
   EXPECT_FALSE(none.read());
   EXPECT_EQ(none.get_rows(), 0);
+}
+
+TEST_F(Dem, CornersThatAreNotFiniteNumbersAreRefused)
+{
+  // Record A's eight corner coordinates: x and y of the south-west, north-west, north-east
+  // and south-east vertices, 24 columns each from column 547.
+  struct Case {
+    int coordinate;
+    const char* text;
+  } cases[] = {{4, "INF"}, {1, "NaN"}, {6, "1.0D+999"}, {2, "-Infinity"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text = dem_file(Dem_recipe());
+    text.replace(546 + 24 * c.coordinate, 24, right(c.text, 24));
+    tree.write("corner.dem", text);
+    GIS_digital_elevation_model dem(DEM_filename(tree.path("corner.dem")));
+    EXPECT_FALSE(dem.read());
+    EXPECT_NE(
+        dem.get_error().find(tree.path("corner.dem") + " record A: a corner coordinate is not a finite"),
+        std::string::npos)
+        << dem.get_error();
+    EXPECT_FALSE(dem.has_cells());
+  }
+}
+
+TEST_F(Dem, FoldersPipesAndUnreadableFilesFailNamingTheFile)
+{
+  tree.write("folder.dem/x", "");
+  ASSERT_EQ(::mkfifo(tree.path("pipe.dem").c_str(), 0600), 0);
+  // Reading /proc/self/mem from its start fails with an input/output error.
+  std::filesystem::create_symlink("/proc/self/mem", tree.path("mem.dem"));
+  struct Case {
+    const char* file;
+    const char* said;
+  } cases[] = {{"folder.dem", "is a folder"}, {"pipe.dem", "a pipe"}, {"mem.dem", "Input/output error"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    GIS_digital_elevation_model dem(DEM_filename(tree.path(c.file)));
+    EXPECT_FALSE(dem.read());
+    EXPECT_NE(dem.get_error().find(tree.path(c.file)), std::string::npos) << dem.get_error();
+    EXPECT_NE(dem.get_error().find(c.said), std::string::npos) << dem.get_error();
+    EXPECT_EQ(dem.get_rows(), 0);
+  }
 }
