@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/os/path_map.h"
+#include "platform/os/regular_file.h"
 
 namespace {
 
@@ -348,6 +349,10 @@ std::unique_ptr<Layer> open_layer(std::string_view name)
     if (fs::is_regular_file(flt, ec)) target = flt;
   } else if (!fs::exists(found, ec)) {
     fail("grid layer " + in_quotes(name) + " does not exist");
+    return nullptr;
+  } else if (const std::string problem = platform::regular_file_problem(found); !problem.empty()) {
+    // GDAL would wait on a pipe for a writer, or read a device without end.
+    fail("cannot open grid layer " + in_quotes(name) + ": " + problem);
     return nullptr;
   }
 

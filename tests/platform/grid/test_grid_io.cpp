@@ -1,6 +1,7 @@
 // Grid layers through GDAL: layers created, written, closed and read back; windows that
 // do not match a layer; ASCII grids read through GDAL; failures as negative results.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -107,6 +108,12 @@ TEST_F(GridIo, OpeningFailsForWhatIsNoGridAndCallsOnClosedChannelsFail)
   EXPECT_LT(CellLayerOpen(tree.path("empty_folder"), grid_read_only, grid_row_io, &type, &size), 0);
   double bounds[4] = {};
   EXPECT_LT(BndCellRead(tree.path("empty_folder"), bounds), 0);
+  ASSERT_EQ(::mkfifo(tree.path("pipe.flt").c_str(), 0600), 0);
+  EXPECT_LT(CellLayerOpen(tree.path("pipe.flt"), grid_read_only, grid_row_io, &type, &size), 0)
+      << "refused, not waited on";
+  EXPECT_NE(grid_io_last_error().find("pipe.flt\": is not a regular file (a pipe)"), std::string::npos)
+      << grid_io_last_error();
+  EXPECT_LT(BndCellRead(tree.path("pipe.flt"), bounds), 0);
   make_layer(tree.path("out"));
   EXPECT_LT(CellLayerOpen(tree.path("out"), grid_read_write, grid_row_io, &type, &size), 0);
 
