@@ -13,11 +13,25 @@
 #include <vector>
 
 #include "platform/gui/app.h"
+#include "platform/os/command_line.h"
+#include "platform/os/durability.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/ui.h"
 #include "plotview/plotview_form.h"
 
 namespace {
+
+const platform::Program_usage program_info{
+    "plotview",
+    "1.0",
+    "Usage: plotview [database]",
+    "Shows a simulation's output database (\"recorded.qwd\") one year at a time: weather and\n"
+    "crop graphs and soil-profile colour plots. The database is only read; without one the\n"
+    "file requester asks for it.\n"
+    "Exit status: 0 when the window was closed (or the requester cancelled), 1 when the\n"
+    "database is missing, damaged or has no soil profile record, 2 for a wrong command line.\n",
+    0,
+    1};
 
 // The command line as typed: the toolkit would read names that are not UTF-8 differently.
 std::vector<std::string> arguments;
@@ -59,7 +73,14 @@ wxIMPLEMENT_APP_NO_MAIN(Plotview_app);
 
 int main(int argc, char** argv)
 {
-  arguments.assign(argv + 1, argv + argc);
-  const int result = wxEntry(argc, argv);
+  platform::report_file_size_limit_as_error();
+  const platform::Command_line command = platform::read_command_line(argc, argv, program_info);
+  if (command.exit_status) return *command.exit_status;
+  arguments = command.operands;
+  // The command line has been read: the toolkit gets the program's name alone, so that it
+  // takes no word of it for an option of its own.
+  int toolkit_argc = 1;
+  char* toolkit_argv[] = {argv[0], nullptr};
+  const int result = wxEntry(toolkit_argc, toolkit_argv);
   return ended_at_start ? start_status : result;
 }

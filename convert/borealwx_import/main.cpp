@@ -6,17 +6,21 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "convert/common/canadian.h"
 #include "convert/common/canadian_importer.h"
 #include "convert/common/command_line.h"
 #include "convert/common/import_reporter.h"
+#include "platform/os/command_line.h"
 #include "platform/os/durability.h"
 
 namespace {
 
-const Converter_program program_info{
-    "borealwx_import", "operation database input-file [fourth]",
+const platform::Program_usage program_info{
+    "borealwx_import",
+    converter_version,
+    "Usage: borealwx_import operation database input-file [fourth]",
     "Imports Canadian climate archive lines into the database (its extension becomes \".QWD\";\n"
     "a missing database is created, an existing one is appended to).\n"
     "  operation  read and not used (\"import\")\n"
@@ -31,7 +35,8 @@ const Converter_program program_info{
     "written (a full disk) is left as it was, and the summary says what was not stored.\n"
     "Exit status: 0 when records were written, 1 when nothing was or the database could not be\n"
     "written, 2 for a wrong command line.\n",
-    3, 4};
+    3,
+    4};
 
 // The closing summary: the records written by element; the exit status.
 int summary(const Canadian_import_result& result, const std::string& input)
@@ -73,12 +78,13 @@ int summary(const Canadian_import_result& result, const std::string& input)
 int main(int argc, char** argv)
 {
   platform::report_file_size_limit_as_error();
-  const Command_words command = read_command_line(argc, argv, program_info);
-  if (command.exit_code) return *command.exit_code;
-  if (command.words[1].empty()) return usage_error(program_info, "the database name is empty");
-  Console_import_reporter reporter(program_info.name);
-  Borealwx_import_format_convertor importer(command.words[1], command.words[2], reporter);
+  const platform::Command_line command = platform::read_command_line(argc, argv, program_info);
+  if (command.exit_status) return *command.exit_status;
+  const std::vector<std::string>& words = command.operands;
+  if (words[1].empty()) return platform::usage_error(program_info, "the database name is empty");
+  Console_import_reporter reporter(program_info.name.c_str());
+  Borealwx_import_format_convertor importer(words[1], words[2], reporter);
   const Canadian_import_result result = importer.convert();
   if (!result.started) return 1;
-  return summary(result, command.words[2]);
+  return summary(result, words[2]);
 }

@@ -11,12 +11,15 @@
 #include "convert/common/command_line.h"
 #include "convert/common/import_reporter.h"
 #include "convert/common/station_importer.h"
+#include "platform/os/command_line.h"
 #include "platform/os/durability.h"
 
 namespace {
 
-const Converter_program program_info{
-    "stationwx_import", "operation database station-file [station]",
+const platform::Program_usage program_info{
+    "stationwx_import",
+    converter_version,
+    "Usage: stationwx_import operation database station-file [station]",
     "Imports NCDC daily station records (one line per station, element and month) into one\n"
     "database per station, \"<station>.QWD\" in the working folder, and writes \"<station>.loc\"\n"
     "beside it for every station of the suite's station list (Database/Weather/NCDC/sodstn.txt\n"
@@ -29,7 +32,8 @@ const Converter_program program_info{
     "A station whose line in the station list is damaged gets no location file.\n"
     "Exit status: 0 when values were stored and every station's database and location file\n"
     "was written, 1 when not, 2 for a wrong command line.\n",
-    3, 4};
+    3,
+    4};
 
 // The closing summary: what each station's database received; the exit status.
 int summary(const Station_import_result& result, const std::string& station_file, const std::string& filter)
@@ -88,16 +92,16 @@ int summary(const Station_import_result& result, const std::string& station_file
 int main(int argc, char** argv)
 {
   platform::report_file_size_limit_as_error();
-  const Command_words command = read_command_line(argc, argv, program_info);
-  if (command.exit_code) return *command.exit_code;
-  const std::string& station_file = command.words[2];
-  const std::string filter = command.words.size() > 3 ? command.words[3] : std::string();
+  const platform::Command_line command = platform::read_command_line(argc, argv, program_info);
+  if (command.exit_status) return *command.exit_status;
+  const std::string& station_file = command.operands[2];
+  const std::string filter = command.operands.size() > 3 ? command.operands[3] : std::string();
 
   const std::string suite = AG_suite_paths::find_suite_folder("QWD/convert");
   const AG_suite_paths layout(WREN::Directory_name(suite + "/QWD"));
   const Simulation_paths paths(layout);
 
-  Console_import_reporter reporter(program_info.name);
+  Console_import_reporter reporter(program_info.name.c_str());
   stationwx_import_format_convertor importer(station_file, reporter);
   importer.load_NCDC_station_list(paths.NCDC_sodstn_txt);
   const Station_import_result result = importer.convert(filter);

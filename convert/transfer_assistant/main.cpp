@@ -11,10 +11,24 @@
 #include "convert/transfer_assistant/export_form.h"
 #include "convert/transfer_assistant/export_run.h"
 #include "platform/gui/app.h"
+#include "platform/os/command_line.h"
+#include "platform/os/durability.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/ui.h"
 
 namespace {
+
+const platform::Program_usage program_info{
+    "transfer_assistant",
+    "1.0",
+    "Usage: transfer_assistant [database [first-year [last-year]]]",
+    "Opens the export assistant's window on the database (its extension becomes \".QWD\"), the\n"
+    "years in its year fields (0 and 9999, every year, when absent). Without a database the\n"
+    "file requester asks for one. Each page's Export starts that format's converter from the\n"
+    "suite's convert folder; the files it writes go beside the database.\n"
+    "Exit status: 0 when the window was closed, 2 for a wrong command line.\n",
+    0,
+    3};
 
 // The command line as typed: the toolkit would read names that are not UTF-8 differently.
 std::vector<std::string> arguments;
@@ -40,7 +54,6 @@ class Transfer_app : public platform::gui::Window_app {
     reset_ag_suite_paths();
     return status;
   }
-
 };
 
 }  // namespace
@@ -49,6 +62,13 @@ wxIMPLEMENT_APP_NO_MAIN(Transfer_app);
 
 int main(int argc, char** argv)
 {
-  arguments.assign(argv + 1, argv + argc);
-  return wxEntry(argc, argv);
+  platform::report_file_size_limit_as_error();
+  const platform::Command_line command = platform::read_command_line(argc, argv, program_info);
+  if (command.exit_status) return *command.exit_status;
+  arguments = command.operands;
+  // The command line has been read: the toolkit gets the program's name alone, so that it
+  // takes no word of it for an option of its own.
+  int toolkit_argc = 1;
+  char* toolkit_argv[] = {argv[0], nullptr};
+  return wxEntry(toolkit_argc, toolkit_argv);
 }

@@ -1,6 +1,8 @@
 // The RZWQM exporter run as a user runs it, on databases built here through the library.
 #include <gtest/gtest.h>
 
+#include "convert/common/import_reporter.h"
+#include "convert/common/rzwqm_exporter.h"
 #include "qwd/database.h"
 #include "qwd/indexed_database.h"
 #include "qwd/record_kinds.h"
@@ -205,6 +207,105 @@ TEST(RzwqmExporter, NameTheFileSystemRefusesIsReported)
   EXPECT_NE(run.err.find("wxexport: " + name + ".QWD: File name too long; nothing exported"),
             std::string::npos)
       << run.err;
+}
+
+// ---- The exporter called in the test's own process: what it did comes back as a result,
+// what it tells the user goes through the reporter; it prints nothing.
+
+struct Export_reports : Import_reporter {
+  std::vector<std::string> lines;
+  void progress(const std::string& text) override { lines.push_back("progress " + text); }
+  void end_progress() override {}
+  void line_problem(const std::string& file, std::size_t line, const std::string& message) override
+  {
+    lines.push_back(file + ":" + std::to_string(line) + ": " + message);
+  }
+  void problem(const std::string& message) override { lines.push_back("problem " + message); }
+  void note(const std::string& line) override { lines.push_back("note " + line); }
+  void finish() override { lines.push_back("finish"); }
+};
+
+RZWQM_export_result export_quietly(const fs::path& database, int first, int last, Export_reports& reports)
+{
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  RZWQM_export_result result = export_rzwqm(database.string(), first, last, reports);
+  EXPECT_EQ(testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr(), "");
+  return result;
+}
+
+TEST(RzwqmExporterLibrary, TheResultTellsWhatWasWrittenAndTheReporterWhatIsMissing)
+{
+  Temp_tree tmp;
+  build_site(tmp.root / "site.QWD");
+  Export_reports reports;
+  const RZWQM_export_result result = export_quietly(tmp.root / "site.txt", 1990, 2010, reports);
+  EXPECT_TRUE(result.written);
+  EXPECT_EQ(result.database_file, (tmp.root / "site.QWD").string());
+  EXPECT_EQ(result.met_file, (tmp.root / "site.met").string());
+  EXPECT_EQ(result.brk_file, (tmp.root / "site.brk").string());
+  EXPECT_EQ(result.first_year, 2000);
+  EXPECT_EQ(result.last_year, 2000);
+  EXPECT_EQ(result.days, 366u);
+  EXPECT_EQ(result.days_with_data, 366u);
+  EXPECT_EQ(result.storms, 4u);
+  EXPECT_EQ(reports.lines, std::vector<std::string>{"finish"});
+  EXPECT_EQ(first_difference(read_file(tmp.root / "site.met"), read_file(data_folder + "/site.met")), "");
+
+  {
+    Site_database site(tmp.root / "thin.QWD");
+    site.location("THIN", "KS", 39.0f, -98.0f, 450.0f);
+    site.daily(QWD_STD_VC_max_temperature, QWD_STD_UC_celsius, date_num(1998, 1, 1), 3.0f);
+  }
+  Export_reports thin_reports;
+  const RZWQM_export_result thin = export_quietly(tmp.root / "thin.QWD", 0, 9999, thin_reports);
+  EXPECT_TRUE(thin.written);
+  EXPECT_EQ(thin.elements[0].missing, 365u);
+  EXPECT_EQ(thin.elements[1].missing, 364u);
+  EXPECT_EQ(thin.storms, 0u);
+  const std::string thin_path = (tmp.root / "thin.QWD").string();
+  EXPECT_EQ(thin_reports.lines.front(),
+            "problem " + thin_path + ": Tmin: 365 of 365 days missing, written as 0");
+  EXPECT_EQ(thin_reports.lines.size(), 7u);  // six elements, then the end
+  EXPECT_EQ(thin_reports.lines.back(), "finish");
+}
+
+TEST(RzwqmExporterLibrary, WhatCannotBeExportedIsAProblemAndWritesNoFile)
+{
+  Temp_tree tmp;
+  {
+    Site_database bare(tmp.root / "bare.QWD");
+    bare.daily(QWD_STD_VC_max_temperature, QWD_STD_UC_celsius, date_num(1998, 1, 1), 3.0f);
+  }
+  build_site(tmp.root / "site.QWD");
+  fs::create_directories(tmp.root / "folder");
+  struct Case {
+    std::string database;
+    int first, last;
+    std::string problem;
+  };
+  const std::string root = tmp.root.string();
+  const Case cases[] = {
+      {root + "/bare", 0, 9999, root + "/bare.QWD: no location record; nothing exported"},
+      {root + "/nowhere", 0, 9999, root + "/nowhere.QWD: no such database"},
+      {root + "/folder", 0, 9999, root + "/folder is a folder, not a database; nothing exported"},
+      {root + "/site", 1990, 1995,
+       root + "/site.QWD: no day in the years asked for (1990-1995) holds daily weather; nothing exported, "
+              "existing files are left as they were"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.database);
+    Export_reports reports;
+    const RZWQM_export_result result = export_quietly(c.database, c.first, c.last, reports);
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.met_file + result.brk_file, "");
+    EXPECT_EQ(reports.lines, (std::vector<std::string>{"problem " + c.problem, "finish"}));
+  }
+  for (const char* name : {"bare", "nowhere", "site"}) {
+    EXPECT_FALSE(fs::exists(tmp.root / (std::string(name) + ".met"))) << name;
+    EXPECT_FALSE(fs::exists(tmp.root / (std::string(name) + ".brk"))) << name;
+  }
+  EXPECT_FALSE(fs::exists(tmp.root / "nowhere.QWD"));
 }
 
 }  // namespace

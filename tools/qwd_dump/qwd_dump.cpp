@@ -8,10 +8,23 @@
 #include <string>
 
 #include "platform/os/c_numbers.h"
+#include "platform/os/command_line.h"
+#include "platform/os/durability.h"
 #include "platform/os/text_encoding.h"
 #include "qwd/record_file.h"
 
 namespace {
+
+const platform::Program_usage program_info{
+    "qwd_dump",
+    "1.0",
+    "usage: qwd_dump DATABASE",
+    "Lists every record of a database: offset, code, body length and decoded fields.\n"
+    "The file is only read. Exit status: 0 every record read, 1 the file cannot be\n"
+    "read, is damaged or holds a record that does not load (the reasons go to\n"
+    "standard error), 2 a wrong command line.\n",
+    1,
+    1};
 
 std::string hex(uint32_t value)
 {
@@ -83,8 +96,8 @@ std::string describe(WREN::Binary_record& record)
       line += " codes=" + std::to_string(l->country_code) + "/" + std::to_string(l->state_code) + "/" +
               std::to_string(l->county_code);
     if (l->available_data & QWD_location_names)
-      line +=
-          " names=" + in_quotes(l->country_name) + "/" + in_quotes(l->state_name) + "/" + in_quotes(l->county_name);
+      line += " names=" + in_quotes(l->country_name) + "/" + in_quotes(l->state_name) + "/" +
+              in_quotes(l->county_name);
     if (l->available_data & QWD_location_station) line += " station=" + std::to_string(l->station);
     if (l->available_data & QWD_location_description) line += " description=" + in_quotes(l->description);
     return line;
@@ -94,7 +107,8 @@ std::string describe(WREN::Binary_record& record)
            " warning=" + number(v->min_warning) + ".." + number(v->max_warning) +
            " error=" + number(v->min_error) + ".." + number(v->max_error) + " " + in_quotes(v->description);
   if (auto* u = dynamic_cast<QWD_units_definition_format_0_record*>(&record))
-    return "units definition " + hex(u->code) + " " + in_quotes(u->description) + " " + in_quotes(u->abbreviation);
+    return "units definition " + hex(u->code) + " " + in_quotes(u->description) + " " +
+           in_quotes(u->abbreviation);
   if (record.rec_code == QWD_free_space_code) return "freed space";
   if (auto* marker = dynamic_cast<QWD_marker_record*>(&record))
     return "marker" + (marker->unknown_data.empty()
@@ -107,34 +121,11 @@ std::string describe(WREN::Binary_record& record)
 
 int main(int argc, char** argv)
 {
-  const char* const usage = "usage: qwd_dump DATABASE\n";
-  const std::string word = argc == 2 ? argv[1] : "";
-  if (word == "--help") {
-    std::printf(
-        "%s"
-        "Lists every record of a database: offset, code, body length and decoded fields.\n"
-        "The file is only read. Exit status: 0 every record read, 1 the file cannot be\n"
-        "read, is damaged or holds a record that does not load (the reasons go to\n"
-        "standard error), 2 a wrong command line.\n",
-        usage);
-    return 0;
-  }
-  if (word == "--version") {
-    std::printf("qwd_dump 1.0\n");
-    return 0;
-  }
-  if (argc != 2 || (word.size() > 1 && word[0] == '-')) {
-    std::fprintf(stderr, "qwd_dump: %s\n%s",
-                 argc < 2   ? "no database named"
-                 : argc > 2 ? "too many arguments"
-                            : ("unknown option " + word).c_str(),
-                 usage);
-    return 2;
-  }
-  if (word.empty()) {
-    std::fprintf(stderr, "qwd_dump: the database name is empty\n%s", usage);
-    return 2;
-  }
+  platform::report_file_size_limit_as_error();
+  const platform::Command_line command = platform::read_command_line(argc, argv, program_info);
+  if (command.exit_status) return *command.exit_status;
+  const std::string& word = command.operands[0];
+  if (word.empty()) return platform::usage_error(program_info, "the database name is empty");
   std::error_code error;
   if (std::filesystem::is_directory(word, error)) {
     std::fprintf(stderr, "qwd_dump: %s is a folder, not a database\n", word.c_str());

@@ -13,17 +13,21 @@
 #include <vector>
 
 #include "agrotope/cpp/file_kinds.h"
+#include "platform/os/command_line.h"
+#include "platform/os/durability.h"
 #include "platform/os/path_map.h"
 #include "watershed/source/drainwick/simple_model.h"
 #include "wren/file_sys/file_name.h"
 
 namespace {
 
-enum Exit_status { balance_ok = 0, failed = 1, wrong_command_line = 2, balance_error = 3 };
+// A wrong command line ends with 2 (platform/os/command_line.h).
+enum Exit_status { balance_ok = 0, failed = 1, balance_error = 3 };
 
-constexpr const char* version = "1.0";
-constexpr const char* usage =
-    "usage: drainwick simulation-file\n"
+const platform::Program_usage program_info{
+    "drainwick",
+    "1.0",
+    "usage: drainwick simulation-file",
     "Runs the runoff model of one watershed cell on its simulation control file (\".SIM\").\n"
     "Reads the location and weather the file names, the storm database named after the\n"
     "location (\"<location>.QWD\") when there is one, and the cell's run-on database\n"
@@ -33,7 +37,9 @@ constexpr const char* usage =
     "Exit status: 0 when the water balance closes, 3 when it does not, 1 when an input is\n"
     "missing or damaged or an output cannot be written (nothing is written for a missing\n"
     "input), 2 for a wrong command line.\n"
-    "  --help     this text;  --version  the program's version\n";
+    "  --help     this text;  --version  the program's version\n",
+    1,
+    1};
 
 constexpr std::size_t most_messages = 10;
 
@@ -49,31 +55,11 @@ void report(const std::vector<std::string>& messages, const char* kind)
 
 int main(int argc, char** argv)
 {
-  std::vector<std::string> words;
-  bool options_end = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string word = argv[i];
-    if (!options_end && word.size() > 1 && word[0] == '-') {
-      if (word == "--") {
-        options_end = true;
-      } else if (word == "--help") {
-        std::cout << usage;
-        return balance_ok;
-      } else if (word == "--version") {
-        std::cout << "drainwick " << version << '\n';
-        return balance_ok;
-      } else {
-        std::cerr << "drainwick: unknown option " << word << '\n' << usage;
-        return wrong_command_line;
-      }
-      continue;
-    }
-    words.push_back(word);
-  }
-  if (words.size() != 1 || words[0].empty()) {
-    std::cerr << usage;
-    return wrong_command_line;
-  }
+  platform::report_file_size_limit_as_error();
+  const platform::Command_line command = platform::read_command_line(argc, argv, program_info);
+  if (command.exit_status) return *command.exit_status;
+  const std::vector<std::string>& words = command.operands;
+  if (words[0].empty()) return platform::usage_error(program_info, "the simulation file name is empty");
 
   // The name is made absolute before the working folder changes to its folder, so that a
   // name with a relative folder still names the same file.
