@@ -16,6 +16,9 @@ struct Canadian_element {
   uint32_t units_code = 0;
   float scale = 0;
   const char* description = "";
+  // The empty rows of the table (25, 57, 162 to 168) have neither units nor a scale: their
+  // numbers would all read as a good 0.
+  bool has_units() const { return units_code != 0 || scale != 0; }
 };
 // The row of an element 0-172.
 const Canadian_element& canadian_element(int element);

@@ -48,6 +48,9 @@ Canadian_import_result Borealwx_import_format_convertor::convert()
   if (in.line_number() == 0 && !in.failed()) reporter_.problem(input_ + ": empty file");
   write_incomplete_years();
   reporter_.end_progress();
+  for (const auto& [element, lines] : result_.lines_without_units)
+    reporter_.note("Element " + std::to_string(element) + ": " + std::to_string(lines) +
+                   (lines == 1 ? " line" : " lines") + " not imported (no units in the format's table)");
   if (database_ && !unusable_ && !database_->finish()) {
     // The database was cut back to what it held before: nothing of this run is on file.
     reporter_.problem(database_->get_problem());
@@ -119,6 +122,10 @@ void Borealwx_import_format_convertor::handle(const std::string& line, std::size
     return;
   }
   const Canadian_element& element = canadian_element(parsed.element);
+  if (!element.has_units()) {
+    skip_without_units(parsed.element, line_number);
+    return;
+  }
   const Canadian_kind_layout& kind = canadian_kind_layout(parsed.kind);
   switch (parsed.kind) {
     case Canadian_line_kind::monthly:
@@ -158,6 +165,17 @@ void Borealwx_import_format_convertor::handle(const std::string& line, std::size
     case Canadian_line_kind::other:
       return;
   }
+}
+
+// An element whose row has no units gives no value that means anything: every number would
+// be stored as a good 0. Its lines are counted, and the first of each element is reported.
+void Borealwx_import_format_convertor::skip_without_units(int element, std::size_t line_number)
+{
+  if (result_.lines_without_units[element]++ > 0) return;
+  reporter_.end_progress();
+  reporter_.line_problem(
+      input_, line_number,
+      "element " + std::to_string(element) + " has no units in the format's table; not imported");
 }
 
 Daily_data_record& Borealwx_import_format_convertor::pending(const Canadian_line& line,

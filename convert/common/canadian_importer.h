@@ -40,6 +40,8 @@ struct Canadian_import_result {
   std::map<int, Archive_element_tally> elements;  // by element number
   std::map<int, Archive_element_tally> elements_not_stored;
   std::map<int, std::size_t> hourly_lines_not_stored;  // by element number
+  // Lines of elements whose row has no units, by element number: none of them is stored.
+  std::map<int, std::size_t> lines_without_units;
 };
 
 class Borealwx_import_format_convertor {
@@ -61,6 +63,7 @@ class Borealwx_import_format_convertor {
   QWD_indexed_database* database();
   void append(QWD_data_record* record, int element, int year);
   void handle(const std::string& line, std::size_t line_number);
+  void skip_without_units(int element, std::size_t line_number);
   Daily_data_record& pending(const Canadian_line& line, const Canadian_element& element,
                              std::size_t line_number);
   void append_year(const Daily_data_record& year);

@@ -9,6 +9,10 @@
 
 namespace platform {
 
+// How long a writer waits for another program to finish writing the same file before it
+// gives up: every kind of file that writers lock waits the same.
+inline constexpr std::chrono::milliseconds writer_lock_wait{2000};
+
 class File_lock {
  public:
   File_lock() = default;

@@ -257,6 +257,60 @@ TEST(CanadianImporterLibrary, ResultTellsWhatWasWritten)
   EXPECT_EQ(attribute, 0);
 }
 
+TEST(CanadianImporterLibrary, ElementsWithoutUnitsAreNotImported)
+{
+  // The table's empty rows, in every kind of line; element 57 twice. Each would otherwise
+  // become a record of good zeros.
+  struct Case {
+    int element;
+    Kind kind;
+    int month;
+  };
+  const Case cases[] = {{57, Kind::daily, 1},           {25, Kind::monthly, 0}, {57, Kind::daily, 2},
+                        {162, Kind::hourly, 3},         {163, Kind::daily, 1},  {164, Kind::monthly, 0},
+                        {165, Kind::quarter_hourly, 3}, {166, Kind::daily, 1},  {167, Kind::hourly, 4},
+                        {168, Kind::monthly, 0}};
+  Temp_tree tmp;
+  std::string text = canadian(Kind::daily, "3012205", 1996, 1, 0, 1, month_values(100)) + "\n";
+  std::map<int, std::size_t> lines;
+  std::vector<std::string> expected;
+  std::size_t line_number = 1;
+  for (const Case& c : cases) {
+    text += canadian(c.kind, "3012205", 1996, c.month, 2, c.element,
+                     std::vector<Canadian_value>(96, {123, ' '})) +
+            "\n";
+    ++line_number;
+    if (lines[c.element]++ == 0)
+      expected.push_back("archive.txt:" + std::to_string(line_number) + ": element " +
+                         std::to_string(c.element) + " has no units in the format's table; not imported");
+  }
+  tmp.write("archive.txt", text);
+  expected.push_back("note Station 3012205 1996 element 1: 31 of 366 days; the others are marked missing");
+  for (const auto& [element, count] : lines)
+    expected.push_back("note Element " + std::to_string(element) + ": " + std::to_string(count) +
+                       (count == 1 ? " line" : " lines") + " not imported (no units in the format's table)");
+
+  Collecting_reporter reporter;
+  Borealwx_import_format_convertor importer(tmp.path("edmonton"), tmp.path("archive.txt"), reporter);
+  const Canadian_import_result result = importer.convert();
+  EXPECT_EQ(reporter.messages(), expected);
+  EXPECT_EQ(result.lines_without_units, lines);
+  EXPECT_EQ(result.lines_with_errors, 0u);
+  EXPECT_EQ(result.records_written, 1u);
+  EXPECT_EQ(result.records_not_stored, 0u);
+  ASSERT_EQ(result.elements.size(), 1u);
+  EXPECT_EQ(result.elements.count(1), 1u);
+
+  // The database holds element 1's year and nothing else.
+  QWD_indexed_database db(QWD_filename(result.database_file, "Database"), true);
+  ASSERT_TRUE(db.initialize());
+  std::vector<uint32_t> variables;
+  for (QWD_data_record* r = db.goto_BOF() ? db.goto_next_data_record() : nullptr; r;
+       r = db.goto_next_data_record())
+    variables.push_back(r->get_variable_code());
+  EXPECT_EQ(variables, std::vector<uint32_t>{QWD_STD_VC_max_temperature});
+}
+
 TEST(CanadianImporterLibrary, InputThatCannotBeOpenedWritesNothing)
 {
   Temp_tree tmp;

@@ -381,6 +381,25 @@ TEST(CanadianImporter, MonthsImportedFileByFileAllStay)
   EXPECT_FLOAT_EQ(stored_value(db, QWD_STD_VC_max_temperature, 1996, 2, 1, QWD_STD_UC_celsius).value, 20.1f);
 }
 
+TEST(CanadianImporter, ElementWithoutUnitsIsReportedOnceAndNotStored)
+{
+  Archive_setup setup;
+  std::string text;
+  for (int month = 1; month <= 3; ++month)
+    text += canadian(Kind::daily, "3012205", 1996, month, 0, 57, month_values(1996, month, 0)) + "\n";
+  const Program_output run = setup.import(text);
+  EXPECT_EQ(run.exit_status, 1);
+  const std::string message = "archive.txt:1: element 57 has no units in the format's table; not imported";
+  const std::size_t at = run.err.find(message);
+  EXPECT_NE(at, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("element 57 has no units", at + message.size()), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("no line gave a record to store"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("Element 57: 3 lines not imported (no units in the format's table)\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_FALSE(fs::exists(setup.work / "edmonton.QWD"));
+}
+
 TEST(CanadianImporter, NothingToImport)
 {
   Archive_setup setup;

@@ -19,9 +19,6 @@ namespace WREN {
 
 namespace {
 
-// How long a writer waits for another program to finish writing the same file.
-constexpr std::chrono::milliseconds writer_lock_wait{2000};
-
 // New copies handed to the system in one write once they reach this size.
 constexpr std::size_t write_batch = 64 * 1024;
 // Bytes read at once while the file is walked in order.
@@ -81,7 +78,7 @@ Binary_record_file::Binary_record_file(const char* file_name_, bool i_big_body_s
                                                             ? ": the file does not exist or cannot be read"
                                                             : ": the file cannot be opened for writing"));
   } else if (!i_read_only &&
-             !writer_lock.acquire(platform::resolve_path(get_file_name()), writer_lock_wait)) {
+             !writer_lock.acquire(platform::resolve_path(get_file_name()), platform::writer_lock_wait)) {
     // Nothing was written: the other program's file is left to it.
     close_file();
     report(get_file_name() + ": " + writer_lock.error());

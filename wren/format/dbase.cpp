@@ -1,5 +1,6 @@
 #include "wren/format/dbase.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "platform/os/c_numbers.h"
 #include "platform/os/durability.h"
 #include "platform/os/path_map.h"
+#include "platform/os/regular_file.h"
 #include "platform/os/text_compare.h"
 #include "wren/number_text.h"
 
@@ -537,19 +539,44 @@ std::int64_t dBase_file::record_offset(std::int32_t n) const
   return static_cast<std::int64_t>(header_length) + static_cast<std::int64_t>(n - 1) * record_length;
 }
 
+// The table read so far becomes a writer: it takes the writer's lock, then reopens the
+// file for writing. A writer that failed once does not try again (each try would wait for
+// the lock anew); the table stays readable.
 bool dBase_file::open_for_writing()
 {
   if (writable) return true;
-  if (closed || creating) return false;
-  if (file) std::fclose(file);
-  file = std::fopen(path.c_str(), "rb+");
-  stream_pos = -1;
-  if (!file) {
-    fail("cannot be opened for writing");
+  if (closed || creating || write_error) return false;
+  if (!writer_lock.acquire(path, platform::writer_lock_wait)) {
+    fail(writer_lock.error());
     write_error = true;
-    file = std::fopen(path.c_str(), "rb");
     return false;
   }
+  std::FILE* reopened = std::fopen(path.c_str(), "rb+");
+  if (!reopened) {
+    writer_lock.release();
+    fail("cannot be opened for writing");
+    write_error = true;
+    return false;
+  }
+  // Another writer may have finished with the file between our reading it and our lock:
+  // records appended or a table put in its place. Writing from what we read would then
+  // overwrite its records, so nothing is written.
+  struct stat was {};
+  struct stat now {};
+  const bool same_file =
+      !file || (::fstat(::fileno(file), &was) == 0 && ::fstat(::fileno(reopened), &now) == 0 &&
+                was.st_dev == now.st_dev && was.st_ino == now.st_ino);
+  if (!same_file || file_size_of(reopened) != file_end) {
+    std::fclose(reopened);
+    writer_lock.release();
+    fail(same_file ? "was changed by another program since it was read; nothing was written to it"
+                   : "was replaced by another program since it was read; nothing was written to it");
+    write_error = true;
+    return false;
+  }
+  if (file) std::fclose(file);
+  file = reopened;
+  stream_pos = -1;
   writable = true;
   return true;
 }
@@ -557,6 +584,7 @@ bool dBase_file::open_for_writing()
 bool dBase_file::create_header()
 {
   if (!creating || header_written || closed) return header_written;
+  if (write_error) return false;  // a table that could not be created is not tried again
   std::uint32_t field_bytes = 0;
   std::uint32_t count = 0;
   for (auto* node = actual_fields.get_head(); node; node = node->next) {
@@ -571,6 +599,14 @@ bool dBase_file::create_header()
   header_length = static_cast<std::uint16_t>(32 * count + 33);
   record_length = static_cast<std::uint16_t>(1 + field_bytes);
   if (path.empty()) path = platform::resolve_path(filename.get());
+  // The table that is replaced is locked first: a program writing it in place keeps it, and
+  // the lock is held until the new table is in its place.
+  if (platform::regular_file_problem(path).empty() &&
+      !writer_lock.acquire(path, platform::writer_lock_wait)) {
+    fail(writer_lock.error());
+    write_error = true;
+    return false;
+  }
   // A new table goes to a temporary file beside the old one (beside a link's target) and
   // replaces it only when closed, whole, with the old table's permissions.
   file = replacement.begin(path) ? replacement.stream() : nullptr;
@@ -821,6 +857,7 @@ bool dBase_file::close()
   }
   closed = true;
   writable = false;
+  writer_lock.release();
   return !write_error;
 }
 

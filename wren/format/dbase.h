@@ -7,6 +7,11 @@
 // declared field objects. Records are read and written in place; a record that was
 // changed is written back when the table moves on or is closed.
 //
+// A table that writes holds an advisory lock on its file (platform::File_lock) from its
+// first write until it is closed, so that two programs never write one table at once: a
+// second writer waits a short while, then fails with a message naming the file. A new
+// table locks the file it replaces. Readers take no lock and are never held up.
+//
 // Layout (little-endian): a 32-byte header, one 32-byte descriptor per field, 0x0D, then
 // the records: a deletion mark (" " or "*") followed by every field's bytes. No
 // end-of-file byte is written.
@@ -17,6 +22,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/os/file_lock.h"
 #include "platform/os/replace_file.h"
 #include "wren/datetime/date.h"
 #include "wren/file_sys/file_name.h"
@@ -341,6 +347,8 @@ class dBase_file : public dBase_header {
   std::vector<char> record_bytes;  // one record as read
   // A new table is written here, then put in place of `path` on closing.
   platform::Replacement_file replacement;
+  // Held from the first write until closing; released after the file is closed.
+  platform::File_lock writer_lock;
 
   void fail(const std::string& message);
   bool open_for_writing();

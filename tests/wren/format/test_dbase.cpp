@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/os/clock.h"
+#include "platform/os/file_lock.h"
 #include "platform/os/text_compare.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_tree.h"
@@ -640,6 +642,96 @@ TEST_F(DBase, DamagedTablesFailClearly)
     }
     EXPECT_EQ(file_bytes(p), b) << c.what;
   }
+}
+
+// Two crops in a new table at `p`.
+void write_two_crops(const std::string& p)
+{
+  Crops t(p, true);
+  for (const char* crop : {"MAIZE", "OATS"}) {
+    ASSERT_TRUE(t.new_record(1));
+    t.set_str("crop", crop);
+  }
+  ASSERT_TRUE(t.close()) << t.get_error();
+}
+
+std::vector<std::string> crops_of(const std::string& p)
+{
+  Crops t(p, false);
+  std::vector<std::string> out;
+  std::string s;
+  for (bool ok = t.goto_BOF(); ok; ok = t.goto_next(1)) out.push_back(t.crop->get(s, true));
+  return out;
+}
+
+TEST_F(DBase, ASecondWriterWaitsThenFailsNamingTheTable)
+{
+  const std::string p = path("crops.dbf");
+  write_two_crops(p);
+  {
+    // The first writer has written record 1 and holds the table.
+    Crops first(p, false);
+    ASSERT_TRUE(first.goto_BOF());
+    first.set_str("crop", "WHEAT");
+    ASSERT_TRUE(first.goto_next(1));
+    const Bytes held = file_bytes(p);
+
+    // Readers are not held up.
+    const auto reading = std::chrono::steady_clock::now();
+    EXPECT_EQ(crops_of(p), (std::vector<std::string>{"WHEAT", "OATS"}));
+    EXPECT_LT(std::chrono::steady_clock::now() - reading, std::chrono::milliseconds(500));
+
+    // A writer in place and a writer replacing the table both wait, then fail naming the
+    // file; neither changes it.
+    for (const bool creating : {false, true}) {
+      SCOPED_TRACE(creating ? "replacing" : "in place");
+      Crops second(p, creating);
+      const auto start = std::chrono::steady_clock::now();
+      if (creating) {
+        ASSERT_TRUE(second.new_record(1));
+      } else {
+        ASSERT_TRUE(second.goto_record(2));
+      }
+      second.set_str("crop", "RYE");
+      second.goto_BOF();
+      EXPECT_GE(std::chrono::steady_clock::now() - start, platform::writer_lock_wait);
+      EXPECT_FALSE(second.close());
+      EXPECT_EQ(second.get_error().rfind(p + ": another program is writing it", 0), 0u) << second.get_error();
+      EXPECT_EQ(file_bytes(p), held);
+    }
+    EXPECT_TRUE(first.close()) << first.get_error();
+  }
+  // Once the first has closed the table, the next writer writes.
+  {
+    Crops next(p, false);
+    ASSERT_TRUE(next.goto_record(2));
+    next.set_str("crop", "RYE");
+    EXPECT_TRUE(next.close()) << next.get_error();
+  }
+  EXPECT_EQ(crops_of(p), (std::vector<std::string>{"WHEAT", "RYE"}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(DBase, AWriterDoesNotOverwriteWhatAnotherWroteAfterItRead)
+{
+  const std::string p = path("crops.dbf");
+  write_two_crops(p);
+  Crops late(p, false);
+  ASSERT_TRUE(late.goto_BOF());  // read before the other writer appends
+  {
+    Crops other(p, false);
+    ASSERT_TRUE(other.new_record(1));
+    other.set_str("crop", "BARLEY");
+    ASSERT_TRUE(other.close()) << other.get_error();
+  }
+  const Bytes appended = file_bytes(p);
+  ASSERT_TRUE(late.new_record(1));
+  late.set_str("crop", "RYE");
+  EXPECT_FALSE(late.close());
+  EXPECT_EQ(late.get_error(),
+            p + ": was changed by another program since it was read; nothing was written to it");
+  EXPECT_EQ(file_bytes(p), appended);
+  EXPECT_EQ(crops_of(p), (std::vector<std::string>{"MAIZE", "OATS", "BARLEY"}));
 }
 
 TEST_F(DBase, FailedWritesAreReportedAndReplaceIsAtomic)
