@@ -111,7 +111,9 @@ class Base_weather : public Location_parameters_V3, public Sky, public Wind, pub
   // to the quality without a source). The current day's values and qualities change only
   // through the loads of the current day below. Cloud cover, potential
   // evapotranspiration and vapour pressure deficit are not taken from the source: 0,
-  // quality 128.
+  // quality 128. A derived weather may change how one element loads (the model weather
+  // estimates a missing solar radiation): the loads of the current day and the getters
+  // by date go through these.
   virtual double load_precipitation_m(uint8_t& quality, const WREN::Date_time& date_time)
   {
     return load_from_source(Weather_element::precipitation, quality, date_time);

@@ -3,7 +3,6 @@
 // another element's column, record, units or field shows here.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "qwd/database_query.h"
@@ -144,72 +143,54 @@ TEST(WeatherElements, TheDailyWeatherKeepsEachElementInItsOwnField)
   Agrotope_weather_class weather(LOC_filename(tree.path("site.loc")), true, NO_SNOW_PACK, 0, 0, false, false);
   weather.start(WREN::Date(march_1));
 
-  using Set = double (Base_weather::*)(double, uint8_t&);
+  using B = Base_weather;
+  using D = Date_weather;
   const struct {
     const char* name;
-    Set set;
+    double (B::*set)(double, uint8_t&);
     double given;
-    std::function<double()> current;
-    std::function<uint8_t()> quality;
+    double (B::*current)() const;
+    uint8_t (B::*quality)() const;
     double expected;
-    std::function<double()> by_date;
+    double (D::*by_date)(const WREN::Date&);  // null: not kept by date
   } cases[] = {
-      {"precipitation", &Base_weather::set_precipitation_mm, 12,
-       [&] { return weather.get_curr_precipitation(); }, [&] { return weather.get_precipitation_quality(); },
-       0.012, [&] { return weather.get_precipitation_m(march_1); }},
-      {"max temperature", &Base_weather::set_max_temperature, 25,
-       [&] { return weather.get_curr_max_temperature(); },
-       [&] { return weather.get_max_temperature_quality(); }, 25,
-       [&] { return weather.get_max_temperature(march_1); }},
-      {"min temperature", &Base_weather::set_min_temperature, 11,
-       [&] { return weather.get_curr_min_temperature(); },
-       [&] { return weather.get_min_temperature_quality(); }, 11,
-       [&] { return weather.get_min_temperature(march_1); }},
-      {"solar radiation", &Base_weather::set_solar_radiation, 18,
-       [&] { return weather.get_curr_solar_radiation(); },
-       [&] { return weather.get_solar_radiation_quality(); }, 18,
-       [&] { return weather.get_solar_radiation(march_1); }},
-      {"max relative humidity", &Base_weather::set_max_relative_humidity, 90,
-       [&] { return weather.get_curr_max_relative_humidity(); },
-       [&] { return weather.get_max_relative_humidity_quality(); }, 90,
-       [&] { return weather.get_max_relative_humidity(march_1); }},
-      {"min relative humidity", &Base_weather::set_min_relative_humidity, 40,
-       [&] { return weather.get_curr_min_relative_humidity(); },
-       [&] { return weather.get_min_relative_humidity_quality(); }, 40,
-       [&] { return weather.get_min_relative_humidity(march_1); }},
-      {"max dew point", &Base_weather::set_max_dew_point_temperature, 14,
-       [&] { return weather.get_curr_max_dew_point_temperature(); },
-       [&] { return weather.get_max_dew_point_temperature_quality(); }, 14,
-       [&] { return weather.get_max_dew_point_temperature(march_1); }},
-      {"min dew point", &Base_weather::set_min_dew_point_temperature, 6,
-       [&] { return weather.get_curr_min_dew_point_temperature(); },
-       [&] { return weather.get_min_dew_point_temperature_quality(); }, 6,
-       [&] { return weather.get_min_dew_point_temperature(march_1); }},
-      {"wind speed", &Base_weather::set_wind_speed_md, 172800,
-       [&] { return weather.get_curr_wind_speed_md(); }, [&] { return weather.get_wind_speed_quality(); },
-       172800, [&] { return weather.get_wind_speed_md(march_1); }},
-      {"cloud cover", &Base_weather::set_cloud_cover_percent, 30,
-       [&] { return weather.get_cloud_cover_fraction(); }, [&] { return weather.get_cloud_cover_quality(); },
-       0.3, nullptr},
-      {"pot evapotranspiration", &Base_weather::set_pot_evapotranspiration_mm, 5,
-       [&] { return weather.get_curr_pot_evapotranspiration(); },
-       [&] { return weather.get_pot_evapotranspiration_quality(); }, 0.005, nullptr},
-      {"vapor pressure deficit", &Base_weather::set_avg_vapor_pressure_deficit_kPa, 1.5,
-       [&] { return weather.get_curr_avg_vapor_pressure_deficit(); },
-       [&] { return weather.get_avg_vapor_pressure_deficit_quality(); }, 1.5, nullptr},
+      {"precipitation", &B::set_precipitation_mm, 12, &B::get_curr_precipitation,
+       &B::get_precipitation_quality, 0.012, &D::get_precipitation_m},
+      {"max temperature", &B::set_max_temperature, 25, &B::get_curr_max_temperature,
+       &B::get_max_temperature_quality, 25, &D::get_max_temperature},
+      {"min temperature", &B::set_min_temperature, 11, &B::get_curr_min_temperature,
+       &B::get_min_temperature_quality, 11, &D::get_min_temperature},
+      {"solar radiation", &B::set_solar_radiation, 18, &B::get_curr_solar_radiation,
+       &B::get_solar_radiation_quality, 18, &D::get_solar_radiation},
+      {"max relative humidity", &B::set_max_relative_humidity, 90, &B::get_curr_max_relative_humidity,
+       &B::get_max_relative_humidity_quality, 90, &D::get_max_relative_humidity},
+      {"min relative humidity", &B::set_min_relative_humidity, 40, &B::get_curr_min_relative_humidity,
+       &B::get_min_relative_humidity_quality, 40, &D::get_min_relative_humidity},
+      {"max dew point", &B::set_max_dew_point_temperature, 14, &B::get_curr_max_dew_point_temperature,
+       &B::get_max_dew_point_temperature_quality, 14, &D::get_max_dew_point_temperature},
+      {"min dew point", &B::set_min_dew_point_temperature, 6, &B::get_curr_min_dew_point_temperature,
+       &B::get_min_dew_point_temperature_quality, 6, &D::get_min_dew_point_temperature},
+      {"wind speed", &B::set_wind_speed_md, 172800, &B::get_curr_wind_speed_md, &B::get_wind_speed_quality,
+       172800, &D::get_wind_speed_md},
+      {"cloud cover", &B::set_cloud_cover_percent, 30, &B::get_cloud_cover_fraction,
+       &B::get_cloud_cover_quality, 0.3, nullptr},
+      {"pot evapotranspiration", &B::set_pot_evapotranspiration_mm, 5, &B::get_curr_pot_evapotranspiration,
+       &B::get_pot_evapotranspiration_quality, 0.005, nullptr},
+      {"vapor pressure deficit", &B::set_avg_vapor_pressure_deficit_kPa, 1.5,
+       &B::get_curr_avg_vapor_pressure_deficit, &B::get_avg_vapor_pressure_deficit_quality, 1.5, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     uint8_t quality = weather_quality::computed;
     EXPECT_NEAR((weather.*c.set)(c.given, quality), c.expected, 1e-5 * c.expected);
-    EXPECT_NEAR(c.current(), c.expected, 1e-5 * c.expected);
-    EXPECT_EQ(c.quality(), weather_quality::computed);
+    EXPECT_NEAR((weather.*c.current)(), c.expected, 1e-5 * c.expected);
+    EXPECT_EQ((weather.*c.quality)(), weather_quality::computed);
   }
   // Read back by date once every element is stored, so that none overwrote another.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.by_date) {
-      EXPECT_NEAR(c.by_date(), c.expected, 1e-5 * c.expected);
+      EXPECT_NEAR((weather.*c.by_date)(march_1), c.expected, 1e-5 * c.expected);
     }
   }
 }
