@@ -8,7 +8,6 @@
 
 AGROTOPE_FILE_KIND_TYPE(SIM_filename, "SIM", "Simulation control")
 AGROTOPE_FILE_KIND_TYPE(SIL_filename, "sil", "Soil file")
-AGROTOPE_FILE_KIND_TYPE(LOC_filename, "loc", "Location")
 AGROTOPE_FILE_KIND_TYPE(MGS_filename, "mgs", "Fixed events")
 AGROTOPE_FILE_KIND_TYPE(WTB_filename, "wtb", "Water table")
 AGROTOPE_FILE_KIND_TYPE(ROT_filename, "rot", "Rotation control")

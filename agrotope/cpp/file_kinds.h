@@ -5,6 +5,8 @@
 #include <string>
 
 #include "wren/file_sys/file_name.h"
+// LOC_filename lives with the location record, below the parameter files.
+#include "wren/tqlabmod/weather/location.h"
 
 #define AGROTOPE_FILE_KIND(kind_class)                                 \
   class kind_class : public WREN::File_name {                          \
@@ -21,7 +23,6 @@
 
 AGROTOPE_FILE_KIND(SIM_filename)      // "SIM", "Simulation control"
 AGROTOPE_FILE_KIND(SIL_filename)      // "sil", "Soil file"
-AGROTOPE_FILE_KIND(LOC_filename)      // "loc", "Location"
 AGROTOPE_FILE_KIND(MGS_filename)      // "mgs", "Fixed events"
 AGROTOPE_FILE_KIND(WTB_filename)      // "wtb", "Water table"
 AGROTOPE_FILE_KIND(ROT_filename)      // "rot", "Rotation control"

@@ -112,25 +112,16 @@ double Base_weather::get_sun_azimuth_from_north_deg() const
 
 void Base_weather::invalidate(const WREN::Date& date)
 {
-  cloud_cover_quality = weather_quality::not_loaded;
   wind_roughness_quality = weather_quality::not_loaded;
-  for (uint8_t* quality :
-       {&precipitation_quality, &max_temperature_quality, &min_temperature_quality, &solar_radiation_quality,
-        &max_dew_point_temperature_quality, &min_dew_point_temperature_quality,
-        &max_relative_humidity_quality, &min_relative_humidity_quality, &wind_speed_quality,
-        &pot_evapotranspiration_quality, &avg_vapor_pressure_deficit_quality})
-    *quality = weather_quality::not_loaded;
+  for (const Weather_element_row& row : Weather_elements::rows)
+    this->*row.current_quality = weather_quality::not_loaded;
 }
 
 void Base_weather::invalidate(const WREN::Date_time& date_time)
 {
   if (weather_data) weather_data->invalidate(date_time);
-  for (uint8_t* quality :
-       {&precipitation_quality, &max_temperature_quality, &min_temperature_quality, &solar_radiation_quality,
-        &max_dew_point_temperature_quality, &min_dew_point_temperature_quality,
-        &max_relative_humidity_quality, &min_relative_humidity_quality, &wind_speed_quality,
-        &pot_evapotranspiration_quality, &avg_vapor_pressure_deficit_quality})
-    *quality = weather_quality::not_loaded;
+  for (const Weather_element_row& row : Weather_elements::rows)
+    if (!row.kept_by_sky) this->*row.current_quality = weather_quality::not_loaded;
 }
 
 void Base_weather::load()
@@ -173,41 +164,17 @@ double Base_weather::precipitate()
 }
 
 // ---------------------------------------------------------------------------------------
-// Loads by date.
+// Loads and stores of the elements.
 
-#define BASE_WEATHER_LOAD_BY_DATE(name, source_getter)                          \
-  double Base_weather::name(uint8_t& quality, const WREN::Date_time& date_time) \
-  {                                                                             \
-    if (weather_data) return weather_data->source_getter(quality, date_time);   \
-    quality |= weather_quality::missing;                                        \
-    return 0.0;                                                                 \
+double Base_weather::load_from_source(Weather_element element, uint8_t& quality,
+                                      const WREN::Date_time& date_time)
+{
+  if (!Weather_elements::of(element).loaded_from_source) {
+    quality = weather_quality::missing;
+    return 0.0;
   }
-BASE_WEATHER_LOAD_BY_DATE(load_precipitation_m, get_precipitation_m)
-BASE_WEATHER_LOAD_BY_DATE(load_max_temperature, get_max_temperature)
-BASE_WEATHER_LOAD_BY_DATE(load_min_temperature, get_min_temperature)
-BASE_WEATHER_LOAD_BY_DATE(load_solar_radiation, get_solar_radiation)
-BASE_WEATHER_LOAD_BY_DATE(load_max_relative_humidity, get_max_relative_humidity)
-BASE_WEATHER_LOAD_BY_DATE(load_min_relative_humidity, get_min_relative_humidity)
-BASE_WEATHER_LOAD_BY_DATE(load_max_dew_point_temperature, get_max_dew_point_temperature)
-BASE_WEATHER_LOAD_BY_DATE(load_min_dew_point_temperature, get_min_dew_point_temperature)
-BASE_WEATHER_LOAD_BY_DATE(load_wind_speed_md, get_wind_speed_md)
-#undef BASE_WEATHER_LOAD_BY_DATE
-
-double Base_weather::load_cloud_cover_percent(uint8_t& quality, const WREN::Date_time& date_time)
-{
-  quality = weather_quality::missing;
-  return 0.0;
-}
-
-double Base_weather::load_pot_evapotranspiration_m(uint8_t& quality, const WREN::Date_time& date_time)
-{
-  quality = weather_quality::missing;
-  return 0.0;
-}
-
-double Base_weather::load_avg_vapor_pressure_deficit_kPa(uint8_t& quality, const WREN::Date_time& date_time)
-{
-  quality = weather_quality::missing;
+  if (weather_data) return weather_data->get_element(element, quality, date_time);
+  quality |= weather_quality::missing;
   return 0.0;
 }
 
@@ -216,86 +183,23 @@ double Base_weather::save_solar_radiation(const WREN::Date_time& date_time, doub
   return weather_data ? weather_data->set_solar_radiation(date_time, value, quality) : value;
 }
 
-// ---------------------------------------------------------------------------------------
-// Loads of the current day.
-
-#define BASE_WEATHER_LOAD_TODAY(name, value_field, quality_field) \
-  double Base_weather::name()                                     \
-  {                                                               \
-    quality_field = 0;                                            \
-    value_field = name(quality_field, get_now());                 \
-    return value_field;                                           \
-  }
-BASE_WEATHER_LOAD_TODAY(load_precipitation_m, curr_precipitation_m, precipitation_quality)
-BASE_WEATHER_LOAD_TODAY(load_max_temperature, curr_max_temperature, max_temperature_quality)
-BASE_WEATHER_LOAD_TODAY(load_min_temperature, curr_min_temperature, min_temperature_quality)
-BASE_WEATHER_LOAD_TODAY(load_solar_radiation, curr_solar_radiation, solar_radiation_quality)
-BASE_WEATHER_LOAD_TODAY(load_max_relative_humidity, curr_max_relative_humidity, max_relative_humidity_quality)
-BASE_WEATHER_LOAD_TODAY(load_min_relative_humidity, curr_min_relative_humidity, min_relative_humidity_quality)
-BASE_WEATHER_LOAD_TODAY(load_max_dew_point_temperature, curr_max_dew_point_temperature,
-                        max_dew_point_temperature_quality)
-BASE_WEATHER_LOAD_TODAY(load_min_dew_point_temperature, curr_min_dew_point_temperature,
-                        min_dew_point_temperature_quality)
-BASE_WEATHER_LOAD_TODAY(load_wind_speed_md, curr_wind_speed_md, wind_speed_quality)
-#undef BASE_WEATHER_LOAD_TODAY
-
-double Base_weather::load_cloud_cover_percent()
+double Base_weather::load_today(Weather_element element)
 {
-  cloud_cover_quality = weather_quality::missing;
-  return 0.0;
+  const Weather_element_row& row = Weather_elements::of(element);
+  uint8_t& quality = this->*row.current_quality;
+  quality = 0;
+  const double value = (this->*row.load_by_date)(quality, get_now());
+  if (!row.kept_by_sky) this->*row.current_value = value;
+  return value;
 }
 
-double Base_weather::load_pot_evapotranspiration_m()
+double Base_weather::set_element(Weather_element element, double value, uint8_t& quality)
 {
-  pot_evapotranspiration_quality = weather_quality::missing;
-  curr_pot_evapotranspiration_m = 0.0;
-  return 0.0;
-}
-
-double Base_weather::load_avg_vapor_pressure_deficit_kPa()
-{
-  avg_vapor_pressure_deficit_quality = weather_quality::missing;
-  curr_avg_vapor_pressure_deficit_kPa = 0.0;
-  return 0.0;
-}
-
-// ---------------------------------------------------------------------------------------
-// Setters of the current day.
-
-#define BASE_WEATHER_SETTER(name, value_field, quality_field, factor)                         \
-  double Base_weather::name(double value, uint8_t& quality)                                   \
-  {                                                                                           \
-    const double kept = weather_data ? weather_data->name(get_now(), value, quality) : value; \
-    value_field = kept * (factor);                                                            \
-    quality_field = quality;                                                                  \
-    return value_field;                                                                       \
-  }
-BASE_WEATHER_SETTER(set_precipitation_mm, curr_precipitation_m, precipitation_quality, 0.001)
-BASE_WEATHER_SETTER(set_max_temperature, curr_max_temperature, max_temperature_quality, 1.0)
-BASE_WEATHER_SETTER(set_min_temperature, curr_min_temperature, min_temperature_quality, 1.0)
-BASE_WEATHER_SETTER(set_solar_radiation, curr_solar_radiation, solar_radiation_quality, 1.0)
-BASE_WEATHER_SETTER(set_max_relative_humidity, curr_max_relative_humidity, max_relative_humidity_quality, 1.0)
-BASE_WEATHER_SETTER(set_min_relative_humidity, curr_min_relative_humidity, min_relative_humidity_quality, 1.0)
-BASE_WEATHER_SETTER(set_max_dew_point_temperature, curr_max_dew_point_temperature,
-                    max_dew_point_temperature_quality, 1.0)
-BASE_WEATHER_SETTER(set_min_dew_point_temperature, curr_min_dew_point_temperature,
-                    min_dew_point_temperature_quality, 1.0)
-BASE_WEATHER_SETTER(set_wind_speed_md, curr_wind_speed_md, wind_speed_quality, 1.0)
-BASE_WEATHER_SETTER(set_cloud_cover_percent, curr_cloud_cover_fraction, cloud_cover_quality, 0.01)
-BASE_WEATHER_SETTER(set_pot_evapotranspiration_mm, curr_pot_evapotranspiration_m,
-                    pot_evapotranspiration_quality, 0.001)
-BASE_WEATHER_SETTER(set_avg_vapor_pressure_deficit_kPa, curr_avg_vapor_pressure_deficit_kPa,
-                    avg_vapor_pressure_deficit_quality, 1.0)
-#undef BASE_WEATHER_SETTER
-
-double Base_weather::set_precipitation_m(double value, uint8_t& quality)
-{
-  return set_precipitation_mm(value * 1000.0, quality);
-}
-
-double Base_weather::set_pot_evapotranspiration_m(double value, uint8_t& quality)
-{
-  return set_pot_evapotranspiration_mm(value * 1000.0, quality);
+  const Weather_element_row& row = Weather_elements::of(element);
+  const double kept = weather_data ? weather_data->set_element(element, get_now(), value, quality) : value;
+  this->*row.current_value = kept * row.current_factor;
+  this->*row.current_quality = quality;
+  return this->*row.current_value;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -393,26 +297,10 @@ bool Base_weather::any_valid_data_today() const
 
 // ---------------------------------------------------------------------------------------
 
-#define DATE_WEATHER_GETTER(name, load)             \
-  double Date_weather::name(const WREN::Date& date) \
-  {                                                 \
-    uint8_t quality = 0;                            \
-    return load(quality, at_midnight(date));        \
-  }
-DATE_WEATHER_GETTER(get_precipitation_m, load_precipitation_m)
-DATE_WEATHER_GETTER(get_max_temperature, load_max_temperature)
-DATE_WEATHER_GETTER(get_min_temperature, load_min_temperature)
-DATE_WEATHER_GETTER(get_solar_radiation, load_solar_radiation)
-DATE_WEATHER_GETTER(get_max_dew_point_temperature, load_max_dew_point_temperature)
-DATE_WEATHER_GETTER(get_min_dew_point_temperature, load_min_dew_point_temperature)
-DATE_WEATHER_GETTER(get_max_relative_humidity, load_max_relative_humidity)
-DATE_WEATHER_GETTER(get_min_relative_humidity, load_min_relative_humidity)
-DATE_WEATHER_GETTER(get_wind_speed_md, load_wind_speed_md)
-#undef DATE_WEATHER_GETTER
-
-double Date_weather::get_cloud_cover_percent(const WREN::Date& date)
+double Date_weather::get_element(Weather_element element, const WREN::Date& date)
 {
-  return 0.0;
+  uint8_t quality = 0;
+  return (this->*Weather_elements::of(element).load_by_date)(quality, at_midnight(date));
 }
 
 double Date_weather::get_avg_air_temperature(const WREN::Date& date)

@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
-#include "agrotope/cpp/file_kinds.h"
 #include "wren/tqlabmod/weather/location.h"
 #include "wren/tqlabmod/weather/snow_pack.h"
 #include "wren/tqlabmod/weather/sun.h"
 #include "wren/tqlabmod/weather/weather_data.h"
+#include "wren/tqlabmod/weather/weather_elements.h"
 #include "wren/tqlabmod/weather/wind.h"
 
 // Wind speed classes of the daily weather. A location file names its class by label; the
@@ -111,56 +111,143 @@ class Base_weather : public Location_parameters_V3, public Sky, public Wind, pub
   // to the quality without a source). The current day's values and qualities change only
   // through the loads of the current day below. Cloud cover, potential
   // evapotranspiration and vapour pressure deficit are not taken from the source: 0,
-  // quality 128.
-  virtual double load_precipitation_m(uint8_t& quality, const WREN::Date_time& date_time);
-  virtual double load_max_temperature(uint8_t& quality, const WREN::Date_time& date_time);
-  virtual double load_min_temperature(uint8_t& quality, const WREN::Date_time& date_time);
-  virtual double load_solar_radiation(uint8_t& quality, const WREN::Date_time& date_time);
-  virtual double load_max_relative_humidity(uint8_t& quality, const WREN::Date_time& date_time);
-  virtual double load_min_relative_humidity(uint8_t& quality, const WREN::Date_time& date_time);
-  virtual double load_max_dew_point_temperature(uint8_t& quality, const WREN::Date_time& date_time);
-  virtual double load_min_dew_point_temperature(uint8_t& quality, const WREN::Date_time& date_time);
-  virtual double load_wind_speed_md(uint8_t& quality, const WREN::Date_time& date_time);
-  virtual double load_cloud_cover_percent(uint8_t& quality, const WREN::Date_time& date_time);
-  virtual double load_pot_evapotranspiration_m(uint8_t& quality, const WREN::Date_time& date_time);
-  virtual double load_avg_vapor_pressure_deficit_kPa(uint8_t& quality, const WREN::Date_time& date_time);
+  // quality 128. A derived weather may change how one element loads (the model weather
+  // estimates a missing solar radiation): the loads of the current day and the getters
+  // by date go through these.
+  virtual double load_precipitation_m(uint8_t& quality, const WREN::Date_time& date_time)
+  {
+    return load_from_source(Weather_element::precipitation, quality, date_time);
+  }
+  virtual double load_max_temperature(uint8_t& quality, const WREN::Date_time& date_time)
+  {
+    return load_from_source(Weather_element::max_temperature, quality, date_time);
+  }
+  virtual double load_min_temperature(uint8_t& quality, const WREN::Date_time& date_time)
+  {
+    return load_from_source(Weather_element::min_temperature, quality, date_time);
+  }
+  virtual double load_solar_radiation(uint8_t& quality, const WREN::Date_time& date_time)
+  {
+    return load_from_source(Weather_element::solar_radiation, quality, date_time);
+  }
+  virtual double load_max_relative_humidity(uint8_t& quality, const WREN::Date_time& date_time)
+  {
+    return load_from_source(Weather_element::max_relative_humidity, quality, date_time);
+  }
+  virtual double load_min_relative_humidity(uint8_t& quality, const WREN::Date_time& date_time)
+  {
+    return load_from_source(Weather_element::min_relative_humidity, quality, date_time);
+  }
+  virtual double load_max_dew_point_temperature(uint8_t& quality, const WREN::Date_time& date_time)
+  {
+    return load_from_source(Weather_element::max_dew_point_temperature, quality, date_time);
+  }
+  virtual double load_min_dew_point_temperature(uint8_t& quality, const WREN::Date_time& date_time)
+  {
+    return load_from_source(Weather_element::min_dew_point_temperature, quality, date_time);
+  }
+  virtual double load_wind_speed_md(uint8_t& quality, const WREN::Date_time& date_time)
+  {
+    return load_from_source(Weather_element::wind_speed, quality, date_time);
+  }
+  virtual double load_cloud_cover_percent(uint8_t& quality, const WREN::Date_time& date_time)
+  {
+    return load_from_source(Weather_element::cloud_cover, quality, date_time);
+  }
+  virtual double load_pot_evapotranspiration_m(uint8_t& quality, const WREN::Date_time& date_time)
+  {
+    return load_from_source(Weather_element::pot_evapotranspiration, quality, date_time);
+  }
+  virtual double load_avg_vapor_pressure_deficit_kPa(uint8_t& quality, const WREN::Date_time& date_time)
+  {
+    return load_from_source(Weather_element::avg_vapor_pressure_deficit, quality, date_time);
+  }
 
   // Stores a solar radiation into the source at that date-time; the current value stays.
   virtual double save_solar_radiation(const WREN::Date_time& date_time, double value, uint8_t& quality);
 
-  // Loads of the current day (the sun's date and time): the element's quality starts at
-  // 0 and takes the source's; the value becomes the current value and is returned.
-  virtual double load_precipitation_m();
-  virtual double load_max_temperature();
-  virtual double load_min_temperature();
-  virtual double load_solar_radiation();
-  virtual double load_max_relative_humidity();
-  virtual double load_min_relative_humidity();
-  virtual double load_max_dew_point_temperature();
-  virtual double load_min_dew_point_temperature();
-  virtual double load_wind_speed_md();
-  virtual double load_cloud_cover_percent();
-  virtual double load_pot_evapotranspiration_m();
-  virtual double load_avg_vapor_pressure_deficit_kPa();
+  // Loads of the current day (the sun's date and time), through the element's load by
+  // date: the element's quality starts at 0 and takes the source's; the value becomes the
+  // current value (but for cloud cover, which the sky works out) and is returned.
+  double load_today(Weather_element element);
+  double load_precipitation_m() { return load_today(Weather_element::precipitation); }
+  double load_max_temperature() { return load_today(Weather_element::max_temperature); }
+  double load_min_temperature() { return load_today(Weather_element::min_temperature); }
+  double load_solar_radiation() { return load_today(Weather_element::solar_radiation); }
+  double load_max_relative_humidity() { return load_today(Weather_element::max_relative_humidity); }
+  double load_min_relative_humidity() { return load_today(Weather_element::min_relative_humidity); }
+  double load_max_dew_point_temperature() { return load_today(Weather_element::max_dew_point_temperature); }
+  double load_min_dew_point_temperature() { return load_today(Weather_element::min_dew_point_temperature); }
+  double load_wind_speed_md() { return load_today(Weather_element::wind_speed); }
+  double load_cloud_cover_percent() { return load_today(Weather_element::cloud_cover); }
+  double load_pot_evapotranspiration_m() { return load_today(Weather_element::pot_evapotranspiration); }
+  double load_avg_vapor_pressure_deficit_kPa()
+  {
+    return load_today(Weather_element::avg_vapor_pressure_deficit);
+  }
 
   // Stores the current day's value into the source, which keeps it unless it holds one
   // of better quality (the quality then reports that one); what the source keeps becomes
   // the current value (precipitation and potential evapotranspiration in metres, cloud
   // cover as a fraction) and is returned. Without a source the value is kept in memory.
-  virtual double set_precipitation_mm(double value, uint8_t& quality);
-  virtual double set_max_temperature(double value, uint8_t& quality);
-  virtual double set_min_temperature(double value, uint8_t& quality);
-  virtual double set_solar_radiation(double value, uint8_t& quality);
-  virtual double set_max_relative_humidity(double value, uint8_t& quality);
-  virtual double set_min_relative_humidity(double value, uint8_t& quality);
-  virtual double set_max_dew_point_temperature(double value, uint8_t& quality);
-  virtual double set_min_dew_point_temperature(double value, uint8_t& quality);
-  virtual double set_wind_speed_md(double value, uint8_t& quality);
-  virtual double set_cloud_cover_percent(double value, uint8_t& quality);
-  virtual double set_pot_evapotranspiration_mm(double value, uint8_t& quality);
-  virtual double set_avg_vapor_pressure_deficit_kPa(double value, uint8_t& quality);
-  virtual double set_precipitation_m(double value, uint8_t& quality);
-  virtual double set_pot_evapotranspiration_m(double value, uint8_t& quality);
+  double set_element(Weather_element element, double value, uint8_t& quality);
+  double set_precipitation_mm(double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::precipitation, value, quality);
+  }
+  double set_max_temperature(double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::max_temperature, value, quality);
+  }
+  double set_min_temperature(double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::min_temperature, value, quality);
+  }
+  double set_solar_radiation(double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::solar_radiation, value, quality);
+  }
+  double set_max_relative_humidity(double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::max_relative_humidity, value, quality);
+  }
+  double set_min_relative_humidity(double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::min_relative_humidity, value, quality);
+  }
+  double set_max_dew_point_temperature(double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::max_dew_point_temperature, value, quality);
+  }
+  double set_min_dew_point_temperature(double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::min_dew_point_temperature, value, quality);
+  }
+  double set_wind_speed_md(double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::wind_speed, value, quality);
+  }
+  double set_cloud_cover_percent(double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::cloud_cover, value, quality);
+  }
+  double set_pot_evapotranspiration_mm(double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::pot_evapotranspiration, value, quality);
+  }
+  double set_avg_vapor_pressure_deficit_kPa(double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::avg_vapor_pressure_deficit, value, quality);
+  }
+  // In metres: the millimetre setters of 1000 times the value.
+  double set_precipitation_m(double value, uint8_t& quality)
+  {
+    return set_precipitation_mm(value * 1000.0, quality);
+  }
+  double set_pot_evapotranspiration_m(double value, uint8_t& quality)
+  {
+    return set_pot_evapotranspiration_mm(value * 1000.0, quality);
+  }
 
   // The whole day: load, then the sky (with the snowfall of the step before), the wind
   // roughness and the effective precipitation through the snow pack.
@@ -204,8 +291,13 @@ class Base_weather : public Location_parameters_V3, public Sky, public Wind, pub
   double get_cloud_emissivity() const override { return Sky::get_cloud_emissivity(); }
 
  protected:
+  friend struct Weather_elements;  // its rows name the current values and qualities
+
   void note_problem(const std::string& message);
   static WREN::Date_time at_midnight(const WREN::Date& date);
+  // The source's value and quality at the date-time (0 with bit 0x80 added to the quality
+  // without a source); 0, quality 128, for an element not loaded from the source.
+  double load_from_source(Weather_element element, uint8_t& quality, const WREN::Date_time& date_time);
 
   std::unique_ptr<Weather_data_base> weather_data;
   LOC_filename location_filename;
@@ -244,18 +336,46 @@ class Date_weather : public Base_weather {
  public:
   using Base_weather::Base_weather;
 
-  // The element on that date (at 00:00:00), from the source.
-  virtual double get_precipitation_m(const WREN::Date& date);
-  virtual double get_max_temperature(const WREN::Date& date);
-  virtual double get_min_temperature(const WREN::Date& date);
-  virtual double get_solar_radiation(const WREN::Date& date);
-  virtual double get_max_dew_point_temperature(const WREN::Date& date);
-  virtual double get_min_dew_point_temperature(const WREN::Date& date);
-  virtual double get_max_relative_humidity(const WREN::Date& date);
-  virtual double get_min_relative_humidity(const WREN::Date& date);
-  // Not kept by date: 0.
-  virtual double get_cloud_cover_percent(const WREN::Date& date);
-  virtual double get_wind_speed_md(const WREN::Date& date);
+  // The element on that date (at 00:00:00), through its load by date; the current day's
+  // values and qualities stay. Cloud cover is not kept by date: 0.
+  double get_element(Weather_element element, const WREN::Date& date);
+  double get_precipitation_m(const WREN::Date& date)
+  {
+    return get_element(Weather_element::precipitation, date);
+  }
+  double get_max_temperature(const WREN::Date& date)
+  {
+    return get_element(Weather_element::max_temperature, date);
+  }
+  double get_min_temperature(const WREN::Date& date)
+  {
+    return get_element(Weather_element::min_temperature, date);
+  }
+  double get_solar_radiation(const WREN::Date& date)
+  {
+    return get_element(Weather_element::solar_radiation, date);
+  }
+  double get_max_dew_point_temperature(const WREN::Date& date)
+  {
+    return get_element(Weather_element::max_dew_point_temperature, date);
+  }
+  double get_min_dew_point_temperature(const WREN::Date& date)
+  {
+    return get_element(Weather_element::min_dew_point_temperature, date);
+  }
+  double get_max_relative_humidity(const WREN::Date& date)
+  {
+    return get_element(Weather_element::max_relative_humidity, date);
+  }
+  double get_min_relative_humidity(const WREN::Date& date)
+  {
+    return get_element(Weather_element::min_relative_humidity, date);
+  }
+  double get_cloud_cover_percent(const WREN::Date& date)
+  {
+    return get_element(Weather_element::cloud_cover, date);
+  }
+  double get_wind_speed_md(const WREN::Date& date) { return get_element(Weather_element::wind_speed, date); }
   // (maximum + minimum) / 2 of that date.
-  virtual double get_avg_air_temperature(const WREN::Date& date);
+  double get_avg_air_temperature(const WREN::Date& date);
 };

@@ -12,6 +12,11 @@ const char* const wind_speed_class_label_table[] = {
     "very_low",  "low",  "medium", "medium_high", "high_wind_speed", "very_high_wind_speed",
     "specified", nullptr};
 
+LOC_filename::LOC_filename(const std::string& name_text) : WREN::File_name(name_text)
+{
+  add_file_type("loc", "Location", "*.loc");
+}
+
 GEN_DAT_QWD_filename::GEN_DAT_QWD_filename(const std::string& name_text) : WREN::File_name(name_text)
 {
   add_file_type_descriptions();

@@ -34,6 +34,20 @@ constexpr int location_units_aridity_factor = 642;
 constexpr int location_units_m_per_s = 653;
 }  // namespace phrase
 
+// The name of a location file, with its file type ("loc", "Location") for the file
+// dialogs. The name text is kept as it is given.
+class LOC_filename : public WREN::File_name {
+ public:
+  explicit LOC_filename(const std::string& name_text = std::string());
+  LOC_filename(const LOC_filename& other) = default;
+  LOC_filename& operator=(const LOC_filename& other) = default;
+  LOC_filename& operator=(const std::string& name_text)
+  {
+    set(name_text);
+    return *this;
+  }
+};
+
 // The name of one per-year weather file: the name part is the prefix followed by the year
 // in its last four characters (OAKR1990.DAT).
 class GEN_DAT_QWD_filename : public WREN::File_name {

@@ -19,6 +19,7 @@
 
 #include "wren/datetime/date_time.h"
 #include "wren/struct/dynamic_array.h"
+#include "wren/tqlabmod/weather/weather_elements.h"
 
 class QWD_location_record;
 
@@ -36,44 +37,113 @@ class Weather_data_base {
   virtual void set_current_year(int16_t year) = 0;
 
   // The element's value at the date-time; `quality` receives its quality.
-  virtual double get_max_temperature(uint8_t& quality, const WREN::Date_time& date_time) = 0;
-  virtual double get_min_temperature(uint8_t& quality, const WREN::Date_time& date_time) = 0;
-  virtual double get_solar_radiation(uint8_t& quality, const WREN::Date_time& date_time) = 0;
-  virtual double get_max_relative_humidity(uint8_t& quality, const WREN::Date_time& date_time) = 0;
-  virtual double get_min_relative_humidity(uint8_t& quality, const WREN::Date_time& date_time) = 0;
-  virtual double get_precipitation_m(uint8_t& quality, const WREN::Date_time& date_time) = 0;
-  virtual double get_wind_speed_md(uint8_t& quality, const WREN::Date_time& date_time) = 0;
-  virtual double get_max_dew_point_temperature(uint8_t& quality, const WREN::Date_time& date_time) = 0;
-  virtual double get_min_dew_point_temperature(uint8_t& quality, const WREN::Date_time& date_time) = 0;
-  virtual double get_cloud_cover_percent(uint8_t& quality, const WREN::Date_time& date_time) = 0;
-  virtual double get_pot_evapotranspiration_m(uint8_t& quality, const WREN::Date_time& date_time) = 0;
-  virtual double get_avg_vapor_pressure_deficit_kPa(uint8_t& quality, const WREN::Date_time& date_time) = 0;
+  virtual double get_element(Weather_element element, uint8_t& quality, const WREN::Date_time& date_time) = 0;
+  double get_max_temperature(uint8_t& q, const WREN::Date_time& t)
+  {
+    return get_element(Weather_element::max_temperature, q, t);
+  }
+  double get_min_temperature(uint8_t& q, const WREN::Date_time& t)
+  {
+    return get_element(Weather_element::min_temperature, q, t);
+  }
+  double get_solar_radiation(uint8_t& q, const WREN::Date_time& t)
+  {
+    return get_element(Weather_element::solar_radiation, q, t);
+  }
+  double get_max_relative_humidity(uint8_t& q, const WREN::Date_time& t)
+  {
+    return get_element(Weather_element::max_relative_humidity, q, t);
+  }
+  double get_min_relative_humidity(uint8_t& q, const WREN::Date_time& t)
+  {
+    return get_element(Weather_element::min_relative_humidity, q, t);
+  }
+  double get_precipitation_m(uint8_t& q, const WREN::Date_time& t)
+  {
+    return get_element(Weather_element::precipitation, q, t);
+  }
+  double get_wind_speed_md(uint8_t& q, const WREN::Date_time& t)
+  {
+    return get_element(Weather_element::wind_speed, q, t);
+  }
+  double get_max_dew_point_temperature(uint8_t& q, const WREN::Date_time& t)
+  {
+    return get_element(Weather_element::max_dew_point_temperature, q, t);
+  }
+  double get_min_dew_point_temperature(uint8_t& q, const WREN::Date_time& t)
+  {
+    return get_element(Weather_element::min_dew_point_temperature, q, t);
+  }
+  double get_cloud_cover_percent(uint8_t& q, const WREN::Date_time& t)
+  {
+    return get_element(Weather_element::cloud_cover, q, t);
+  }
+  double get_pot_evapotranspiration_m(uint8_t& q, const WREN::Date_time& t)
+  {
+    return get_element(Weather_element::pot_evapotranspiration, q, t);
+  }
+  double get_avg_vapor_pressure_deficit_kPa(uint8_t& q, const WREN::Date_time& t)
+  {
+    return get_element(Weather_element::avg_vapor_pressure_deficit, q, t);
+  }
 
   // Average annual temperature of that year (degrees Celsius).
   virtual double avg_annual_temperature(int16_t year) = 0;
 
   // Stores the element's value at the date-time with the quality asked (a value of
   // better quality on hand is kept; `quality` then reports it). Returns the value kept,
-  // in the units given.
-  virtual double set_precipitation_mm(const WREN::Date_time& date_time, double value, uint8_t& quality) = 0;
-  virtual double set_max_temperature(const WREN::Date_time& date_time, double value, uint8_t& quality) = 0;
-  virtual double set_min_temperature(const WREN::Date_time& date_time, double value, uint8_t& quality) = 0;
-  virtual double set_solar_radiation(const WREN::Date_time& date_time, double value, uint8_t& quality) = 0;
-  virtual double set_max_relative_humidity(const WREN::Date_time& date_time, double value,
-                                           uint8_t& quality) = 0;
-  virtual double set_min_relative_humidity(const WREN::Date_time& date_time, double value,
-                                           uint8_t& quality) = 0;
-  virtual double set_max_dew_point_temperature(const WREN::Date_time& date_time, double value,
-                                               uint8_t& quality) = 0;
-  virtual double set_min_dew_point_temperature(const WREN::Date_time& date_time, double value,
-                                               uint8_t& quality) = 0;
-  virtual double set_wind_speed_md(const WREN::Date_time& date_time, double value, uint8_t& quality) = 0;
-  virtual double set_cloud_cover_percent(const WREN::Date_time& date_time, double value,
-                                         uint8_t& quality) = 0;
-  virtual double set_pot_evapotranspiration_mm(const WREN::Date_time& date_time, double value,
-                                               uint8_t& quality) = 0;
-  virtual double set_avg_vapor_pressure_deficit_kPa(const WREN::Date_time& date_time, double value,
-                                                    uint8_t& quality) = 0;
+  // in the units given: those of the element's getter, but millimetres for precipitation
+  // and potential evapotranspiration.
+  virtual double set_element(Weather_element element, const WREN::Date_time& date_time, double value,
+                             uint8_t& quality) = 0;
+  double set_precipitation_mm(const WREN::Date_time& t, double v, uint8_t& q)
+  {
+    return set_element(Weather_element::precipitation, t, v, q);
+  }
+  double set_max_temperature(const WREN::Date_time& t, double v, uint8_t& q)
+  {
+    return set_element(Weather_element::max_temperature, t, v, q);
+  }
+  double set_min_temperature(const WREN::Date_time& t, double v, uint8_t& q)
+  {
+    return set_element(Weather_element::min_temperature, t, v, q);
+  }
+  double set_solar_radiation(const WREN::Date_time& t, double v, uint8_t& q)
+  {
+    return set_element(Weather_element::solar_radiation, t, v, q);
+  }
+  double set_max_relative_humidity(const WREN::Date_time& t, double v, uint8_t& q)
+  {
+    return set_element(Weather_element::max_relative_humidity, t, v, q);
+  }
+  double set_min_relative_humidity(const WREN::Date_time& t, double v, uint8_t& q)
+  {
+    return set_element(Weather_element::min_relative_humidity, t, v, q);
+  }
+  double set_max_dew_point_temperature(const WREN::Date_time& t, double v, uint8_t& q)
+  {
+    return set_element(Weather_element::max_dew_point_temperature, t, v, q);
+  }
+  double set_min_dew_point_temperature(const WREN::Date_time& t, double v, uint8_t& q)
+  {
+    return set_element(Weather_element::min_dew_point_temperature, t, v, q);
+  }
+  double set_wind_speed_md(const WREN::Date_time& t, double v, uint8_t& q)
+  {
+    return set_element(Weather_element::wind_speed, t, v, q);
+  }
+  double set_cloud_cover_percent(const WREN::Date_time& t, double v, uint8_t& q)
+  {
+    return set_element(Weather_element::cloud_cover, t, v, q);
+  }
+  double set_pot_evapotranspiration_mm(const WREN::Date_time& t, double v, uint8_t& q)
+  {
+    return set_element(Weather_element::pot_evapotranspiration, t, v, q);
+  }
+  double set_avg_vapor_pressure_deficit_kPa(const WREN::Date_time& t, double v, uint8_t& q)
+  {
+    return set_element(Weather_element::avg_vapor_pressure_deficit, t, v, q);
+  }
 
   // A day's precipitation (mm) in intervals of interval_minutes (1 to 60) from the start
   // time, kept as one record with that quality. False when the source keeps no intervals

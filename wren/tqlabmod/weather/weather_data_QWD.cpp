@@ -11,35 +11,13 @@ QWD_data_record_creation_layout year_of_days(uint32_t variable_code, uint32_t un
   return QWD_data_record_creation_layout(QWD_data_set_year_var_units, variable_code, units_code, QWD_step_day,
                                          attribute, 366);
 }
-constexpr double seconds_per_day = 86400.0;
 }  // namespace
 
 Weather_data_QWD::Weather_data_QWD(const QWD_filename& file_name, bool read_only, uint8_t default_attribute)
-    : database(file_name, read_only),
-      max_temperature_creator(
-          year_of_days(QWD_STD_VC_max_temperature, QWD_STD_UC_celsius, default_attribute)),
-      min_temperature_creator(
-          year_of_days(QWD_STD_VC_min_temperature, QWD_STD_UC_celsius, default_attribute)),
-      solar_radiation_creator(
-          year_of_days(QWD_STD_VC_solar_radiation, QWD_STD_UC_MJ_per_square_meter, default_attribute)),
-      max_relative_humidity_creator(
-          year_of_days(QWD_STD_VC_max_relative_humidity, QWD_STD_UC_percent, default_attribute)),
-      min_relative_humidity_creator(
-          year_of_days(QWD_STD_VC_min_relative_humidity, QWD_STD_UC_percent, default_attribute)),
-      precipitation_creator(
-          year_of_days(QWD_STD_VC_precipitation, QWD_STD_UC_millimeters, default_attribute)),
-      max_dew_point_temperature_creator(
-          year_of_days(QWD_STD_VC_max_dew_point_temperature, QWD_STD_UC_celsius, default_attribute)),
-      min_dew_point_temperature_creator(
-          year_of_days(QWD_STD_VC_min_dew_point_temperature, QWD_STD_UC_celsius, default_attribute)),
-      wind_speed_creator(
-          year_of_days(QWD_STD_VC_wind_speed, QWD_STD_UC_distance_meters_per_sec, default_attribute)),
-      cloud_cover_creator(year_of_days(QWD_STD_VC_cloud_cover, QWD_STD_UC_percent, default_attribute)),
-      pot_evapotranspiration_creator(
-          year_of_days(QWD_STD_VC_pot_evapotranspiration, QWD_STD_UC_millimeters, default_attribute)),
-      avg_vapor_pressure_deficit_creator(
-          year_of_days(QWD_STD_VC_avg_vapor_pressure_deficit, QWD_STD_UC_kilopascals, default_attribute))
+    : database(file_name, read_only)
 {
+  for (const Weather_element_row& row : Weather_elements::rows)
+    this->*row.creator = year_of_days(row.variable_code, row.record_units, default_attribute);
   if (!database.initialize())
     note_problem(
         "Weather database " + file_name +
@@ -58,145 +36,40 @@ bool Weather_data_QWD::flush()
   return false;
 }
 
-double Weather_data_QWD::get_element(uint32_t variable_code, uint32_t request_units, uint8_t& quality,
+double Weather_data_QWD::get_element(Weather_element element, uint8_t& quality,
                                      const WREN::Date_time& date_time)
 {
+  const Weather_element_row& row = Weather_elements::of(element);
   const QWD_time_query query(date_time, QWD_time_query::at);
   override_set_safety = false;
-  uint32_t units = request_units;
-  const float value = database.get_no_create(variable_code, query, units, quality);
+  uint32_t units = row.read_units;
+  const float value = database.get_no_create(row.variable_code, query, units, quality);
   // A value in units that cannot be converted to those asked is not this element's value.
-  if (!(quality & QWD_attribute_missing) && units != request_units) quality = QWD_attribute_missing;
-  return value;
+  if (!(quality & QWD_attribute_missing) && units != row.read_units) quality = QWD_attribute_missing;
+  return value * row.read_factor;
 }
 
-double Weather_data_QWD::get_max_temperature(uint8_t& quality, const WREN::Date_time& date_time)
+double Weather_data_QWD::set_element(Weather_element element, const WREN::Date_time& date_time, double value,
+                                     uint8_t& quality)
 {
-  return get_element(QWD_STD_VC_max_temperature, QWD_STD_UC_celsius, quality, date_time);
-}
-double Weather_data_QWD::get_min_temperature(uint8_t& quality, const WREN::Date_time& date_time)
-{
-  return get_element(QWD_STD_VC_min_temperature, QWD_STD_UC_celsius, quality, date_time);
-}
-double Weather_data_QWD::get_solar_radiation(uint8_t& quality, const WREN::Date_time& date_time)
-{
-  return get_element(QWD_STD_VC_solar_radiation, QWD_STD_UC_MJ_per_square_meter, quality, date_time);
-}
-double Weather_data_QWD::get_max_relative_humidity(uint8_t& quality, const WREN::Date_time& date_time)
-{
-  return get_element(QWD_STD_VC_max_relative_humidity, QWD_STD_UC_percent, quality, date_time);
-}
-double Weather_data_QWD::get_min_relative_humidity(uint8_t& quality, const WREN::Date_time& date_time)
-{
-  return get_element(QWD_STD_VC_min_relative_humidity, QWD_STD_UC_percent, quality, date_time);
-}
-double Weather_data_QWD::get_precipitation_m(uint8_t& quality, const WREN::Date_time& date_time)
-{
-  return get_element(QWD_STD_VC_precipitation, QWD_STD_UC_meters, quality, date_time);
-}
-double Weather_data_QWD::get_wind_speed_md(uint8_t& quality, const WREN::Date_time& date_time)
-{
-  return get_element(QWD_STD_VC_wind_speed, QWD_STD_UC_distance_meters_per_sec, quality, date_time) *
-         seconds_per_day;
-}
-double Weather_data_QWD::get_max_dew_point_temperature(uint8_t& quality, const WREN::Date_time& date_time)
-{
-  return get_element(QWD_STD_VC_max_dew_point_temperature, QWD_STD_UC_celsius, quality, date_time);
-}
-double Weather_data_QWD::get_min_dew_point_temperature(uint8_t& quality, const WREN::Date_time& date_time)
-{
-  return get_element(QWD_STD_VC_min_dew_point_temperature, QWD_STD_UC_celsius, quality, date_time);
-}
-double Weather_data_QWD::get_cloud_cover_percent(uint8_t& quality, const WREN::Date_time& date_time)
-{
-  return get_element(QWD_STD_VC_cloud_cover, QWD_STD_UC_percent, quality, date_time);
-}
-double Weather_data_QWD::get_pot_evapotranspiration_m(uint8_t& quality, const WREN::Date_time& date_time)
-{
-  return get_element(QWD_STD_VC_pot_evapotranspiration, QWD_STD_UC_meters, quality, date_time);
-}
-double Weather_data_QWD::get_avg_vapor_pressure_deficit_kPa(uint8_t& quality,
-                                                            const WREN::Date_time& date_time)
-{
-  return get_element(QWD_STD_VC_avg_vapor_pressure_deficit, QWD_STD_UC_kilopascals, quality, date_time);
-}
-
-// ---------------------------------------------------------------------------------------
-
-double Weather_data_QWD::set_element(QWD_data_record_creation_layout& layout, uint32_t units,
-                                     const WREN::Date_time& date_time, double value, uint8_t& quality)
-{
+  const Weather_element_row& row = Weather_elements::of(element);
+  if (!row.stored_by_sources) return value;
+  QWD_data_record_creation_layout& layout = this->*row.creator;
   const QWD_time_query query(date_time, QWD_time_query::at);
   layout.Unum_values = WREN::date_leap_year(static_cast<int16_t>(date_time.get_year())) ? 366 : 365;
-  uint32_t set_units = units;
+  uint32_t set_units = row.store_units;
   QWD_set_status status = QWD_set_status::no_record;
   float kept = database.set(static_cast<float>(value), query, set_units, quality, layout, override_set_safety,
                             false, &status);
   if (status != QWD_set_status::stored && status != QWD_set_status::refused_quality) return value;
   // The record answers in its own units; the caller gets the units it gave.
   const QWD_data_record* record = database.current_data_rec;
-  if (record && record->get_units_code() != units) {
+  if (record && record->get_units_code() != row.store_units) {
     float converted = kept;
-    if (database.units_convertor.convert(kept, record->get_units_code(), converted, units)) kept = converted;
+    if (database.units_convertor.convert(kept, record->get_units_code(), converted, row.store_units))
+      kept = converted;
   }
   return kept;
-}
-
-double Weather_data_QWD::set_precipitation_mm(const WREN::Date_time& date_time, double value,
-                                              uint8_t& quality)
-{
-  return set_element(precipitation_creator, QWD_STD_UC_millimeters, date_time, value, quality);
-}
-double Weather_data_QWD::set_max_temperature(const WREN::Date_time& date_time, double value, uint8_t& quality)
-{
-  return set_element(max_temperature_creator, QWD_STD_UC_celsius, date_time, value, quality);
-}
-double Weather_data_QWD::set_min_temperature(const WREN::Date_time& date_time, double value, uint8_t& quality)
-{
-  return set_element(min_temperature_creator, QWD_STD_UC_celsius, date_time, value, quality);
-}
-double Weather_data_QWD::set_solar_radiation(const WREN::Date_time& date_time, double value, uint8_t& quality)
-{
-  return set_element(solar_radiation_creator, QWD_STD_UC_MJ_per_square_meter, date_time, value, quality);
-}
-double Weather_data_QWD::set_max_relative_humidity(const WREN::Date_time& date_time, double value,
-                                                   uint8_t& quality)
-{
-  return set_element(max_relative_humidity_creator, QWD_STD_UC_percent, date_time, value, quality);
-}
-double Weather_data_QWD::set_min_relative_humidity(const WREN::Date_time& date_time, double value,
-                                                   uint8_t& quality)
-{
-  return set_element(min_relative_humidity_creator, QWD_STD_UC_percent, date_time, value, quality);
-}
-double Weather_data_QWD::set_max_dew_point_temperature(const WREN::Date_time& date_time, double value,
-                                                       uint8_t& quality)
-{
-  return set_element(max_dew_point_temperature_creator, QWD_STD_UC_celsius, date_time, value, quality);
-}
-double Weather_data_QWD::set_min_dew_point_temperature(const WREN::Date_time& date_time, double value,
-                                                       uint8_t& quality)
-{
-  return set_element(min_dew_point_temperature_creator, QWD_STD_UC_celsius, date_time, value, quality);
-}
-double Weather_data_QWD::set_wind_speed_md(const WREN::Date_time& date_time, double value, uint8_t& quality)
-{
-  return set_element(wind_speed_creator, QWD_STD_UC_distance_meters_per_day, date_time, value, quality);
-}
-double Weather_data_QWD::set_cloud_cover_percent(const WREN::Date_time& date_time, double value,
-                                                 uint8_t& quality)
-{
-  return value;
-}
-double Weather_data_QWD::set_pot_evapotranspiration_mm(const WREN::Date_time& date_time, double value,
-                                                       uint8_t& quality)
-{
-  return set_element(pot_evapotranspiration_creator, QWD_STD_UC_millimeters, date_time, value, quality);
-}
-double Weather_data_QWD::set_avg_vapor_pressure_deficit_kPa(const WREN::Date_time& date_time, double value,
-                                                            uint8_t& quality)
-{
-  return set_element(avg_vapor_pressure_deficit_creator, QWD_STD_UC_kilopascals, date_time, value, quality);
 }
 
 // ---------------------------------------------------------------------------------------

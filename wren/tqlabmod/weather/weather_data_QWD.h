@@ -32,39 +32,15 @@ class Weather_data_QWD : public Weather_data_base {
 
   // A date without a record gives 0 with quality 0x82; a record in units that cannot be
   // converted to those asked gives its value with quality 0x80 (missing).
-  double get_max_temperature(uint8_t& quality, const WREN::Date_time& date_time) override;
-  double get_min_temperature(uint8_t& quality, const WREN::Date_time& date_time) override;
-  double get_solar_radiation(uint8_t& quality, const WREN::Date_time& date_time) override;
-  double get_max_relative_humidity(uint8_t& quality, const WREN::Date_time& date_time) override;
-  double get_min_relative_humidity(uint8_t& quality, const WREN::Date_time& date_time) override;
-  double get_precipitation_m(uint8_t& quality, const WREN::Date_time& date_time) override;
-  double get_wind_speed_md(uint8_t& quality, const WREN::Date_time& date_time) override;
-  double get_max_dew_point_temperature(uint8_t& quality, const WREN::Date_time& date_time) override;
-  double get_min_dew_point_temperature(uint8_t& quality, const WREN::Date_time& date_time) override;
-  double get_cloud_cover_percent(uint8_t& quality, const WREN::Date_time& date_time) override;
-  double get_pot_evapotranspiration_m(uint8_t& quality, const WREN::Date_time& date_time) override;
-  double get_avg_vapor_pressure_deficit_kPa(uint8_t& quality, const WREN::Date_time& date_time) override;
+  double get_element(Weather_element element, uint8_t& quality, const WREN::Date_time& date_time) override;
 
   // The database keeps no annual averages: 0.
   double avg_annual_temperature(int16_t year) override { return 0.0; }
 
-  double set_precipitation_mm(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
-  double set_max_temperature(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
-  double set_min_temperature(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
-  double set_solar_radiation(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
-  double set_max_relative_humidity(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
-  double set_min_relative_humidity(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
-  double set_max_dew_point_temperature(const WREN::Date_time& date_time, double value,
-                                       uint8_t& quality) override;
-  double set_min_dew_point_temperature(const WREN::Date_time& date_time, double value,
-                                       uint8_t& quality) override;
-  double set_wind_speed_md(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
-  // Kept nowhere: returns the value given.
-  double set_cloud_cover_percent(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
-  double set_pot_evapotranspiration_mm(const WREN::Date_time& date_time, double value,
-                                       uint8_t& quality) override;
-  double set_avg_vapor_pressure_deficit_kPa(const WREN::Date_time& date_time, double value,
-                                            uint8_t& quality) override;
+  // Into the element's year record, created (365 or 366 values) when missing. A cloud
+  // cover is kept nowhere: the value given comes back.
+  double set_element(Weather_element element, const WREN::Date_time& date_time, double value,
+                     uint8_t& quality) override;
   // One record of precipitation intervals stamped with the date and start time: a record
   // that starts at exactly that date-time gets the new values, otherwise a new record is
   // made (a storm never overwrites another that merely spans its start).
@@ -92,10 +68,4 @@ class Weather_data_QWD : public Weather_data_base {
   // Set by invalidate, cleared by every read; every store reports into it whether it
   // created a record. Stores never replace values of better quality.
   bool override_set_safety = false;
-
- private:
-  double get_element(uint32_t variable_code, uint32_t request_units, uint8_t& quality,
-                     const WREN::Date_time& date_time);
-  double set_element(QWD_data_record_creation_layout& layout, uint32_t units,
-                     const WREN::Date_time& date_time, double value, uint8_t& quality);
 };

@@ -75,28 +75,14 @@ WREN::Dynamic_float_array Weather_data_text::get_precipitation_array_m()
 
 // ---------------------------------------------------------------------------------------
 
-#define WEATHER_TEXT_GETTER(name)                                                          \
-  double Weather_data_text::name(uint8_t& quality, const WREN::Date_time& date_time)       \
-  {                                                                                        \
-    return buffer_of(date_time).name(static_cast<uint16_t>(date_time.get_DOY()), quality); \
-  }
-WEATHER_TEXT_GETTER(get_max_temperature)
-WEATHER_TEXT_GETTER(get_min_temperature)
-WEATHER_TEXT_GETTER(get_solar_radiation)
-WEATHER_TEXT_GETTER(get_max_relative_humidity)
-WEATHER_TEXT_GETTER(get_min_relative_humidity)
-WEATHER_TEXT_GETTER(get_precipitation_m)
-WEATHER_TEXT_GETTER(get_wind_speed_md)
-WEATHER_TEXT_GETTER(get_max_dew_point_temperature)
-WEATHER_TEXT_GETTER(get_min_dew_point_temperature)
-WEATHER_TEXT_GETTER(get_pot_evapotranspiration_m)
-WEATHER_TEXT_GETTER(get_avg_vapor_pressure_deficit_kPa)
-#undef WEATHER_TEXT_GETTER
-
-double Weather_data_text::get_cloud_cover_percent(uint8_t& quality, const WREN::Date_time& date_time)
+double Weather_data_text::get_element(Weather_element element, uint8_t& quality,
+                                      const WREN::Date_time& date_time)
 {
-  quality = weather_quality::missing;
-  return 0.0;
+  if (!Weather_elements::of(element).column) {
+    quality = weather_quality::missing;
+    return 0.0;
+  }
+  return buffer_of(date_time).get_element(element, static_cast<uint16_t>(date_time.get_DOY()), quality);
 }
 
 double Weather_data_text::avg_annual_temperature(int16_t year)
@@ -111,45 +97,15 @@ double Weather_data_text::avg_annual_temperature(int16_t year)
   return Xcurrent ? Xcurrent->avg_annual_temperature : 0.0;
 }
 
-// ---------------------------------------------------------------------------------------
-
-#define WEATHER_TEXT_SETTER(name, file_setter)                                                           \
-  double Weather_data_text::name(const WREN::Date_time& date_time, double value, uint8_t& quality)       \
-  {                                                                                                      \
-    return buffer_of(date_time).file_setter(static_cast<uint16_t>(date_time.get_DOY()), value, quality); \
-  }
-WEATHER_TEXT_SETTER(set_max_temperature, set_max_temp)
-WEATHER_TEXT_SETTER(set_min_temperature, set_min_temp)
-WEATHER_TEXT_SETTER(set_solar_radiation, set_solar_rad)
-WEATHER_TEXT_SETTER(set_max_relative_humidity, set_max_rel_humid)
-WEATHER_TEXT_SETTER(set_min_relative_humidity, set_min_rel_humid)
-WEATHER_TEXT_SETTER(set_max_dew_point_temperature, set_max_dew_point)
-WEATHER_TEXT_SETTER(set_min_dew_point_temperature, set_min_dew_point)
-WEATHER_TEXT_SETTER(set_wind_speed_md, set_windspeed_md)
-WEATHER_TEXT_SETTER(set_avg_vapor_pressure_deficit_kPa, set_VPD_kPa)
-#undef WEATHER_TEXT_SETTER
-
-// The year files keep metres; the value kept goes back in millimetres, as it was given.
-double Weather_data_text::set_precipitation_mm(const WREN::Date_time& date_time, double value,
-                                               uint8_t& quality)
+// The year files keep metres; a value given in millimetres goes back in millimetres.
+double Weather_data_text::set_element(Weather_element element, const WREN::Date_time& date_time, double value,
+                                      uint8_t& quality)
 {
-  return buffer_of(date_time).set_precip_m(static_cast<uint16_t>(date_time.get_DOY()), value * 0.001,
-                                           quality) *
-         1000.0;
-}
-
-double Weather_data_text::set_pot_evapotranspiration_mm(const WREN::Date_time& date_time, double value,
-                                                        uint8_t& quality)
-{
-  return buffer_of(date_time).set_pot_ET_m(static_cast<uint16_t>(date_time.get_DOY()), value * 0.001,
-                                           quality) *
-         1000.0;
-}
-
-double Weather_data_text::set_cloud_cover_percent(const WREN::Date_time& date_time, double value,
-                                                  uint8_t& quality)
-{
-  return value;
+  const Weather_element_row& row = Weather_elements::of(element);
+  if (!row.column || !row.stored_by_sources) return value;
+  const auto day = static_cast<uint16_t>(date_time.get_DOY());
+  if (!row.stored_in_millimetres) return buffer_of(date_time).set_element(element, day, value, quality);
+  return buffer_of(date_time).set_element(element, day, value * 0.001, quality) * 1000.0;
 }
 
 bool Weather_data_text::set_precipitation_intervals_mm(const WREN::Date& date, const WREN::Time& start,

@@ -28,41 +28,18 @@ class Weather_data_text : public Weather_data_base {
   WREN::Dynamic_float_array get_precipitation_array_m() override;
   void set_current_year(int16_t year) override;
 
-  double get_max_temperature(uint8_t& quality, const WREN::Date_time& date_time) override;
-  double get_min_temperature(uint8_t& quality, const WREN::Date_time& date_time) override;
-  double get_solar_radiation(uint8_t& quality, const WREN::Date_time& date_time) override;
-  double get_max_relative_humidity(uint8_t& quality, const WREN::Date_time& date_time) override;
-  double get_min_relative_humidity(uint8_t& quality, const WREN::Date_time& date_time) override;
-  double get_precipitation_m(uint8_t& quality, const WREN::Date_time& date_time) override;
-  double get_wind_speed_md(uint8_t& quality, const WREN::Date_time& date_time) override;
-  double get_max_dew_point_temperature(uint8_t& quality, const WREN::Date_time& date_time) override;
-  double get_min_dew_point_temperature(uint8_t& quality, const WREN::Date_time& date_time) override;
-  // The text files hold no cloud cover: always 0, missing.
-  double get_cloud_cover_percent(uint8_t& quality, const WREN::Date_time& date_time) override;
-  double get_pot_evapotranspiration_m(uint8_t& quality, const WREN::Date_time& date_time) override;
-  double get_avg_vapor_pressure_deficit_kPa(uint8_t& quality, const WREN::Date_time& date_time) override;
+  // The year file's value of the day. The text files hold no cloud cover: always 0,
+  // missing.
+  double get_element(Weather_element element, uint8_t& quality, const WREN::Date_time& date_time) override;
 
   // Of the year buffered for that year (its 1 January is read first); year 0: of the
   // current buffer.
   double avg_annual_temperature(int16_t year) override;
 
-  double set_precipitation_mm(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
-  double set_max_temperature(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
-  double set_min_temperature(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
-  double set_solar_radiation(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
-  double set_max_relative_humidity(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
-  double set_min_relative_humidity(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
-  double set_max_dew_point_temperature(const WREN::Date_time& date_time, double value,
-                                       uint8_t& quality) override;
-  double set_min_dew_point_temperature(const WREN::Date_time& date_time, double value,
-                                       uint8_t& quality) override;
-  double set_wind_speed_md(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
-  // Kept nowhere: returns the value given.
-  double set_cloud_cover_percent(const WREN::Date_time& date_time, double value, uint8_t& quality) override;
-  double set_pot_evapotranspiration_mm(const WREN::Date_time& date_time, double value,
-                                       uint8_t& quality) override;
-  double set_avg_vapor_pressure_deficit_kPa(const WREN::Date_time& date_time, double value,
-                                            uint8_t& quality) override;
+  // Into the year file of the day. A cloud cover is kept nowhere: the value given comes
+  // back.
+  double set_element(Weather_element element, const WREN::Date_time& date_time, double value,
+                     uint8_t& quality) override;
   // The text files hold no intervals: false.
   bool set_precipitation_intervals_mm(const WREN::Date& date, const WREN::Time& start,
                                       const WREN::Dynamic_float_array& values, uint32_t interval_minutes,

@@ -188,11 +188,8 @@ void weather_text_file::allocate_memory()
 
 void weather_text_file::clear_columns()
 {
-  for (weather_column_data* column :
-       {&max_temp_data, &min_temp_data, &max_rel_humid_data, &min_rel_humid_data, &max_dew_point_data,
-        &min_dew_point_data, &windspeed_md_data, &VPD_data_kPa, &pot_ET_data_m, &precip_data_m,
-        &solar_rad_data})
-    column->clear_days();
+  for (const Weather_element_row& row : Weather_elements::rows)
+    if (row.column) (this->*row.column).clear_days();
 }
 
 uint16_t weather_text_file::days_in_year() const
@@ -480,118 +477,38 @@ bool weather_text_file::save()
 void weather_text_file::invalidate(uint16_t day)
 {
   if (!valid_day(day)) return;
-  for (weather_column_data* column :
-       {&max_temp_data, &min_temp_data, &max_rel_humid_data, &min_rel_humid_data, &max_dew_point_data,
-        &min_dew_point_data, &windspeed_md_data, &VPD_data_kPa, &pot_ET_data_m, &precip_data_m,
-        &solar_rad_data})
-    column->quality[day] = weather_quality::not_loaded;
+  for (const Weather_element_row& row : Weather_elements::rows)
+    if (row.column) (this->*row.column).quality[day] = weather_quality::not_loaded;
 }
 
 // ---------------------------------------------------------------------------------------
 // Values of a day.
 
-namespace {
-double column_get(weather_column_data& column, uint16_t day, uint8_t& quality)
+weather_column_data* weather_text_file::column(Weather_element element)
 {
-  quality = weather_quality::not_loaded;
-  return column.get(day, quality);
+  weather_column_data weather_text_file::*const field = Weather_elements::of(element).column;
+  return field ? &(this->*field) : nullptr;
 }
-double dew_point_get(weather_column_data& column, uint16_t day, uint8_t& quality)
+
+double weather_text_file::get_element(Weather_element element, uint16_t day, uint8_t& quality)
 {
-  const double value = column_get(column, day, quality);
-  if (std::fabs(value) < 1e-6) quality = weather_quality::not_available;
+  weather_column_data* data = column(element);
+  if (!data) {
+    quality = weather_quality::missing;
+    return 0.0;
+  }
+  quality = weather_quality::not_loaded;
+  const double value = data->get(day, quality);
+  if (Weather_elements::of(element).zero_is_not_available && std::fabs(value) < 1e-6)
+    quality = weather_quality::not_available;
   return value;
 }
-}  // namespace
 
-double weather_text_file::get_precipitation_m(uint16_t day, uint8_t& quality)
+double weather_text_file::set_element(Weather_element element, uint16_t day, double value, uint8_t& quality)
 {
-  return column_get(precip_data_m, day, quality);
-}
-double weather_text_file::get_max_temperature(uint16_t day, uint8_t& quality)
-{
-  return column_get(max_temp_data, day, quality);
-}
-double weather_text_file::get_min_temperature(uint16_t day, uint8_t& quality)
-{
-  return column_get(min_temp_data, day, quality);
-}
-double weather_text_file::get_solar_radiation(uint16_t day, uint8_t& quality)
-{
-  return column_get(solar_rad_data, day, quality);
-}
-double weather_text_file::get_max_relative_humidity(uint16_t day, uint8_t& quality)
-{
-  return column_get(max_rel_humid_data, day, quality);
-}
-double weather_text_file::get_min_relative_humidity(uint16_t day, uint8_t& quality)
-{
-  return column_get(min_rel_humid_data, day, quality);
-}
-double weather_text_file::get_max_dew_point_temperature(uint16_t day, uint8_t& quality)
-{
-  return dew_point_get(max_dew_point_data, day, quality);
-}
-double weather_text_file::get_min_dew_point_temperature(uint16_t day, uint8_t& quality)
-{
-  return dew_point_get(min_dew_point_data, day, quality);
-}
-double weather_text_file::get_wind_speed_md(uint16_t day, uint8_t& quality)
-{
-  return column_get(windspeed_md_data, day, quality);
-}
-double weather_text_file::get_pot_evapotranspiration_m(uint16_t day, uint8_t& quality)
-{
-  return column_get(pot_ET_data_m, day, quality);
-}
-double weather_text_file::get_avg_vapor_pressure_deficit_kPa(uint16_t day, uint8_t& quality)
-{
-  return column_get(VPD_data_kPa, day, quality);
-}
-
-double weather_text_file::set_precip_m(uint16_t day, double value, uint8_t& quality)
-{
-  return precip_data_m.set_known_units(day, value, quality, modified);
-}
-double weather_text_file::set_max_temp(uint16_t day, double value, uint8_t& quality)
-{
-  return max_temp_data.set_known_units(day, value, quality, modified);
-}
-double weather_text_file::set_min_temp(uint16_t day, double value, uint8_t& quality)
-{
-  return min_temp_data.set_known_units(day, value, quality, modified);
-}
-double weather_text_file::set_max_rel_humid(uint16_t day, double value, uint8_t& quality)
-{
-  return max_rel_humid_data.set_known_units(day, value, quality, modified);
-}
-double weather_text_file::set_min_rel_humid(uint16_t day, double value, uint8_t& quality)
-{
-  return min_rel_humid_data.set_known_units(day, value, quality, modified);
-}
-double weather_text_file::set_max_dew_point(uint16_t day, double value, uint8_t& quality)
-{
-  if (std::fabs(value) < 1e-6) quality = weather_quality::not_available;
-  return max_dew_point_data.set_known_units(day, value, quality, modified);
-}
-double weather_text_file::set_min_dew_point(uint16_t day, double value, uint8_t& quality)
-{
-  if (std::fabs(value) < 1e-6) quality = weather_quality::not_available;
-  return min_dew_point_data.set_known_units(day, value, quality, modified);
-}
-double weather_text_file::set_windspeed_md(uint16_t day, double value, uint8_t& quality)
-{
-  return windspeed_md_data.set_known_units(day, value, quality, modified);
-}
-double weather_text_file::set_solar_rad(uint16_t day, double value, uint8_t& quality)
-{
-  return solar_rad_data.set_known_units(day, value, quality, modified);
-}
-double weather_text_file::set_pot_ET_m(uint16_t day, double value, uint8_t& quality)
-{
-  return pot_ET_data_m.set_known_units(day, value, quality, modified);
-}
-double weather_text_file::set_VPD_kPa(uint16_t day, double value, uint8_t& quality)
-{
-  return VPD_data_kPa.set_known_units(day, value, quality, modified);
+  weather_column_data* data = column(element);
+  if (!data) return value;
+  if (Weather_elements::of(element).zero_is_not_available && std::fabs(value) < 1e-6)
+    quality = weather_quality::not_available;
+  return data->set_known_units(day, value, quality, modified);
 }

@@ -18,6 +18,7 @@
 
 #include "wren/struct/dynamic_array.h"
 #include "wren/tqlabmod/weather/location.h"
+#include "wren/tqlabmod/weather/weather_elements.h"
 
 // Quality attributes of daily weather values.
 namespace weather_quality {
@@ -112,33 +113,105 @@ class weather_text_file {
   // write_ASCII(file_format) when modified and for writing; true when nothing failed.
   bool save();
 
-  // Values of a day with their quality (which starts at 191, not loaded). A dew point of
-  // 0 is reported with quality 130.
-  double get_precipitation_m(uint16_t day, uint8_t& quality);
-  double get_max_temperature(uint16_t day, uint8_t& quality);
-  double get_min_temperature(uint16_t day, uint8_t& quality);
-  double get_solar_radiation(uint16_t day, uint8_t& quality);
-  double get_max_relative_humidity(uint16_t day, uint8_t& quality);
-  double get_min_relative_humidity(uint16_t day, uint8_t& quality);
-  double get_max_dew_point_temperature(uint16_t day, uint8_t& quality);
-  double get_min_dew_point_temperature(uint16_t day, uint8_t& quality);
-  double get_wind_speed_md(uint16_t day, uint8_t& quality);
-  double get_pot_evapotranspiration_m(uint16_t day, uint8_t& quality);
-  double get_avg_vapor_pressure_deficit_kPa(uint16_t day, uint8_t& quality);
+  // The element's column; null for an element the files do not hold (cloud cover).
+  weather_column_data* column(Weather_element element);
 
-  // Range-checked stores (set_known_units) of a day's value; each returns the value kept.
-  // A dew point of 0 is stored with quality 130.
-  double set_precip_m(uint16_t day, double value, uint8_t& quality);
-  double set_max_temp(uint16_t day, double value, uint8_t& quality);
-  double set_min_temp(uint16_t day, double value, uint8_t& quality);
-  double set_max_rel_humid(uint16_t day, double value, uint8_t& quality);
-  double set_min_rel_humid(uint16_t day, double value, uint8_t& quality);
-  double set_max_dew_point(uint16_t day, double value, uint8_t& quality);
-  double set_min_dew_point(uint16_t day, double value, uint8_t& quality);
-  double set_windspeed_md(uint16_t day, double value, uint8_t& quality);
-  double set_solar_rad(uint16_t day, double value, uint8_t& quality);
-  double set_pot_ET_m(uint16_t day, double value, uint8_t& quality);
-  double set_VPD_kPa(uint16_t day, double value, uint8_t& quality);
+  // The value of a day with its quality (which starts at 191, not loaded), in the units
+  // the year keeps. A dew point of 0 is reported with quality 130; an element without a
+  // column gives 0, missing.
+  double get_element(Weather_element element, uint16_t day, uint8_t& quality);
+  double get_precipitation_m(uint16_t day, uint8_t& quality)
+  {
+    return get_element(Weather_element::precipitation, day, quality);
+  }
+  double get_max_temperature(uint16_t day, uint8_t& quality)
+  {
+    return get_element(Weather_element::max_temperature, day, quality);
+  }
+  double get_min_temperature(uint16_t day, uint8_t& quality)
+  {
+    return get_element(Weather_element::min_temperature, day, quality);
+  }
+  double get_solar_radiation(uint16_t day, uint8_t& quality)
+  {
+    return get_element(Weather_element::solar_radiation, day, quality);
+  }
+  double get_max_relative_humidity(uint16_t day, uint8_t& quality)
+  {
+    return get_element(Weather_element::max_relative_humidity, day, quality);
+  }
+  double get_min_relative_humidity(uint16_t day, uint8_t& quality)
+  {
+    return get_element(Weather_element::min_relative_humidity, day, quality);
+  }
+  double get_max_dew_point_temperature(uint16_t day, uint8_t& quality)
+  {
+    return get_element(Weather_element::max_dew_point_temperature, day, quality);
+  }
+  double get_min_dew_point_temperature(uint16_t day, uint8_t& quality)
+  {
+    return get_element(Weather_element::min_dew_point_temperature, day, quality);
+  }
+  double get_wind_speed_md(uint16_t day, uint8_t& quality)
+  {
+    return get_element(Weather_element::wind_speed, day, quality);
+  }
+  double get_pot_evapotranspiration_m(uint16_t day, uint8_t& quality)
+  {
+    return get_element(Weather_element::pot_evapotranspiration, day, quality);
+  }
+  double get_avg_vapor_pressure_deficit_kPa(uint16_t day, uint8_t& quality)
+  {
+    return get_element(Weather_element::avg_vapor_pressure_deficit, day, quality);
+  }
+
+  // Range-checked store (set_known_units) of a day's value; returns the value kept. A dew
+  // point of 0 is stored with quality 130; an element without a column keeps nothing.
+  double set_element(Weather_element element, uint16_t day, double value, uint8_t& quality);
+  double set_precip_m(uint16_t day, double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::precipitation, day, value, quality);
+  }
+  double set_max_temp(uint16_t day, double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::max_temperature, day, value, quality);
+  }
+  double set_min_temp(uint16_t day, double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::min_temperature, day, value, quality);
+  }
+  double set_max_rel_humid(uint16_t day, double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::max_relative_humidity, day, value, quality);
+  }
+  double set_min_rel_humid(uint16_t day, double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::min_relative_humidity, day, value, quality);
+  }
+  double set_max_dew_point(uint16_t day, double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::max_dew_point_temperature, day, value, quality);
+  }
+  double set_min_dew_point(uint16_t day, double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::min_dew_point_temperature, day, value, quality);
+  }
+  double set_windspeed_md(uint16_t day, double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::wind_speed, day, value, quality);
+  }
+  double set_solar_rad(uint16_t day, double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::solar_radiation, day, value, quality);
+  }
+  double set_pot_ET_m(uint16_t day, double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::pot_evapotranspiration, day, value, quality);
+  }
+  double set_VPD_kPa(uint16_t day, double value, uint8_t& quality)
+  {
+    return set_element(Weather_element::avg_vapor_pressure_deficit, day, value, quality);
+  }
 
   // The day's quality becomes 191 in every column.
   void invalidate(uint16_t day);
