@@ -6,12 +6,18 @@
 // editors take their limits from them; and a validation report asks each to judge its
 // variable and write its row of the report's parameter table.
 //
-// Limits are inclusive. A lower limit whose magnitude is below 1e-7 is no limit; an upper
-// limit equal to the largest single-precision value (3.4028235e38) is no limit.
+// Limits are inclusive. A lower limit whose magnitude is below 1e-7 is no limit (unless the
+// value declares 0 a real lower limit); an upper limit equal to the largest single-precision
+// value (3.4028235e38) is no limit. A value that is not a finite number is always in error,
+// whatever the limits.
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+
+namespace WREN {
+class Data_record;
+}
 
 // The outcome of a check; a lower value is worse, and statuses combine by taking the
 // lowest.
@@ -77,22 +83,43 @@ class WREN_valid_number : public WREN_valid_type {
   double max_warning;
   double min_error;
   double max_error;
+  // A lower limit of 0 normally means "no lower limit", and stored files rely on that. A
+  // quantity that cannot be negative (a water content, an amount of nitrogen or salt) sets
+  // this, and its lower limits of 0 then bound it like any other limit.
+  bool zero_is_lower_limit = false;
 
   // Computes the status of `value` against the ranges (stored in `status`), writes one row
   // of the report's parameter table to the stream and returns the status. The value is
   // compared at the precision of the bound variable's type, so a value equal to a limit as
-  // written in the source is within it. Leaves the stream in fixed notation with this
-  // object's decimals as precision.
+  // written in the source is within it. A value that is not a finite number at that
+  // precision (NaN, an infinity, a float overflow), or that stands for a text that was not
+  // a number, is error_status. Leaves the stream in fixed notation with this object's
+  // decimals as precision.
   Validation_status validate_value(std::ostream& stream, double value);
   // The range message: phrase 622, ", ", a line end, the bound wording with its limits, a
-  // line end. `must` selects the error wording; the value, units, descriptions and label3
-  // do not change the text.
+  // line end (no wording when neither limit is present). The limits read as they would be
+  // typed: "-10 - 30", "0.25 - 1.5". `must` selects the error wording; the value, units,
+  // descriptions and label3 do not change the text.
   void compose_range_message(std::ostream& result, bool must, double low, double high, double value,
                              const char* units, const char* description1, const char* description2,
                              std::string label3) const;
 
   bool has_lower_limit(double limit) const;
   bool has_upper_limit(double limit) const;
+
+  // Stores a value text, as a parameter file or an edit gives it, into the variable. The
+  // text must be one decimal number in the C locale, blanks around it allowed, that the
+  // variable holds: finite at its precision, and a whole number within range for the
+  // integer forms. Any other text ("5abc", "5,5", "", "nan", "0x10", "1e39" for a float,
+  // "70000" or "2.5" for a 16-bit integer) is not taken as some other number: a float
+  // variable gets NaN, an integer variable keeps its value, and the value is in error for
+  // as long as the variable holds what this left in it. Returns whether the text was a
+  // number.
+  bool set_text(std::string_view text);
+  // The text that was not a number, while it still stands for the variable's value; null
+  // otherwise. Writing a parameter file writes it back, so that a save keeps what the user
+  // wrote instead of turning it into a number.
+  const std::string* unreadable_text() const;
 
  protected:
   // How values and limits are compared: as 32-bit floats for float variables, as 64-bit
@@ -103,8 +130,23 @@ class WREN_valid_number : public WREN_valid_type {
                     double max_warning, double min_error, double max_error, const char* description1,
                     const char* description2, const char* units, Precision precision);
 
+  // The bound variable's value, widened.
+  virtual double variable_value() const = 0;
+  // Stores a number read from a text; false, leaving the variable as it is, when the
+  // variable cannot hold it.
+  virtual bool store_number(double number) = 0;
+  // What the variable holds for a text that is not a number.
+  virtual void store_not_a_number() = 0;
+
  private:
+  bool stands_for_unreadable_text(double value) const;
+
   Precision precision;
+  // The last text given to set_text when it was not a number, and what the variable held
+  // afterwards.
+  bool text_unreadable = false;
+  std::string last_unreadable_text;
+  double left_for_unreadable_text = 0;
 };
 
 class WREN_valid_int16 : public WREN_valid_number {
@@ -114,6 +156,11 @@ class WREN_valid_int16 : public WREN_valid_number {
                    int16_t max_warning, int16_t min_error, int16_t max_error, const char* description1,
                    const char* description2 = nullptr, const char* units = nullptr);
   Validation_status validate(std::ostream& stream) override;
+
+ protected:
+  double variable_value() const override { return value; }
+  bool store_number(double number) override;
+  void store_not_a_number() override;
 };
 
 class WREN_valid_int32 : public WREN_valid_number {
@@ -123,6 +170,11 @@ class WREN_valid_int32 : public WREN_valid_number {
                    int32_t max_warning, int32_t min_error, int32_t max_error, const char* description1,
                    const char* description2 = nullptr, const char* units = nullptr);
   Validation_status validate(std::ostream& stream) override;
+
+ protected:
+  double variable_value() const override { return value; }
+  bool store_number(double number) override;
+  void store_not_a_number() override;
 };
 
 class WREN_valid_float_32 : public WREN_valid_number {
@@ -134,6 +186,11 @@ class WREN_valid_float_32 : public WREN_valid_number {
                       const char* units = nullptr);
   Validation_status validate(std::ostream& stream) override;
   virtual float get_value() const { return value; }
+
+ protected:
+  double variable_value() const override { return value; }
+  bool store_number(double number) override;
+  void store_not_a_number() override;
 };
 
 // The default and limits are taken at the variable's own precision (a float argument
@@ -146,6 +203,11 @@ class WREN_valid_float_64 : public WREN_valid_number {
                       const char* description1, const char* description2 = nullptr,
                       const char* units = nullptr);
   Validation_status validate(std::ostream& stream) override;
+
+ protected:
+  double variable_value() const override { return value; }
+  bool store_number(double number) override;
+  void store_not_a_number() override;
 };
 
 // The texts of a translating form: phrase numbers translated once, at construction (phrase
@@ -174,3 +236,11 @@ class WREN_valid_int16_translating : private WREN_valid_translated_texts, public
                                int32_t description1_phrase, int32_t description2_phrase,
                                int32_t units_phrase);
 };
+
+namespace WREN {
+// Binds a range-checked value's key and variable as Data_record::expect_valid_float_32
+// does, but without its descriptions as annotations: for keys whose file lines carry none
+// (the per-layer arrays of a simulation file), so that their text is still read as the
+// value's own.
+void expect_valid_float_32_without_descriptions(Data_record& record, const WREN_valid_float_32& value);
+}  // namespace WREN

@@ -21,7 +21,8 @@ constexpr float chemical_min_error = -0.0001f;
 constexpr uint8_t model_not_in_file = 0xFF;
 
 // One per-layer array of the simulation: its range-checked values and their limits (all
-// with 3 decimals, default 0, minimum warning and minimum error 0).
+// with 3 decimals, default 0, minimum warning and minimum error 0). Each is an amount or a
+// content that cannot be negative, so the lower limits of 0 bound it.
 struct Layer_parameter {
   float (Simulation_parameters::*values)[13];
   Simulation_parameters::Layer_values Simulation_parameters::*checks;
@@ -62,6 +63,14 @@ WREN::Directory_name default_visualization_template_dir()
 bool is_separator(char c)
 {
   return c == '/' || c == '\\';
+}
+
+// Binds a per-layer array under the keys "1" to "12" of the current section, without
+// annotations, through its range-checked values, so that a layer's text must be a number.
+void expect_layers(WREN::Data_record& record, const Simulation_parameters::Layer_values& checks)
+{
+  for (int layer = 1; layer <= max_layer; ++layer)
+    WREN::expect_valid_float_32_without_descriptions(record, *checks[layer]);
 }
 
 }  // namespace
@@ -242,10 +251,13 @@ Simulation_parameters::Simulation_parameters()
 {
   for (int layer = 0; layer <= max_layer; ++layer) {
     const std::string key = std::to_string(layer);
-    for (const Layer_parameter& p : layer_parameters)
-      (this->*p.checks)[layer] = std::make_unique<WREN_valid_float_32_translating>(
-          (this->*p.values)[layer], key, 3, 0.0f, 0.0f, p.max_warning, 0.0f, p.max_error,
-          p.description_phrase, 0, p.units_phrase);
+    for (const Layer_parameter& p : layer_parameters) {
+      auto& check = (this->*p.checks)[layer];
+      check = std::make_unique<WREN_valid_float_32_translating>((this->*p.values)[layer], key, 3, 0.0f, 0.0f,
+                                                                p.max_warning, 0.0f, p.max_error,
+                                                                p.description_phrase, 0, p.units_phrase);
+      check->zero_is_lower_limit = true;
+    }
   }
   std::fill(std::begin(layer_thickness_32), std::end(layer_thickness_32), 0.0f);
 }
@@ -284,8 +296,8 @@ void Simulation_parameters::expect_structure()
   expect_bool("crop_production_function", crop_production_function);
   expect_int16("years_in_rotation", years_in_rotation);
   expect_bool("simulate_CO2", simulate_CO2);
-  expect_float_32("annual_CO2_change", annual_CO2_change_32);
-  expect_float_32("initial_CO2_conc", initial_CO2_conc_32);
+  WREN::expect_valid_float_32_without_descriptions(*this, v_annual_CO2_change);
+  WREN::expect_valid_float_32_without_descriptions(*this, v_initial_CO2_conc);
 
   set_current_section("statsgo");
   expect_filename("mapunit_dbf", statsgo_mapunit_dbf, text_length);
@@ -300,7 +312,7 @@ void Simulation_parameters::expect_structure()
 
   set_current_section("H2O");
   expect_date("recalibrate_date", H2O_recalibrate_date);
-  expect_float_32_array("", H2O, true, max_layer);
+  expect_layers(*this, v_H2O);
 
   expect_float_32_array("thickness", layer_thickness_32, true, max_layer);
 
@@ -316,31 +328,31 @@ void Simulation_parameters::expect_structure()
 
   set_current_section("salt");
   expect_valid_float_32(v_initial_water_table_salinity);
-  expect_float_32_array("", salt, true, max_layer);
+  expect_layers(*this, v_salt);
 
   set_current_section("GIS");
   expect_float_32("cell_width", cell_width);
   expect_bool("subsurface_flow", subsurface_flow);
 
   // The denitrification and nitrification adjustments are kept with the nitrate and
-  // ammonium profiles; their range-checked values serve only the editor and the report.
+  // ammonium profiles, on lines without descriptions.
   set_current_section("adjustment");
   expect_valid_float_32(v_max_transform_depth);
   expect_valid_float_32(v_adjust_mineralize);
 
   set_current_section("NO3");
-  expect_float_32("adjust_denitrify", adjust_denitrify_32);
+  WREN::expect_valid_float_32_without_descriptions(*this, v_adjust_denitrify);
   expect_date("recalibrate_date", N_NO3_recalibrate_date);
-  expect_float_32_array("", N_NO3, true, max_layer);
+  expect_layers(*this, v_N_NO3);
 
   set_current_section("NH4");
-  expect_float_32("adjust_nitrify", adjust_nitrify_32);
+  WREN::expect_valid_float_32_without_descriptions(*this, v_adjust_nitrify);
   expect_date("recalibrate_date", N_NH4_recalibrate_date);
-  expect_float_32_array("", N_NH4, true, max_layer);
+  expect_layers(*this, v_N_NH4);
 
   set_current_section("%OM");
   expect_date("recalibrate_date", POM_recalibrate_date);
-  expect_float_32_array("", percent_organic_matter, true, max_layer);
+  expect_layers(*this, v_percent_organic_matter);
 }
 
 void Simulation_parameters::get_start()

@@ -227,8 +227,10 @@ class Simulation_parameters : public WREN::Data_record_translating {
   float N_NH4[13];  // kg/ha
   float salt[13];   // dS/m
 
-  // One range-checked value per element 0 to 12 (keys "0" to "12"); the file binds the
-  // arrays themselves, so these serve the editor and the report.
+  // One range-checked value per element 0 to 12 (keys "0" to "12"); the file's keys "1" to
+  // "12" are read through them (their lines carry no descriptions), and they serve the
+  // editor and the report. None of these amounts can be negative: their lower limits of 0
+  // are real limits.
   using Layer_values = std::unique_ptr<WREN_valid_float_32_translating>[13];
   Layer_values v_N_NO3;
   Layer_values v_N_NH4;

@@ -3,13 +3,11 @@
 #include <wx/textctrl.h>
 
 #include <cctype>
-#include <cfloat>
 #include <sstream>
 #include <vector>
 
 #include "platform/gui/dialog_template.h"
 #include "platform/gui/text.h"
-#include "platform/os/c_numbers.h"
 #include "platform/os/replace_file.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/ui.h"
@@ -21,62 +19,6 @@ namespace {
 bool is_error(Validation_status status)
 {
   return status == error_low_status || status == error_status || status == error_high_status;
-}
-
-bool is_digit(char c)
-{
-  return c >= '0' && c <= '9';
-}
-
-// The length of the decimal number at `start` of the text (sign, digits, a decimal point
-// with digits, an exponent), 0 when none. Only decimal numbers count: "inf", "nan" and
-// hexadecimal numbers are not numbers here.
-size_t decimal_number_length(const std::string& text, size_t start)
-{
-  size_t i = start;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < text.size() && is_digit(text[i])) ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && is_digit(text[i])) ++i, ++digits;
-  }
-  if (digits == 0) return 0;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    size_t j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    if (j < text.size() && is_digit(text[j])) {
-      while (j < text.size() && is_digit(text[j])) ++j;
-      i = j;
-    }
-  }
-  return i - start;
-}
-
-size_t skip_blanks(const std::string& text)
-{
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
-                             text[i] == '\v' || text[i] == '\f'))
-    ++i;
-  return i;
-}
-
-float leading_float(const std::string& text)
-{
-  const size_t start = skip_blanks(text);
-  const size_t length = decimal_number_length(text, start);
-  if (length == 0) return 0.0f;
-  const double value = platform::read_double(std::string_view(text).substr(start, length));
-  if (value > FLT_MAX) return FLT_MAX;
-  if (value < -FLT_MAX) return -FLT_MAX;
-  return static_cast<float>(value);
-}
-
-std::int16_t leading_int16(const std::string& text)
-{
-  const std::int32_t value = platform::read_int32(text);
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFFu));
 }
 
 }  // namespace
@@ -173,7 +115,7 @@ JIV_float_validator::JIV_float_validator(WREN_valid_float_32& validfloat, JIV_va
 bool JIV_float_validator::IsValid(const std::string& text)
 {
   if (editor) editor->set_modified(true);
-  validfloat.value = leading_float(text);
+  validfloat.set_text(text);
   return judge_stored_value();
 }
 
@@ -185,10 +127,10 @@ JIV_int_validator::JIV_int_validator(WREN_valid_int16& validint, JIV_valid_int_e
 
 bool JIV_int_validator::IsValid(const std::string& text)
 {
-  const std::int16_t value = leading_int16(text);
+  const std::int16_t before = validint.value;
+  validint.set_text(text);
   wxWindow* window = editor ? editor->get_window() : nullptr;
-  if (window && window->IsShown() && value != validint.value) editor->set_modified(true);
-  validint.value = value;
+  if (window && window->IsShown() && validint.value != before) editor->set_modified(true);
   return judge_stored_value();
 }
 

@@ -94,9 +94,10 @@ class JIV_number_validator : public JIV_validator {
 class JIV_float_validator : public JIV_number_validator {
  public:
   JIV_float_validator(WREN_valid_float_32& validfloat, JIV_valid_float_edit* editor, bool auto_fill);
-  // Marks the form modified (whatever the text), stores the text's number (the leading
-  // decimal number: blanks skipped, "12abc" is 12, "1e3" 1000, no number 0; beyond the
-  // range of a 32-bit float the largest float of that sign), then judges it.
+  // Marks the form modified (whatever the text), stores the text through the range-checked
+  // value (one decimal number, blanks around it allowed: "1e3" is 1000; "12abc", an empty
+  // text or a number beyond a 32-bit float is no number and stores NaN, an error), then
+  // judges it.
   bool IsValid(const std::string& text) override;
 
   WREN_valid_float_32& validfloat;
@@ -105,9 +106,10 @@ class JIV_float_validator : public JIV_number_validator {
 class JIV_int_validator : public JIV_number_validator {
  public:
   JIV_int_validator(WREN_valid_int16& validint, JIV_valid_int_edit* editor, bool auto_fill);
-  // Reads the leading decimal integer (held to 32 bits) and keeps its low 16 bits (70000
-  // gives 4464); when the field is shown and the value differs from the variable's, marks
-  // the form modified; stores it, then judges it.
+  // Stores the text through the range-checked value: one whole number within 16 bits,
+  // blanks around it allowed; any other text ("120 days", "70000") leaves the variable as
+  // it is and is an error. When the field is shown and the variable changed, marks the form
+  // modified; then judges the value.
   bool IsValid(const std::string& text) override;
 
   WREN_valid_int16& validint;

@@ -200,6 +200,51 @@ TEST_F(SimulationReport, RowsFollowTheRunOptions)
   EXPECT_EQ(record.layer_status[2], good_status);
 }
 
+TEST_F(SimulationReport, LayerAmountsMustBeNonNegativeNumbers)
+{
+  const struct {
+    const char* from;
+    const char* to;
+    int layer;
+    Validation_status result;
+    const char* value_cell;
+  } cases[] = {
+      {"[H2O]\r\n1=0.3", "[H2O]\r\n1=-0.3", 1, error_low_status, "\"RED\">-0.300<TD>"},
+      {"[NO3]\r\n1=20\r\n2=15", "[NO3]\r\n1=20\r\n2=-1", 2, error_low_status, "\"RED\">-1.000<TD>"},
+      {"[NO3]\r\n1=20", "[NO3]\r\n1=nan", 1, error_status, "\"RED\">nan<TD>"},
+      {"[NH4]\r\n1=2\r\n2=2", "[NH4]\r\n1=2\r\n2=-inf", 2, error_status, "\"RED\">-inf<TD>"},
+      {"[salt]\r\n1=0.5\r\n2=0.5\r\n3=0.5", "[salt]\r\n1=0.5\r\n2=0.5\r\n3=5abc", 3, error_status,
+       "\"RED\">5abc<TD>"},
+      {"[H2O]\r\n1=0.3\r\n2=0.3\r\n3=0.28\r\n4=0.28", "[H2O]\r\n1=0.3\r\n2=0.3\r\n3=0.28\r\n4=0.28mm", 4,
+       error_status, "\"RED\">0.28mm<TD>"},
+      {"[salt]\r\n1=0.5", "[salt]\r\n1=-1e999", 1, error_status, "\"RED\">-1e999<TD>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    edit(sim, c.from, c.to);
+    Valid_simulation_parameters record;
+    read(record);
+    EXPECT_EQ(record.validate(SIM_filename(tree.path(sim))), c.result);
+    for (int layer = 1; layer <= 5; ++layer)
+      EXPECT_EQ(record.layer_status[layer], layer == c.layer ? c.result : good_status) << layer;
+    const std::string text = tree.read("project/sims/run.htm");
+    EXPECT_EQ(count(text, c.value_cell), 1u) << text;
+    tree.write(sim, Temp_tree::read_file(data + sim));
+  }
+
+  // A zero amount is fine, and a saved file keeps what was not a number as it was written.
+  edit(sim, "[salt]\r\n1=0.5\r\n2=0.5\r\n3=0.5", "[salt]\r\n1=0\r\n2=0.5\r\n3=5abc");
+  Valid_simulation_parameters record;
+  read(record);
+  EXPECT_EQ(record.validate(SIM_filename(tree.path(sim))), error_status);
+  EXPECT_EQ(record.layer_status[1], good_status);
+  ASSERT_TRUE(WREN::VV_file(tree.path(sim)).set(record));
+  const std::string saved = tree.read(sim);
+  EXPECT_NE(saved.find("Water table salinity\r\n1=0.00000\r\n2=0.50000\r\n3=5abc\r\n4=0.50000\r\n"),
+            std::string::npos)
+      << saved;
+}
+
 TEST_F(SimulationReport, ReportNamesAfterReading)
 {
   // Named before reading: from the simulation file's folder.

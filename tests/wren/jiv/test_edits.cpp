@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/textctrl.h>
 
-#include <cfloat>
+#include <cmath>
 #include <filesystem>
 
 #include "../../support/gui_test.h"
@@ -60,37 +60,46 @@ TEST_F(Edits, AFloatShowsItsDecimalsAndLeavingStoresTheTextAsShown)
   EXPECT_TRUE(form.modified);
 }
 
-TEST_F(Edits, AFloatIsTheLeadingDecimalNumberOfTheText)
+TEST_F(Edits, AFloatFieldTakesOnlyANumber)
 {
   float value = 0;
   WREN_valid_float_32 unlimited{value, "v", 2, 0, 0, WREN_no_upper_limit, 0, WREN_no_upper_limit, "v"};
-  new JIV_valid_float_edit(unlimited, &form, layout(float_edit));
-  form.SetupWindow();
-  const std::pair<const char*, float> cases[] = {
-      {"1e3", 1000}, {"abc", 0},      {"12abc", 12},     {"  -2.5", -2.5f},   {".5", 0.5f},
-      {"5.", 5},     {"1e", 1},       {"nan", 0},        {"inf", 0},          {"0x10", 0},
-      {"", 0},       {"+7e-1", 0.7f}, {"1e39", FLT_MAX}, {"-1e39", -FLT_MAX},
+  const std::pair<const char*, float> numbers[] = {
+      {"1e3", 1000}, {"  -2.5", -2.5f}, {".5", 0.5f}, {"5.", 5}, {"+7e-1", 0.7f}, {"2.5 ", 2.5f},
   };
-  for (auto [text, stored] : cases) {
+  for (auto [text, stored] : numbers) {
     value = 99;
-    EXPECT_TRUE(leave_with(float_edit, text));
+    JIV_float_validator validator(unlimited, nullptr, false);
+    EXPECT_TRUE(validator.IsValid(text)) << "\"" << text << "\"";
     EXPECT_EQ(value, stored) << "\"" << text << "\"";
+  }
+  // Not numbers: never some other number, and the field may not be left with them.
+  for (const char* text : {"abc", "12abc", "1e", "nan", "inf", "0x10", "", "1e39", "-1e39", "5,5"}) {
+    value = 99;
+    JIV_float_validator validator(unlimited, nullptr, false);
+    EXPECT_FALSE(validator.IsValid(text)) << "\"" << text << "\"";
+    EXPECT_TRUE(std::isnan(value)) << "\"" << text << "\"";
+    EXPECT_EQ(unlimited.status, error_status);
   }
 }
 
-TEST_F(Edits, AnIntegerKeepsTheLow16Bits)
+TEST_F(Edits, AnIntegerFieldTakesOnlyAWholeNumberWithin16Bits)
 {
   std::int16_t value = 0;
   WREN_valid_int16 unlimited{value, "v", 0, 0, 32767, 0, 32767, "v"};
-  new JIV_valid_int_edit(unlimited, &form, layout(int_edit));
-  form.SetupWindow();
-  const std::pair<const char*, std::int16_t> cases[] = {
-      {"70000", 4464}, {"-70000", -4464}, {"99999999999", -1}, {"120 days", 120}, {"x", 0}, {"  -3", -3},
+  const struct {
+    const char* text;
+    bool number;
+    std::int16_t stored;  // the variable keeps 50 for what is not a number
+  } cases[] = {
+      {"120", true, 120},         {"  -3", true, -3},      {"70000", false, 50}, {"-70000", false, 50},
+      {"99999999999", false, 50}, {"120 days", false, 50}, {"x", false, 50},     {"", false, 50},
   };
-  for (auto [text, stored] : cases) {
+  for (const auto& c : cases) {
     value = 50;
-    EXPECT_TRUE(leave_with(int_edit, text));
-    EXPECT_EQ(value, stored) << "\"" << text << "\"";
+    JIV_int_validator validator(unlimited, nullptr, false);
+    EXPECT_EQ(validator.IsValid(c.text), c.number) << "\"" << c.text << "\"";
+    EXPECT_EQ(value, c.stored) << "\"" << c.text << "\"";
   }
 }
 
