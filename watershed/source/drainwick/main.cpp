@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "agrotope/cpp/file_kinds.h"
+#include "platform/os/durability.h"
 #include "platform/os/path_map.h"
 #include "watershed/source/drainwick/simple_model.h"
 #include "wren/file_sys/file_name.h"
@@ -101,6 +102,9 @@ int main(int argc, char** argv)
   }
   const std::string output_folder = folder.qualify_to(sim_name.get_file());
 
+  // A write past the file size limit then fails and is reported like a full disk, and the
+  // half-written runoff database is taken back, instead of the signal ending the program.
+  platform::report_file_size_limit_as_error();
   simple_model model(sim_name, output_folder);
   const std::vector<std::string> problems = model.input_problems();
   if (!problems.empty()) {
