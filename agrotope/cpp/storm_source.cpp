@@ -111,9 +111,9 @@ bool storm_database_or_generator::storm_record_intervals(const QWD_data_record& 
     if (!(amount >= 0.0 && amount <= most_storm_value_mm)) {
       const WREN::Binary_record_index_node* node = storm_database->get_index_node_for(&record);
       note_problem(which + (node ? " (the record at offset " + std::to_string(node->position) + ")" : "") +
-                       " holds " + platform::format_c("%g", amount) + " in its value " + std::to_string(i + 1) +
-                       ", which no storm can hold (0 to " + platform::format_c("%.0f", most_storm_value_mm) +
-                       " mm)",
+                       " holds " + platform::format_c("%g", amount) + " in its value " +
+                       std::to_string(i + 1) + ", which no storm can hold (0 to " +
+                       platform::format_c("%.0f", most_storm_value_mm) + " mm)",
                    true);
       return false;
     }

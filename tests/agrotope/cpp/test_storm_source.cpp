@@ -164,7 +164,8 @@ TEST_F(StormSource, AStormValueNoStormCanHoldMakesTheSourceFail)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     std::filesystem::remove(tree.path("run/site.QWD"));
-    storm_records({{1995003, QWD_step_n_minutes + 30, {1, 3}}, {1995005, QWD_step_n_minutes + 30, {2, c.value}}});
+    storm_records(
+        {{1995003, QWD_step_n_minutes + 30, {1, 3}}, {1995005, QWD_step_n_minutes + 30, {2, c.value}}});
     Agrotope_weather_class w = weather();
     storm_database_or_generator storms(QWD_filename("site.QWD"), w);
     expect_values(day_of(storms, w, 3, true, 48), {3, 9});
@@ -173,9 +174,9 @@ TEST_F(StormSource, AStormValueNoStormCanHoldMakesTheSourceFail)
     EXPECT_FALSE(storms.good());
     ASSERT_EQ(storms.get_errors().size(), 1u);
     const std::string& error = storms.get_errors()[0];
-    for (const std::string& part : {std::string("Storm database site.QWD: the storm of 1995005"),
-                                    std::string("(the record at offset "),
-                                    std::string(" holds ") + c.text + " in its value 2,"})
+    for (const std::string& part :
+         {std::string("Storm database site.QWD: the storm of 1995005"), std::string("(the record at offset "),
+          std::string(" holds ") + c.text + " in its value 2,"})
       EXPECT_NE(error.find(part), std::string::npos) << error;
   }
   // The bound itself is a storm.

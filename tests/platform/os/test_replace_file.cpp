@@ -155,9 +155,9 @@ TEST(ReplacementFile, TemporariesOfProcessesThatEndedAreRemovedOthersAreKept)
   const std::vector<std::string> stale = {".out.qwd.tmp" + dead + "_0", ".out.qwd.tmp" + dead + "_12"};
   // Not exactly such a temporary, of a live process, or not a regular file: kept.
   const std::vector<std::string> kept = {
-      ".out.qwd.tmp" + live + "_0",  ".out.qwd.tmp" + dead,          ".out.qwd.tmp" + dead + "_",
-      ".out.qwd.tmp" + dead + "_1x", ".out.qwd.tmp_" + dead + "_0",  ".out.qwd.tmp0_0",
-      "out.qwd.tmp" + dead + "_0",   ".in.qwd.tmp" + dead + "_0",    ".out.qwd.tmp" + dead + "_0.bak",
+      ".out.qwd.tmp" + live + "_0",  ".out.qwd.tmp" + dead,         ".out.qwd.tmp" + dead + "_",
+      ".out.qwd.tmp" + dead + "_1x", ".out.qwd.tmp_" + dead + "_0", ".out.qwd.tmp0_0",
+      "out.qwd.tmp" + dead + "_0",   ".in.qwd.tmp" + dead + "_0",   ".out.qwd.tmp" + dead + "_0.bak",
       ".out.qwd.tmp" + dead + "_3",  ".out.qwd.tmp" + dead + "_4"};
   for (const std::string& name : stale) t.write("data/" + name, std::string(1000, 'x'));
   for (std::size_t i = 0; i + 2 < kept.size(); ++i) t.write("data/" + kept[i], "keep");

@@ -15,6 +15,7 @@
 #include "agrotope/cpp/file_kinds.h"
 #include "platform/os/durability.h"
 #include "platform/os/path_map.h"
+#include "platform/os/regular_file.h"
 #include "watershed/source/drainwick/simple_model.h"
 #include "wren/file_sys/file_name.h"
 
@@ -92,7 +93,10 @@ int main(int argc, char** argv)
   const SIM_filename sim_name(platform::resolve_path(given));
   const std::filesystem::file_status status = std::filesystem::status(sim_name.get(), error);
   if (!std::filesystem::is_regular_file(status)) {
-    std::cerr << "drainwick: " << words[0] << ": no such simulation file\n";
+    if (std::filesystem::exists(status))
+      std::cerr << "drainwick: " << words[0] << ' ' << platform::regular_file_problem(sim_name.get()) << '\n';
+    else
+      std::cerr << "drainwick: " << words[0] << ": no such simulation file\n";
     return failed;
   }
   const WREN::Directory_name folder = sim_name.get_path(true);

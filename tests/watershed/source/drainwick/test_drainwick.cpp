@@ -339,9 +339,9 @@ TEST_F(Drainwick, RunonThatNoWaterCanBeStopsTheRunWithNothingWritten)
     const auto before = listing();
     const auto result = run({"12.SIM"}, "sim_run");
     EXPECT_EQ(result.exit_status, 1) << result.out << result.err;
-    for (const std::string& part : {std::string("drainwick: Run-on database 12/in.qwd: the record of 1995003 at "
-                                                "offset "),
-                                    std::string(" holds ") + c.text + " m in interval 5 of 48"})
+    for (const std::string& part :
+         {std::string("drainwick: Run-on database 12/in.qwd: the record of 1995003 at offset "),
+          std::string(" holds ") + c.text + " m in interval 5 of 48"})
       EXPECT_NE(result.err.find(part), std::string::npos) << result.err;
     EXPECT_EQ(result.out.find("Balance"), std::string::npos) << result.out;
     EXPECT_EQ(listing(), before);
@@ -361,6 +361,7 @@ TEST_F(Drainwick, AnInputThatIsNoRegularFileIsRefusedAndNeverWaitedOn)
     const char* name;
     bool pipe;
     const char* message;
+    const char* argument = "12.SIM";
   } cases[] = {
       {"a pipe as the run-on", "sim_run/12/in.qwd", true,
        "drainwick: Run-on database 12/in.qwd: 12/in.qwd is not a regular file (a pipe)"},
@@ -368,6 +369,8 @@ TEST_F(Drainwick, AnInputThatIsNoRegularFileIsRefusedAndNeverWaitedOn)
        "drainwick: Run-on database 12/in.qwd: 12/in.qwd is a folder"},
       {"a pipe as the storms", "sim_run/site.QWD", true,
        "drainwick: Storm database site.QWD is not a regular file (a pipe)"},
+      {"a pipe as the simulation", "sim_run/13.SIM", true, "drainwick: 13.SIM is not a regular file (a pipe)",
+       "13.SIM"},
   };
   // A run that waited on a pipe would end the test here rather than hang it.
   ::alarm(120);
@@ -383,7 +386,7 @@ TEST_F(Drainwick, AnInputThatIsNoRegularFileIsRefusedAndNeverWaitedOn)
     else
       std::filesystem::create_directory(tree.path(c.name));
     const auto before = listing();
-    const auto result = run({"12.SIM"}, "sim_run");
+    const auto result = run({c.argument}, "sim_run");
     EXPECT_EQ(result.exit_status, 1) << result.out << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(listing(), before);
