@@ -53,7 +53,8 @@ class storm_database_or_generator : public storm_generator {
 
  private:
   // The storm record's values as intervals of interval_minutes from the storm's start;
-  // false (with a problem noted) when the record's time step is no part of a day.
+  // false (with a problem noted) when the record's time step is no part of a day, or when
+  // it holds a value that no storm can hold (which also makes the source not good()).
   bool storm_record_intervals(const QWD_data_record& record, uint32_t interval_minutes,
                               WREN::Dynamic_float_array& intervals);
   void note_problem(const std::string& message, bool stops_the_run = false);
