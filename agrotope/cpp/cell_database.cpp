@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "platform/os/c_numbers.h"
+
 namespace {
 
 // The parent "file" whose name without extension becomes the sub-folder: an extension is
@@ -88,6 +90,31 @@ bool enumerated_database::get_XX_in_intervals(uint32_t variable_code, uint32_t /
   const QWD_data_record* record = locate_data_record(QWD_data_set_date_var_units, variable_code, query);
   if (!record) return false;
   const uint16_t count = record->get_num_values();
+  intervals.clear();
+  for (uint16_t i = 0; i < count; ++i) intervals.set(i, record->data_values.get_no_resize(i));
+  return true;
+}
+
+bool enumerated_database::get_checked_XX_in_intervals(uint32_t variable_code, const WREN::Date& date,
+                                                      WREN::Dynamic_float_array& intervals,
+                                                      std::string& problem)
+{
+  problem.clear();
+  const QWD_time_query query(QWD_date_time(date.date_num, 0));
+  const QWD_data_record* record = locate_data_record(QWD_data_set_date_var_units, variable_code, query);
+  if (!record) return false;
+  const uint16_t count = record->get_num_values();
+  for (uint16_t i = 0; i < count; ++i) {
+    const float value = record->data_values.get_no_resize(i);
+    if (value >= 0.0f && value <= most_interval_depth_m) continue;
+    const WREN::Binary_record_index_node* node = get_index_node_for(record);
+    problem = "the record of " + std::to_string(date.date_num) +
+              (node ? " at offset " + std::to_string(node->position) : std::string()) + " holds " +
+              platform::format_c("%g", value) + " m in interval " + std::to_string(i + 1) + " of " +
+              std::to_string(count) + ", which is no depth of water (0 to " +
+              platform::format_c("%.0f", most_interval_depth_m) + " m)";
+    return false;
+  }
   intervals.clear();
   for (uint16_t i = 0; i < count; ++i) intervals.set(i, record->data_values.get_no_resize(i));
   return true;

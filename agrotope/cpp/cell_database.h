@@ -65,6 +65,13 @@ constexpr uint32_t AG_UC_meter = QWD_STD_UC_meters;
 // values as a plain sequence from midnight.
 constexpr uint32_t AG_interval_time_step = QWD_step_n_minutes + 30;
 
+// The deepest water one interval value of a cell database may hold, in metres: the error
+// limit of the cell variables' definitions. Run-on gathers the runoff of every cell
+// upstream, so it may stand far above any rain (the greatest daily rainfall measured is
+// 1.8 m); 10 km still leaves room for the rain of a record day on thousands of cells.
+// A value above it, below 0 or not a number can only be damage.
+constexpr float most_interval_depth_m = 10000.0f;
+
 extern const QWD_variable_format_0 AG_VD_soil_surface_water_runon;
 extern const QWD_variable_format_0 AG_VD_soil_surface_water_runoff;
 extern const QWD_variable_format_0 AG_VD_soil_lateral_in_flow;
@@ -91,6 +98,12 @@ class enumerated_database : public QWD_indexed_database {
   // the file.
   bool get_XX_in_intervals(uint32_t variable_code, uint32_t units_code, const WREN::Date& date,
                            WREN::Dynamic_float_array& intervals);
+  // As get_XX_in_intervals, but a record holding a value that is no depth of water (below
+  // 0, not a finite number, or above most_interval_depth_m) is not taken: false then, with
+  // the array as it was and `problem` naming the day, the record's place in the file, the
+  // value and its interval. `problem` is emptied otherwise.
+  bool get_checked_XX_in_intervals(uint32_t variable_code, const WREN::Date& date,
+                                   WREN::Dynamic_float_array& intervals, std::string& problem);
   // Appends a new interval record of the day holding the array, written at once. An
   // existing record of that day is not replaced: the new one is found from then on. False
   // when nothing was stored (an empty array, or a file that cannot be written).
@@ -116,6 +129,11 @@ class enumerated_database : public QWD_indexed_database {
   bool get_runon_in_intervals(const WREN::Date& date, WREN::Dynamic_float_array& intervals)
   {
     return get_XX_in_intervals(AG_VC_soil_surface_water_runon, AG_UC_meter, date, intervals);
+  }
+  bool get_checked_runon_in_intervals(const WREN::Date& date, WREN::Dynamic_float_array& intervals,
+                                      std::string& problem)
+  {
+    return get_checked_XX_in_intervals(AG_VC_soil_surface_water_runon, date, intervals, problem);
   }
   bool get_runoff_in_intervals(const WREN::Date& date, WREN::Dynamic_float_array& intervals)
   {

@@ -5,6 +5,7 @@
 
 #include "platform/os/c_numbers.h"
 #include "platform/os/path_map.h"
+#include "platform/os/regular_file.h"
 #include "wren/format/binary_fstream.h"
 
 namespace {
@@ -138,10 +139,21 @@ std::string Rotation_entry::check_writable() const
 
 Rotation_file::Rotation_file() : WREN::Data_record("") {}
 
-bool Rotation_file::load(const ROT_filename& file)
+bool Rotation_file::load(const ROT_filename& file, std::string* problem)
 {
-  std::ifstream strm(platform::resolve_path(file), std::ios::binary);
-  if (!strm) return false;
+  // A pipe or a device would be read without end, and a folder opens as an empty file.
+  const std::string path = platform::resolve_path(file);
+  const std::string not_regular = platform::regular_file_problem(path);
+  if (!not_regular.empty()) {
+    if (problem)
+      *problem = "The rotation " + file + (not_regular.rfind("is ", 0) == 0 ? " " : ": ") + not_regular + ".";
+    return false;
+  }
+  std::ifstream strm(path, std::ios::binary);
+  if (!strm) {
+    if (problem) *problem = "The rotation " + file + " cannot be opened.";
+    return false;
+  }
   std::string line;
   while (std::getline(strm, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -50,9 +50,10 @@ class Rotation_file : public WREN::Bidirectional_list, public WREN::Data_record 
 
   // Appends the file's entries and puts the list in planting-date order (entries of the
   // same date keep their file order). A line end is optional on the last line; blank
-  // lines are skipped, and so are lines whose date does not scan. False (nothing added)
-  // when the file cannot be opened.
-  bool load(const ROT_filename& file);
+  // lines are skipped, and so are lines whose date does not scan. False (nothing added),
+  // with the reason in `problem`, when the file is missing, is not a regular file (a
+  // folder, a pipe, a device) or cannot be opened.
+  bool load(const ROT_filename& file, std::string* problem = nullptr);
   // Writes every entry, head to tail, replacing the file at once. Refused, with the file
   // left as it was and the reason in `problem`, when an entry cannot be written as a
   // line that reads back the same; false also when the file cannot be written.

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/os/c_numbers.h"
+#include "platform/os/path_map.h"
+#include "platform/os/regular_file.h"
 #include "qwd/record_kinds.h"
 #include "qwd/standard_codes.h"
 
@@ -58,18 +61,27 @@ storm_database_or_generator::storm_database_or_generator(const QWD_filename& sto
   if (storm_database_name.exists()) {
     storm_database = std::make_unique<QWD_indexed_database>(storm_database_name, true);
     if (!storm_database->initialize()) {
-      database_readable = false;
       const std::string reason = storm_database->get_problem();
-      note_problem("Storm database " + database_name + (reason.empty() ? " cannot be read" : ": " + reason));
+      note_problem("Storm database " + database_name + (reason.empty() ? " cannot be read" : ": " + reason),
+                   true);
+    }
+  } else {
+    // A pipe, a device or a folder of that name is refused, not passed over as missing.
+    const std::string native = platform::resolve_path(storm_database_name);
+    if (platform::path_exists(native)) {
+      const std::string reason = platform::regular_file_problem(native);
+      if (!reason.empty()) note_problem("Storm database " + database_name + " " + reason, true);
     }
   }
 }
 
 storm_database_or_generator::~storm_database_or_generator() = default;
 
-void storm_database_or_generator::note_problem(const std::string& message)
+void storm_database_or_generator::note_problem(const std::string& message, bool stops_the_run)
 {
   if (std::find(problems.begin(), problems.end(), message) == problems.end()) problems.push_back(message);
+  if (stops_the_run && std::find(errors.begin(), errors.end(), message) == errors.end())
+    errors.push_back(message);
 }
 
 bool storm_database_or_generator::storm_record_intervals(const QWD_data_record& record,
@@ -96,12 +108,16 @@ bool storm_database_or_generator::storm_record_intervals(const QWD_data_record& 
   std::vector<double> amounts(count);
   for (uint32_t i = 0; i < count; ++i) {
     const double amount = record.data_values.get_no_resize(i);
-    if (std::isfinite(amount) && amount >= 0.0) {
-      amounts[i] = amount;
-    } else {
-      note_problem(which + " holds a value that is no amount of precipitation; it is taken as 0");
-      amounts[i] = 0.0;
+    if (!(amount >= 0.0 && amount <= most_storm_value_mm)) {
+      const WREN::Binary_record_index_node* node = storm_database->get_index_node_for(&record);
+      note_problem(which + (node ? " (the record at offset " + std::to_string(node->position) + ")" : "") +
+                       " holds " + platform::format_c("%g", amount) + " in its value " +
+                       std::to_string(i + 1) + ", which no storm can hold (0 to " +
+                       platform::format_c("%.0f", most_storm_value_mm) + " mm)",
+                   true);
+      return false;
     }
+    amounts[i] = amount;
   }
   values.clear();
   if (step == target) {

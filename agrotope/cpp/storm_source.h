@@ -38,11 +38,14 @@ class storm_database_or_generator : public storm_generator {
                                                   WREN::Time& storm_start,
                                                   WREN::Dynamic_float_array& intervals, WREN::Date date);
 
-  // False when the storm database exists but could not be read whole.
-  bool good() const { return database_readable; }
+  // False when the storm database exists but is no regular file or could not be read
+  // whole, or when a storm record asked for held a value that no storm can hold.
+  bool good() const { return errors.empty(); }
   // What went wrong so far, oldest first (each text once): an unreadable storm database,
   // storm records that could not be used.
   const std::vector<std::string>& get_problems() const { return problems; }
+  // Those of the problems that make the source not good(); a run that meets one stops.
+  const std::vector<std::string>& get_errors() const { return errors; }
 
   std::unique_ptr<QWD_indexed_database> storm_database;
   bool can_generate_storms;
@@ -50,15 +53,21 @@ class storm_database_or_generator : public storm_generator {
 
  private:
   // The storm record's values as intervals of interval_minutes from the storm's start;
-  // false (with a problem noted) when the record's time step is no part of a day.
+  // false (with a problem noted) when the record's time step is no part of a day, or when
+  // it holds a value that no storm can hold (which also makes the source not good()).
   bool storm_record_intervals(const QWD_data_record& record, uint32_t interval_minutes,
                               WREN::Dynamic_float_array& intervals);
-  void note_problem(const std::string& message);
+  void note_problem(const std::string& message, bool stops_the_run = false);
 
   std::string database_name;
-  bool database_readable = true;
   std::vector<std::string> problems;
+  std::vector<std::string> errors;
 };
+
+// The most precipitation one value of a storm record may hold, in millimetres: 10 m, more
+// than five times the greatest daily rainfall ever measured (1.8 m at Foc-Foc, La Réunion,
+// 1966), so that a value above it can only be damage (a flipped bit, an unset number).
+constexpr double most_storm_value_mm = 10000.0;
 
 // The length in seconds of one time step of that time-step units code; 0 when the code
 // is no step of a day or less.

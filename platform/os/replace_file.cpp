@@ -1,11 +1,14 @@
 #include "platform/os/replace_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 
 #include "platform/os/durability.h"
@@ -33,6 +36,47 @@ std::string replacement_target(const std::string& path)
     }
   }
   return target;
+}
+
+// The process number in a temporary file's name made by begin() for the file `name`:
+// "." name ".tmp" <process> "_" <serial>, both numbers plain decimal digits. 0 when the
+// entry's name is not exactly of that form.
+long temporary_owner(const char* entry, const std::string& name)
+{
+  const std::string prefix = "." + name.substr(0, 200) + ".tmp";
+  if (std::strncmp(entry, prefix.c_str(), prefix.size()) != 0) return 0;
+  const char* p = entry + prefix.size();
+  long process = 0;
+  int digits = 0;
+  for (; *p >= '0' && *p <= '9'; ++p, ++digits) {
+    if (digits == 9) return 0;  // longer than any process number
+    process = process * 10 + (*p - '0');
+  }
+  if (digits == 0 || *p != '_' || !p[1]) return 0;
+  for (++p; *p; ++p)
+    if (*p < '0' || *p > '9') return 0;
+  return process;
+}
+
+// Removes the temporary files that earlier replacements of the file `name` in `folder` left
+// behind when their process was killed or died (a crash, a file size limit): only regular
+// files named exactly as begin() names them, of a process that no longer runs. A process
+// that runs, or that cannot be asked (another user's), keeps its file.
+void remove_stale_temporaries(const std::string& folder, const std::string& name)
+{
+  DIR* listing = ::opendir(folder.c_str());
+  if (!listing) return;
+  const long own = static_cast<long>(::getpid());
+  while (const dirent* entry = ::readdir(listing)) {
+    const long process = temporary_owner(entry->d_name, name);
+    if (process <= 0 || process == own || process > INT_MAX) continue;
+    if (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH) continue;
+    struct stat st;
+    if (::fstatat(::dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    ::unlinkat(::dirfd(listing), entry->d_name, 0);
+  }
+  ::closedir(listing);
 }
 
 }  // namespace
@@ -93,6 +137,8 @@ bool Replacement_file::begin(const std::string& path)
   if (keep_mode && !S_ISREG(old_stat.st_mode))
     return fail("cannot replace " + path, S_ISDIR(old_stat.st_mode) ? EISDIR : EINVAL);
   old_mode = keep_mode ? old_stat.st_mode & 07777 : 0;
+
+  remove_stale_temporaries(folder, name);
 
   // A hidden name that no other writer uses, short enough for any file system; created
   // exclusively, so that nothing already there is ever written through. It stays private

@@ -1,6 +1,8 @@
 // The database file: its first bytes, the walk over the records, the definitions it keeps,
 // values of the current record with units and quality, and the time queries.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -43,6 +45,32 @@ TEST_F(QwdDatabase, ANewFileIsItsBeginningOfFileRecordAndAMissingReadOnlyOneStay
     EXPECT_EQ(database.goto_BOF(), nullptr);
   }
   EXPECT_FALSE(fs::exists(path("absent.QWD")));
+}
+
+TEST_F(QwdDatabase, APipeAFolderOrADeviceIsRefusedWithItsReasonAndNeverWaitedOn)
+{
+  ASSERT_EQ(::mkfifo(path("pipe.QWD").c_str(), 0600), 0);
+  fs::create_directory(path("folder.QWD"));
+  const struct {
+    std::string name;
+    const char* reason;
+  } cases[] = {
+      {path("pipe.QWD"), "pipe.QWD is not a regular file (a pipe)"},
+      {path("folder.QWD"), "folder.QWD is a folder"},
+      {"/dev/zero", "/dev/zero is not a regular file (a device)"},
+  };
+  // A pipe that held the open or a read up would end the test here rather than hang it.
+  ::alarm(60);
+  for (const auto& c : cases)
+    for (const bool read_only : {true, false}) {
+      SCOPED_TRACE(c.name + (read_only ? " read-only" : " read-write"));
+      QWD_database database{WREN::File_name(c.name.c_str()), read_only};
+      EXPECT_FALSE(database.initialize());
+      EXPECT_NE(database.get_problem().find(c.reason), std::string::npos) << database.get_problem();
+    }
+  ::alarm(0);
+  EXPECT_EQ(fs::status(path("pipe.QWD")).type(), fs::file_type::fifo);
+  EXPECT_TRUE(fs::is_empty(path("folder.QWD")));
 }
 
 TEST_F(QwdDatabase, TheWalkPassesEveryNonDataRecordAndReturnsDataInFileOrder)

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/os/path_map.h"
+#include "platform/os/regular_file.h"
 
 namespace WREN {
 
@@ -79,12 +80,21 @@ void Binary_fstream::open_stream()
     return;
   }
   open_path = target_path;
+  // A pipe would hold the open or the first read up for good, a device never ends and a
+  // folder is no file: only a regular file (or a link to one) is opened in place.
+  std::error_code ec;
+  if (fs::exists(open_path, ec)) {
+    open_problem = platform::regular_file_problem(open_path);
+    if (!open_problem.empty()) {
+      setstate(std::ios_base::failbit);
+      return;
+    }
+  }
   if (writing && !reading) {
     open(open_path, how | std::ios_base::in | std::ios_base::out | std::ios_base::trunc);
   } else if (writing) {
     open(open_path, how | std::ios_base::in | std::ios_base::out);
     if (!is_open()) {
-      std::error_code ec;
       if (!fs::exists(open_path, ec) && !ec) {
         clear();
         // Create the missing file empty, then open it for both directions. Appending never

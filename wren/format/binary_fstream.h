@@ -120,6 +120,9 @@ class Binary_fstream : public std::fstream {
   std::string write_failure_reason() const;
   // Opening for reading and writing made the file: it did not exist before.
   bool created_file() const { return created; }
+  // Why a name that exists was not opened: "is a folder", "is not a regular file (a
+  // pipe)"; empty otherwise.
+  const std::string& get_open_problem() const { return open_problem; }
 
  protected:
   // Notes a failed write, with the system's reason when `error_code` is not 0.
@@ -133,6 +136,7 @@ class Binary_fstream : public std::fstream {
   bool created = false;
   std::string open_path;  // the path actually opened (the temporary file in replace mode)
   std::string target_path;
+  std::string open_problem;
   platform::Replacement_file replacement;  // replace mode: the file that replaces `target_path`
   std::vector<unsigned char>* capture = nullptr;  // where writes go while a capture is on
   std::int64_t capture_origin = 0;

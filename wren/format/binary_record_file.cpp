@@ -74,9 +74,12 @@ Binary_record_file::Binary_record_file(const char* file_name_, bool i_big_body_s
       read_only(i_read_only)
 {
   if (!is_open()) {
-    report(std::string(file_name_ ? file_name_ : "") + (i_read_only
-                                                            ? ": the file does not exist or cannot be read"
-                                                            : ": the file cannot be opened for writing"));
+    const std::string name = file_name_ ? file_name_ : "";
+    if (!get_open_problem().empty())
+      report(name + " " + get_open_problem());
+    else
+      report(name + (i_read_only ? ": the file does not exist or cannot be read"
+                                 : ": the file cannot be opened for writing"));
   } else if (!i_read_only &&
              !writer_lock.acquire(platform::resolve_path(get_file_name()), platform::writer_lock_wait)) {
     // Nothing was written: the other program's file is left to it.

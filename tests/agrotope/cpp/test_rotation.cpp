@@ -1,6 +1,8 @@
 #include "agrotope/cpp/rotation.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -52,6 +54,34 @@ TEST(Rotation, LoadAppendsToWhatTheListHolds)
   EXPECT_EQ(lines(rotation).back(), "2005/01/01 rye.crp -");
   EXPECT_FALSE(rotation.load(ROT_filename(data + "missing.rot")));
   EXPECT_EQ(rotation.count(), 5);
+}
+
+TEST(Rotation, WhatIsNotARegularFileIsRefusedWithItsReasonAndNeverRead)
+{
+  Temp_tree tree;
+  ASSERT_EQ(::mkfifo(tree.path("pipe.rot").c_str(), 0600), 0);
+  std::filesystem::create_directory(tree.path("folder.rot"));
+  const struct {
+    std::string name;
+    const char* problem;
+  } cases[] = {
+      {tree.path("pipe.rot"), "pipe.rot is not a regular file (a pipe)."},
+      {tree.path("folder.rot"), "folder.rot is a folder."},
+      {"/dev/zero", "/dev/zero is not a regular file (a device)."},
+      {"/dev/urandom", "/dev/urandom is not a regular file (a device)."},
+      {tree.path("missing.rot"), "missing.rot: No such file or directory."},
+  };
+  // A reader that waited on the pipe or read a device without end would end the test here.
+  ::alarm(60);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rotation_file rotation;
+    std::string problem;
+    EXPECT_FALSE(rotation.load(ROT_filename(c.name), &problem));
+    EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    EXPECT_EQ(rotation.count(), 0);
+  }
+  ::alarm(0);
 }
 
 TEST(Rotation, LinesWithMissingParts)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -145,6 +147,56 @@ TEST_F(StormSource, StormRecordsAreScaledToTheDayInTheIntervalsAsked)
   double sum = -1;
   EXPECT_TRUE(day_of(storms, w, 10, true, 48, &sum).empty());
   EXPECT_EQ(sum, 0.0);
+}
+
+TEST_F(StormSource, AStormValueNoStormCanHoldMakesTheSourceFail)
+{
+  location(false);
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {{-1.0f, "-1"},
+               {std::numeric_limits<float>::quiet_NaN(), "nan"},
+               {std::numeric_limits<float>::infinity(), "inf"},
+               {1e30f, "1e+30"},
+               {3.4e38f, "3.4e+38"},
+               {10001.0f, "10001"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::filesystem::remove(tree.path("run/site.QWD"));
+    storm_records(
+        {{1995003, QWD_step_n_minutes + 30, {1, 3}}, {1995005, QWD_step_n_minutes + 30, {2, c.value}}});
+    Agrotope_weather_class w = weather();
+    storm_database_or_generator storms(QWD_filename("site.QWD"), w);
+    expect_values(day_of(storms, w, 3, true, 48), {3, 9});
+    EXPECT_TRUE(storms.good());
+    day_of(storms, w, 5, true, 48);
+    EXPECT_FALSE(storms.good());
+    ASSERT_EQ(storms.get_errors().size(), 1u);
+    const std::string& error = storms.get_errors()[0];
+    for (const std::string& part :
+         {std::string("Storm database site.QWD: the storm of 1995005"), std::string("(the record at offset "),
+          std::string(" holds ") + c.text + " in its value 2,"})
+      EXPECT_NE(error.find(part), std::string::npos) << error;
+  }
+  // The bound itself is a storm.
+  std::filesystem::remove(tree.path("run/site.QWD"));
+  storm_records({{1995005, QWD_step_n_minutes + 30, {most_storm_value_mm, 0}}});
+  Agrotope_weather_class w = weather();
+  storm_database_or_generator storms(QWD_filename("site.QWD"), w);
+  expect_values(day_of(storms, w, 5, true, 48), {12, 0});
+  EXPECT_TRUE(storms.good());
+}
+
+TEST_F(StormSource, AStormDatabaseThatIsNoRegularFileIsRefused)
+{
+  location(true);
+  std::filesystem::create_directory(tree.path("run/site.QWD"));
+  Agrotope_weather_class w = weather();
+  storm_database_or_generator storms(QWD_filename("site.QWD"), w);
+  EXPECT_FALSE(storms.good());
+  ASSERT_EQ(storms.get_errors().size(), 1u);
+  EXPECT_EQ(storms.get_errors()[0], "Storm database site.QWD is a folder");
 }
 
 TEST_F(StormSource, ADamagedStormDatabaseIsReported)

@@ -3,7 +3,10 @@
 // temporary file; the temporary file reaches the disk before it is renamed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -16,6 +19,16 @@
 #include "tests/support/temp_tree.h"
 
 namespace {
+
+// The number of a process that has ended and been reaped.
+pid_t ended_process()
+{
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
 
 unsigned mode_of(const std::string& path)
 {
@@ -130,4 +143,31 @@ TEST(ReplacementFile, AFailedOrAbandonedReplacementLeavesTheOldFileAndNoTemporar
   }
   EXPECT_EQ(t.read("data/a.txt"), "old");
   EXPECT_EQ(t.names("data"), std::vector<std::string>{"a.txt"});
+}
+
+TEST(ReplacementFile, TemporariesOfProcessesThatEndedAreRemovedOthersAreKept)
+{
+  Temp_tree t;
+  t.write("data/out.qwd", "old");
+  const std::string dead = std::to_string(ended_process());
+  const std::string live = std::to_string(::getppid());
+  // What a killed writer of out.qwd leaves: gone after the next replacement.
+  const std::vector<std::string> stale = {".out.qwd.tmp" + dead + "_0", ".out.qwd.tmp" + dead + "_12"};
+  // Not exactly such a temporary, of a live process, or not a regular file: kept.
+  const std::vector<std::string> kept = {
+      ".out.qwd.tmp" + live + "_0",  ".out.qwd.tmp" + dead,         ".out.qwd.tmp" + dead + "_",
+      ".out.qwd.tmp" + dead + "_1x", ".out.qwd.tmp_" + dead + "_0", ".out.qwd.tmp0_0",
+      "out.qwd.tmp" + dead + "_0",   ".in.qwd.tmp" + dead + "_0",   ".out.qwd.tmp" + dead + "_0.bak",
+      ".out.qwd.tmp" + dead + "_3",  ".out.qwd.tmp" + dead + "_4"};
+  for (const std::string& name : stale) t.write("data/" + name, std::string(1000, 'x'));
+  for (std::size_t i = 0; i + 2 < kept.size(); ++i) t.write("data/" + kept[i], "keep");
+  std::filesystem::create_directory(t.path("data/" + kept[kept.size() - 2]));
+  std::filesystem::create_symlink("out.qwd", t.path("data/" + kept.back()));
+
+  ASSERT_TRUE(platform::replace_file_contents(t.path("data/out.qwd"), "new"));
+  EXPECT_EQ(t.read("data/out.qwd"), "new");
+  std::vector<std::string> expected = kept;
+  expected.push_back("out.qwd");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(t.names("data"), expected);
 }

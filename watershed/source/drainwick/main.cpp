@@ -16,6 +16,7 @@
 #include "platform/os/command_line.h"
 #include "platform/os/durability.h"
 #include "platform/os/path_map.h"
+#include "platform/os/regular_file.h"
 #include "watershed/source/drainwick/simple_model.h"
 #include "wren/file_sys/file_name.h"
 
@@ -55,6 +56,8 @@ void report(const std::vector<std::string>& messages, const char* kind)
 
 int main(int argc, char** argv)
 {
+  // A write past the file size limit then fails and is reported like a full disk, and the
+  // half-written runoff database is taken back, instead of the signal ending the program.
   platform::report_file_size_limit_as_error();
   const platform::Command_line command = platform::read_command_line(argc, argv, program_info);
   if (command.exit_status) return *command.exit_status;
@@ -77,7 +80,10 @@ int main(int argc, char** argv)
   const SIM_filename sim_name(platform::resolve_path(given));
   const std::filesystem::file_status status = std::filesystem::status(sim_name.get(), error);
   if (!std::filesystem::is_regular_file(status)) {
-    std::cerr << "drainwick: " << words[0] << ": no such simulation file\n";
+    if (std::filesystem::exists(status))
+      std::cerr << "drainwick: " << words[0] << ' ' << platform::regular_file_problem(sim_name.get()) << '\n';
+    else
+      std::cerr << "drainwick: " << words[0] << ": no such simulation file\n";
     return failed;
   }
   const WREN::Directory_name folder = sim_name.get_path(true);

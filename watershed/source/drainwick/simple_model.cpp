@@ -100,6 +100,7 @@ bool simple_model::simulate(std::ostream& console, std::vector<std::string>& err
     return false;
   }
 
+  const std::size_t errors_before = errors.size();
   const uint32_t interval_minutes = rainfall_intensity ? 30 : 60;
   const uint32_t day_intervals = rainfall_intensity ? 48 : 24;
   totals = Runoff_totals();
@@ -124,7 +125,10 @@ bool simple_model::simulate(std::ostream& console, std::vector<std::string>& err
     totals.water_entering_mm += precipitation_intervals.sum() * 1000.0;
 
     WREN::Dynamic_float_array runon;
-    if (cell_in_db) cell_in_db->get_runon_in_intervals(today, runon);
+    std::string impossible;
+    if (cell_in_db && !cell_in_db->get_checked_runon_in_intervals(today, runon, impossible) &&
+        !impossible.empty())
+      errors.push_back("Run-on database " + in_path + ": " + impossible);
     WREN::Dynamic_float_array runoff;
     runoff.increment_by(precipitation_intervals);
     runoff.increment_by(runon);
@@ -142,6 +146,9 @@ bool simple_model::simulate(std::ostream& console, std::vector<std::string>& err
       return false;
     }
   }
+  // Water that no run-on or storm can hold stops the run before anything is written.
+  take_new(storms.get_errors(), errors);
+  if (errors.size() > errors_before) return false;
   take_new(storms.get_problems(), warnings);
   if (days_without_precipitation)
     warnings.push_back(location_filename + ": " + std::to_string(days_without_precipitation) + " of " +

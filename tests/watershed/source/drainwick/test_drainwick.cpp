@@ -2,11 +2,18 @@
 // the water balance, the summary spreadsheet and the line in "runoff.txt"; equal shares of
 // a day, storms from the location's database and synthetic storms; missing inputs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/watershed/source/drainwick/cell_fixture.h"
 #include "wren/format/spreadsheet.h"
 #include "wren/tqlabmod/weather/weather_data_QWD.h"
@@ -46,6 +53,16 @@ struct Annual_row {
   double runoff_mm = -1, water_entering_mm = -1;
   int cells = 0;
 };
+
+// The number of a process that has ended and been reaped.
+pid_t ended_process()
+{
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
 
 Annual_row read_annual(const std::string& path)
 {
@@ -297,6 +314,126 @@ TEST_F(Drainwick, AMissingOrDamagedInputStopsTheRunWithNothingWritten)
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(listing(), before);
   }
+}
+
+TEST_F(Drainwick, RunonThatNoWaterCanBeStopsTheRunWithNothingWritten)
+{
+  simulation(cell_12("1995001", "1995010"));
+  location("weather_filename=site1995.DAT\r\n");
+  weather_year("sim_run/site1995.DAT", 365, wet_days);
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {{-47.391f, "-47.391"},
+               {std::numeric_limits<float>::quiet_NaN(), "nan"},
+               {-std::numeric_limits<float>::infinity(), "-inf"},
+               {1e30f, "1e+30"},
+               {3.4e38f, "3.4e+38"},
+               {most_interval_depth_m * 1.001f, "10010"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::filesystem::remove_all(tree.path("sim_run/12"));
+    std::vector<float> day(48, 0.001f);
+    day[4] = c.value;
+    runon({{1995002, {0.5f}}, {1995003, day}});
+    const auto before = listing();
+    const auto result = run({"12.SIM"}, "sim_run");
+    EXPECT_EQ(result.exit_status, 1) << result.out << result.err;
+    for (const std::string& part :
+         {std::string("drainwick: Run-on database 12/in.qwd: the record of 1995003 at offset "),
+          std::string(" holds ") + c.text + " m in interval 5 of 48"})
+      EXPECT_NE(result.err.find(part), std::string::npos) << result.err;
+    EXPECT_EQ(result.out.find("Balance"), std::string::npos) << result.out;
+    EXPECT_EQ(listing(), before);
+  }
+  // The bound itself is water.
+  std::filesystem::remove_all(tree.path("sim_run/12"));
+  runon({{1995003, {most_interval_depth_m}}});
+  const auto result = run({"12.SIM"}, "sim_run");
+  EXPECT_NE(result.exit_status, 1) << result.err;
+  EXPECT_NEAR(runoff_records().at(1995003).at(0), most_interval_depth_m, 0.01);
+}
+
+TEST_F(Drainwick, AnInputThatIsNoRegularFileIsRefusedAndNeverWaitedOn)
+{
+  const struct {
+    const char* what;
+    const char* name;
+    bool pipe;
+    const char* message;
+    const char* argument = "12.SIM";
+  } cases[] = {
+      {"a pipe as the run-on", "sim_run/12/in.qwd", true,
+       "drainwick: Run-on database 12/in.qwd: 12/in.qwd is not a regular file (a pipe)"},
+      {"a folder as the run-on", "sim_run/12/in.qwd", false,
+       "drainwick: Run-on database 12/in.qwd: 12/in.qwd is a folder"},
+      {"a pipe as the storms", "sim_run/site.QWD", true,
+       "drainwick: Storm database site.QWD is not a regular file (a pipe)"},
+      {"a pipe as the simulation", "sim_run/13.SIM", true, "drainwick: 13.SIM is not a regular file (a pipe)",
+       "13.SIM"},
+  };
+  // A run that waited on a pipe would end the test here rather than hang it.
+  ::alarm(120);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(tree.path("sim_run"));
+    simulation(cell_12("1995001", "1995010"));
+    location("weather_filename=site1995.DAT\r\n");
+    weather_year("sim_run/site1995.DAT", 365, wet_days);
+    std::filesystem::create_directories(tree.path("sim_run/12"));
+    if (c.pipe)
+      ASSERT_EQ(::mkfifo(tree.path(c.name).c_str(), 0600), 0);
+    else
+      std::filesystem::create_directory(tree.path(c.name));
+    const auto before = listing();
+    const auto result = run({c.argument}, "sim_run");
+    EXPECT_EQ(result.exit_status, 1) << result.out << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(listing(), before);
+  }
+  ::alarm(0);
+}
+
+TEST_F(Drainwick, ARunRemovesTheTemporariesThatKilledRunsLeftAndNoOthers)
+{
+  simulation(cell_12("1995001", "1995010"));
+  location("weather_filename=site1995.DAT\r\n");
+  weather_year("sim_run/site1995.DAT", 365, wet_days);
+  const std::string killed = ".out.qwd.tmp" + std::to_string(ended_process()) + "_0";
+  const std::string running = ".out.qwd.tmp" + std::to_string(::getppid()) + "_0";
+  tree.write("sim_run/12/" + killed, std::string(838000, 'x'));
+  tree.write("sim_run/12/" + running, "still being written");
+  const auto result = run({"12.SIM"}, "sim_run");
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(tree.names("sim_run/12"), (std::vector<std::string>{running, "annual.xls", "in.qwd", "out.qwd"}));
+}
+
+TEST_F(Drainwick, AFileSizeLimitIsReportedAndTheOldRunoffStays)
+{
+  location("weather_filename=site1995.DAT\r\n");
+  std::map<int, Weather_day> every_day;
+  for (int d = 1; d <= 365; ++d) every_day[d] = {5.0, 20, 10};
+  weather_year("sim_run/site1995.DAT", 365, every_day);
+  simulation(cell_12("1995001", "1995010"));
+  ASSERT_EQ(run({"12.SIM"}, "sim_run").exit_status, 0);
+  const auto before = listing();
+  const std::string runoff = tree.read("sim_run/12/out.qwd");
+
+  // A year of wet days makes a runoff database far larger than the limit.
+  simulation(cell_12("1995001", "1995365"));
+  const auto with_year = listing();
+  Program_output result;
+  {
+    const File_size_limit limit(20000);
+    ASSERT_TRUE(limit.active);
+    result = run({"12.SIM"}, "sim_run");
+  }
+  EXPECT_EQ(result.exit_status, 1) << result.out << result.err;
+  EXPECT_NE(result.err.find("drainwick: Runoff database 12/out.qwd: "), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(std::strerror(EFBIG)), std::string::npos) << result.err;
+  EXPECT_EQ(tree.read("sim_run/12/out.qwd"), runoff);
+  EXPECT_EQ(listing(), with_year);
+  EXPECT_EQ(before.size(), with_year.size());
 }
 
 TEST_F(Drainwick, TheCommandLineTakesOneSimulationFile)
