@@ -14,7 +14,7 @@
 # (package imagemagick), and the build's wxexport and borealwx_import.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="${1:-$root/build}"
+build="$(cd "${1:-$root/build}" && pwd)"
 out="${2:-$build/screenshots}"
 program="$build/tools/export_form_shots/export_form_shot"
 importer="$build/suite/QWD/convert/borealwx_import"
@@ -40,7 +40,7 @@ png="$1"
 shift
 wm=""
 if command -v openbox > /dev/null; then
-  openbox &
+  openbox > /dev/null 2>&1 &
   wm=$!
   sleep 1
 fi

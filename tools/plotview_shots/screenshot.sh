@@ -53,7 +53,7 @@ if command -v openbox > /dev/null && command -v xdotool > /dev/null; then
   cat > "$work/resize_viewer.sh" <<'INNER'
 #!/usr/bin/env bash
 set -euo pipefail
-openbox &
+openbox > /dev/null 2>&1 &
 wm=$!
 sleep 1
 "$1" "$2" &
