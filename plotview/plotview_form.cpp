@@ -2,11 +2,15 @@
 
 #include <wx/frame.h>
 #include <wx/scrolbar.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/gui/form_panel.h"
 #include "platform/gui/page_tabs.h"
+#include "qwd/standard_codes.h"
 #include "wren/image/standard_colors.h"
 #include "wren/jiv/color_button.h"
 #include "wren/jiv/date_requestor.h"
@@ -20,28 +24,34 @@ namespace plotview {
 
 const Soil_page soil_pages[3] = {
     {"PAW", 120, 121, 122, "Plant available water (Red=dry Blue=Wet)", color::LtRed, color_of(192, 192, 0),
-     color::LtBlue, "Soil water content", 0xC0111600, 0.0f, 1.0f, 50},
+     color::LtBlue, "Soil water content", QWD_OUT_VC_plant_available_water, 0.0f, 1.0f, 50},
     {"Temperature", 125, 126, 127, "Temperature (Cyan=cold Red=Hot)", color_of(0, 192, 192),
-     color_of(192, 0, 192), color::LtRed, "Soil temperature", 0xC1111200, -20.0f, 40.0f, 50},
+     color_of(192, 0, 192), color::LtRed, "Soil temperature", QWD_OUT_VC_soil_temperature, -20.0f, 40.0f, 50},
     {"Nitrogen", 130, 131, 132, "Nitrogen (Red=0 (low), Green=30 kg/ha/layer (High))", color::LtRed,
-     color_of(192, 192, 0), color::LtGreen, "Soil N", 0xC0131000, 0.0f, 30.0f, 30},
+     color_of(192, 192, 0), color::LtGreen, "Soil N", QWD_OUT_VC_soil_nitrogen, 0.0f, 30.0f, 30},
 };
 
 const Legend legends[14] = {
-    {151, "Pot. Evapotranspiration 0 -  15 mm", color_of(192, 0, 192), 181, 0x85020001, 0, true},
-    {152, "Act. Evapotranspiration 0 -  15 mm", color::LtMagenta, 170, 0x85020002, 0, true},
-    {153, "Pot. Transpiration      0 -  15 mm", color_of(0, 192, 192), 171, 0x8521000B, 0, true},
-    {154, "Act. Transpiration      0 -  15 mm", color::LtCyan, 172, 0x8521000C, 0, true},
-    {155, "Precipitation           0 -  30 mm", color::LtBlue, 173, 0x85000001, 0, true},
-    {156, "Runoff                  0 -  30 mm", color::LtGreen, 174, 0x85160001, 0, true},
-    {157, "Solar radiation         0 -  35 MJ/m\u00B2", color::LtYellow, 182, 0x80000004, 0, true},
-    {158, "Temperature             0 -  35 \u00BAC", color::LtRed, 183, 0x83000003, 0x82000003, true},
-    {159, "Biomass                 0 - 10,000 kg/ha", color::LtRed, 175, 0x80210007, 0, false},
-    {160, "Leaf Area Index         0 - 4", color_of(0, 192, 0), 176, 0x80210004, 0, false},
-    {161, "Green Area Index        0 - 4", color::LtGreen, 177, 0x80210005, 0, false},
-    {162, "Water stress            1 - 0 (1=nostress)", color::LtBlue, 178, 0x80210008, 0, false},
-    {163, "Light stress            1 - 0", color::LtYellow, 179, 0x80210009, 0, false},
-    {164, "Nitrogen stress         1 - 0", color_of(192, 0, 192), 180, 0x80230002, 0, false},
+    {151, "Pot. Evapotranspiration 0 -  15 mm", color_of(192, 0, 192), 181, QWD_OUT_VC_pot_evapotranspiration,
+     0, true},
+    {152, "Act. Evapotranspiration 0 -  15 mm", color::LtMagenta, 170, QWD_OUT_VC_act_evapotranspiration, 0,
+     true},
+    {153, "Pot. Transpiration      0 -  15 mm", color_of(0, 192, 192), 171, QWD_OUT_VC_pot_transpiration, 0,
+     true},
+    {154, "Act. Transpiration      0 -  15 mm", color::LtCyan, 172, QWD_OUT_VC_act_transpiration, 0, true},
+    {155, "Precipitation           0 -  30 mm", color::LtBlue, 173, QWD_OUT_VC_precipitation, 0, true},
+    {156, "Runoff                  0 -  30 mm", color::LtGreen, 174, QWD_OUT_VC_runoff, 0, true},
+    {157, "Solar radiation         0 -  35 MJ/m\u00B2", color::LtYellow, 182, QWD_OUT_VC_solar_radiation, 0,
+     true},
+    {158, "Temperature             0 -  35 \u00BAC", color::LtRed, 183, QWD_OUT_VC_max_temperature,
+     QWD_OUT_VC_min_temperature, true},
+    {159, "Biomass                 0 - 10,000 kg/ha", color::LtRed, 175, QWD_OUT_VC_biomass, 0, false},
+    {160, "Leaf Area Index         0 - 4", color_of(0, 192, 0), 176, QWD_OUT_VC_leaf_area_index, 0, false},
+    {161, "Green Area Index        0 - 4", color::LtGreen, 177, QWD_OUT_VC_green_area_index, 0, false},
+    {162, "Water stress            1 - 0 (1=nostress)", color::LtBlue, 178, QWD_OUT_VC_water_stress, 0,
+     false},
+    {163, "Light stress            1 - 0", color::LtYellow, 179, QWD_OUT_VC_light_stress, 0, false},
+    {164, "Nitrogen stress         1 - 0", color_of(192, 0, 192), 180, QWD_OUT_VC_nitrogen_stress, 0, false},
 };
 
 namespace {
@@ -190,7 +200,7 @@ Plotview_open_status open_plotview_database(const std::string& name, Plotview_da
       QWD_compare_date_time(profile_date, latest) > 0)
     return Plotview_open_status::not_found;
   const QWD_data_record_creation_layout profile_layout(soil_profile_record_type, soil_profile_variable,
-                                                       0x2200, 0x1A00, 2, 20);
+                                                       QWD_STD_UC_width_meters, QWD_step_year, 2, 20);
   std::uint32_t units = 0;
   std::uint8_t attribute = 0;
   bool missing = false;
@@ -290,6 +300,8 @@ TPlotviewDlgClient::TPlotviewDlgClient(wxWindow* parent, Plotview_database& data
     scroll_bar->Bind(wxEVT_SCROLL_TOP, &TPlotviewDlgClient::on_scroll, this);
     scroll_bar->Bind(wxEVT_SCROLL_BOTTOM, &TPlotviewDlgClient::on_scroll, this);
   }
+  press_watch = std::make_unique<wxTimer>();
+  press_watch->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { watch_press(); });
   place_controls();
 }
 
@@ -339,8 +351,8 @@ void TPlotviewDlgClient::add_plots()
       if (!defined(database, l.variable) || !defined(database, l.low_variable)) continue;
       const QWD_variable_format_0& high = database.get_variable_definition(l.variable);
       const QWD_variable_format_0& low = database.get_variable_definition(l.low_variable);
-      // Keyed by the variable without its qualifier; loading asks for the high (0x83) and
-      // low (0x82) qualifiers of it.
+      // Keyed by the variable without its qualifier; loading asks for the range's high and
+      // low series of it.
       const QWD_smart_variable_code code(l.variable);
       const std::uint32_t key = code.is_layered() ? (l.variable & 0x00FFFF00u) : (l.variable & 0x00FFFFFFu);
       plotter.append_plot(std::make_unique<JIV_time_series_range_plot>(
@@ -364,9 +376,9 @@ void TPlotviewDlgClient::set_range_labels()
     const char* format;
   };
   static const Range_text texts[] = {
-      {159, 0x80210007, "Biomass      %1.0f - %6.0f kg/ha"},
-      {160, 0x80210004, "Leaf Area Index  %1.0f - %2.0f"},
-      {161, 0x80210005, "Green Area Index %1.0f - %2.0f"},
+      {159, QWD_OUT_VC_biomass, "Biomass      %1.0f - %6.0f kg/ha"},
+      {160, QWD_OUT_VC_leaf_area_index, "Leaf Area Index  %1.0f - %2.0f"},
+      {161, QWD_OUT_VC_green_area_index, "Green Area Index %1.0f - %2.0f"},
   };
   for (const Range_text& t : texts) {
     if (!defined(database, t.variable)) continue;
@@ -391,9 +403,11 @@ void TPlotviewDlgClient::load_year_series(JIV_time_series_plotter& plotter)
       std::uint8_t attribute = 0;
       const auto index = static_cast<std::uint32_t>(d - 1);
       if (plot->is_range()) {
-        high.set(index, database.get_no_create(plot->variable_code | 0x83000000u, query, units, attribute));
+        high.set(index, database.get_no_create(plot->variable_code | QWD_OUT_VC_range_high, query, units,
+                                               attribute));
         units = 0;
-        low.set(index, database.get_no_create(plot->variable_code | 0x82000000u, query, units, attribute));
+        low.set(index,
+                database.get_no_create(plot->variable_code | QWD_OUT_VC_range_low, query, units, attribute));
       } else {
         high.set(index, database.get_no_create(plot->variable_code, query, units, attribute));
       }
@@ -456,8 +470,54 @@ void TPlotviewDlgClient::change_year(std::int16_t year, int day)
 
 void TPlotviewDlgClient::on_scroll(wxScrollEvent& event)
 {
+  // GTK moves the thumb straight to a press on the track, so that a click near the end
+  // jumps to the last year; the toolkit reports it as the thumb dragged there. The first
+  // drag report of a press tells where the press was: beside the thumb, it pages one year
+  // towards the press instead, as the scroll bars of the suite's other systems do, and the
+  // thumb stays there until the button is let go. A press on the thumb drags it.
+  if (event.GetEventType() == wxEVT_SCROLL_THUMBTRACK) {
+    if (!pressed) {
+      pressed = true;
+      press_side = side_of_thumb(scroll_bar->ScreenToClient(wxGetMousePosition()).x);
+      press_watch->Start(40);
+      if (press_side != 0) {
+        EvHScroll(current_year + press_side * std::max(scroll_bar->GetPageSize(), 1));
+        return;
+      }
+    }
+    if (press_side != 0) {
+      scroll_bar->SetThumbPosition(current_year - earliest_date.get_year());
+      return;
+    }
+  }
   const int year = earliest_date.get_year() + event.GetPosition();
   if (year != current_year) EvHScroll(year);
+}
+
+void TPlotviewDlgClient::watch_press()
+{
+  // The toolkit does not always report the end of a press on the track.
+  const wxMouseState mouse = wxGetMouseState();
+  if (mouse.LeftIsDown() || mouse.MiddleIsDown()) return;
+  press_watch->Stop();
+  pressed = false;
+  press_side = 0;
+}
+
+int TPlotviewDlgClient::side_of_thumb(int x) const
+{
+  const int range = scroll_bar->GetRange();
+  const int thumb = scroll_bar->GetThumbSize();
+  const int width = scroll_bar->GetClientSize().x;
+  if (range <= thumb || width <= 0) return 0;
+  // Where the toolkit draws the thumb: its share of the track, never shorter than a grip,
+  // placed by its position. A press within a few pixels of it counts as on it.
+  constexpr int shortest_thumb = 24, near_thumb = 3;
+  const int length = std::max(width * thumb / range, std::min(shortest_thumb, width));
+  const int start = (width - length) * (current_year - earliest_date.get_year()) / (range - thumb);
+  if (x < start - near_thumb) return -1;
+  if (x >= start + length + near_thumb) return 1;
+  return 0;
 }
 
 void TPlotviewDlgClient::show_hide_controls()
@@ -499,7 +559,11 @@ int TPlotviewDlgClient::process_command(unsigned int command)
 
 wxFrame* open_plotview_window(Plotview_database& data, std::unique_ptr<TPlotviewDlgClient>& dialog)
 {
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "Plotview");
+  // The window keeps the form's size, as the dialog it stands for: the graphs have one pixel
+  // column per day and do not grow, so a larger window would only add empty space, and a
+  // smaller one would cut off Close and the date button.
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Plotview", wxDefaultPosition, wxDefaultSize,
+                            wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX));
   dialog = std::make_unique<TPlotviewDlgClient>(frame, data);
   frame->Bind(wxEVT_CLOSE_WINDOW, [&dialog](wxCloseEvent& event) {
     dialog.reset();
@@ -507,6 +571,7 @@ wxFrame* open_plotview_window(Plotview_database& data, std::unique_ptr<TPlotview
   });
   dialog->on_closed = [frame](int) { frame->CallAfter([frame] { frame->Close(true); }); };
   frame->SetClientSize(plotview::form_width(), plotview::form_height());
+  frame->SetSizeHints(frame->GetSize(), frame->GetSize());
   dialog->create();
   frame->Show();
   return frame;

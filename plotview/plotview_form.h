@@ -19,6 +19,7 @@
 #include "platform/gui/dialog_template.h"
 #include "platform/ui/prompter.h"
 #include "qwd/indexed_database.h"
+#include "qwd/standard_codes.h"
 #include "wren/datetime/date.h"
 #include "wren/image/color_ramp.h"
 #include "wren/jiv/dialog.h"
@@ -32,6 +33,7 @@ class JIV_time_series_plotter;
 class wxFrame;
 class wxScrollBar;
 class wxScrollEvent;
+class wxTimer;
 
 namespace plotview {
 
@@ -60,8 +62,8 @@ int form_height();
 // The soil profile record: layer thicknesses by layer number (entry 0 is above the first
 // layer), one vector a year.
 inline constexpr std::uint16_t soil_profile_record_type = 0x10;
-inline constexpr std::uint32_t soil_profile_variable = 0x00810403;
-inline constexpr std::uint32_t root_depth_variable = 0x80210006;
+inline constexpr std::uint32_t soil_profile_variable = QWD_STD_VC_soil_thickness;
+inline constexpr std::uint32_t root_depth_variable = QWD_OUT_VC_root_depth;
 
 // One soil page: its tab, legend, ramp colours, graph and the layered variable it shows.
 struct Soil_page {
@@ -169,6 +171,9 @@ class TPlotviewDlgClient : public JIV_form_dialog {
   void set_range_labels();
   void place_controls();
   void on_scroll(wxScrollEvent& event);
+  // -1 when x (in the scroll bar) lies left of the thumb, 1 right of it, 0 on it.
+  int side_of_thumb(int x) const;
+  void watch_press();
   void change_year(std::int16_t year, int day);
   void load_soil_page(int page);
 
@@ -189,6 +194,11 @@ class TPlotviewDlgClient : public JIV_form_dialog {
   JIV_color_label* legend_labels[14] = {};
   JIV_date_button* date_button = nullptr;
   wxScrollBar* scroll_bar = nullptr;
+  // A press of the mouse on the scroll bar: whether one goes on, and the side of the thumb
+  // it was on; watched until the button is let go.
+  bool pressed = false;
+  int press_side = 0;
+  std::unique_ptr<wxTimer> press_watch;
 };
 
 // The viewer's top window: a frame holding the form on `data`, sized for it and shown. The

@@ -92,20 +92,21 @@ bool write_sample_database(const std::string& name, bool with_profile)
 {
   QWD_indexed_database db(QWD_filename(name), false);
   if (!db.is_open() || !db.initialize()) return false;
-  bool ok = define(db, 0x85000001, 0, 30, "Precipitation") &&
-            define(db, 0x83000003, 0, 35, "Maximum temperature") &&
-            define(db, 0x82000003, 0, 35, "Minimum temperature") &&
-            define(db, 0x80000004, 0, 35, "Solar radiation") && define(db, 0x80210007, 0, 10000, "Biomass") &&
-            define(db, 0x80210004, 0, 4, "Leaf area index") &&
+  bool ok = define(db, QWD_OUT_VC_precipitation, 0, 30, "Precipitation") &&
+            define(db, QWD_OUT_VC_max_temperature, 0, 35, "Maximum temperature") &&
+            define(db, QWD_OUT_VC_min_temperature, 0, 35, "Minimum temperature") &&
+            define(db, QWD_OUT_VC_solar_radiation, 0, 35, "Solar radiation") &&
+            define(db, QWD_OUT_VC_biomass, 0, 10000, "Biomass") &&
+            define(db, QWD_OUT_VC_leaf_area_index, 0, 4, "Leaf area index") &&
             define(db, root_depth_variable, 0, 2, "Root depth");
   if (!ok) return false;
   const Series series[] = {
-      {0x85000001, [](int y, int d) { return sample_precipitation(y, d); }},
-      {0x83000003, [](int y, int d) { return sample_max_temperature(y, d); }},
-      {0x82000003, [](int y, int d) { return sample_min_temperature(y, d); }},
-      {0x80000004, solar},
-      {0x80210007, biomass},
-      {0x80210004, leaf_area},
+      {QWD_OUT_VC_precipitation, [](int y, int d) { return sample_precipitation(y, d); }},
+      {QWD_OUT_VC_max_temperature, [](int y, int d) { return sample_max_temperature(y, d); }},
+      {QWD_OUT_VC_min_temperature, [](int y, int d) { return sample_min_temperature(y, d); }},
+      {QWD_OUT_VC_solar_radiation, solar},
+      {QWD_OUT_VC_biomass, biomass},
+      {QWD_OUT_VC_leaf_area_index, leaf_area},
       {root_depth_variable, root_depth},
   };
   for (int year = 1990; year <= 1995; ++year) {
@@ -123,8 +124,8 @@ bool write_sample_database(const std::string& name, bool with_profile)
   }
   if (with_profile) {
     WREN::Dynamic_float_array thickness(11, sample_thickness);
-    const QWD_data_record_creation_layout profile(soil_profile_record_type, soil_profile_variable, 0x2200,
-                                                  0x1A00, 2, 11);
+    const QWD_data_record_creation_layout profile(soil_profile_record_type, soil_profile_variable,
+                                                  QWD_STD_UC_width_meters, QWD_step_year, 2, 11);
     std::uint32_t units = 0;
     std::uint8_t attribute = 2;
     bool created = false;

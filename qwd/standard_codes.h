@@ -32,6 +32,39 @@ constexpr uint32_t QWD_STD_VC_snow_fall = 0x05820002;
 constexpr uint32_t QWD_STD_VC_snow_depth = 0x00820003;
 constexpr uint32_t QWD_STD_VC_observed_temperature = 0x00870001;
 
+// The soil profile record's variable: the thicknesses of the soil layers (the standard
+// property "Soil thickness" at the time step).
+constexpr uint32_t QWD_STD_VC_soil_thickness = 0x00810403;
+
+// ---------------------------------------------------------------------------------------
+// Variable codes of the crop model's output database ("recorded.qwd"), as the graph viewer
+// shows them: the model's own codes (bit 31 set). A layered code (bit 30) is given for
+// layer 0; layer L is the code with L in its low byte.
+
+constexpr uint32_t QWD_OUT_VC_pot_evapotranspiration = 0x85020001;
+constexpr uint32_t QWD_OUT_VC_act_evapotranspiration = 0x85020002;
+constexpr uint32_t QWD_OUT_VC_pot_transpiration = 0x8521000B;
+constexpr uint32_t QWD_OUT_VC_act_transpiration = 0x8521000C;
+constexpr uint32_t QWD_OUT_VC_precipitation = 0x85000001;
+constexpr uint32_t QWD_OUT_VC_runoff = 0x85160001;
+constexpr uint32_t QWD_OUT_VC_solar_radiation = 0x80000004;
+// A day's temperature range: its high and low series are the range's key with the top byte
+// QWD_OUT_VC_range_high or QWD_OUT_VC_range_low.
+constexpr uint32_t QWD_OUT_VC_max_temperature = 0x83000003;
+constexpr uint32_t QWD_OUT_VC_min_temperature = 0x82000003;
+constexpr uint32_t QWD_OUT_VC_range_high = 0x83000000;
+constexpr uint32_t QWD_OUT_VC_range_low = 0x82000000;
+constexpr uint32_t QWD_OUT_VC_biomass = 0x80210007;
+constexpr uint32_t QWD_OUT_VC_leaf_area_index = 0x80210004;
+constexpr uint32_t QWD_OUT_VC_green_area_index = 0x80210005;
+constexpr uint32_t QWD_OUT_VC_root_depth = 0x80210006;
+constexpr uint32_t QWD_OUT_VC_water_stress = 0x80210008;
+constexpr uint32_t QWD_OUT_VC_light_stress = 0x80210009;
+constexpr uint32_t QWD_OUT_VC_nitrogen_stress = 0x80230002;
+constexpr uint32_t QWD_OUT_VC_plant_available_water = 0xC0111600;  // layered
+constexpr uint32_t QWD_OUT_VC_soil_temperature = 0xC1111200;       // layered
+constexpr uint32_t QWD_OUT_VC_soil_nitrogen = 0xC0131000;          // layered
+
 // ---------------------------------------------------------------------------------------
 // Units codes: primary component in bits 0-15, secondary in bits 16-31. A component is a
 // measure (bits 8-15), "per" (bit 7) and a signed base-10 exponent (bits 0-6); bit 15 marks
@@ -59,6 +92,7 @@ constexpr uint32_t QWD_STD_UC_meters = 0x2500;       // metre of depth, "m"
 constexpr uint32_t QWD_STD_UC_length_meters = 0x2000;
 constexpr uint32_t QWD_STD_UC_distance_meters = 0x2100;
 constexpr uint32_t QWD_STD_UC_height_meters = 0x2400;
+constexpr uint32_t QWD_STD_UC_width_meters = 0x2200;        // the soil profile's layer thicknesses
 constexpr uint32_t QWD_STD_UC_height_millimeters = 0x2443;  // the crop model's water depths
 // English lengths.
 constexpr uint32_t QWD_STD_UC_inches = 0xA001;

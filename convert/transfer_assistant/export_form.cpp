@@ -39,7 +39,11 @@ constexpr const char* page_names = "Instructions|Agrotope/Nimbrel|RZWQM98|NOAA M
 
 // The database and the years along the top, the notebook below them, Close at the bottom
 // right. The pages' controls are placed in the form's units inside the page area (8, 60,
-// 426 x 226): the notebook less 20 units of tabs above and 2 units of border around.
+// 426 x 178): the notebook less 20 units of tabs above and 2 units of border around.
+//
+// The form is lower than the Windows form's 313 units: here a unit down is as large as a
+// fourteenth of a push button, and at 313 units the window with its title bar would not fit
+// a screen 768 pixels high. Labels of one line get rows of one line.
 constexpr Template_item form_items[] = {
     {no_id, label, 0, "QWD database", 6, 7, 60, 8, 0},
     {database_filename_output, label, 0, "", 70, 5, 366, 11, 0},
@@ -48,44 +52,44 @@ constexpr Template_item form_items[] = {
     {end_year_edit, edit, 0, "9999", 114, 20, 40, 14, 0},
     {include_years_note, label, 0, "Enter 0 to 9999 to include all the years in the database.", 160, 24, 276,
      8, 0},
-    {export_pages, notebook_kind, 0, page_names, 6, 40, 430, 248, 0},
+    {export_pages, notebook_kind, 0, page_names, 6, 40, 430, 200, 0},
 
     {no_id, label, instruction_page,
      "Specify the years of data to include in the database.  Only years for which there are data will be "
      "exported.",
-     14, 66, 414, 18, 0},
+     14, 66, 414, 10, 0},
     {no_id, label, instruction_page, "Select the page for the application format you want to export to.", 14,
-     88, 414, 18, 0},
-    {no_id, label, instruction_page, "Specify any options specific for the format.", 14, 110, 414, 18, 0},
-    {no_id, label, instruction_page, "Click the [Export] button. ", 14, 132, 414, 18, 0},
+     80, 414, 10, 0},
+    {no_id, label, instruction_page, "Specify any options specific for the format.", 14, 94, 414, 10, 0},
+    {no_id, label, instruction_page, "Click the [Export] button. ", 14, 108, 414, 10, 0},
     {no_id, label, instruction_page,
      "Export files will be output to the same directory as the database.  (any existing files will be "
      "overridden without warning).",
-     14, 154, 414, 18, 0},
+     14, 122, 414, 18, 0},
 
     {no_id, label, agrotope_page,
-     "Agrotope and Nimbrel have several text file formats.  (Currently only metric units)", 14, 66, 414, 16,
+     "Agrotope and Nimbrel have several text file formats.  (Currently only metric units)", 14, 66, 414, 10,
      0},
-    {no_id, frame, agrotope_page, "Available formats", 14, 84, 414, 70, 0},
-    {format_item_1, radio, agrotope_page, "DOY Precip MaxTemp MinTemp", 22, 98, 398, 11, 1},
-    {format_item_1 + 1, radio, agrotope_page, "DOY Precip MaxTemp MinTemp SolarRad", 22, 110, 398, 11, 1},
+    {no_id, frame, agrotope_page, "Available formats", 14, 80, 414, 62, 0},
+    {format_item_1, radio, agrotope_page, "DOY Precip MaxTemp MinTemp", 22, 92, 398, 11, 1},
+    {format_item_1 + 1, radio, agrotope_page, "DOY Precip MaxTemp MinTemp SolarRad", 22, 103, 398, 11, 1},
     {format_item_1 + 2, radio, agrotope_page,
-     "DOY Precip MaxTemp MinTemp SolarRad MaxDewPt MinDewPt WindSpeed", 22, 122, 398, 11, 1},
+     "DOY Precip MaxTemp MinTemp SolarRad MaxDewPt MinDewPt WindSpeed", 22, 114, 398, 11, 1},
     {format_item_1 + 3, radio, agrotope_page,
-     "DOY Precip MaxTemp MinTemp SolarRad MaxRelHumid MinRelHumid WindSpeed", 22, 134, 398, 11, 1},
-    {agrotope_prefix_label, label, agrotope_page, "Prefix ", 14, 163, 30, 8, 0},
-    {agrotope_prefix_edit, edit, agrotope_page, "", 46, 160, 40, 14, 0},
+     "DOY Precip MaxTemp MinTemp SolarRad MaxRelHumid MinRelHumid WindSpeed", 22, 125, 398, 11, 1},
+    {agrotope_prefix_label, label, agrotope_page, "Prefix ", 14, 149, 30, 8, 0},
+    {agrotope_prefix_edit, edit, agrotope_page, "", 46, 146, 40, 14, 0},
     {no_id, label, agrotope_page,
      "The prefix is used to compose the text filenames since there will be a separate file for each year.",
-     92, 160, 336, 16, 0},
-    {agrotope_export_button, button, agrotope_page, "Export", 14, 182, 56, 14, 0},
+     92, 146, 336, 16, 0},
+    {agrotope_export_button, button, agrotope_page, "Export", 14, 168, 56, 14, 0},
     {no_id, label, agrotope_page,
      "Export files are given a .GEN extension (To avoid overwriting .DAT files which may contain real "
      "data.)  Agrotope can read .GEN files directly.",
-     76, 182, 352, 24, 0},
+     76, 168, 352, 18, 0},
     {no_id, label, agrotope_page,
      "Note that Agrotope version 3 and Nimbrel can use QWD files directly, exporting is not required.", 14,
-     212, 414, 16, 0},
+     192, 414, 10, 0},
 
     {rzwqm_export_button, button, rzwqm_page, "Export", 14, 110, 56, 14, 0},
     {no_id, label, rzwqm_page, "Two files having the same name as the database will be created:  ", 14, 66,
@@ -100,12 +104,12 @@ constexpr Template_item form_items[] = {
     {no_id, label, NOAA_page, "The .MET file is the daily data. ", 26, 80, 402, 10, 0},
     {no_id, label, NOAA_page, "This format is used by the PRZM model", 14, 98, 414, 10, 0},
 
-    {close_button, button, 0, "&Close", 376, 294, 60, 14, 0},
+    {close_button, button, 0, "&Close", 376, 244, 60, 14, 0},
 };
 
-constexpr Dialog_template form_template{dialog, "QWD export utility", 442, 313, form_items};
+constexpr Dialog_template form_template{dialog, "QWD export utility", 442, 262, form_items};
 
-constexpr Page_area pages_area{8, 60, 426, 226};
+constexpr Page_area pages_area{8, 60, 426, 178};
 
 // A part of the form's template with rows of its own (page controls moved to the page
 // area's origin); it is never copied, so its template always points at its own rows.
@@ -292,8 +296,11 @@ void TXexport_form::run_converter(const std::vector<std::string>& argv)
     // nothing pressed during the run starts another one.
     wxWindowDisabler no_clicks;
     wxBusyCursor busy;
-    result =
-        platform::ui::launcher().run(platform::ui::Program(argv, {}, platform::ui::Window_hint::minimised));
+    // The converter's reasons and warnings go to its standard error, which nobody sees
+    // under a desktop: they are caught for the message below.
+    platform::ui::Program program(argv, {}, platform::ui::Window_hint::minimised);
+    program.catch_error_output = true;
+    result = platform::ui::launcher().run(program);
     wxTheApp->Yield(true);
   }
   const Export_report report = judge_export(argv[0], result);

@@ -47,7 +47,7 @@ inline constexpr int rzwqm_page = 3;
 inline constexpr int NOAA_page = 4;
 inline constexpr int page_count = 4;
 
-// The whole form, in dialog units: 442 x 313.
+// The whole form, in dialog units: 442 x 262.
 const platform::gui::Dialog_template& export_form_template();
 // The area of the notebook that its pages fill, in the form's dialog units: the notebook's
 // place less its tabs and border. Every control of pages 1 to 4 lies inside it.

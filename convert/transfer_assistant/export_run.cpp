@@ -64,8 +64,8 @@ Export_start export_start(const std::vector<std::string>& args, platform::ui::Pr
     if (args.size() > 1) start.first_year = args[1];
     if (args.size() > 2) start.last_year = args[2];
   } else {
-    const platform::ui::File_request request(platform::ui::File_mode::open_one, "", "", "",
-                                             "QWD database|*.QWD");
+    const platform::ui::File_request request(platform::ui::File_mode::open_one, database_requester_title, "",
+                                             "", "QWD database|*.QWD");
     name = prompter.choose_files(request).path();
   }
   start.database = database_name_of(name);
@@ -108,13 +108,50 @@ std::vector<std::string> agrotope_argv(const std::string& converter, const std::
           agrotope_format_code(selected_format)};
 }
 
+std::string converter_error_lines(const std::string& error_output, bool cut)
+{
+  // A line longer than this says what it has to say in its first part; the message box
+  // would otherwise grow wider than the screen.
+  constexpr std::size_t longest_line = 300;
+  std::string shown;
+  std::size_t lines = 0;
+  std::size_t from = 0;
+  while (from < error_output.size()) {
+    std::size_t end = error_output.find('\n', from);
+    if (end == std::string::npos) end = error_output.size();
+    std::string line = error_output.substr(from, end - from);
+    from = end + 1;
+    while (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t rewritten = line.rfind('\r');
+    if (rewritten != std::string::npos) line.erase(0, rewritten + 1);
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    ++lines;
+    if (lines > error_lines_shown) continue;
+    if (line.size() > longest_line) line = line.substr(0, longest_line) + "...";
+    if (!shown.empty()) shown += '\n';
+    shown += line;
+  }
+  // Output cut short had more lines than were counted.
+  if (lines > error_lines_shown)
+    shown += std::string("\n... and ") + (cut ? "more than " : "") +
+             std::to_string(lines - error_lines_shown) + " more";
+  else if (cut && !shown.empty())
+    shown += "\n... and more";
+  return shown;
+}
+
 Export_report judge_export(const std::string& converter, const platform::Process_result& result)
 {
   Export_report report;
+  const std::string said = converter_error_lines(result.error_output, result.error_output_cut);
   if (result.succeeded()) {
     report.complete = true;
     report.caption = export_complete_caption;
     report.text = export_complete_text;
+    if (!said.empty()) {
+      report.icon = platform::ui::Icon::warning;
+      report.text += "\n\nThe converter " + converter + " warned:\n" + said;
+    }
     return report;
   }
   report.icon = platform::ui::Icon::error;
@@ -130,5 +167,6 @@ Export_report judge_export(const std::string& converter, const platform::Process
                   strsignal(result.signal) + "): the export did not complete.";
   else
     report.text = program + " could not be waited for: " + reason_of(result.error) + ".";
+  if (!said.empty()) report.text += "\n\n" + said;
   return report;
 }

@@ -5,6 +5,7 @@
 //
 // Every converter is started from an argument vector: a database name with blanks, quotes
 // or ";" reaches the converter as one argument, as typed.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,9 @@ std::vector<std::string> agrotope_argv(const std::string& converter, const std::
 
 // The message shown after a converter ran: "Export complete" only when it started and ended
 // by itself with status 0; otherwise a failure that names the program and the reason or the
-// status it ended with.
+// status it ended with. What the converter wrote to its standard error follows (the first
+// error_lines_shown lines, then "... and N more"): its reason for a failure, its warnings
+// after a complete export, which is then shown with the warning icon.
 struct Export_report {
   bool complete = false;
   platform::ui::Icon icon = platform::ui::Icon::none;
@@ -61,7 +64,15 @@ struct Export_report {
 };
 Export_report judge_export(const std::string& converter, const platform::Process_result& result);
 
+inline constexpr std::size_t error_lines_shown = 20;
+// The lines of a converter's standard error as the message shows them, one per line: blank
+// lines dropped, a line rewritten in place ("\r") as it was last written, very long lines
+// shortened; after error_lines_shown lines, "... and N more" ("... and more than N more" when
+// the output had been cut). Empty when it wrote nothing.
+std::string converter_error_lines(const std::string& error_output, bool cut);
+
 inline constexpr const char* export_complete_caption = "Export complete";
 inline constexpr const char* export_complete_text =
     "Export complete. Press the [Close] button to exit the export utility";
 inline constexpr const char* export_failed_caption = "Export failed";
+inline constexpr const char* database_requester_title = "Choose the QWD database to export";

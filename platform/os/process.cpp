@@ -1,9 +1,12 @@
 #include "platform/os/process.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -41,10 +44,13 @@ struct Spawn_setup {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
   int failed = 0;
-  Spawn_setup(const std::string& working_folder, bool new_session)
+  // `error_fd` >= 0 becomes the child's standard error.
+  Spawn_setup(const std::string& working_folder, bool new_session, int error_fd)
   {
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attr);
+    if (error_fd >= 0)
+      if (int e = posix_spawn_file_actions_adddup2(&actions, error_fd, 2)) failed = e;
     // Only 0, 1 and 2 go to the child: descriptors the parent holds open (databases,
     // report files) must not stay open for as long as the child runs.
     if (int e = posix_spawn_file_actions_addclosefrom_np(&actions, 3)) failed = e;
@@ -68,7 +74,8 @@ struct Spawn_setup {
   Spawn_setup& operator=(const Spawn_setup&) = delete;
 };
 
-Child_process spawn(const std::vector<std::string>& argv, const std::string& working_folder, bool new_session)
+Child_process spawn(const std::vector<std::string>& argv, const std::string& working_folder, bool new_session,
+                    int error_fd = -1)
 {
   Child_process child;
   if (argv.empty() || argv[0].empty()) {
@@ -87,7 +94,7 @@ Child_process spawn(const std::vector<std::string>& argv, const std::string& wor
   args.push_back(nullptr);
 
   std::string folder = working_folder.empty() ? std::string() : resolve_path(working_folder);
-  Spawn_setup setup(folder, new_session);
+  Spawn_setup setup(folder, new_session, error_fd);
   if (setup.failed) {
     child.error = std::string("cannot prepare the start of ") + argv[0] + ": " + std::strerror(setup.failed);
     return child;
@@ -104,6 +111,16 @@ Child_process spawn(const std::vector<std::string>& argv, const std::string& wor
   }
   child.pid = pid;
   return child;
+}
+
+void fill_from_status(Process_result& r, int status)
+{
+  if (WIFEXITED(status)) {
+    r.exited = true;
+    r.exit_status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    r.signal = WTERMSIG(status);
+  }
 }
 
 Viewer_launcher viewer_launcher = nullptr;
@@ -160,12 +177,7 @@ Process_result wait_process(Child_process& child)
     r.error = std::string("cannot wait for the child: ") + std::strerror(errno);
     return r;
   }
-  if (WIFEXITED(status)) {
-    r.exited = true;
-    r.exit_status = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    r.signal = WTERMSIG(status);
-  }
+  fill_from_status(r, status);
   return r;
 }
 
@@ -178,6 +190,70 @@ Process_result run_process(const std::vector<std::string>& argv, const std::stri
 {
   Child_process child = spawn(argv, working_folder, false);
   return wait_process(child);
+}
+
+Process_result run_process_catching_errors(const std::vector<std::string>& argv,
+                                           const std::string& working_folder)
+{
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    Process_result r;
+    r.error = "cannot start " + (argv.empty() ? std::string("a program") : argv[0]) +
+              ": no pipe for its standard error: " + std::strerror(errno);
+    return r;
+  }
+  Child_process child = spawn(argv, working_folder, false, fds[1]);
+  ::close(fds[1]);
+  if (!child.running()) {
+    ::close(fds[0]);
+    return wait_process(child);
+  }
+
+  // Read while the child runs. A program the child started may keep the pipe open after the
+  // child has ended, so the child's end is watched too: once it has ended, what is waiting
+  // in the pipe is taken and reading stops.
+  std::string caught;
+  bool cut = false;
+  bool ended = false;
+  int status = 0;
+  char buffer[4096];
+  for (;;) {
+    pollfd ready{fds[0], POLLIN, 0};
+    const int n = ::poll(&ready, 1, ended ? 0 : 200);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (n == 0) {
+      if (ended) break;
+      pid_t got = ::waitpid(child.pid, &status, WNOHANG);
+      if (got == child.pid) ended = true;
+      continue;
+    }
+    const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (got == 0) break;
+    const std::size_t room = caught_error_limit - caught.size();
+    const std::size_t take = std::min(room, static_cast<std::size_t>(got));
+    caught.append(buffer, take);
+    if (take < static_cast<std::size_t>(got)) cut = true;
+  }
+  ::close(fds[0]);
+
+  Process_result r;
+  if (ended) {
+    child.pid = -1;
+    r.started = true;
+    fill_from_status(r, status);
+  } else {
+    r = wait_process(child);
+  }
+  r.error_output = std::move(caught);
+  r.error_output_cut = cut;
+  return r;
 }
 
 bool start_detached(const std::vector<std::string>& argv, const std::string& working_folder,

@@ -5,6 +5,7 @@
 // inherited.
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,10 @@ struct Process_result {
   int exit_status = -1;  // its exit code when `exited`
   int signal = 0;        // the signal that ended it, when not `exited`
   std::string error;     // why it could not be started or waited for
+  // What the child wrote to its standard error, when run_process_catching_errors caught it
+  // (at most caught_error_limit bytes: the first ones).
+  std::string error_output;
+  bool error_output_cut = false;  // the child wrote more than was kept
   bool succeeded() const { return started && exited && exit_status == 0; }
 };
 
@@ -39,6 +44,15 @@ bool signal_process(const Child_process& child, int signal);
 
 // Starts the program and waits for it.
 Process_result run_process(const std::vector<std::string>& argv, const std::string& working_folder = {});
+
+// How much of a child's standard error run_process_catching_errors keeps.
+inline constexpr std::size_t caught_error_limit = 64 * 1024;
+// Starts the program with its standard error going to a pipe, and waits for it: what it
+// writes there comes back in `error_output` instead of reaching this program's standard
+// error. The pipe is read until the child closes it, so a child that writes a lot never
+// blocks on a full pipe; beyond caught_error_limit bytes the rest is read and dropped.
+Process_result run_process_catching_errors(const std::vector<std::string>& argv,
+                                           const std::string& working_folder = {});
 
 // Starts the program in its own session and returns at once; the child is reaped when it
 // ends, so it leaves no zombie. False (with `error` filled when given) when it could not be

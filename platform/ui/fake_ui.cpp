@@ -128,12 +128,13 @@ std::vector<std::string> Fake_prompter::texts() const
   return out;
 }
 
-Fake_launcher& Fake_launcher::exit_with(int status)
+Fake_launcher& Fake_launcher::exit_with(int status, std::string error_output)
 {
   Process_result r;
   r.started = true;
   r.exited = true;
   r.exit_status = status;
+  r.error_output = std::move(error_output);
   outcomes_.push_back(r);
   return *this;
 }
@@ -170,7 +171,9 @@ Launch_result Fake_launcher::start(const Program& program)
 Process_result Fake_launcher::run(const Program& program)
 {
   calls_.push_back({Launch_call::Kind::run, program, {}});
-  return next_outcome();
+  Process_result r = next_outcome();
+  if (!program.catch_error_output) r.error_output.clear();
+  return r;
 }
 
 Launch_result Fake_launcher::open_with_viewer(std::string_view path)

@@ -80,8 +80,8 @@ struct Launch_call {
 class Fake_launcher : public Launcher {
  public:
   // The outcome of the next launch of any kind, in order; unscripted launches start and
-  // exit with 0.
-  Fake_launcher& exit_with(int status);
+  // exit with 0. A run that catches the child's standard error gets `error_output` back.
+  Fake_launcher& exit_with(int status, std::string error_output = {});
   Fake_launcher& fail_to_start(std::string error);
 
   Launch_result start(const Program& program) override;

@@ -25,6 +25,9 @@ struct Program {
   std::vector<std::string> argv;  // argv[0] is the program
   std::string working_folder;     // empty: the caller's
   Window_hint window = Window_hint::normal;
+  // run(): the child's standard error comes back in the result's error_output instead of
+  // going to this program's, so that a window program can show it.
+  bool catch_error_output = false;
 };
 
 struct Launch_result {
@@ -38,7 +41,7 @@ class Launcher {
 
   // Starts the program and returns at once; the child is reaped when it ends.
   virtual Launch_result start(const Program& program) = 0;
-  // Starts the program and waits until it has ended.
+  // Starts the program and waits until it has ended (see Program::catch_error_output).
   virtual Process_result run(const Program& program) = 0;
   // Opens a file or folder with the desktop's viewer; "name.htm#anchor" keeps the anchor.
   virtual Launch_result open_with_viewer(std::string_view path) = 0;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <wx/button.h>
+#include <wx/frame.h>
 #include <wx/scrolbar.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <memory>
@@ -326,12 +328,109 @@ TEST_F(PlotviewForm, AColourChosenWithARampButtonRecoloursItsPage)
       .choose_colour_reply(platform::ui::Rgb{255, 255, 255});
   const wxColour before_colour = pixel(draw(form->soil_graph(1), 370, 170), 150, 100);
   static_cast<platform::gui::Owner_drawn*>(control(121))->click();
+  // Each of the three choosers says which colour of the ramp it chooses.
+  std::vector<std::string> titles;
+  for (const auto& call : ui.prompter.calls()) titles.push_back(call.colour.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Low colour of the ramp", "Middle colour of the ramp",
+                                              "High colour of the ramp"}));
   const TColor* chosen = form->page_colors(1);
   EXPECT_EQ(chosen[1], WREN::color_of(0, 255, 0));
   EXPECT_EQ(form->soil_graph(1).get_ramp().get_med_color(), WREN::color_of(0, 255, 0));
   const wxColour after = pixel(draw(form->soil_graph(1), 370, 170), 150, 100);
   EXPECT_NE(after, before_colour);
   EXPECT_EQ(form->soil_graph(2).get_ramp().get_med_color(), WREN::color_of(192, 0, 192));
+}
+
+// ---------------------------------------------------------------- the top window
+
+// The viewer's own window on the sample database, shown as a user sees it.
+class PlotviewWindow : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    std::string problem;
+    ASSERT_EQ(open_plotview_database(Sample::path(), data, problem), Plotview_open_status::ok);
+    frame = open_plotview_window(data, dialog);
+    ASSERT_TRUE(gui_test::show_and_activate(frame));
+  }
+  void TearDown() override
+  {
+    if (frame) frame->Close(true);
+    gui_test::settle();
+    data.database.reset();
+  }
+  wxWindow* control(int id) const { return dialog->form_window().control(id); }
+  // Whether the whole control shows inside the window's client area.
+  bool inside(int id) const
+  {
+    const wxRect r(frame->ScreenToClient(control(id)->GetScreenPosition()), control(id)->GetSize());
+    return frame->GetClientRect().Contains(r);
+  }
+
+  Plotview_database data;
+  std::unique_ptr<TPlotviewDlgClient> dialog;
+  wxFrame* frame = nullptr;
+};
+
+// The window is a dialog of fixed size: made larger or smaller, it keeps the form's size,
+// so the graphs never sit in a corner of empty space and Close and the date button are
+// never cut off.
+TEST_F(PlotviewWindow, KeepsTheFormsSizeWhenResized)
+{
+  const wxSize form(plotview::form_width(), plotview::form_height());
+  EXPECT_EQ(frame->GetClientSize(), form);
+  EXPECT_FALSE(frame->HasFlag(wxRESIZE_BORDER));
+  for (const wxSize asked : {wxSize(1000, 740), wxSize(400, 300)}) {
+    SCOPED_TRACE(asked.x);
+    frame->SetSize(asked);
+    gui_test::settle();
+    EXPECT_EQ(frame->GetClientSize(), form);
+    EXPECT_TRUE(inside(plotview::id::close_button));
+    EXPECT_TRUE(inside(plotview::id::date_button));
+  }
+  EXPECT_LE(frame->GetSize().x, 1024);
+  EXPECT_LE(frame->GetSize().y + 40, 768);  // with a title bar
+}
+
+// A click on the scroll bar's track beside the thumb moves one year towards the click, as a
+// page of the scroll bar; it never jumps to the first or the last year.
+TEST_F(PlotviewWindow, AClickOnTheYearScrollBarsTrackMovesOneYear)
+{
+  wxScrollBar* bar = dialog->get_scroll_bar();
+  ASSERT_TRUE(bar);
+  const wxRect track = bar->GetScreenRect();
+  const wxPoint near_end(track.GetRight() - 6, track.y + track.height / 2);
+  const wxPoint near_start(track.x + 6, track.y + track.height / 2);
+  wxUIActionSimulator mouse;
+  auto click = [&](const wxPoint& where) {
+    mouse.MouseMove(where);
+    gui_test::settle();
+    mouse.MouseClick();
+    gui_test::settle();
+    wxMilliSleep(50);
+    gui_test::settle();
+  };
+  click(near_end);
+  EXPECT_TRUE(gui_test::wait_for([&] { return dialog->get_current_year() != 1990; }, 2));
+  EXPECT_EQ(dialog->get_current_year(), 1991);
+  EXPECT_EQ(bar->GetThumbPosition(), 1);
+  click(near_end);
+  EXPECT_EQ(dialog->get_current_year(), 1992);
+  click(near_start);
+  EXPECT_EQ(dialog->get_current_year(), 1991);
+  EXPECT_EQ(bar->GetThumbPosition(), 1);
+
+  // The thumb itself (a sixth of the track, at the second of six places) is still dragged.
+  const int thumb = track.width / 6;
+  mouse.MouseMove(wxPoint(track.x + (track.width - thumb) / 5 + thumb / 2, track.y + track.height / 2));
+  gui_test::settle();
+  mouse.MouseDown();
+  for (int x = track.x + track.width / 3; x <= track.GetRight(); x += track.width / 6) {
+    mouse.MouseMove(wxPoint(x, track.y + track.height / 2));
+    gui_test::settle();
+  }
+  mouse.MouseUp();
+  EXPECT_TRUE(gui_test::wait_for([&] { return dialog->get_current_year() == 1995; }, 2));
 }
 
 }  // namespace

@@ -5,8 +5,13 @@
 #
 #   bash tools/plotview_shots/screenshot.sh [build folder] [output folder]
 #
+# Then, on a screen of 1024 x 768 pixels under a window manager (openbox), the viewer after
+# a user made its window larger (plotview_larger.png) and smaller (plotview_smaller.png):
+# the window keeps its form's size.
+#
 # Defaults: build/ and build/screenshots/. Needs xvfb-run (package xvfb) and import
-# (package imagemagick).
+# (package imagemagick); the resized pictures need openbox and xdotool and are skipped
+# without them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build}"
@@ -42,3 +47,34 @@ for page in 1 2 3; do
     --day 200 --screenshot "$out/plotview_page$page.png"
   echo "$out/plotview_page$page.png"
 done
+
+# The viewer resized by the window manager, as a user drags its border.
+if command -v openbox > /dev/null && command -v xdotool > /dev/null; then
+  cat > "$work/resize_viewer.sh" <<'INNER'
+#!/usr/bin/env bash
+set -euo pipefail
+openbox > /dev/null 2>&1 &
+wm=$!
+sleep 1
+"$1" "$2" &
+pid=$!
+sleep 3
+window="$(xdotool search --sync --name '^Plotview$' | head -n 1)"
+xdotool windowsize "$window" 1000 740
+sleep 1
+import -window root "$3"
+xdotool windowsize "$window" 400 300
+sleep 1
+import -window root "$4"
+kill "$pid"
+wait "$pid" || true
+kill "$wm"
+wait "$wm" || true
+INNER
+  NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/resize_viewer.sh" "$viewer" \
+    "$work/recorded.QWD" "$out/plotview_larger.png" "$out/plotview_smaller.png"
+  echo "$out/plotview_larger.png"
+  echo "$out/plotview_smaller.png"
+else
+  echo "screenshot.sh: no openbox or xdotool: the resized pictures are skipped" >&2
+fi

@@ -67,8 +67,12 @@ void JIV_color_button::clicked()
   TColor working[3] = {*low_ramp_color, *med_ramp_color, *high_ramp_color};
   custColors.fill_once();
   const int choosers = is_color_ramp ? 3 : 1;
+  // The three choosers of a ramp look alike: each title says which colour it sets.
+  static const char* const ramp_titles[3] = {"Low colour of the ramp", "Middle colour of the ramp",
+                                             "High colour of the ramp"};
   for (int k = 0; k < choosers; ++k) {
     platform::ui::Colour_request request;
+    if (is_color_ramp) request.title = ramp_titles[k];
     request.start = rgb_of(working[k]);
     for (TColor c : custColors.colors) request.custom.push_back(rgb_of(c));
     const std::optional<platform::ui::Rgb> chosen = platform::ui::prompter().choose_colour(request);

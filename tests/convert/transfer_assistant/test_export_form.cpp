@@ -46,19 +46,22 @@ int32_t date_num(int year, int month, int day)
   return date.date_num;
 }
 
-// Two years of daily weather, 1990 and 1991, with a location and two storms.
-void build_weather(const fs::path& path)
+// Two years of daily weather, 1990 and 1991, with a location and two storms; without the
+// location or the wind speed when asked.
+void build_weather(const fs::path& path, bool with_location = true, bool with_wind = true)
 {
   QWD_indexed_database db(QWD_filename(path.string(), "Database"), false);
   db.initialize();
-  auto* location = new QWD_location_record();
-  location->available_data = 0x01 | 0x04 | 0x10;
-  location->latitude = 40.5f;
-  location->longitude = -96.25f;
-  location->elevation = 350.0f;
-  location->state_name = "NE";
-  location->description = "MEAD EXPERIMENT FARM";
-  db.append_record(location, true);
+  if (with_location) {
+    auto* location = new QWD_location_record();
+    location->available_data = 0x01 | 0x04 | 0x10;
+    location->latitude = 40.5f;
+    location->longitude = -96.25f;
+    location->elevation = 350.0f;
+    location->state_name = "NE";
+    location->description = "MEAD EXPERIMENT FARM";
+    db.append_record(location, true);
+  }
   auto daily = [&db](uint32_t variable, uint32_t units, int32_t date, float value) {
     const QWD_data_record_creation_layout layout(QWD_data_set_year_var_units, variable, units, QWD_step_day,
                                                  0, 366);
@@ -77,7 +80,9 @@ void build_weather(const fs::path& path)
     daily(QWD_STD_VC_min_temperature, QWD_STD_UC_celsius, date.date_num,
           -4.0f + static_cast<float>(day % 9) * 0.5f);
     daily(QWD_STD_VC_solar_radiation, QWD_STD_UC_MJ_per_square_meter, date.date_num, 8.0f + d * 0.01f);
-    daily(QWD_STD_VC_wind_speed, QWD_STD_UC_km_per_day, date.date_num, 150.0f + static_cast<float>(day % 6));
+    if (with_wind)
+      daily(QWD_STD_VC_wind_speed, QWD_STD_UC_km_per_day, date.date_num,
+            150.0f + static_cast<float>(day % 6));
     daily(QWD_STD_VC_max_relative_humidity, QWD_STD_UC_percent, date.date_num, 90);
     daily(QWD_STD_VC_min_relative_humidity, QWD_STD_UC_percent, date.date_num,
           40.0f + static_cast<float>(day % 4));
@@ -217,7 +222,6 @@ TEST_F(ExportForm, TemplateFitsTheFormAndEveryPage)
 {
   const Dialog_template& whole = f::export_form_template();
   EXPECT_EQ(whole.width, 442);
-  EXPECT_EQ(whole.height, 313);
   const Template_item& notebook = *whole.find(f::export_pages);
   const f::Page_area area = f::page_area();
   EXPECT_TRUE(area.x >= notebook.x && area.y >= notebook.y &&
@@ -430,8 +434,13 @@ TEST_F(ExportForm, FailedConvertersAreReportedAndTheDatabaseIsKept)
   const std::string wxexport = std::string(AGRO_SUITE_DIR) + "/QWD/convert/wxexport";
   EXPECT_EQ(ui.prompter.calls().back().caption, "Export failed");
   EXPECT_EQ(ui.prompter.calls().back().icon, platform::ui::Icon::error);
-  EXPECT_EQ(ui.prompter.calls().back().text,
-            "The converter " + wxexport + " ended with status 1: the export did not complete.");
+  // The converter's own reason follows.
+  EXPECT_EQ(ui.prompter.calls().back().text.rfind(
+                "The converter " + wxexport +
+                    " ended with status 1: the export did not complete.\n\nwxexport: " + database.string(),
+                0),
+            0u)
+      << ui.prompter.calls().back().text;
   EXPECT_FALSE(fs::exists(tmp.root / "weather.met"));
   EXPECT_FALSE(fs::exists(tmp.root / "weather.brk"));
   form->Destroy();
@@ -464,6 +473,61 @@ TEST_F(ExportForm, FailedConvertersAreReportedAndTheDatabaseIsKept)
   }
   for (const auto& call : ui.prompter.calls()) EXPECT_NE(call.caption, "Export complete");
   EXPECT_EQ(file_bytes(database), before);
+}
+
+// The real wxexport's reasons reach the message box: a database without a location record,
+// one that does not exist and years that are not whole numbers fail with the converter's
+// words; a database without wind speeds exports with the converter's warning shown.
+TEST_F(ExportForm, TheConvertersReasonIsShownInTheMessage)
+{
+  build_weather(tmp.root / "nowhere.QWD", false);
+  build_weather(tmp.root / "calm.QWD", true, false);
+  struct Case {
+    std::string database;
+    const char* first_year;
+    const char* caption;
+    platform::ui::Icon icon;
+    std::string said;
+  };
+  const Case cases[] = {
+      {tmp.path("nowhere.QWD"), "1990", "Export failed", platform::ui::Icon::error,
+       "wxexport: " + tmp.path("nowhere.QWD") + ": no location record; nothing exported"},
+      {tmp.path("absent.QWD"), "1990", "Export failed", platform::ui::Icon::error,
+       "wxexport: " + tmp.path("absent.QWD") + ": no such database"},
+      {tmp.path("calm.QWD"), "19x0", "Export failed", platform::ui::Icon::error,
+       "the years must be whole numbers from 0 to 9999"},
+      {tmp.path("calm.QWD"), "1990", "Export complete", platform::ui::Icon::warning,
+       "wind run: 730 of 730 days missing, written as 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    open({c.database, c.first_year, "1991"});
+    ui.prompter.expect_messages(1);
+    press(f::rzwqm_export_button);
+    const platform::ui::Prompt_call& message = ui.prompter.calls().back();
+    EXPECT_EQ(message.caption, c.caption);
+    EXPECT_EQ(message.icon, c.icon);
+    EXPECT_NE(message.text.find(c.said), std::string::npos) << message.text;
+    form->Destroy();
+    form = nullptr;
+  }
+}
+
+// The window and its title bar fit a screen of 1024 x 768 pixels, and nothing of the form is
+// cut off at that size.
+TEST_F(ExportForm, TheWindowFitsASmallScreen)
+{
+  open({tmp.path("weather.QWD")});
+  ASSERT_TRUE(gui_test::show_and_activate(form));
+  // A title bar and frame as window managers draw them (Xvfb has none of its own).
+  const int title_bar = 40, frame = 4;
+  const wxSize outer = form->GetSize();
+  const wxSize client = form->GetClientSize();
+  EXPECT_LE(std::max(outer.x, client.x + 2 * frame), 1024);
+  EXPECT_LE(std::max(outer.y, client.y + title_bar + frame), 768);
+  wxWindow* close = form->control(f::close_button);
+  const wxRect close_rect(form->ScreenToClient(close->GetScreenPosition()), close->GetSize());
+  EXPECT_TRUE(form->GetClientRect().Contains(close_rect));
 }
 
 TEST_F(ExportForm, CloseEndsTheForm)

@@ -72,6 +72,7 @@ TEST(ExportStart, WithoutArgumentsTheRequesterAsks)
   EXPECT_TRUE(prompter.problems().empty());
   ASSERT_EQ(prompter.calls().size(), 2u);
   EXPECT_EQ(prompter.calls()[0].request.filters, "QWD database|*.QWD");
+  EXPECT_EQ(prompter.calls()[0].request.title, "Choose the QWD database to export");
 }
 
 TEST(AgrotopeExport, PerYearFileIsTheLastYearOfThePrefixBesideTheDatabase)
@@ -136,6 +137,65 @@ TEST(ExportReport, OnlyAConverterThatEndedWithZeroCompletedTheExport)
     EXPECT_EQ(report.caption, "Export failed");
     EXPECT_EQ(report.icon, platform::ui::Icon::error);
     EXPECT_EQ(report.text, text);
+  }
+}
+
+// The converter's standard error follows the failure it explains, and a warning written
+// by a converter that succeeded is shown with the complete export.
+TEST(ExportReport, TheConvertersOwnWordsAreShown)
+{
+  const std::string program = "/suite/QWD/convert/wxexport";
+  platform::Process_result failed;
+  failed.started = failed.exited = true;
+  failed.exit_status = 1;
+  failed.error_output = "wxexport: /data/site.QWD: no location record; nothing exported\n";
+  Export_report report = judge_export(program, failed);
+  EXPECT_FALSE(report.complete);
+  EXPECT_EQ(report.text, "The converter " + program +
+                             " ended with status 1: the export did not complete.\n\n"
+                             "wxexport: /data/site.QWD: no location record; nothing exported");
+
+  platform::Process_result warned;
+  warned.started = warned.exited = true;
+  warned.exit_status = 0;
+  warned.error_output = "wxexport: /data/site.QWD: max. air temperature: 730 of 730 days missing\n";
+  report = judge_export(program, warned);
+  EXPECT_TRUE(report.complete);
+  EXPECT_EQ(report.caption, "Export complete");
+  EXPECT_EQ(report.icon, platform::ui::Icon::warning);
+  EXPECT_EQ(report.text,
+            "Export complete. Press the [Close] button to exit the export utility\n\n"
+            "The converter " +
+                program +
+                " warned:\n"
+                "wxexport: /data/site.QWD: max. air temperature: 730 of 730 days missing");
+}
+
+TEST(ExportReport, LongErrorOutputShowsItsFirstLinesAndCountsTheRest)
+{
+  std::string many, first_twenty;
+  for (int i = 1; i <= 25; ++i) {
+    many += "line " + std::to_string(i) + "\n";
+    if (i <= 20) first_twenty += (i > 1 ? "\n" : "") + ("line " + std::to_string(i));
+  }
+  struct Case {
+    std::string output;
+    bool cut;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"", false, ""},
+      {"\n  \n", false, ""},
+      {"one\r\n\ntwo", false, "one\ntwo"},  // CR LF, a blank line, no last line end
+      {"10%\r55%\rdone\n", false, "done"},  // rewritten in place: the last text
+      {many, false, first_twenty + "\n... and 5 more"},
+      {many, true, first_twenty + "\n... and more than 5 more"},
+      {"one\ntwo\n", true, "one\ntwo\n... and more"},
+      {std::string(400, 'x'), false, std::string(300, 'x') + "..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output.substr(0, 20));
+    EXPECT_EQ(converter_error_lines(c.output, c.cut), c.shown);
   }
 }
 

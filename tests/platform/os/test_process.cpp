@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string echo_args = std::string(AGRO_TEST_BIN) + "/echo_args";
+const std::string error_writer = std::string(AGRO_TEST_BIN) + "/error_writer";
 
 // The NUL-separated fields echo_args wrote in `folder`.
 std::vector<std::string> echoed(const fs::path& folder)
@@ -110,6 +111,39 @@ TEST(Process, FailuresToStartAreReported)
     EXPECT_FALSE(r.error.empty());
     EXPECT_FALSE(r.succeeded());
   }
+}
+
+// The child's standard error comes back to the caller: a few lines whole, and from a child
+// that writes far more than a pipe holds (which would block it for good if nobody read),
+// the first part, marked as cut. Standard output is not caught, and the child still gets no
+// descriptor but 0, 1 and 2.
+TEST(Process, CatchesTheChildsStandardErrorWhateverItWrites)
+{
+  platform::Process_result r = platform::run_process_catching_errors({error_writer, "2", "0", "no location"});
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_TRUE(r.succeeded());
+  EXPECT_EQ(r.error_output, "no location 1\nno location 2\n");
+  EXPECT_FALSE(r.error_output_cut);
+
+  r = platform::run_process_catching_errors({error_writer, "300000", "3"});
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.exit_status, 3);
+  EXPECT_EQ(r.error_output.size(), platform::caught_error_limit);
+  EXPECT_EQ(r.error_output.rfind("problem 1\nproblem 2\n", 0), 0u);
+  EXPECT_TRUE(r.error_output_cut);
+
+  Temp_tree t;
+  r = platform::run_process_catching_errors({echo_args, "x"}, t.root.string());
+  EXPECT_EQ(r.exit_status, 1) << r.error;
+  const std::vector<std::string> echo = echoed(t.root);
+  ASSERT_FALSE(echo.empty());
+  EXPECT_EQ(echo.back(), "fds:");
+  EXPECT_EQ(r.error_output, "");
+
+  r = platform::run_process_catching_errors({(t.root / "no_such_program").string()});
+  EXPECT_FALSE(r.started);
+  EXPECT_NE(r.error.find("no_such_program"), std::string::npos) << r.error;
 }
 
 TEST(Process, AKilledChildReportsItsSignal)

@@ -66,6 +66,24 @@ TEST(ConsoleLauncher, RunsAProgramWithItsArgumentsUnchangedAndReturnsItsExitStat
   EXPECT_FALSE(fs::exists(work / "shell_ran"));
 }
 
+// Only a program run with catch_error_output gives its standard error back.
+TEST(ConsoleLauncher, CatchesTheStandardErrorOfAProgramThatAsksForIt)
+{
+  const std::string error_writer = std::string(AGRO_TEST_BIN) + "/error_writer";
+  Console_launcher launcher;
+  Program program({error_writer, "2", "1", "730 of 730 days missing"});
+  program.catch_error_output = true;
+  platform::Process_result r = launcher.run(program);
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.error_output, "730 of 730 days missing 1\n730 of 730 days missing 2\n");
+
+  program.argv = {error_writer, "0", "0"};
+  r = launcher.run(program);
+  EXPECT_TRUE(r.succeeded());
+  EXPECT_EQ(r.error_output, "");
+}
+
 TEST(ConsoleLauncher, AProgramThatCannotStartIsReported)
 {
   Temp_tree t;
