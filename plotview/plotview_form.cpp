@@ -184,7 +184,12 @@ Plotview_open_status open_plotview_database(const std::string& name, Plotview_da
   const QWD_filename file_name(name, "Quorlan Database");
   data.database = std::make_unique<QWD_indexed_database>(file_name, true);
   QWD_indexed_database& database = *data.database;
-  if (!database.is_open()) return Plotview_open_status::not_found;
+  if (!database.is_open()) {
+    // A name that is there but is no database file (a folder, a pipe) is refused with its
+    // reason; a name that is not there at all is the usual "unable to display".
+    problem = database.get_problem();
+    return problem.empty() ? Plotview_open_status::not_found : Plotview_open_status::damaged;
+  }
   if (!database.initialize()) {
     problem = database.get_problem();
     if (problem.empty()) problem = file_name.c_str() + std::string(": the database cannot be read");

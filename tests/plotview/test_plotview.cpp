@@ -108,6 +108,22 @@ TEST_F(PlotviewStart, AMissingDatabaseIsReportedAndNeverCreated)
   EXPECT_TRUE(tree.names("").empty());
 }
 
+TEST_F(PlotviewStart, APipeOrAFolderIsRefusedWithItsReasonAndNeverWaitedOn)
+{
+  ASSERT_EQ(::mkfifo(tree.path("pipe.QWD").c_str(), 0600), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(tree.path("folder.QWD")));
+  const std::pair<const char*, const char*> cases[] = {{"pipe.QWD", "is not a regular file (a pipe)"},
+                                                        {"folder.QWD", "is a folder"}};
+  for (const auto& [name, reason] : cases) {
+    ui.prompter.expect_messages(1);
+    const Plotview_start s = start({tree.path(name)});
+    EXPECT_EQ(s.status, 1) << name;
+    ASSERT_FALSE(messages().empty());
+    EXPECT_NE(messages().back().find(name), std::string::npos) << messages().back();
+    EXPECT_NE(messages().back().find(reason), std::string::npos) << messages().back();
+  }
+}
+
 TEST_F(PlotviewStart, ADatabaseWithoutItsSoilProfileIsReportedAndLeftAsItWas)
 {
   const std::string name = tree.path("recorded.QWD");
