@@ -70,7 +70,8 @@ class Line_source {
   std::size_t end = 0;
   bool at_end = false;
   std::string long_line;
-  std::size_t feeds = 0;  // line feeds passed
+  std::size_t feeds = 0;   // line feeds passed
+  std::size_t indent = 0;  // white space before the line, on its own line
   std::size_t number = 0;
   bool over_bound = false;
 };
@@ -106,7 +107,7 @@ bool Line_source::next(std::string_view& line)
   if (over_bound) return false;
   for (;;) {
     for (; begin < end && is_white_space(block[begin]); ++begin)
-      if (block[begin] == '\n') ++feeds;
+      indent = block[begin] == '\n' ? (++feeds, 0) : indent + 1;
     if (begin < end) break;
     begin = end = 0;
     if (!fill()) return false;
@@ -127,7 +128,7 @@ bool Line_source::next(std::string_view& line)
       long_line.append(block, end);
       begin = end = 0;
       // One byte more than the bound may be the CR of the line end.
-      if (long_line.size() > platform::longest_text_line + 1) {
+      if (indent + long_line.size() > platform::longest_text_line + 1) {
         over_bound = true;
         return false;
       }
@@ -140,7 +141,7 @@ bool Line_source::next(std::string_view& line)
     }
   }
   if (line.back() == '\r') line.remove_suffix(1);
-  if (line.size() > platform::longest_text_line) {
+  if (indent + line.size() > platform::longest_text_line) {
     over_bound = true;
     return false;
   }
