@@ -76,7 +76,7 @@ const Kind simulation{"simulation", "SIM", save_new<Valid_simulation_parameters>
                         return record.validate(SIM_filename(file));
                       }};
 
-class Parameter_file_reports : public With_suite_phrases {
+class ParameterFileReports : public With_suite_phrases {
  protected:
   Temp_tree tree;
   void SetUp() override
@@ -89,7 +89,7 @@ class Parameter_file_reports : public With_suite_phrases {
 // A file named with a backslash folder in another letter case ("sub\corn.crp" for
 // Sub/corn.crp) has its report beside it, as Windows would find it: not a file named
 // "sub\corn.htm" in the working folder.
-TEST_F(Parameter_file_reports, EveryReportGoesBesideItsFileFoundAsWindowsWould)
+TEST_F(ParameterFileReports, EveryReportGoesBesideItsFileFoundAsWindowsWould)
 {
   for (const Kind* kind : {&crop, &management, &soil, &location, &simulation}) {
     SCOPED_TRACE(kind->name);
@@ -111,7 +111,7 @@ TEST_F(Parameter_file_reports, EveryReportGoesBesideItsFileFoundAsWindowsWould)
 // with that reason, its report rates it an error, and a save over it is refused and leaves
 // it as it was. An empty or blank file reads as the defaults and is saved over; a missing
 // one is saved as before.
-TEST_F(Parameter_file_reports, AFileWithNoLineOfItsKindIsNotReadNorSavedOver)
+TEST_F(ParameterFileReports, AFileWithNoLineOfItsKindIsNotReadNorSavedOver)
 {
   std::string random_bytes;
   for (unsigned i = 0, x = 12345; i < 3000; ++i) {
