@@ -45,36 +45,39 @@ bool read_into(const std::string& file, std::string& error)
   return read;
 }
 
+// The record read from the file (whatever the read gives), then checked against its name.
+template <class Record, class Check>
+std::function<Validation_status(const std::string&)> read_and_check(Check check)
+{
+  return [check](const std::string& file) {
+    Record record;
+    WREN::VV_file(file).get(record);
+    return check(record, file);
+  };
+}
+
 const Kind crop{"crop", "crp", save_new<Valid_crop_parameters>, read_into<Valid_crop_parameters>,
-                [](const std::string& file) {
-                  Valid_crop_parameters record;
-                  WREN::VV_file(file).get(record);
-                  return record.validate(CRP_filename(file));
-                }};
+                read_and_check<Valid_crop_parameters>([](Valid_crop_parameters& r, const std::string& f) {
+                  return r.validate(CRP_filename(f));
+                })};
 const Kind soil{"soil", "sil", save_new<Valid_soil_parameters>, read_into<Valid_soil_parameters>,
-                [](const std::string& file) {
-                  Valid_soil_parameters record;
-                  WREN::VV_file(file).get(record);
-                  return record.validate(SIL_filename(file));
-                }};
-const Kind location{"location", "loc", save_new<Valid_location_parameters>,
-                    read_into<Valid_location_parameters>, [](const std::string& file) {
-                      Valid_location_parameters record;
-                      WREN::VV_file(file).get(record);
-                      return record.validate(LOC_filename(file), false);
-                    }};
-const Kind management{"management", "MGT", save_new<Valid_management_parameters>,
-                      read_into<Valid_management_parameters>, [](const std::string& file) {
-                        Valid_management_parameters record;
-                        WREN::VV_file(file).get(record);
-                        return record.validate(MGS_MGT_filename(file));
-                      }};
-const Kind simulation{"simulation", "SIM", save_new<Valid_simulation_parameters>,
-                      read_into<Valid_simulation_parameters>, [](const std::string& file) {
-                        Valid_simulation_parameters record;
-                        WREN::VV_file(file).get(record);
-                        return record.validate(SIM_filename(file));
-                      }};
+                read_and_check<Valid_soil_parameters>([](Valid_soil_parameters& r, const std::string& f) {
+                  return r.validate(SIL_filename(f));
+                })};
+const Kind location{
+    "location", "loc", save_new<Valid_location_parameters>, read_into<Valid_location_parameters>,
+    read_and_check<Valid_location_parameters>([](Valid_location_parameters& r, const std::string& f) {
+      return r.validate(LOC_filename(f), false);
+    })};
+const Kind management{
+    "management", "MGT", save_new<Valid_management_parameters>, read_into<Valid_management_parameters>,
+    read_and_check<Valid_management_parameters>([](Valid_management_parameters& r, const std::string& f) {
+      return r.validate(MGS_MGT_filename(f));
+    })};
+const Kind simulation{
+    "simulation", "SIM", save_new<Valid_simulation_parameters>, read_into<Valid_simulation_parameters>,
+    read_and_check<Valid_simulation_parameters>(
+        [](Valid_simulation_parameters& r, const std::string& f) { return r.validate(SIM_filename(f)); })};
 
 class ParameterFileReports : public With_suite_phrases {
  protected:
