@@ -4,6 +4,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "platform/os/line_bound.h"
 #include "platform/os/path_map.h"
 #include "platform/os/text_compare.h"
 
@@ -19,7 +20,8 @@ namespace {
 // The phrase file read in its two units: a word (white space skipped, then the
 // characters up to the next white space) and a rest of line (white space skipped, line
 // ends included, then the characters up to the next line feed, which is consumed). A
-// carriage return before the line feed is not part of the text.
+// carriage return before the line feed is not part of the text. A line longer than
+// platform::longest_text_line stops the reading: every read after it fails.
 class Phrase_reader {
  public:
   explicit Phrase_reader(std::istream& in) : in(in) {}
@@ -29,36 +31,76 @@ class Phrase_reader {
     w.clear();
     skip_space();
     int c;
-    while ((c = in.peek()) != EOF && !std::isspace(c)) w += static_cast<char>(in.get());
-    return !w.empty();
+    while (!over_bound && (c = in.peek()) != EOF && !std::isspace(c)) take(w);
+    return !over_bound && !w.empty();
   }
 
   bool rest_of_line(std::string& line)
   {
     line.clear();
     skip_space();
-    if (in.peek() == EOF) return false;
-    std::getline(in, line);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
+    if (over_bound || in.peek() == EOF) return false;
+    return line_from_here(line);
   }
 
   // A whole line from the current position (the first line of the file).
   bool line(std::string& text)
   {
-    if (!std::getline(in, text)) return false;
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    return true;
+    text.clear();
+    if (over_bound || in.peek() == EOF) return false;
+    return line_from_here(text);
   }
 
-  bool at_end() { return in.peek() == EOF; }
+  bool at_end() { return over_bound || in.peek() == EOF; }
+  // The line that is too long, counted from 1; 0 while none is.
+  std::size_t too_long_line() const { return over_bound ? feeds + 1 : 0; }
 
  private:
   std::istream& in;
+  std::size_t feeds = 0;   // line feeds passed
+  std::size_t length = 0;  // characters of the current line so far
+  bool over_bound = false;
+
+  void take(std::string& text)
+  {
+    // One byte more than the bound may be the CR of the line end.
+    if (++length > platform::longest_text_line + 1) {
+      over_bound = true;
+      return;
+    }
+    text += static_cast<char>(in.get());
+  }
+  void pass_line_feed()
+  {
+    in.get();
+    ++feeds;
+    length = 0;
+  }
   void skip_space()
   {
     int c;
-    while ((c = in.peek()) != EOF && std::isspace(c)) in.get();
+    while (!over_bound && (c = in.peek()) != EOF && std::isspace(c)) {
+      if (c == '\n') {
+        pass_line_feed();
+      } else {
+        in.get();
+        ++length;
+      }
+    }
+  }
+  bool line_from_here(std::string& text)
+  {
+    int c;
+    while (!over_bound && (c = in.peek()) != EOF && c != '\n') take(text);
+    if (over_bound) return false;
+    const bool carriage_return = !text.empty() && text.back() == '\r';
+    if (carriage_return) text.pop_back();
+    if (length - (carriage_return ? 1 : 0) > platform::longest_text_line) {
+      over_bound = true;
+      return false;
+    }
+    if (c == '\n') pass_line_feed();
+    return true;
   }
 };
 
@@ -116,19 +158,30 @@ bool WREN_translator_class::load(const char* language_code, const char* phrase_g
   std::string code = language_code ? std::string(language_code).substr(0, 39) : std::string();
   current_code = code.empty() ? "en" : code;
   is_good = false;
+  error_message.clear();
 
-  std::ifstream in(platform::resolve_path(phrase_file ? phrase_file : ""), std::ios::binary);
-  if (!in) return false;
+  const std::string file = phrase_file ? phrase_file : "";
+  // Why the reading stopped: a line past the bound, or what was looked for and not found.
+  auto fail = [this, &file](const Phrase_reader& reader, const std::string& what) {
+    error_message = reader.too_long_line() ? platform::line_too_long_message(file, reader.too_long_line())
+                                           : file + ": " + what;
+    return false;
+  };
+  std::ifstream in(platform::resolve_path(file), std::ios::binary);
+  if (!in) {
+    error_message = file + ": cannot be opened";
+    return false;
+  }
   {
     Phrase_reader reader(in);
     std::string w, r;
     for (;;) {
-      if (!reader.word(w)) return false;
+      if (!reader.word(w)) return fail(reader, "no language list (\"LINGVO,\")");
       if (w.compare(0, 7, "LINGVO,") == 0) break;
     }
     reader.word(w);
     for (;;) {
-      if (!reader.word(w)) return false;
+      if (!reader.word(w)) return fail(reader, "the language list does not end (\"*/\")");
       if (w == "*/") break;
       reader.rest_of_line(r);
     }
@@ -142,7 +195,7 @@ bool WREN_translator_class::load(const char* language_code, const char* phrase_g
   reader.line(first_line);
   if (first_line.compare(0, 9, "DIALEKTOJ") != 0) {
     for (;;) {
-      if (!reader.word(w)) return false;
+      if (!reader.word(w)) return fail(reader, "the language list does not end (\"*/\")");
       if (w == "*/") break;
       reader.rest_of_line(r);
       if (contains_ignoring_case(r, current_code)) dialect = w;
@@ -151,7 +204,8 @@ bool WREN_translator_class::load(const char* language_code, const char* phrase_g
   const std::string group = upper(phrase_group ? phrase_group : "");
   std::string text, group_line;
   for (int i = 1; i < num_phrases; ++i) {
-    if (!read_block(reader, current_code, dialect, text, group_line)) return false;
+    if (!read_block(reader, current_code, dialect, text, group_line))
+      return fail(reader, "ends before phrase " + std::to_string(i));
     group_line = upper(group_line);
     if ((!group.empty() && group_line.find(group) != std::string::npos) ||
         group_line.find('*') != std::string::npos)

@@ -23,9 +23,10 @@ class WREN_translator_class {
   WREN_translator_class& operator=(const WREN_translator_class&) = delete;
 
   // Replaces the table with `count` entries loaded from the file. False when the file
-  // cannot be opened, has no language list, or ends before phrase count-1; the phrases
-  // read before that keep their texts. Switches the program-wide key comparison to
-  // ignore letter case.
+  // cannot be opened, has no language list, ends before phrase count-1, or has a line
+  // longer than platform::longest_text_line; the phrases read before that keep their
+  // texts, and error() says why, naming the file (and the line that is too long).
+  // Switches the program-wide key comparison to ignore letter case.
   bool load(const char* language_code, const char* phrase_group, const char* phrase_file, int count);
 
   // "???" for a phrase without text or a number outside the table; " " for a text that
@@ -34,6 +35,8 @@ class WREN_translator_class {
 
   const std::string& get_current_code() const { return current_code; }
   bool good() const { return is_good; }
+  // Why the last load failed; empty after one that read every phrase.
+  const std::string& error() const { return error_message; }
   int get_num_phrases() const { return num_phrases; }
 
   // Copies the language list (the lines after the "LINGVO" line up to "*/") to the stream,
@@ -45,6 +48,7 @@ class WREN_translator_class {
   std::string current_code;
   bool is_good = false;
   int num_phrases = 0;
+  std::string error_message;
 };
 
 // The program's phrase table; null until the main program loads one.

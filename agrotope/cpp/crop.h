@@ -15,9 +15,9 @@
 #include <string>
 
 #include "agrotope/cpp/file_kinds.h"
-#include "wren/tqlabmod/soil/scs/land_use.h"
 #include "wren/datetime/date.h"
 #include "wren/format/data_record.h"
+#include "wren/tqlabmod/soil/scs/land_use.h"
 #include "wren/valid_values.h"
 
 // Crop classes by stored value: UNKNOWN_CROP, SEED, ROOT, TUBER, LEAF, PASTURE, TEA,
@@ -46,6 +46,8 @@ class Crop_parameters : public WREN::Data_record_translating {
 
   // Binds [crop], [CO2] and [hardiness] (and the old places of the hardiness keys).
   void expect_structure() override;
+  // A file with none of the record's sections or keys is "not a crop file".
+  std::string_view parameter_file_kind() const override { return "crop"; }
   // Before reading: forgets which hardiness keys an earlier read met.
   void get_start() override;
   // After reading: the stage set from the stage list, old hardiness values taken over,

@@ -1,22 +1,13 @@
 #include "agrotope/cpp/management_report.h"
 
-#include <sstream>
 #include <vector>
 
-#include "platform/os/path_map.h"
-#include "platform/os/replace_file.h"
 #include "wren/validate/parameter_file_validation.h"
 
 Validation_status Valid_management_parameters::validate(const MGS_MGT_filename& file_name)
 {
-  status = file_name.exists() ? unavailable_status : missing_status;
-  std::ostringstream report;
-  Validation_status result;
-  {
-    Parameter_file_validation check(file_name, report);
-    check.existence_check();
-    check.description_check(!description.empty());
-    check.start_parameter_check_table();
+  Validation_report_content content;
+  content.rows = [this](Parameter_file_validation& check) {
     std::vector<WREN_valid_type*> rows = {&v_soil_conservation_factor, &v_straw_to_residue};
     if (sowing_date_mode != 0)
       rows.insert(rows.end(), {&v_sowing_avg_temp, &v_sowing_min_PAW, &v_sowing_max_PAW,
@@ -30,11 +21,7 @@ Validation_status Valid_management_parameters::validate(const MGS_MGT_filename& 
          &v_minimum_biomass_required_for_clipping, &v_biomass_forces_clipping,
          &v_minimum_LAI_required_for_clipping, &v_max_allowable_depletion, &v_depletion_observe_depth,
          &v_net_irrigation_mult, &v_max_application, &v_chem_concentration, &v_salinity});
-    for (WREN_valid_type* row : rows) check.set_worst_status(row->validate(report));
-    check.end_parameter_check_table();
-    result = check.get_status();
-  }
-  platform::replace_file_contents(platform::resolve_path(validation_report_name(file_name).get()),
-                                  report.str());
-  return result;
+    for (WREN_valid_type* row : rows) check.row(*row);
+  };
+  return write_validation_report(file_name, *this, !description.empty(), content, &status);
 }

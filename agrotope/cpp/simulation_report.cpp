@@ -1,14 +1,13 @@
 #include "agrotope/cpp/simulation_report.h"
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 #include <string>
 
 #include "agrotope/cpp/location_report.h"
 #include "agrotope/cpp/management_report.h"
 #include "agrotope/cpp/soil_report.h"
-#include "platform/os/path_map.h"
-#include "platform/os/replace_file.h"
 #include "wren/format/html/html.h"
 #include "wren/format/vv_file.h"
 #include "wren/validate/parameter_file_validation.h"
@@ -16,7 +15,6 @@
 namespace {
 
 constexpr int max_layer = 12;
-
 
 // The report of a referenced file: its name with the extension "htm"; none for a file that
 // is not selected.
@@ -27,11 +25,11 @@ WREN::File_name report_name(const WREN::File_name& resolved)
 }
 
 // What the simulation report says of a referenced file that the run cannot use.
-void note(std::ostream& report, const char* kind, const std::string& name, const char* state)
+void note(std::ostream& report, const char* kind, const std::string& name, const std::string& state)
 {
   report << "<P>" << kind << ": ";
   if (!name.empty()) report << HTML::escaped(name) << ": ";
-  report << state << "\r\n";
+  report << HTML::escaped(state) << "\r\n";
 }
 
 // A required file that is not there, or not selected at all.
@@ -43,10 +41,13 @@ void note_required(std::ostream& report, const char* kind, const WREN::File_name
     note(report, kind, std::string(), "not selected");
 }
 
-// Reads a referenced file into its validating record; false when it cannot be read.
-bool read_into(WREN::Data_record& record, const WREN::File_name& file)
+// Reads a referenced file into its validating record; empty when it was read, otherwise
+// why not, naming the file.
+std::string read_into(WREN::Data_record& record, const WREN::File_name& file)
 {
-  return WREN::VV_file(file.get()).get(record);
+  WREN::VV_file reader(file.get());
+  if (reader.get(record)) return std::string();
+  return reader.error().empty() ? file.get() + ": cannot be read" : reader.error();
 }
 
 }  // namespace
@@ -106,35 +107,38 @@ Validation_status Valid_simulation_parameters::validate(const SIM_filename& sim_
   management_file_status = management_exists ? unavailable_status : missing_status;
   uint8_t soil_layers = 0;
 
-  std::ostringstream report;
-  Validation_status report_status;
-  {
-    Parameter_file_validation check(sim_filename, report);
-    check.existence_check();
-    check.description_check(!description.empty());
+  Validation_report_content content;
+  content.before_table = [&](Parameter_file_validation& check) {
+    std::ostream& report = check.stream();
+    // A referenced file is read into its validating record, which writes its own report; a
+    // file that cannot be read is noted and counts as an error.
+    auto check_file = [&report](WREN::Data_record& record, const WREN::File_name& file, const char* kind,
+                                Validation_status& file_status,
+                                const std::function<Validation_status()>& check) {
+      const std::string problem = read_into(record, file);
+      if (!problem.empty()) {
+        file_status = error_status;
+        note(report, kind, std::string(), problem);
+        return false;
+      }
+      file_status = check();
+      return true;
+    };
 
     // The required files: the run cannot go without them.
     if (location_exists) {
-      Valid_location_parameters location_record;
-      if (read_into(location_record, location)) {
-        location_file_status = location_record.validate(LOC_filename(location.get()), run_erosion);
-      } else {
-        location_file_status = error_status;
-        note(report, "Location file", location_filename, "cannot be read");
-      }
+      Valid_location_parameters record;
+      check_file(record, location, "Location file", location_file_status,
+                 [&] { return record.validate(LOC_filename(location.get()), run_erosion); });
     } else {
       check.set_worst_status(error_status);
       note_required(report, "Location file", location_filename);
     }
     if (soil_exists) {
-      Valid_soil_parameters soil_record;
-      if (read_into(soil_record, soil)) {
-        soil_file_status = soil_record.validate(SIL_filename(soil.get()));
-        soil_layers = soil_record.layer_count();
-      } else {
-        soil_file_status = error_status;
-        note(report, "Soil file", soil_filename, "cannot be read");
-      }
+      Valid_soil_parameters record;
+      if (check_file(record, soil, "Soil file", soil_file_status,
+                     [&] { return record.validate(SIL_filename(soil.get())); }))
+        soil_layers = record.layer_count();
     } else {
       check.set_worst_status(error_status);
       note_required(report, "Soil file", soil_filename);
@@ -142,14 +146,10 @@ Validation_status Valid_simulation_parameters::validate(const SIM_filename& sim_
 
     // The optional files: a named one that is not there is noted; it is not an error.
     if (management_exists) {
-      Valid_management_parameters management_record;
-      if (read_into(management_record, management)) {
-        // Either management file type is known to the report.
-        management_file_status = management_record.validate(MGS_MGT_filename(management.get()));
-      } else {
-        management_file_status = error_status;
-        note(report, "Management file", management_filename, "cannot be read");
-      }
+      Valid_management_parameters record;
+      // Either management file type is known to the report.
+      check_file(record, management, "Management file", management_file_status,
+                 [&] { return record.validate(MGS_MGT_filename(management.get())); });
     } else if (is_selected_filename(management_filename)) {
       note(report, "Management file", management_filename, "Missing");
     }
@@ -172,33 +172,29 @@ Validation_status Valid_simulation_parameters::validate(const SIM_filename& sim_
       if (!exists && file.wanted && is_selected_filename(file.name))
         note(report, file.kind, file.name, "Missing");
     }
+  };
 
-    check.start_parameter_check_table();
-    auto row = [&](WREN_valid_type& value) {
-      const Validation_status row_status = value.validate(report);
-      check.set_worst_status(row_status);
-      return row_status;
-    };
+  content.rows = [&](Parameter_file_validation& check) {
     for (WREN_valid_type* value : {static_cast<WREN_valid_type*>(&v_adjust_mineralize),
                                    static_cast<WREN_valid_type*>(&v_adjust_nitrify),
                                    static_cast<WREN_valid_type*>(&v_adjust_denitrify),
                                    static_cast<WREN_valid_type*>(&v_max_transform_depth),
                                    static_cast<WREN_valid_type*>(&v_residue_N_conc)}) {
       if (run_nitrogen)
-        row(*value);
+        check.row(*value);
       else
         value->set_status(disabled_status);
     }
-    row(v_surface_residue);
-    row(v_incorp_residue);
-    row(v_decomposition_time);
+    check.row(v_surface_residue);
+    check.row(v_incorp_residue);
+    check.row(v_decomposition_time);
     if (run_salinity)
-      row(v_initial_water_table_salinity);
+      check.row(v_initial_water_table_salinity);
     else
       v_initial_water_table_salinity.set_status(disabled_status);
     for (WREN_valid_type* value : {&v_annual_CO2_change, &v_initial_CO2_conc}) {
       if (simulate_CO2)
-        row(*value);
+        check.row(*value);
       else
         value->set_status(disabled_status);
     }
@@ -209,14 +205,12 @@ Validation_status Valid_simulation_parameters::validate(const SIM_filename& sim_
       }
       Validation_status layer_worst = good_status;
       for (Layer_values* values : {&v_N_NO3, &v_N_NH4, &v_salt, &v_H2O})
-        layer_worst = worst_status(layer_worst, row(*(*values)[layer]));
+        layer_worst = worst_status(layer_worst, check.row(*(*values)[layer]));
       layer_status[layer] = layer_worst;
     }
-    check.end_parameter_check_table();
-    report_status = check.get_status();
-  }
-  platform::replace_file_contents(platform::resolve_path(validation_report_name(sim_filename).get()),
-                                  report.str());
+  };
+  const Validation_status report_status =
+      write_validation_report(sim_filename, *this, !description.empty(), content);
 
   status = worst_status(report_status, worst_status(soil_file_status, location_file_status));
   if (management_file_status != missing_status) status = worst_status(status, management_file_status);

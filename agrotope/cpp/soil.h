@@ -83,6 +83,8 @@ class Soil_parameters : public WREN::Data_record_translating {
 
   // Binds [soil], [profile] and one section per layer array.
   void expect_structure() override;
+  // A file with none of the record's sections or keys is "not a soil file".
+  std::string_view parameter_file_kind() const override { return "soil"; }
   // Before reading: the user bits are cleared, so that they are the file's (none in a file
   // from before the bits existed).
   void get_start() override;

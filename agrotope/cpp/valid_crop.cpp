@@ -1,10 +1,8 @@
 // The validation report of a crop file: the report frame with four consistency notes
 // before the parameter table, the table's rows, and two vernalization notes after it.
 #include <ostream>
-#include <sstream>
 
 #include "agrotope/cpp/crop.h"
-#include "platform/os/replace_file.h"
 #include "wren/format/html/html.h"
 #include "wren/translator.h"
 #include "wren/validate/parameter_file_validation.h"
@@ -58,14 +56,10 @@ Validation_status Valid_crop_parameters::validate(const CRP_filename& file_name)
   const char* const must_greater = text(WREN::phrase::must_greater);
   const char* const must_less = text(WREN::phrase::must_less);
 
-  std::ostringstream report;
-  Validation_status result;
-  {
-    Parameter_file_validation check(file_name, report);
-    check.existence_check();
-    check.description_check(!description.empty());
-
-    // Consistency notes; they inform and leave the status alone.
+  Validation_report_content content;
+  // Consistency notes; they inform and leave the status alone.
+  content.before_table = [&](Parameter_file_validation& check) {
+    std::ostream& report = check.stream();
     if (deg_day_base_temp > opt_temp_for_growth)
       report << text(crop_note_warning) << ":" << text(crop_note_base_temp) << " ("
              << text(crop_note_units_C_days) << ") (" << Number{deg_day_base_temp, 6, 3} << ")" << line_end
@@ -90,9 +84,10 @@ Validation_status Valid_crop_parameters::validate(const CRP_filename& file_name)
              << text(crop_note_not_after) << " " << text(crop_note_flowering) << " (" << deg_day_begin_flower
              << ")."
              << "<P>" << line_end;
+  };
 
-    check.start_parameter_check_table();
-    const bool vernalizes = vernalization_end != 0;
+  const bool vernalizes = vernalization_end != 0;
+  content.rows = [&](Parameter_file_validation& check) {
     WREN_valid_type* const rows[] = {
         &v_deg_day_base_temp,
         &v_deg_day_cutoff_temp,
@@ -158,10 +153,12 @@ Validation_status Valid_crop_parameters::validate(const CRP_filename& file_name)
         &v_baseline_reference_CO2_conc,
     };
     for (WREN_valid_type* row : rows)
-      if (row) check.set_worst_status(row->validate(report));
-    check.end_parameter_check_table();
+      if (row) check.row(*row);
+  };
 
-    // The rows left the stream in fixed notation: precisions below count decimals.
+  // The rows left the stream in fixed notation: precisions below count decimals.
+  content.after_table = [&](Parameter_file_validation& check) {
+    std::ostream& report = check.stream();
     if (vernalizes) {
       if (!(vernalization_start < vernalization_end)) {
         report << text(crop_note_warning) << ":" << text(crop_note_vernalization_start) << " ("
@@ -179,9 +176,6 @@ Validation_status Valid_crop_parameters::validate(const CRP_filename& file_name)
         check.set_worst_status(error_high_status);
       }
     }
-    result = check.get_status();
-  }
-  // A report that cannot be written leaves the old one in place; the verdict stands.
-  platform::replace_file_contents(validation_report_name(file_name).get(), report.str());
-  return result;
+  };
+  return write_validation_report(file_name, *this, !description.empty(), content);
 }

@@ -12,6 +12,7 @@
 
 #include "platform/os/text_compare.h"
 #include "tests/support/files.h"
+#include "tests/support/temp_tree.h"
 #include "wren/datetime/date.h"
 
 namespace {
@@ -63,6 +64,49 @@ TEST_F(Translator, ShortMissingAndMalformedFiles)
   WREN_translator_class no_list("en", "PARAMS", (data + "no_list.lng").c_str(), 3);
   EXPECT_FALSE(no_list.good());
   EXPECT_STREQ(no_list.translate(1), "???");
+}
+
+// A phrase file with a line past the readers' bound is a failed load that names the file
+// and the line, wherever the line stands; a line at the bound (its CR LF aside) reads.
+TEST_F(Translator, ALineLongerThanTheBoundFailsTheLoadNamingTheLine)
+{
+  const std::string small = file_text(data + "small.lng");
+  const std::string at_bound(65536 - 3, 'x');  // after "en "
+  const std::string past_bound(65537, 'x');
+  struct Case {
+    const char* where;
+    std::string text;
+    std::size_t long_line;  // 0: the file reads
+    int last_with_text;     // phrases 1 .. this one keep their texts
+  };
+  auto replaced = [&](const std::string& what, const std::string& by) {
+    std::string text = small;
+    text.replace(text.find(what), what.size(), by);
+    return text;
+  };
+  const Case cases[] = {
+      {"a language name", replaced("English", past_bound), 2, 0},
+      {"a phrase text", replaced("only english", past_bound), 14, 1},
+      {"a phrase text one past the bound with its key", replaced("only english", at_bound + "x"), 14, 1},
+      {"a word without blanks", replaced("/* 3", past_bound), 16, 2},
+      {"a phrase text at the bound, CR LF", replaced("only english\n", at_bound + "\r\n"), 0, 7},
+  };
+  Temp_tree tree;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    const std::string file = tree.path("long.lng");
+    put_text(file, c.text);
+    WREN_translator_class t("en", "PARAMS", file.c_str(), 8);
+    EXPECT_EQ(t.good(), c.long_line == 0);
+    EXPECT_EQ(t.error(), c.long_line == 0 ? std::string()
+                                          : file + ": line " + std::to_string(c.long_line) +
+                                                " is longer than 65536 bytes; the file is not read further");
+    for (int phrase = c.last_with_text + 1; phrase < 8; ++phrase)
+      EXPECT_STREQ(t.translate(phrase), "???") << phrase;
+    if (c.last_with_text >= 1) {
+      EXPECT_STREQ(t.translate(1), "english one");
+    }
+  }
 }
 
 TEST_F(Translator, ReloadWithAnotherCountKeepsBounds)

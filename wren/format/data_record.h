@@ -106,6 +106,10 @@ class Data_record {
   virtual void expect_structure() {}
   // Whether writing keeps the old file's entries that nothing binds; true in the base.
   virtual bool preserve_unexpected_entries() { return true; }
+  // The kind of parameter file the record is ("crop", "soil" ...); empty in the base, for a
+  // record that takes any file. A file of a named kind in which no line is a section or a
+  // key that the record binds is not read and never saved over (wren/format/vv_file.h).
+  virtual std::string_view parameter_file_kind() const { return {}; }
   // Hooks around reading (get_) and writing (set_); the layout is fully bound in each.
   virtual void get_start() {}
   virtual void get_end() {}

@@ -482,14 +482,16 @@ VV_base_entry* VV_section::find_entry(std::string_view key)
   return find_hashed(key, folded_key_hash(key));
 }
 
-void VV_section::add_entry(std::string_view key, std::string_view value, bool unexpected_only)
+bool VV_section::add_entry(std::string_view key, std::string_view value, bool unexpected_only)
 {
   std::size_t hash = folded_key_hash(key);
   VV_base_entry* entry = find_hashed(key, hash);
-  if (!entry)
+  if (!entry) {
     append_entry(new VV_unexpected_entry(key, value), hash);
-  else if (!unexpected_only)
-    entry->set_str(value);
+    return false;
+  }
+  if (!unexpected_only) entry->set_str(value);
+  return entry->get_type() != 0;
 }
 
 bool VV_section::bind_entry(VV_base_entry* entry)

@@ -245,8 +245,8 @@ class VV_section : public Association {
 
   // When no entry has the key, a new unexpected entry with the value is appended; when
   // one has it and unexpected_only is false, its set_str(value) is called; otherwise
-  // nothing happens.
-  void add_entry(std::string_view key, std::string_view value, bool unexpected_only);
+  // nothing happens. True when the key is bound (its entry is not an unexpected one).
+  bool add_entry(std::string_view key, std::string_view value, bool unexpected_only);
   // The first entry with that key in the program-wide comparison mode, or null.
   VV_base_entry* find_entry(std::string_view key);
   // Appends the entry unless one with its key exists (the first binding wins); then the

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 #include "platform/os/c_numbers.h"
+#include "platform/os/line_bound.h"
 #include "platform/os/path_map.h"
 #include "platform/os/replace_file.h"
 
@@ -18,6 +20,15 @@ namespace {
 bool is_white_space(char c)
 {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A section that the record's layout binds an entry in (not one that only holds lines
+// that nothing binds).
+bool binds_an_entry(VV_section& section)
+{
+  for (Unidirectional_list_node* n = section.get_entries().get_head(); n; n = n->next)
+    if (static_cast<VV_base_entry*>(n->elmt_data)->get_type() != 0) return true;
+  return false;
 }
 
 bool is_regular_file(const std::string& path)
@@ -41,8 +52,12 @@ void open_unbuffered(std::ifstream& strm, const std::string& path)
 class Line_source {
  public:
   explicit Line_source(std::istream& strm) : strm(strm) {}
-  // The next line, valid until the following call; false at the end of the stream.
+  // The next line, valid until the following call; false at the end of the stream and at a
+  // line longer than platform::longest_text_line (then too_long() is true).
   bool next(std::string_view& line);
+  // The number of the line last returned (or of the line that is too long), from 1.
+  std::size_t line_number() const { return number; }
+  bool too_long() const { return over_bound; }
 
  private:
   // Moves the unread bytes to the front and reads more after them; false when none came.
@@ -55,6 +70,10 @@ class Line_source {
   std::size_t end = 0;
   bool at_end = false;
   std::string long_line;
+  std::size_t feeds = 0;   // line feeds passed
+  std::size_t indent = 0;  // white space before the line, on its own line
+  std::size_t number = 0;
+  bool over_bound = false;
 };
 
 bool Line_source::fill()
@@ -85,12 +104,15 @@ void Line_source::take(std::size_t from, std::size_t to, std::string_view& line)
 
 bool Line_source::next(std::string_view& line)
 {
+  if (over_bound) return false;
   for (;;) {
-    while (begin < end && is_white_space(block[begin])) ++begin;
+    for (; begin < end && is_white_space(block[begin]); ++begin)
+      indent = block[begin] == '\n' ? (++feeds, 0) : indent + 1;
     if (begin < end) break;
     begin = end = 0;
     if (!fill()) return false;
   }
+  number = feeds + 1;
   long_line.clear();
   std::size_t searched = 0;  // bytes after `begin` known to hold no line feed
   for (;;) {
@@ -99,11 +121,17 @@ bool Line_source::next(std::string_view& line)
       std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(feed) - block);
       take(begin, stop, line);
       begin = stop + 1;
+      ++feeds;
       break;
     }
     if (begin == 0 && end == sizeof block) {
       long_line.append(block, end);
       begin = end = 0;
+      // One byte more than the bound may be the CR of the line end.
+      if (indent + long_line.size() > platform::longest_text_line + 1) {
+        over_bound = true;
+        return false;
+      }
     }
     searched = end - begin;
     if (!fill()) {
@@ -113,6 +141,10 @@ bool Line_source::next(std::string_view& line)
     }
   }
   if (line.back() == '\r') line.remove_suffix(1);
+  if (indent + line.size() > platform::longest_text_line) {
+    over_bound = true;
+    return false;
+  }
   return true;
 }
 
@@ -124,23 +156,28 @@ VV_file::VV_file(std::string_view file_name) : file_name(file_name), preserve_un
 
 bool VV_file::get(Data_record& record)
 {
+  error_message.clear();
   if (file_name.empty()) return false;
   std::string path = platform::resolve_path(file_name);
   if (!is_regular_file(path)) return false;
   std::ifstream strm;
   open_unbuffered(strm, path);
-  if (!strm.is_open()) return false;
+  if (!strm.is_open()) {
+    error_message = file_name + ": cannot be opened";
+    return false;
+  }
   record.set_current_section(record.get_primary_section_name());
   record.expect_structure();
   record.get_start();
-  read(strm, record, false);
+  bool read_whole = read(strm, record, false);
   record.get_end();
   record.delete_structure();
-  return true;
+  return read_whole && holds_its_kind(record);
 }
 
 bool VV_file::set(Data_record& record)
 {
+  error_message.clear();
   if (file_name.empty()) return false;
   record.set_current_section(record.get_primary_section_name());
   record.expect_structure();
@@ -148,42 +185,100 @@ bool VV_file::set(Data_record& record)
     static_cast<VV_enumerated_section*>(n->elmt_data)->setup_structure(record);
   record.set_start();
 
+  // The old file is read when its unknown entries are kept, and looked over when the record
+  // is of a kind: a file that is not of the kind, or whose lines cannot all be read, is
+  // the user's and is not replaced.
   std::string path = platform::resolve_path(file_name);
-  if (preserve_unexpected_entries || record.preserve_unexpected_entries()) {
-    if (is_regular_file(path)) {
-      std::ifstream old_file;
-      open_unbuffered(old_file, path);
-      if (old_file.is_open()) read(old_file, record, true);
-    }
+  bool merge = preserve_unexpected_entries || record.preserve_unexpected_entries();
+  bool may_replace = true;
+  tally = Tally();
+  if ((merge || !record.parameter_file_kind().empty()) && is_regular_file(path)) {
+    std::ifstream old_file;
+    open_unbuffered(old_file, path);
+    if (old_file.is_open())
+      may_replace =
+          read_lines(old_file, record, merge ? Mode::merge : Mode::look_over) && holds_its_kind(record);
   }
-
-  std::ostringstream text;
-  for (Unidirectional_list_node* n = record.get_sections().get_head(); n; n = n->next)
-    n->elmt_data->write(text);
-  bool written = platform::replace_file_contents(path, text.str());
+  bool written = false;
+  if (may_replace) {
+    std::ostringstream text;
+    for (Unidirectional_list_node* n = record.get_sections().get_head(); n; n = n->next)
+      n->elmt_data->write(text);
+    written = platform::replace_file_contents(path, text.str());
+  } else {
+    error_message += "; it is not replaced";
+  }
 
   record.set_end();
   record.delete_structure();
   return written;
 }
 
+bool VV_file::is_of_kind(Data_record& record)
+{
+  error_message.clear();
+  tally = Tally();
+  if (record.parameter_file_kind().empty() || file_name.empty()) return true;
+  std::string path = platform::resolve_path(file_name);
+  if (!is_regular_file(path)) return true;
+  std::ifstream strm;
+  open_unbuffered(strm, path);
+  if (!strm.is_open()) return true;
+  record.set_current_section(record.get_primary_section_name());
+  record.expect_structure();
+  bool of_kind = read_lines(strm, record, Mode::look_over) && holds_its_kind(record);
+  record.delete_structure();
+  return of_kind;
+}
+
+bool VV_file::holds_its_kind(const Data_record& record)
+{
+  if (record.parameter_file_kind().empty() || tally.lines == 0 || tally.lines_of_kind > 0) return true;
+  error_message = file_name + ": not a " + std::string(record.parameter_file_kind()) + " file";
+  return false;
+}
+
 bool VV_file::read(std::istream& strm, Data_record& record, bool unexpected_only)
 {
+  tally = Tally();
+  return read_lines(strm, record, unexpected_only ? Mode::merge : Mode::assign);
+}
+
+bool VV_file::read_lines(std::istream& strm, Data_record& record, Mode mode)
+{
+  const bool unexpected_only = mode != Mode::assign;
   VV_section* receiving = record.get_current_section();
   if (!receiving) receiving = record.set_current_section(record.get_primary_section_name());
+  // Whether a line is of the record's kind is asked only of a record of a kind, and only
+  // until one line is. The sections that bind an entry are those of the layout, bound
+  // before reading, and the numbered sections, known by their names.
+  const bool tally_kind = !record.parameter_file_kind().empty();
+  std::unordered_set<const VV_section*> bound_sections;
+  if (tally_kind)
+    for (Unidirectional_list_node* n = record.get_sections().get_head(); n; n = n->next)
+      if (binds_an_entry(*static_cast<VV_section*>(n->elmt_data)))
+        bound_sections.insert(static_cast<VV_section*>(n->elmt_data));
+  auto numbered_name = [&record](std::string_view name) {
+    for (Unidirectional_list_node* n = record.get_enumerated_sections().get_head(); n; n = n->next)
+      if (static_cast<VV_enumerated_section*>(n->elmt_data)->is_numbered_section_name(name)) return true;
+    return false;
+  };
   // While merging, the old file's numbered sections beyond the lists are left out.
   bool skipping_section = false;
   Line_source lines(strm);
   std::string_view whole;
   while (lines.next(whole)) {
+    ++tally.lines;
     if (whole[0] == '[' && whole.find(']') != std::string_view::npos) {
       std::string_view name = whole.substr(1, whole.size() - 2);
-      skipping_section = false;
-      if (unexpected_only && !record.find_section(name)) {
-        for (Unidirectional_list_node* n = record.get_enumerated_sections().get_head(); n; n = n->next)
-          if (static_cast<VV_enumerated_section*>(n->elmt_data)->is_numbered_section_name(name))
-            skipping_section = true;
+      VV_section* known = record.find_section(name);
+      if (tally_kind && tally.lines_of_kind == 0 && (bound_sections.count(known) || numbered_name(name)))
+        ++tally.lines_of_kind;
+      if (mode == Mode::look_over) {
+        receiving = known;
+        continue;
       }
+      skipping_section = unexpected_only && !known && numbered_name(name);
       if (!skipping_section) receiving = record.set_current_section(name);
       continue;
     }
@@ -193,6 +288,13 @@ bool VV_file::read(std::istream& strm, Data_record& record, bool unexpected_only
     std::string_view key = equals == std::string_view::npos ? std::string_view() : whole.substr(0, equals);
     std::string_view value = equals == std::string_view::npos ? whole : whole.substr(equals + 1);
 
+    if (mode == Mode::look_over) {
+      if (tally.lines_of_kind == 0 && receiving && equals != std::string_view::npos) {
+        VV_base_entry* entry = receiving->find_entry(key);
+        if (entry && entry->get_type() != 0) ++tally.lines_of_kind;
+      }
+      continue;
+    }
     if (!unexpected_only) {
       std::size_t at = key.find("_count");
       if (at == std::string_view::npos && record.is_one_based_enumerated_sections()) at = whole.find("s=");
@@ -206,7 +308,13 @@ bool VV_file::read(std::istream& strm, Data_record& record, bool unexpected_only
         }
       }
     }
-    receiving->add_entry(key, value, unexpected_only);
+    // A line without "=" is no key of the record, whatever it binds under the empty key.
+    if (receiving->add_entry(key, value, unexpected_only) && equals != std::string_view::npos && tally_kind)
+      ++tally.lines_of_kind;
+  }
+  if (lines.too_long()) {
+    error_message = platform::line_too_long_message(file_name, lines.line_number());
+    return false;
   }
   return true;
 }

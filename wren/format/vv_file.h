@@ -35,7 +35,11 @@ class VV_file : public Data_source {
 
   // Reads the file into the record: the primary section becomes current, expect_structure,
   // get_start, read, get_end, delete_structure. False, touching nothing and running no
-  // hook, when the name is empty or the file is missing or cannot be opened.
+  // hook, when the name is empty or the file is missing or cannot be opened. False too,
+  // with error() saying why, when a line is longer than platform::longest_text_line (the
+  // lines before it are read), and when the record is of a kind and no line of the file
+  // is a section or key that the record binds ("<file>: not a crop file": nothing the
+  // record binds was read). An empty or blank file reads as nothing, without failure.
   bool get(Data_record& record) override;
   // Writes the record: binds the layout, sets up the enumerated sections, set_start, then,
   // when this file or the record keeps unknown entries, merges the existing file's
@@ -43,8 +47,18 @@ class VV_file : public Data_source {
   // written: the old file's numbered sections beyond the list are dropped, unknown keys
   // in the kept ones stay); writes every non-empty section; set_end; delete_structure.
   // True only when every byte was written, flushed and the file put in place; false at
-  // once for an empty name.
+  // once for an empty name. An existing file that is not of the record's kind (see get),
+  // or whose unknown entries are to be kept but which has a line that is too long, is the
+  // user's: it is not replaced, and error() says why.
   bool set(Data_record& record) override;
+  // Whether the file may hold the record: true for a record without a kind, and for a file
+  // that is missing or cannot be opened, is empty or blank, or has a line that is a
+  // section or key the record binds. Otherwise false with error() saying why (not of the
+  // kind, or a line too long). Binds the record's layout for the look and removes it.
+  bool is_of_kind(Data_record& record);
+  // Why the last get, set, read or is_of_kind failed, naming the file (and the line);
+  // empty when it did not say.
+  const std::string& error() const { return error_message; }
   // The file name.
   std::string label() const override { return file_name; }
 
@@ -54,15 +68,32 @@ class VV_file : public Data_source {
   // section named by the line without its first and last character; a line without "="
   // is an entry with the empty key; otherwise the line is split at its first "=", nothing
   // trimmed. Count lines of enumerated sections set up the numbered sections as they are
-  // read. Reads the rest of the stream; a stream that has failed gives nothing.
+  // read. Reads the rest of the stream; a stream that has failed gives nothing. False,
+  // with error(), at a line longer than platform::longest_text_line (the lines before it
+  // are taken).
   virtual bool read(std::istream& strm, Data_record& record, bool unexpected_only);
 
   const std::string& get_file_name() const { return file_name; }
   void set_file_name(std::string_view new_file_name) { file_name = new_file_name; }
 
  private:
+  // assign: bound variables take the values; merge: only unknown entries are collected;
+  // look_over: nothing changes, lines are only counted.
+  enum class Mode { assign, merge, look_over };
+  bool read_lines(std::istream& strm, Data_record& record, Mode mode);
+  // False, with error(), when the record is of a kind and the lines last read held
+  // none of it.
+  bool holds_its_kind(const Data_record& record);
+
   std::string file_name;
   bool preserve_unexpected_entries;
+  std::string error_message;
+  // The lines of the last read (blank ones not counted) and how many of them are a section
+  // or key the record binds (counted only for a record of a kind, up to the first).
+  struct Tally {
+    std::size_t lines = 0;
+    std::size_t lines_of_kind = 0;
+  } tally;
 };
 
 }  // namespace WREN

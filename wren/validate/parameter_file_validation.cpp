@@ -1,14 +1,17 @@
 #include "wren/validate/parameter_file_validation.h"
 
 #include <ostream>
+#include <sstream>
 
+#include "platform/os/path_map.h"
+#include "platform/os/replace_file.h"
 #include "wren/format/html/html.h"
+#include "wren/format/vv_file.h"
 #include "wren/translator.h"
 
 namespace {
 
 constexpr int no_description_phrase = 560;
-
 
 const HTML::Color yellow{"YELLOW", 0xFFFF00};
 const HTML::Color red{"RED", 0xFF0000};
@@ -89,6 +92,29 @@ bool Parameter_file_validation::description_check(bool description_provided)
   return false;
 }
 
+bool Parameter_file_validation::content_check(const std::string& problem)
+{
+  if (problem.empty()) return true;
+  HTML::Hx heading(*this, 3);
+  {
+    HTML::Font font(heading);
+    font.set_color("RED");
+    font.start();
+    doc_stream << HTML::escaped(problem);
+    font.end();
+  }
+  set_worst_status(error_status);
+  heading.end();
+  return false;
+}
+
+Validation_status Parameter_file_validation::row(WREN_valid_type& value)
+{
+  const Validation_status row_status = value.validate(doc_stream);
+  set_worst_status(row_status);
+  return row_status;
+}
+
 bool Parameter_file_validation::start_parameter_check_table()
 {
   end_parameter_check_table();
@@ -122,4 +148,32 @@ bool Parameter_file_validation::end_parameter_check_table()
     parameter_table.reset();
   }
   return true;
+}
+
+Validation_status write_validation_report(const WREN::File_name& parameter_filename,
+                                          WREN::Data_record& record, bool description_provided,
+                                          const Validation_report_content& content,
+                                          Validation_status* file_status)
+{
+  std::ostringstream report;
+  Validation_status result;
+  {
+    Parameter_file_validation check(parameter_filename, report);
+    const bool exists = check.existence_check();
+    if (file_status) *file_status = exists ? unavailable_status : missing_status;
+    if (exists) {
+      WREN::VV_file file(parameter_filename.get());
+      check.content_check(file.is_of_kind(record) ? std::string() : file.error());
+    }
+    check.description_check(description_provided);
+    if (content.before_table) content.before_table(check);
+    check.start_parameter_check_table();
+    if (content.rows) content.rows(check);
+    check.end_parameter_check_table();
+    if (content.after_table) content.after_table(check);
+    result = check.get_status();
+  }
+  platform::replace_file_contents(platform::resolve_path(validation_report_name(parameter_filename).get()),
+                                  report.str());
+  return result;
 }

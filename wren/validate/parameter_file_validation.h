@@ -8,12 +8,17 @@
 // (WREN_valid_type::validate on the same stream). The frame keeps the worst status seen,
 // which the caller returns as the result of the whole check. Destroying the frame ends the
 // table (when open), the body and the document, in that order.
+#include <functional>
 #include <iosfwd>
 #include <memory>
 
 #include "wren/file_sys/file_name.h"
 #include "wren/format/html/html.h"
 #include "wren/valid_values.h"
+
+namespace WREN {
+class Data_record;
+}
 
 // The report of a parameter file: its name with the extension replaced by "htm", beside it.
 WREN::File_name validation_report_name(const WREN::File_name& parameter_filename);
@@ -36,6 +41,14 @@ class Parameter_file_validation : public HTML::Document {
   // Ends the open table; with none open does nothing. True.
   bool end_parameter_check_table();
 
+  // Writes the reason in red when the file is there but is not a file of its kind (a
+  // problem is given) and lowers the status to at most error_status. True without one.
+  bool content_check(const std::string& problem);
+  // Writes the value's row of the open table and lowers the status to at most the row's.
+  Validation_status row(WREN_valid_type& value);
+
+  // The report stream, for notes written straight to it.
+  std::ostream& stream() { return doc_stream; }
   Validation_status get_status() const { return status; }
   // The status becomes the worse of the current one and `new_status`.
   void set_worst_status(Validation_status new_status) { status = worst_status(status, new_status); }
@@ -47,3 +60,26 @@ class Parameter_file_validation : public HTML::Document {
   std::unique_ptr<HTML::Table> parameter_table;
   Validation_status status = good_status;
 };
+
+// What a parameter file's report holds around the frame's pieces; each may be left empty.
+struct Validation_report_content {
+  // Notes written after the existence and description checks, before the table.
+  std::function<void(Parameter_file_validation&)> before_table;
+  // The rows of the parameter check table.
+  std::function<void(Parameter_file_validation&)> rows;
+  // Notes written after the table is closed.
+  std::function<void(Parameter_file_validation&)> after_table;
+};
+
+// Writes the validation report of a parameter file and returns its worst status. The report
+// goes beside the file (validation_report_name), found as Windows would find it, and
+// replaces the old report as a whole; one that cannot be written leaves the old report and
+// does not change the result. In order: whether the file exists, whether it is a file of
+// `record`'s kind (a file of another kind is an error, WREN::VV_file::is_of_kind), whether
+// it has a description, the content's notes before the table, the table with the content's
+// rows, and the notes after it. `file_status`, when given, becomes missing_status when the
+// file does not exist, else unavailable_status.
+Validation_status write_validation_report(const WREN::File_name& parameter_filename,
+                                          WREN::Data_record& record, bool description_provided,
+                                          const Validation_report_content& content,
+                                          Validation_status* file_status = nullptr);

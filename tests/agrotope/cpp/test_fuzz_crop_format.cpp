@@ -2,6 +2,7 @@
 // bytes, cuts, repeated and dropped lines, hostile keys and numbers) must read, validate
 // and save without a crash, a hang or a huge allocation, and never hold more variables or
 // dates than a report can take.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -55,10 +56,17 @@ TEST(CropFormatFuzz, DamagedCropFilesReadValidateAndSave)
   for (int round = 0; round < 150; ++round) {
     tree.write("crops/c.crp", mutate(fixture, generator));
     Valid_crop_parameters crop;
-    ASSERT_TRUE(WREN::VV_file("c.crp").get(crop)) << "round " << round;
+    // Damage that leaves no line of a crop (the [crop] line lost, the file cut before the
+    // rest) or a line past the readers' bound fails, saying why; the file is then the
+    // user's and is not saved over. Other damage reads.
+    WREN::VV_file reader("c.crp");
+    const bool read = reader.get(crop);
+    if (!read) {
+      EXPECT_THAT(reader.error(), ::testing::StartsWith("c.crp: ")) << "round " << round;
+    }
     crop.validate(CRP_filename("c.crp"));
     if (round % 5 == 0) {
-      ASSERT_TRUE(WREN::VV_file("c.crp").set(crop)) << "round " << round;
+      EXPECT_EQ(WREN::VV_file("c.crp").set(crop), read) << "round " << round;
     }
   }
 }

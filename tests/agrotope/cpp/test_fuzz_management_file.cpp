@@ -2,6 +2,7 @@
 // bytes, cuts, repeated and dropped lines, huge counts and numbers, unknown labels, very
 // long lines) must read, label their operations, report and save again without a crash, a
 // hang or a huge allocation.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -88,10 +89,17 @@ TEST(ManagementFuzz, DamagedManagementFilesReadReportAndSave)
   for (int round = 0; round < 100; ++round) {
     tree.write("damaged.MGT", mutate(fixture, generator));
     Valid_management_parameters record;
-    ASSERT_TRUE(WREN::VV_file(file).get(record)) << "round " << round;
+    // A line past the readers' bound is a failure that names the file and the line; any
+    // other damage reads.
+    WREN::VV_file reader(file);
+    const bool read = reader.get(record);
+    if (!read) {
+      EXPECT_THAT(reader.error(), ::testing::StartsWith(file + ": line ")) << "round " << round;
+      EXPECT_THAT(reader.error(), ::testing::HasSubstr(" is longer than 65536 bytes")) << "round " << round;
+    }
     label_everything(record);
     record.validate(MGS_MGT_filename(file));
-    if (round % 5 == 0) {
+    if (read && round % 5 == 0) {
       ASSERT_TRUE(WREN::VV_file(file).set(record)) << "round " << round;
       Management_parameters again;
       ASSERT_TRUE(WREN::VV_file(file).get(again)) << "round " << round;

@@ -1,6 +1,7 @@
 // Damaged options files: seeded random changes to the options fixture (flipped bytes,
 // cuts, repeated and dropped lines, huge variable indexes and numbers, very long paths)
 // must read and save without a crash, a hang or a huge allocation.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -52,9 +53,18 @@ TEST(OptionsFuzz, DamagedOptionsReadAndSave)
   for (int round = 0; round < 200; ++round) {
     tree.write("AGROTOPE.INI", damage_lines(fixture, generator, options_damage));
     Agrotope_option_data options;
-    ASSERT_TRUE(WREN::VV_file(file).get(options)) << "round " << round;
+    // A line past the readers' bound (the long paths put in reach it now and then) is a
+    // failure that names the file and the line, and a file whose unknown entries cannot
+    // all be read is not saved over; any other damage reads and saves.
+    WREN::VV_file reader(file);
+    const bool read = reader.get(options);
+    if (!read) {
+      EXPECT_THAT(reader.error(), ::testing::StartsWith(file + ": line ")) << "round " << round;
+      EXPECT_THAT(reader.error(), ::testing::HasSubstr(" is longer than 65536 bytes")) << "round " << round;
+    }
     if (round % 5 == 0) {
-      ASSERT_TRUE(WREN::VV_file(file).set(options)) << "round " << round;
+      ASSERT_EQ(WREN::VV_file(file).set(options), read) << "round " << round;
+      if (!read) continue;
       Agrotope_option_data again;
       ASSERT_TRUE(WREN::VV_file(file).get(again)) << "round " << round;
       EXPECT_EQ(again.language, options.language) << "round " << round;

@@ -2,6 +2,7 @@
 // cuts, repeated and dropped lines, hostile numbers and layer counts) must read, derive
 // every layer's hydraulic values, validate and save without a crash, without a layer count
 // outside 1 to 12 and without an infinite or undefined value in the record or its file.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -65,7 +66,13 @@ TEST(SoilFuzz, DamagedSoilFilesReadDeriveValidateAndSave)
     SCOPED_TRACE("round " + std::to_string(round));
     tree.write("damaged.sil", mutate(fixture, generator));
     Valid_soil_parameters soil;
-    ASSERT_TRUE(WREN::VV_file(file).get(soil));
+    // Damage that leaves no line of a soil, or a line past the readers' bound, fails,
+    // saying why; the file is then the user's and is not saved over. Other damage reads.
+    WREN::VV_file reader(file);
+    const bool read = reader.get(soil);
+    if (!read) {
+      EXPECT_THAT(reader.error(), ::testing::StartsWith(file + ": "));
+    }
     ASSERT_GE(soil.number_layers, 1);
     ASSERT_LE(soil.number_layers, 12);
     for (uint8_t layer = 1; layer <= 12; ++layer) {
@@ -85,7 +92,7 @@ TEST(SoilFuzz, DamagedSoilFilesReadDeriveValidateAndSave)
     for (float value : {soil.leaching_depth_32, soil.surface_storage_mm_32, soil.steepness_32,
                         soil.slope_length_32, soil.pH_32, soil.cation_exchange_capacity_32})
       ASSERT_TRUE(std::isfinite(value));
-    ASSERT_TRUE(WREN::VV_file(file).set(soil));
+    EXPECT_EQ(WREN::VV_file(file).set(soil), read);
   }
 }
 

@@ -1,6 +1,7 @@
 // Damaged parameter text files: seeded random changes to a well-formed file (flipped and
 // inserted bytes, cuts, repeated and dropped lines, huge numbers and counts, very long
 // lines, many numbered sections) must read without a crash, a hang or a huge allocation.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -214,11 +215,18 @@ TEST_F(VVFuzz, DamagedFilesReadAndSaveWithoutFailing)
   for (int round = 0; round < 240; ++round) {
     put_text(file, damage_lines(sources[round % sources.size()], generator, parameter_damage));
     Crop_record record;
-    ASSERT_TRUE(VV_file(file.string()).get(record)) << "round " << round;
+    VV_file reader(file.string());
+    // A line past the readers' bound (the long lines put in reach it now and then) is a
+    // failure that names the file and the line; any other damage reads.
+    const bool read = reader.get(record);
+    if (!read) {
+      EXPECT_THAT(reader.error(), ::testing::StartsWith(file.string() + ": line "));
+      EXPECT_THAT(reader.error(), ::testing::HasSubstr(" is longer than 65536 bytes"));
+    }
     EXPECT_FALSE(record.has_structure()) << "round " << round;
     EXPECT_LT(std::char_traits<char>::length(record.code), sizeof record.code) << "round " << round;
-    // Every tenth damaged file is also saved over and read again.
-    if (round % 10 == 0) {
+    // Every tenth damaged file that reads is also saved over and read again.
+    if (read && round % 10 == 0) {
       ASSERT_TRUE(VV_file(file.string()).set(record)) << "round " << round;
       Crop_record again;
       ASSERT_TRUE(VV_file(file.string()).get(again)) << "round " << round;

@@ -418,6 +418,49 @@ TEST_F(VVFile, LinesReadAlikeWhereverTheyFallInTheStream)
   }
 }
 
+// A line longer than the readers' bound (65536 bytes, its CR LF aside; white space before
+// it counts) is a failed read that names the file and the line, counting blank lines; the
+// lines before it are read. A file that keeps unknown entries is not saved over then.
+TEST_F(VVFile, ALineLongerThanTheBoundFailsTheReadNamingTheLine)
+{
+  const std::string at_bound = "description=" + std::string(65536 - 12, 'x');
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t long_line;  // 0: the file reads
+  };
+  const Case cases[] = {
+      {"the first line", at_bound + "x\r\n[crop]\r\n", 1},
+      {"after blank lines", "[crop]\r\n\r\n  \nstages=3\r\n" + at_bound + "y\n", 5},
+      {"indented", "[crop]\r\n stages=3\r\n " + at_bound + "\r\n", 3},
+      {"without a line end", "[crop]\r\nstages=3\r\n" + at_bound + "z", 3},
+      {"at the bound, CR LF", "[crop]\r\nstages=3\r\n" + at_bound + "\r\n", 0},
+      {"at the bound, last", "[crop]\r\nstages=3\r\n" + at_bound, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = (dir / "long.prm").string();
+    put_text(file, c.text);
+    Crop_record record;
+    VV_file reader(file);
+    EXPECT_EQ(reader.get(record), c.long_line == 0);
+    EXPECT_EQ(reader.error(), c.long_line == 0
+                                  ? std::string()
+                                  : file + ": line " + std::to_string(c.long_line) +
+                                        " is longer than 65536 bytes; the file is not read further");
+    EXPECT_FALSE(record.has_structure());
+    if (c.long_line > 2) {
+      EXPECT_EQ(record.stages, 3);
+    }
+    VV_file writer(file);
+    EXPECT_EQ(writer.set(record), c.long_line == 0);
+    if (c.long_line != 0) {
+      EXPECT_EQ(file_text(file), c.text);
+      EXPECT_EQ(writer.error(), reader.error() + "; it is not replaced");
+    }
+  }
+}
+
 TEST_F(VVFile, GetFindsFilesIgnoringCaseAndNeverCreatesThem)
 {
   Small_record record;

@@ -86,6 +86,8 @@ class Location_parameters_V3 : public WREN::Data_record_translating {
 
   // Binds [location], [ET], the five summer/non-summer sections and [mean_peak_rainfall].
   void expect_structure() override;
+  // A file with none of the record's sections or keys is "not a location file".
+  std::string_view parameter_file_kind() const override { return "location"; }
   // A wind measurement height below 0.1 m (0 or unreadable) becomes 2 m.
   void get_end() override;
   // An empty description becomes "-", an empty weather folder ".", an empty weather code

@@ -2,6 +2,7 @@
 // cuts, repeated and dropped lines, huge numbers, unknown labels, very long lines) must
 // read, name their weather files and save again without a crash, a hang or a huge
 // allocation.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -63,7 +64,14 @@ TEST(LocationFuzz, DamagedLocationFilesReadNameWeatherFilesAndSave)
   for (int round = 0; round < 200; ++round) {
     tree.write("damaged.loc", damage_lines(fixture, generator, location_damage));
     Location_parameters_V3 location;
-    ASSERT_TRUE(WREN::VV_file(file).get(location)) << "round " << round;
+    // Damage that leaves no line of a location, or a line past the readers' bound (the
+    // long names put in reach it now and then), fails, saying why; the file is then the
+    // user's and is not saved over. Other damage reads.
+    WREN::VV_file reader(file);
+    const bool read = reader.get(location);
+    if (!read) {
+      EXPECT_THAT(reader.error(), ::testing::StartsWith(file + ": ")) << "round " << round;
+    }
     EXPECT_GE(location.screening_height_32, 0.1f) << "round " << round;
     location.has_mean_peak_rainfall();
     const auto names = location.weather_filenames(1990, 1992);
@@ -71,7 +79,8 @@ TEST(LocationFuzz, DamagedLocationFilesReadNameWeatherFilesAndSave)
     for (const auto& name : names) name.get_year();
     location.weather_filename.get_prefix();
     if (round % 5 == 0) {
-      ASSERT_TRUE(WREN::VV_file(file).set(location)) << "round " << round;
+      ASSERT_EQ(WREN::VV_file(file).set(location), read) << "round " << round;
+      if (!read) continue;
       Location_parameters_V3 again;
       ASSERT_TRUE(WREN::VV_file(file).get(again)) << "round " << round;
     }
