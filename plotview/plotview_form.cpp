@@ -10,6 +10,7 @@
 
 #include "platform/gui/form_panel.h"
 #include "platform/gui/page_tabs.h"
+#include "platform/os/path_map.h"
 #include "qwd/standard_codes.h"
 #include "wren/image/standard_colors.h"
 #include "wren/jiv/color_button.h"
@@ -187,8 +188,10 @@ Plotview_open_status open_plotview_database(const std::string& name, Plotview_da
   if (!database.is_open()) {
     // A name that is there but is no database file (a folder, a pipe) is refused with its
     // reason; a name that is not there at all is the usual "unable to display".
+    if (!platform::path_exists(file_name.c_str())) return Plotview_open_status::not_found;
     problem = database.get_problem();
-    return problem.empty() ? Plotview_open_status::not_found : Plotview_open_status::damaged;
+    if (problem.empty()) problem = file_name.c_str() + std::string(": the database cannot be opened");
+    return Plotview_open_status::damaged;
   }
   if (!database.initialize()) {
     problem = database.get_problem();

@@ -67,8 +67,7 @@ bool Line_reader::next(std::string& line)
     const std::size_t length = static_cast<std::size_t>(stop - start);
     if (line.size() + length > longest_line_) {
       failed_ = true;
-      error_ = path_ + ": line " + std::to_string(line_number_ + 1) + " is longer than " +
-               std::to_string(longest_line_) + " bytes; the file is not read further";
+      error_ = platform::line_too_long_message(path_, line_number_ + 1, longest_line_);
       line.clear();
       return false;
     }

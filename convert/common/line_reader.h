@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/line_bound.h"
+
 class Line_reader {
  public:
   // No input format of the converters has lines of more than a thousand bytes.
-  static constexpr std::size_t default_longest_line = 65536;
+  static constexpr std::size_t default_longest_line = platform::longest_text_line;
 
   explicit Line_reader(const std::string& path, std::size_t longest_line = default_longest_line);
   // False when the file could not be opened; `error` says why.

@@ -12,10 +12,11 @@ namespace platform {
 constexpr std::size_t longest_text_line = 65536;
 
 // "<file>: line <line> is longer than 65536 bytes; the file is not read further".
-inline std::string line_too_long_message(std::string_view file, std::size_t line)
+inline std::string line_too_long_message(std::string_view file, std::size_t line,
+                                         std::size_t bound = longest_text_line)
 {
-  return std::string(file) + ": line " + std::to_string(line) + " is longer than " +
-         std::to_string(longest_text_line) + " bytes; the file is not read further";
+  return std::string(file) + ": line " + std::to_string(line) + " is longer than " + std::to_string(bound) +
+         " bytes; the file is not read further";
 }
 
 }  // namespace platform

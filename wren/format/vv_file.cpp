@@ -74,6 +74,7 @@ class Line_source {
   std::size_t indent = 0;  // white space before the line, on its own line
   std::size_t number = 0;
   bool over_bound = false;
+  bool started = false;  // the byte-order mark was looked for
 };
 
 bool Line_source::fill()
@@ -105,6 +106,13 @@ void Line_source::take(std::size_t from, std::size_t to, std::string_view& line)
 bool Line_source::next(std::string_view& line)
 {
   if (over_bound) return false;
+  // A UTF-8 byte-order mark, which some Windows editors put at the start of a file, is no
+  // part of the first line.
+  if (!started) {
+    started = true;
+    fill();
+    if (end - begin >= 3 && std::memcmp(block + begin, "\xEF\xBB\xBF", 3) == 0) begin += 3;
+  }
   for (;;) {
     for (; begin < end && is_white_space(block[begin]); ++begin)
       indent = block[begin] == '\n' ? (++feeds, 0) : indent + 1;

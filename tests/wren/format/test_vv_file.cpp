@@ -189,6 +189,7 @@ TEST_F(VVFile, ReadingRules)
       {"value keeps its blanks", "name= x \n", -1, " x ", ""},
       {"reading keeps the last line without =, merging the first", "one\ntwo\n", -1, "unset", "=one\r\n"},
       {"keys compare exactly at start", "DEPTH=8\n", -1, "unset", "DEPTH=8\r\n"},
+      {"a byte-order mark is no part of the first line", "\xEF\xBB\xBF[crop]\ndepth=5\n", 5, "unset", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
