@@ -41,7 +41,7 @@ Validation_status Valid_location_parameters::validate(const LOC_filename& file_n
              << common_translate(WREN::phrase::must_greater) << " 0\r\n";
     result = check.get_status();
   }
-  platform::replace_file_contents(platform::resolve_path(validation_report_name(file_name).get()),
-                                  report.str());
+  // A report that cannot be written is told to the user; the verdict stands.
+  (void)write_validation_report(file_name, report.str());
   return result;
 }

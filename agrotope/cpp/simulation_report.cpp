@@ -215,8 +215,8 @@ Validation_status Valid_simulation_parameters::validate(const SIM_filename& sim_
     check.end_parameter_check_table();
     report_status = check.get_status();
   }
-  platform::replace_file_contents(platform::resolve_path(validation_report_name(sim_filename).get()),
-                                  report.str());
+  // A report that cannot be written is told to the user; the verdict stands.
+  (void)write_validation_report(sim_filename, report.str());
 
   status = worst_status(report_status, worst_status(soil_file_status, location_file_status));
   if (management_file_status != missing_status) status = worst_status(status, management_file_status);

@@ -43,7 +43,7 @@ Validation_status Valid_soil_parameters::validate(const SIL_filename& file_name)
            << "\r\n";
     result = check.get_status();
   }
-  platform::replace_file_contents(platform::resolve_path(validation_report_name(file_name).get()),
-                                  report.str());
+  // A report that cannot be written is told to the user; the verdict stands.
+  (void)write_validation_report(file_name, report.str());
   return result;
 }

@@ -181,7 +181,8 @@ Validation_status Valid_crop_parameters::validate(const CRP_filename& file_name)
     }
     result = check.get_status();
   }
-  // A report that cannot be written leaves the old one in place; the verdict stands.
-  platform::replace_file_contents(validation_report_name(file_name).get(), report.str());
+  // A report that cannot be written leaves the old one in place and is told to the user; the
+  // verdict stands.
+  (void)write_validation_report(file_name, report.str());
   return result;
 }

@@ -20,9 +20,9 @@ class Data_source {
  public:
   virtual ~Data_source() = default;
   // Creates the source; the base does nothing and returns true.
-  virtual bool create(Data_record& record) { return true; }
+  [[nodiscard]] virtual bool create(Data_record& record) { return true; }
   virtual bool get(Data_record& record) = 0;
-  virtual bool set(Data_record& record) = 0;
+  [[nodiscard]] virtual bool set(Data_record& record) = 0;
   virtual std::string label() const = 0;
 };
 
@@ -44,7 +44,7 @@ class VV_file : public Data_source {
   // in the kept ones stay); writes every non-empty section; set_end; delete_structure.
   // True only when every byte was written, flushed and the file put in place; false at
   // once for an empty name.
-  bool set(Data_record& record) override;
+  [[nodiscard]] bool set(Data_record& record) override;
   // The file name.
   std::string label() const override { return file_name; }
 

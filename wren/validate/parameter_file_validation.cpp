@@ -2,6 +2,10 @@
 
 #include <ostream>
 
+#include "platform/os/path_map.h"
+#include "platform/os/replace_file.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/ui.h"
 #include "wren/format/html/html.h"
 #include "wren/translator.h"
 
@@ -31,6 +35,15 @@ void header_cell(HTML::Table::Tr& row, std::ostream& stream, const char* text, u
 WREN::File_name validation_report_name(const WREN::File_name& parameter_filename)
 {
   return WREN::File_name(parameter_filename, "htm");
+}
+
+bool write_validation_report(const WREN::File_name& parameter_filename, const std::string& report)
+{
+  const std::string path = platform::resolve_path(validation_report_name(parameter_filename).get());
+  std::string error;
+  if (platform::replace_file_contents(path, report, &error)) return true;
+  platform::ui::prompter().warn("", "The validation report " + path + " could not be written: " + error);
+  return false;
 }
 
 Parameter_file_validation::Parameter_file_validation(const WREN::File_name& parameter_filename_,

@@ -10,6 +10,7 @@
 // table (when open), the body and the document, in that order.
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 #include "wren/file_sys/file_name.h"
 #include "wren/format/html/html.h"
@@ -17,6 +18,10 @@
 
 // The report of a parameter file: its name with the extension replaced by "htm", beside it.
 WREN::File_name validation_report_name(const WREN::File_name& parameter_filename);
+// Replaces the report of a parameter file with `report`. A report that cannot be written
+// leaves the old one in place and is told to the user as a warning naming the report file
+// and the reason, since a viewer would otherwise show the old report; false then.
+bool write_validation_report(const WREN::File_name& parameter_filename, const std::string& report);
 
 class Parameter_file_validation : public HTML::Document {
  public:
