@@ -67,7 +67,8 @@ class QWD_database : public QWD_record_file {
   // Text records, written at once; false when the file cannot be written.
   [[nodiscard]] virtual bool write_general_comment(const std::string& text);
   [[nodiscard]] virtual bool write_database_description(const std::string& text);
-  [[nodiscard]] virtual bool write_generating_application(uint16_t version, const std::string& application_name);
+  [[nodiscard]] virtual bool write_generating_application(uint16_t version,
+                                                          const std::string& application_name);
   [[nodiscard]] virtual bool write_end_definitions_marker();
 
   // The walk in file order. goto_next_data_record skips every non-data record (markers,

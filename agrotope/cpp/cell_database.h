@@ -95,12 +95,12 @@ class enumerated_database : public QWD_indexed_database {
   // existing record of that day is not replaced: the new one is found from then on. False
   // when nothing was stored (an empty array, or a file that cannot be written).
   [[nodiscard]] bool set_XX_in_intervals(uint32_t variable_code, uint32_t units_code, const WREN::Date& date,
-                           const WREN::Dynamic_float_array& intervals);
+                                         const WREN::Dynamic_float_array& intervals);
   // Each layer's value (values[1] to values[layer_count]; element 0 is not used) stored
   // for the date under the variable code + layer, in daily year records, attribute 2.
   // False when a value could not be stored.
-  [[nodiscard]] bool set_by_layer(uint32_t variable_code, uint32_t units_code, const WREN::Date& date, uint8_t layer_count,
-                    const double values[]);
+  [[nodiscard]] bool set_by_layer(uint32_t variable_code, uint32_t units_code, const WREN::Date& date,
+                                  uint8_t layer_count, const double values[]);
   // Reads values[1] to values[layer_count]; a layer without a record reads 0.
   bool get_by_layer(uint32_t variable_code, uint32_t units_code, const WREN::Date& date, uint8_t layer_count,
                     double values[]);
@@ -110,8 +110,8 @@ class enumerated_database : public QWD_indexed_database {
   // one day only the one the source's index finds (the later) counts. Prints the totals of
   // each pass to standard output; a fraction above 1 is reported on standard error and
   // used as given. total_received is the sum of the scaled values.
-  [[nodiscard]] bool increment_from(QWD_indexed_database& source, uint32_t from_code, uint32_t to_code, uint32_t units_code,
-                      float fraction, double& total_received);
+  [[nodiscard]] bool increment_from(QWD_indexed_database& source, uint32_t from_code, uint32_t to_code,
+                                    uint32_t units_code, float fraction, double& total_received);
 
   bool get_runon_in_intervals(const WREN::Date& date, WREN::Dynamic_float_array& intervals)
   {
@@ -121,7 +121,8 @@ class enumerated_database : public QWD_indexed_database {
   {
     return get_XX_in_intervals(AG_VC_soil_surface_water_runoff, AG_UC_meter, date, intervals);
   }
-  [[nodiscard]] bool set_runoff_in_intervals(const WREN::Date& date, const WREN::Dynamic_float_array& intervals)
+  [[nodiscard]] bool set_runoff_in_intervals(const WREN::Date& date,
+                                             const WREN::Dynamic_float_array& intervals)
   {
     return set_XX_in_intervals(AG_VC_soil_surface_water_runoff, AG_UC_meter, date, intervals);
   }
@@ -130,7 +131,8 @@ class enumerated_database : public QWD_indexed_database {
   {
     return get_by_layer(AG_VC_soil_lateral_out_flow, AG_UC_meter, date, layer_count, values);
   }
-  [[nodiscard]] bool set_lateral_flow_out_by_layer(const WREN::Date& date, uint8_t layer_count, const double values[])
+  [[nodiscard]] bool set_lateral_flow_out_by_layer(const WREN::Date& date, uint8_t layer_count,
+                                                   const double values[])
   {
     return set_by_layer(AG_VC_soil_lateral_out_flow, AG_UC_meter, date, layer_count, values);
   }
@@ -141,7 +143,8 @@ class cell_outlet_database : public enumerated_database {
  public:
   using enumerated_database::enumerated_database;
   bool initialize() override;
-  [[nodiscard]] bool set_outlet_in_intervals(const WREN::Date& date, const WREN::Dynamic_float_array& intervals)
+  [[nodiscard]] bool set_outlet_in_intervals(const WREN::Date& date,
+                                             const WREN::Dynamic_float_array& intervals)
   {
     return set_XX_in_intervals(AG_VC_soil_surface_water_runon, AG_UC_meter, date, intervals);
   }

@@ -21,7 +21,8 @@ WREN::File_name validation_report_name(const WREN::File_name& parameter_filename
 // Replaces the report of a parameter file with `report`. A report that cannot be written
 // leaves the old one in place and is told to the user as a warning naming the report file
 // and the reason, since a viewer would otherwise show the old report; false then.
-[[nodiscard]] bool write_validation_report(const WREN::File_name& parameter_filename, const std::string& report);
+[[nodiscard]] bool write_validation_report(const WREN::File_name& parameter_filename,
+                                           const std::string& report);
 
 class Parameter_file_validation : public HTML::Document {
  public:

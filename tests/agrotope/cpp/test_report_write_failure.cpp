@@ -34,14 +34,16 @@ TEST_F(ReportWriteFailure, EveryParameterReportTellsTheUserAndKeepsTheOldReport)
     const char* report;
     std::function<Validation_status(const std::string&)> validate;
   } cases[] = {
-      {"a.sil", "a.htm", [](const std::string& f) { return Valid_soil_parameters().validate(SIL_filename(f)); }},
+      {"a.sil", "a.htm",
+       [](const std::string& f) { return Valid_soil_parameters().validate(SIL_filename(f)); }},
       {"b.loc", "b.htm",
        [](const std::string& f) { return Valid_location_parameters().validate(LOC_filename(f), true); }},
       {"c.MGT", "c.htm",
        [](const std::string& f) { return Valid_management_parameters().validate(MGS_MGT_filename(f)); }},
       {"d.sim", "d.htm",
        [](const std::string& f) { return Valid_simulation_parameters().validate(SIM_filename(f)); }},
-      {"e.crp", "e.htm", [](const std::string& f) { return Valid_crop_parameters().validate(CRP_filename(f)); }},
+      {"e.crp", "e.htm",
+       [](const std::string& f) { return Valid_crop_parameters().validate(CRP_filename(f)); }},
   };
   for (const auto& c : cases) {
     const Validation_status written = c.validate(c.file);
