@@ -42,7 +42,8 @@ struct Bench_cell {
       uint8_t quality = 0;
       const WREN::Date_time date = QWD_date_time(1995000 + day);
       if (weather.get_precipitation_m(quality, date) > 0)
-        in.set_XX_in_intervals(AG_VC_soil_surface_water_runon, AG_UC_meter, date, runon);
+        (void)in.set_XX_in_intervals(AG_VC_soil_surface_water_runon, AG_UC_meter, date,
+                                     runon);  // scratch setup
     }
   }
   ~Bench_cell()

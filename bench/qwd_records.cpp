@@ -103,7 +103,7 @@ double read_database(const std::string& path, int years)
     if (node.get_code() & non_data_mask) continue;
     auto* record = static_cast<QWD_data_record*>(file.load(node));
     for (uint16_t i = 0; i < record->get_num_values(); ++i) sum += record->data_values.get_no_resize(i);
-    file.finish_node(node);
+    (void)file.finish_node(node);  // read-only: nothing to write back
     ++records;
   }
   if (records != years * variables) std::abort();

@@ -14,7 +14,7 @@ inline constexpr float sample_thickness[11] = {0.0f, 0.05f, 0.1f,  0.1f, 0.15f, 
 
 // Writes the database (a new file; an existing one is added to); false when it cannot be
 // written. With `with_profile` false the soil profile record is left out.
-bool write_sample_database(const std::string& name, bool with_profile = true);
+[[nodiscard]] bool write_sample_database(const std::string& name, bool with_profile = true);
 
 // The sample's values, so that tests know what is drawn.
 float sample_precipitation(int year, int day);

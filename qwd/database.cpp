@@ -82,7 +82,8 @@ void QWD_database::load_variable_definitions()
       const bool was_loaded = node.in_memory();
       if (const auto* units = dynamic_cast<const QWD_units_definition_format_0_record*>(load(node)))
         defined_units_codes.insert(units->code);
-      if (!was_loaded) finish_node(node);
+      // Only loaded to be read: there is nothing of it to write.
+      if (!was_loaded) (void)finish_node(node);
       continue;
     }
     if (node.get_code() != QWD_variable_definition_format_0_code) continue;
@@ -94,7 +95,7 @@ void QWD_database::load_variable_definitions()
     copy->preferred_units_def = nullptr;  // the record's own units text goes when it is unloaded
     variable_definitions.add(copy->code, copy.get());
     owned_definitions.push_back(std::move(copy));
-    if (!was_loaded) finish_node(node);
+    if (!was_loaded) (void)finish_node(node);  // only read: nothing to write
   }
 }
 

@@ -62,13 +62,14 @@ class QWD_database : public QWD_record_file {
   // Remembers the record as the current data or non-data record, then appends it.
   WREN::Binary_record* append_record(WREN::Binary_record* record, bool then_be_finished) override;
   // Writes what changed and unloads every record; the current records are forgotten.
-  bool finish() override;
+  [[nodiscard]] bool finish() override;
 
   // Text records, written at once; false when the file cannot be written.
-  virtual bool write_general_comment(const std::string& text);
-  virtual bool write_database_description(const std::string& text);
-  virtual bool write_generating_application(uint16_t version, const std::string& application_name);
-  virtual bool write_end_definitions_marker();
+  [[nodiscard]] virtual bool write_general_comment(const std::string& text);
+  [[nodiscard]] virtual bool write_database_description(const std::string& text);
+  [[nodiscard]] virtual bool write_generating_application(uint16_t version,
+                                                          const std::string& application_name);
+  [[nodiscard]] virtual bool write_end_definitions_marker();
 
   // The walk in file order. goto_next_data_record skips every non-data record (markers,
   // texts, location, definitions, freed space) and makes the record it returns current.

@@ -375,7 +375,8 @@ QWD_data_record* QWD_indexed_database::load_data_record(WREN::Binary_record_inde
 void QWD_indexed_database::finish_cached_node(WREN::Binary_record_index_node& node)
 {
   const WREN::Binary_record* record = node.record;
-  finish_node_in_batch(node);
+  // A write that fails ends writing to the file and keeps the reason; finish() reports it.
+  (void)finish_node_in_batch(node);
   if (node.record != record) forget_current(record);
 }
 

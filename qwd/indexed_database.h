@@ -130,7 +130,7 @@ class QWD_indexed_database : public QWD_database {
   // before its values; a record whose fields do not read is loaded, which reports it.
   bool initialize() override;
   WREN::Binary_record* append_record(WREN::Binary_record* record, bool then_be_finished) override;
-  bool finish() override;
+  [[nodiscard]] bool finish() override;
 
   // The record of that type (0: any, the daily year series first) and variable whose span
   // holds the query's target; null when none.

@@ -7,8 +7,9 @@ QWD_record_file::QWD_record_file(const char* file_name, bool read_only)
 
 QWD_record_file::~QWD_record_file()
 {
-  // Finished here, while the record kinds of this class are still known.
-  finish();
+  // Finished here, while the record kinds of this class are still known. A destructor cannot
+  // report; owners that must know call finish() themselves first.
+  (void)finish();
 }
 
 bool QWD_record_file::initialize()

@@ -31,15 +31,15 @@ void OS_end_get_file_in_dir();
 // destination keeps its permissions, and a destination that is a symbolic link stays one
 // (the file it names gets the copy). False when either side cannot be opened, a write fails, or source and
 // destination are the same file (which is then left as it is).
-bool OS_copy_file(const char* from_file, const char* to_file_or_directory);
-bool OS_copy_file(const std::string& from_file, const std::string& to_file_or_directory);
+[[nodiscard]] bool OS_copy_file(const char* from_file, const char* to_file_or_directory);
+[[nodiscard]] bool OS_copy_file(const std::string& from_file, const std::string& to_file_or_directory);
 // Creates the folder (its parent must exist); true when it exists afterwards.
-bool OS_make_dir(const std::string& directory_name);
+[[nodiscard]] bool OS_make_dir(const std::string& directory_name);
 // Creates the target folder and copies the source folder's contents into it, sub-folders
 // included, overwriting files of the same name; symbolic links are copied as links. Waits
 // for the copy; true when every entry was copied.
-bool OS_copy_dir(const char* from_directory, const char* to_directory);
-bool OS_copy_dir(const std::string& from_directory, const std::string& to_directory);
+[[nodiscard]] bool OS_copy_dir(const char* from_directory, const char* to_directory);
+[[nodiscard]] bool OS_copy_dir(const std::string& from_directory, const std::string& to_directory);
 // The "link" is a copy of the folder (OS_copy_dir).
 bool OS_make_link(const char* from_file, const char* link_name);
 bool OS_make_link(const std::string& from_file, const std::string& link_name);

@@ -54,7 +54,8 @@ enumerated_database::enumerated_database(const WREN::File_name& file_name, bool 
 
 enumerated_database::~enumerated_database()
 {
-  finish();
+  // A destructor cannot report; owners that must know call finish() themselves first.
+  (void)finish();
 }
 
 bool enumerated_database::initialize()

@@ -107,13 +107,13 @@ class enumerated_database : public QWD_indexed_database {
   // Appends a new interval record of the day holding the array, written at once. An
   // existing record of that day is not replaced: the new one is found from then on. False
   // when nothing was stored (an empty array, or a file that cannot be written).
-  bool set_XX_in_intervals(uint32_t variable_code, uint32_t units_code, const WREN::Date& date,
-                           const WREN::Dynamic_float_array& intervals);
+  [[nodiscard]] bool set_XX_in_intervals(uint32_t variable_code, uint32_t units_code, const WREN::Date& date,
+                                         const WREN::Dynamic_float_array& intervals);
   // Each layer's value (values[1] to values[layer_count]; element 0 is not used) stored
   // for the date under the variable code + layer, in daily year records, attribute 2.
   // False when a value could not be stored.
-  bool set_by_layer(uint32_t variable_code, uint32_t units_code, const WREN::Date& date, uint8_t layer_count,
-                    const double values[]);
+  [[nodiscard]] bool set_by_layer(uint32_t variable_code, uint32_t units_code, const WREN::Date& date,
+                                  uint8_t layer_count, const double values[]);
   // Reads values[1] to values[layer_count]; a layer without a record reads 0.
   bool get_by_layer(uint32_t variable_code, uint32_t units_code, const WREN::Date& date, uint8_t layer_count,
                     double values[]);
@@ -123,8 +123,8 @@ class enumerated_database : public QWD_indexed_database {
   // one day only the one the source's index finds (the later) counts. Prints the totals of
   // each pass to standard output; a fraction above 1 is reported on standard error and
   // used as given. total_received is the sum of the scaled values.
-  bool increment_from(QWD_indexed_database& source, uint32_t from_code, uint32_t to_code, uint32_t units_code,
-                      float fraction, double& total_received);
+  [[nodiscard]] bool increment_from(QWD_indexed_database& source, uint32_t from_code, uint32_t to_code,
+                                    uint32_t units_code, float fraction, double& total_received);
 
   bool get_runon_in_intervals(const WREN::Date& date, WREN::Dynamic_float_array& intervals)
   {
@@ -139,7 +139,8 @@ class enumerated_database : public QWD_indexed_database {
   {
     return get_XX_in_intervals(AG_VC_soil_surface_water_runoff, AG_UC_meter, date, intervals);
   }
-  bool set_runoff_in_intervals(const WREN::Date& date, const WREN::Dynamic_float_array& intervals)
+  [[nodiscard]] bool set_runoff_in_intervals(const WREN::Date& date,
+                                             const WREN::Dynamic_float_array& intervals)
   {
     return set_XX_in_intervals(AG_VC_soil_surface_water_runoff, AG_UC_meter, date, intervals);
   }
@@ -148,7 +149,8 @@ class enumerated_database : public QWD_indexed_database {
   {
     return get_by_layer(AG_VC_soil_lateral_out_flow, AG_UC_meter, date, layer_count, values);
   }
-  bool set_lateral_flow_out_by_layer(const WREN::Date& date, uint8_t layer_count, const double values[])
+  [[nodiscard]] bool set_lateral_flow_out_by_layer(const WREN::Date& date, uint8_t layer_count,
+                                                   const double values[])
   {
     return set_by_layer(AG_VC_soil_lateral_out_flow, AG_UC_meter, date, layer_count, values);
   }
@@ -159,7 +161,8 @@ class cell_outlet_database : public enumerated_database {
  public:
   using enumerated_database::enumerated_database;
   bool initialize() override;
-  bool set_outlet_in_intervals(const WREN::Date& date, const WREN::Dynamic_float_array& intervals)
+  [[nodiscard]] bool set_outlet_in_intervals(const WREN::Date& date,
+                                             const WREN::Dynamic_float_array& intervals)
   {
     return set_XX_in_intervals(AG_VC_soil_surface_water_runon, AG_UC_meter, date, intervals);
   }

@@ -119,7 +119,8 @@ bool read_suite_options(Agrotope_option_data& options, const AG_suite_paths& pat
 bool write_suite_options(Agrotope_option_data& options, const AG_suite_paths& paths)
 {
   const WREN::File_name& own = paths.get_options_ini();
-  own.get_path(true).create();
+  // A folder that cannot be made makes the write below fail, and that is reported.
+  (void)own.get_path(true).create();
   WREN::VV_file file(static_cast<const std::string&>(own));
   return file.set(options);
 }

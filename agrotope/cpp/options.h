@@ -62,4 +62,4 @@ void reset_global_options();
 // could be read (the record keeps its defaults).
 bool read_suite_options(Agrotope_option_data& options, const AG_suite_paths& paths);
 // Writes the options to the suite's options file, creating its folder when needed.
-bool write_suite_options(Agrotope_option_data& options, const AG_suite_paths& paths);
+[[nodiscard]] bool write_suite_options(Agrotope_option_data& options, const AG_suite_paths& paths);

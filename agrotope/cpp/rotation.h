@@ -57,7 +57,7 @@ class Rotation_file : public WREN::Bidirectional_list, public WREN::Data_record 
   // Writes every entry, head to tail, replacing the file at once. Refused, with the file
   // left as it was and the reason in `problem`, when an entry cannot be written as a
   // line that reads back the same; false also when the file cannot be written.
-  bool save(const ROT_filename& file, std::string* problem = nullptr);
+  [[nodiscard]] bool save(const ROT_filename& file, std::string* problem = nullptr);
   // qualify() of every entry; true.
   bool qualify();
 };

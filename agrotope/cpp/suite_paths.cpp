@@ -90,7 +90,7 @@ void Database_directory_paths::create() const
 {
   for (const WREN::Directory_name* folder :
        {&database_dir, &crop_dir, &soil_dir, &weather_dir, &management_dir, &rotation_dir, &STATSGO_dir})
-    folder->create();
+    (void)folder->create();  // a folder that cannot be made fails, and is reported, when a file goes in it
 }
 
 AG_suite_paths::AG_suite_paths(const WREN::Directory_name& product_dir, bool create_folders)
@@ -159,7 +159,7 @@ AG_suite_paths::AG_suite_paths(const WREN::Directory_name& product_dir, bool cre
   if (!product_writable && !mirror.empty())
     options_ini = file_in(mirrored(agrotope_dir, suite, mirror), "AGROTOPE.INI");
   database_paths.create();
-  projects_dir.create();
+  (void)projects_dir.create();  // failures are reported when a file goes in the folder
 }
 
 std::string AG_suite_paths::find_suite_folder(std::string_view program_subfolder)
@@ -231,6 +231,6 @@ Simulation_paths::Simulation_paths(const AG_suite_paths& layout)
        {&database_paths.database_dir, &database_paths.crop_dir, &database_paths.soil_dir,
         &database_paths.weather_dir, &database_paths.management_dir, &database_paths.rotation_dir,
         &database_paths.STATSGO_dir})
-    WREN::Smart_directory_name(*dir).create();
-  projects_dir.create();
+    (void)WREN::Smart_directory_name(*dir).create();  // failures show when a file goes in the folder
+  (void)projects_dir.create();
 }

@@ -9,6 +9,6 @@ namespace platform::gui {
 
 // Copies the window's rectangle of the screen into a PNG file. False, with nothing
 // written, when the file cannot be written.
-bool save_screenshot(wxWindow& window, const std::string& png_path);
+[[nodiscard]] bool save_screenshot(wxWindow& window, const std::string& png_path);
 
 }  // namespace platform::gui

@@ -8,18 +8,18 @@
 namespace platform {
 
 // Flushes the open file's data to disk (fsync). False with errno set when it failed.
-bool flush_file(int fd);
+[[nodiscard]] bool flush_file(int fd);
 // Cuts the file that `path` names to its first `length` bytes and flushes it to disk, so that
 // a writer that failed can take back what it appended. False, with `error` holding the
 // system's reason, when it could not be done.
-bool cut_file(const std::string& path, long long length, std::string& error);
+[[nodiscard]] bool cut_file(const std::string& path, long long length, std::string& error);
 // From now on a write past the process's file size limit (ulimit -f) fails with EFBIG, as a
 // write to a full disk fails, instead of ending the program with SIGXFSZ: the program can
 // then report it and take back what it appended.
 void report_file_size_limit_as_error();
 // Flushes the entries of an open folder (a rename into it, say) to disk. False with errno
 // set when it failed; a file system that cannot flush folders (EINVAL) counts as done.
-bool flush_folder(int fd);
+[[nodiscard]] bool flush_folder(int fd);
 
 enum class Durability_step {
   flush_file,    // a file's data flushed to disk; `path` is the file

@@ -27,7 +27,7 @@ class Replacement_file {
   // cannot be made. A replacement still open is abandoned first. Temporary files of this
   // file that a killed or crashed process left beside it are removed first (only those of
   // processes that no longer run).
-  bool begin(const std::string& path);
+  [[nodiscard]] bool begin(const std::string& path);
 
   // The open temporary file; -1 when none is open.
   int descriptor() const { return fd; }
@@ -37,15 +37,15 @@ class Replacement_file {
   std::FILE* stream();
   // Writes every byte to the descriptor. False (error() says why) when they could not all
   // be written; commit() then refuses.
-  bool write(const void* data, std::size_t size);
-  bool write(const std::string& text) { return write(text.data(), text.size()); }
+  [[nodiscard]] bool write(const void* data, std::size_t size);
+  [[nodiscard]] bool write(const std::string& text) { return write(text.data(), text.size()); }
 
   // Checks that every write reached the temporary file, gives it the old file's permission
   // bits, flushes it to disk, closes it, renames it over the file and flushes the folder.
   // False, with error() saying what and why, when any step failed: the old file is then as
   // it was and the temporary file is gone, except when only the folder's flush failed after
   // the rename (the new contents are in place then, and error() says so).
-  bool commit();
+  [[nodiscard]] bool commit();
   // Removes the temporary file; the old file stays as it was. Nothing when none is open.
   void abandon();
 
@@ -76,6 +76,7 @@ class Replacement_file {
 // The whole text as the file's new contents. False when anything failed, and `error` (when
 // given) says what failed and why; no temporary file is left, and the old file is as it was
 // unless only the folder's flush failed after the rename (as with commit()).
-bool replace_file_contents(const std::string& path, const std::string& text, std::string* error = nullptr);
+[[nodiscard]] bool replace_file_contents(const std::string& path, const std::string& text,
+                                         std::string* error = nullptr);
 
 }  // namespace platform

@@ -113,7 +113,7 @@ TEST(QwdIndexedFuzz, DamagedDatabasesOpenWalkAndAnswerLookups)
       QWD_indexed_database database(QWD_filename(name), true);
       if (database.initialize()) ++opened;
       exercise(database);
-      database.finish();
+      (void)database.finish();  // read-only: nothing to write
     }
     EXPECT_EQ(file_bytes(name), bytes) << "a read-only open changed the file, round " << round;
     // Every tenth damaged database is also opened for writing and takes a value.
@@ -126,7 +126,7 @@ TEST(QwdIndexedFuzz, DamagedDatabasesOpenWalkAndAnswerLookups)
         database.set(4.0f, QWD_time_query(at(1995200)), mm, attribute, daily_precipitation, created, false);
         exercise(database);
       }
-      database.finish();
+      (void)database.finish();  // a damaged file may refuse writes; only crashes and changes count here
     }
   }
   std::printf("damaged databases: %d of 600 opened\n", opened);

@@ -459,7 +459,7 @@ TEST_F(QwdRecords, AttributesAreWrittenOnceWhenEqualAndNeverTurnUnsetValuesGood)
     QWD_record_file file(path.c_str(), false);
     file.append_record(record, true);
     const uint32_t size = record->length;
-    file.finish();
+    EXPECT_TRUE(file.finish());
     return size;
   };
   // Every value set with attribute 0: one record attribute, no per-value bytes.

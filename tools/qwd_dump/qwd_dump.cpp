@@ -154,7 +154,7 @@ int main(int argc, char** argv)
     }
     std::printf("%-10lld %-6s %-8u %s\n", static_cast<long long>(node.position), hex(node.get_code()).c_str(),
                 node.record->length, platform::cp1252_to_utf8(fields).c_str());
-    file.finish_node(node);
+    (void)file.finish_node(node);  // opened read-only: nothing is written
   }
   std::fflush(stdout);
   if (!whole) std::fprintf(stderr, "qwd_dump: %s\n", file.get_problem().c_str());

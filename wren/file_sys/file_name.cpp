@@ -703,7 +703,8 @@ void Subdir_file_name::set_path_from_filename(const File_name& dir_entry_in_pare
   std::string folder =
       p.ext != none ? dir_entry_in_parent_dir.substr(0, p.ext) : dir_entry_in_parent_dir.get();
   Directory_name dir(folder);
-  dir.create();
+  // A folder that cannot be made fails, and is reported, when the file is written in it.
+  (void)dir.create();
   set_path(dir);
 }
 

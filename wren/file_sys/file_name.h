@@ -111,7 +111,7 @@ class Directory_name : public Directory_entry_name {
 
   // Creates every folder along the path that is missing. False, creating nothing, when the
   // text holds "noname" anywhere; otherwise true when the folder exists afterwards.
-  bool create() const;
+  [[nodiscard]] bool create() const;
   // The working folder becomes this folder; true when that succeeded.
   bool set_as_current_working_directory() const;
   // True when the text names an existing folder.

@@ -14,7 +14,7 @@ class Smart_directory_name : public Directory_name {
   // For each separator ("\" or "/") the text before it is made a folder when it is not
   // empty; then the whole path, unless it is "noname". Failures (an existing folder, no
   // rights) are ignored: the result is always true.
-  bool create() const;
+  [[nodiscard]] bool create() const;
 };
 
 class Smart_file_name : public File_name {

@@ -111,7 +111,7 @@ class Binary_fstream : public std::fstream {
   // Flushes and closes the file; true when it was open and every write reached it. A
   // stream in replace mode then renames its temporary file over `file_name`; when any
   // write failed the temporary file is removed and the old file is kept.
-  bool close_file();
+  [[nodiscard]] bool close_file();
   // True when a write was attempted that did not reach the file (also a write on a stream
   // that is not open or that is in the failed state).
   bool write_failed() const { return write_error; }

@@ -64,7 +64,7 @@ class Binary_record_header {
   // Sets length to 0, then reads the code and the length; false when the file ends first.
   bool read_header(Binary_fstream& stream, bool big_body_sizes);
   // False, writing nothing, when the length does not fit a 16-bit length field.
-  bool write_header(Binary_fstream& stream, bool big_body_sizes) const;
+  [[nodiscard]] bool write_header(Binary_fstream& stream, bool big_body_sizes) const;
   // "40h 1000000b | code", then "2 | length", each on its own line.
   void dump_header(std::ostream& strm) const;
 };
@@ -88,7 +88,7 @@ class Binary_record : public Binary_record_header {
   virtual std::uint32_t compute_record_body_size() const { return length; }
   // identify_IO, length = compute_record_body_size(), header, body; clears modified. False
   // when the stream failed or the body written differs from the size announced.
-  virtual bool write(Binary_fstream& stream, bool big_body_sizes);
+  [[nodiscard]] virtual bool write(Binary_fstream& stream, bool big_body_sizes);
   virtual void write_body(Binary_fstream& stream) = 0;
   // Reads the header, then the whole body (it must lie inside the file) and lets
   // read_body parse it; clears modified. False, with a message in `problem` when given,

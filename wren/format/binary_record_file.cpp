@@ -83,14 +83,14 @@ Binary_record_file::Binary_record_file(const char* file_name_, bool i_big_body_s
   } else if (!i_read_only &&
              !writer_lock.acquire(platform::resolve_path(get_file_name()), platform::writer_lock_wait)) {
     // Nothing was written: the other program's file is left to it.
-    close_file();
+    (void)close_file();
     report(get_file_name() + ": " + writer_lock.error());
   }
 }
 
 Binary_record_file::~Binary_record_file()
 {
-  close_file();
+  (void)close_file();  // a destructor cannot report; the indexed file's finish() does
 }
 
 void Binary_record_file::reset()
@@ -134,8 +134,9 @@ Binary_record_file_indexed::Binary_record_file_indexed(const char* file_name_, b
 
 Binary_record_file_indexed::~Binary_record_file_indexed()
 {
-  finish();
-  close_file();
+  // A destructor cannot report; owners that must know call finish() themselves first.
+  (void)finish();
+  (void)close_file();
 }
 
 bool Binary_record_file_indexed::initialize()
@@ -318,7 +319,7 @@ void Binary_record_file_indexed::fail_writes(const std::string& what)
   // Closed first: bytes the stream still holds must not reach the file after it is cut.
   pending.clear();
   forget_window();
-  close_file();
+  (void)close_file();  // the write already failed; the file is cut back below
   const std::string path = platform::resolve_path(get_file_name());
   if (created_file() && safe_end == 0) {
     std::error_code ec;

@@ -105,9 +105,9 @@ class Binary_record_file : public Binary_fstream {
   // Keeps `what` as the problem; after a failed write its message stays the problem.
   void report(const std::string& what);
   // Hands what was written to the operating system.
-  bool flush_written();
+  [[nodiscard]] bool flush_written();
   // Flushes the stream and makes what was written durable on disk.
-  bool flush_to_disk();
+  [[nodiscard]] bool flush_to_disk();
 
  private:
   platform::File_lock writer_lock;
@@ -140,7 +140,7 @@ class Binary_record_file_indexed : public Bidirectional_list, public Binary_reco
   Binary_record* read_record(std::uint16_t code, std::ios_base::seekdir from) override;
   // Writes every modified or new record and unloads every record. False when a record
   // could not be written (a write failed, or the file is damaged).
-  virtual bool finish();
+  [[nodiscard]] virtual bool finish();
   virtual void dump(std::ostream& strm, bool full_record_dump);
 
   Binary_record_index_node* get_index_node_for(const Binary_record* record) const;
@@ -151,7 +151,7 @@ class Binary_record_file_indexed : public Bidirectional_list, public Binary_reco
   // when the copy would repeat the bytes on file), and unloads it. The old place is freed by the next
   // finish() or finished_with(), once the new copy is on disk. False when it had to be written and could not
   // be.
-  bool finish_node(Binary_record_index_node& node);
+  [[nodiscard]] bool finish_node(Binary_record_index_node& node);
 
   // Puts `with_record` in the node of `existing_record`, with the body length that the
   // existing record has in the file; deletes the existing record (and returns null) when
@@ -161,7 +161,7 @@ class Binary_record_file_indexed : public Bidirectional_list, public Binary_reco
   // The node keeps a header-only placeholder; the caller owns the record.
   Binary_record* relinquish(Binary_record* record);
   // Finishes that record's node at once and frees the old places waiting to be freed.
-  bool finished_with(Binary_record* record);
+  [[nodiscard]] bool finished_with(Binary_record* record);
 
   // Cuts a damaged file after its last whole record, so that it can be written again.
   // Only on the owner's request: the bytes after that point are lost.
@@ -170,7 +170,7 @@ class Binary_record_file_indexed : public Bidirectional_list, public Binary_reco
  protected:
   // As finish_node, but the new copy may wait in the batch until the next read, commit or
   // full batch: finishing many records costs one write per batch.
-  bool finish_node_in_batch(Binary_record_index_node& node);
+  [[nodiscard]] bool finish_node_in_batch(Binary_record_index_node& node);
   // `count` bytes of the file from `position`, read through a window that reads ahead, so
   // that walking the file in order costs one read per window rather than one per record.
   // Null when the file does not hold them all. Good until the next call or write.
@@ -202,21 +202,21 @@ class Binary_record_file_indexed : public Bidirectional_list, public Binary_reco
   // Puts the record's header and body together in record_bytes as they go to `at`; clears
   // its modified mark. False when the record cannot be written (a body too long for its
   // length field, or other than announced).
-  bool put_together(Binary_record& record, std::int64_t at);
+  [[nodiscard]] bool put_together(Binary_record& record, std::int64_t at);
   // Puts a record that has no copy on file together straight at the end of the batch, as it
   // goes to the end of the file; false when it cannot be written or handing the batch over
   // failed.
-  bool put_together_in_batch(Binary_record& record);
+  [[nodiscard]] bool put_together_in_batch(Binary_record& record);
   // Appends record_bytes at the end of the file (to the batch); false when handing the batch
   // over failed.
-  bool append_bytes();
+  [[nodiscard]] bool append_bytes();
   // Hands the batch to the system; false (and writing ended) when that failed.
-  bool write_pending();
+  [[nodiscard]] bool write_pending();
   void forget_window() { window_start = -1; }
   // Cuts the file to `length` bytes.
   bool cut_at(std::int64_t length);
   // Makes what was written durable, then frees the old places and makes that durable.
-  bool commit_writes();
+  [[nodiscard]] bool commit_writes();
   void write_blocked_report(std::int64_t offset);
   // Ends writing after a failed write: closes the file, cuts it back to safe_end (removes
   // it when this writer made it and nothing of it is left) and keeps `what`, the system's

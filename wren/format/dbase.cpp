@@ -413,7 +413,7 @@ dBase_file::dBase_file(const File_name& filename_, const dBase_file& to_copy)
 
 dBase_file::~dBase_file()
 {
-  close();
+  (void)close();  // a destructor cannot report; owners that must know close first
 }
 
 void dBase_file::fail(const std::string& message)
@@ -723,8 +723,9 @@ bool dBase_file::goto_record(std::int32_t n)
   if (closed) return false;
   if (!initialized) initialize();
   if (num_records == 0 || actual_fields.empty()) return false;
-  if (explicit_creating && !header_written) create_header();
-  if (record_modified()) write_record_buffers();
+  // A failed write keeps its reason and makes close() report the failure.
+  if (explicit_creating && !header_written) (void)create_header();
+  if (record_modified()) (void)write_record_buffers();
   const std::int64_t last = std::min<std::int64_t>(num_records, std::numeric_limits<std::int32_t>::max());
   const std::int64_t target = std::clamp<std::int64_t>(n, 1, last);
   current_record = static_cast<std::int32_t>(target);
@@ -772,8 +773,9 @@ bool dBase_file::new_record(std::int16_t count)
   if (closed || count < 1) return false;
   if (!initialized) initialize();
   if (actual_fields.empty() || !error.empty()) return false;
-  if (explicit_creating && !header_written) create_header();
-  if (record_modified()) write_record_buffers();
+  // A failed write keeps its reason and makes close() report the failure.
+  if (explicit_creating && !header_written) (void)create_header();
+  if (record_modified()) (void)write_record_buffers();
   // Records between the old last record and the new one get the same values, so that
   // the file never holds fewer records than its header counts.
   for (int k = 0; k < count; ++k) {
@@ -782,7 +784,7 @@ bool dBase_file::new_record(std::int16_t count)
     current_record = static_cast<std::int32_t>(num_records);
     record_appended = true;
     deleted = false;
-    if (k + 1 < count) write_record_buffers();
+    if (k + 1 < count) (void)write_record_buffers();  // a failure is reported by close()
   }
   return true;
 }
@@ -831,9 +833,10 @@ bool dBase_file::close()
   if (closed) return !write_error;
   if (explicit_creating) {
     if (!initialized) initialize();
-    if (!header_written) create_header();
+    // Failed writes set write_error, which this returns.
+    if (!header_written) (void)create_header();
   }
-  if (!actual_fields.empty() && record_modified()) write_record_buffers();
+  if (!actual_fields.empty() && record_modified()) (void)write_record_buffers();
   if (modified && file && writable) {
     bool ok = std::fseek(file, 0, SEEK_SET) == 0 && dBase_header::write(file) && write_fields() &&
               std::fputc(0x0D, file) != EOF;

@@ -45,7 +45,7 @@ class dBase_header {
   static constexpr int size = 32;
   // Exactly the 32 header bytes; false when they could not all be read or written.
   bool read(std::FILE* file);
-  bool write(std::FILE* file) const;
+  [[nodiscard]] bool write(std::FILE* file) const;
   std::uint32_t get_record_count() const { return num_records; }
   std::uint16_t get_header_length() const { return header_length; }
   std::uint16_t get_record_length() const { return record_length; }
@@ -72,7 +72,7 @@ class dBase_field {
   virtual ~dBase_field() = default;
 
   bool read(std::FILE* file);
-  bool write(std::FILE* file) const;
+  [[nodiscard]] bool write(std::FILE* file) const;
 
   // The name up to its first zero byte, at most 11 characters.
   std::string get_name() const;
@@ -105,7 +105,7 @@ class dBase_field_item : public dBase_field, public Association {
 
   // Fills the buffer from / writes it to the file's current position; both clear `modified`.
   bool read_buffer(std::FILE* file);
-  bool write_buffer(std::FILE* file);
+  [[nodiscard]] bool write_buffer(std::FILE* file);
 
   // Takes the file's type, length, decimals, address and reserved bytes (the buffer is
   // resized to the new length, its content kept as far as it goes).
@@ -272,7 +272,7 @@ class dBase_file : public dBase_header {
   virtual bool goto_record(std::int32_t n);
   virtual bool goto_next(std::int32_t skip = 1);
   virtual bool goto_prev(std::int32_t skip = 1);
-  virtual bool write_fields();
+  [[nodiscard]] virtual bool write_fields();
 
   // Opens and reads the header and descriptors (done by the first move). False when the
   // file could not be read or is damaged (get_error tells why); the table then has no
@@ -281,14 +281,14 @@ class dBase_file : public dBase_header {
   // Writes the pending record and the header, closes the file and, for a new table, puts
   // it in place of any old file. True when everything written reached the file. Later
   // moves and writes do nothing.
-  bool close();
+  [[nodiscard]] bool close();
   const std::string& get_error() const { return error; }
 
   // Appends `count` records; the last becomes current with the values of the record that
   // was current and is written on the next move or on closing.
   bool new_record(std::int16_t count = 1);
   bool duplicate_record(std::int32_t n);
-  bool copy_record(dBase_file& other);
+  [[nodiscard]] bool copy_record(dBase_file& other);
   void delete_record();
   void undelete_record();
 
@@ -329,8 +329,8 @@ class dBase_file : public dBase_header {
   bool set_uint32(const std::string& name, std::uint32_t value);
 
  protected:
-  bool create_header();
-  bool write_record_buffers();
+  [[nodiscard]] bool create_header();
+  [[nodiscard]] bool write_record_buffers();
   bool read_record_buffers();
   bool position_record_pointer();
 

@@ -198,7 +198,8 @@ Biff_file::Biff_file(const char* filename, std::int16_t first_row, std::int16_t 
 
 Biff_file::~Biff_file()
 {
-  if (for_writing) close_document();
+  // A destructor cannot report; writers that must know call close_document() first.
+  if (for_writing) (void)close_document();
 }
 
 bool Biff_file::close_document()
@@ -209,9 +210,11 @@ bool Biff_file::close_document()
   return close_file();
 }
 
+// Every BIFF record written here is far shorter than a 16-bit length (a label is cut to 255
+// characters), so write_rec_header never refuses one.
 void Biff_file::write_BOF_record()
 {
-  write_rec_header(BIFF_BOF, 6);
+  (void)write_rec_header(BIFF_BOF, 6);
   write_uint16(0);
   write_uint16(0x0010);  // a worksheet
   write_uint16(0);
@@ -220,7 +223,7 @@ void Biff_file::write_BOF_record()
 void Biff_file::write_dimensions(std::int16_t first_row, std::int16_t rows, std::int16_t first_col,
                                  std::int16_t cols)
 {
-  write_rec_header(BIFF_DIMENSIONS, 10);
+  (void)write_rec_header(BIFF_DIMENSIONS, 10);
   write_sint16(first_row);
   write_sint16(rows);
   write_sint16(first_col);
@@ -230,7 +233,7 @@ void Biff_file::write_dimensions(std::int16_t first_row, std::int16_t rows, std:
 
 void Biff_file::write_EOF_record()
 {
-  write_rec_header(BIFF_EOF, 0);
+  (void)write_rec_header(BIFF_EOF, 0);
 }
 
 void Biff_file::write_cell_attributes(std::uint8_t attribute_0, std::uint8_t attribute_1,
@@ -250,7 +253,7 @@ void Biff_file::write_integer_cell(std::int16_t column, std::int16_t at_row, std
     return;
   }
   Common_spreadsheet_file::write_integer_cell(column, at_row, value);
-  write_rec_header(BIFF_INTEGER, 9);
+  (void)write_rec_header(BIFF_INTEGER, 9);
   write_sint16(at_row);
   write_sint16(column);
   write_cell_attributes(0, 0, CSS_justify_right);
@@ -261,7 +264,7 @@ void Biff_file::write_number_cell(std::int16_t column, std::int16_t at_row, doub
                                   std::uint8_t decimals)
 {
   Common_spreadsheet_file::write_number_cell(column, at_row, value, decimals);
-  write_rec_header(BIFF_NUMBER, 15);
+  (void)write_rec_header(BIFF_NUMBER, 15);
   write_sint16(at_row);
   write_sint16(column);
   write_cell_attributes(0, 0, CSS_justify_right);
@@ -274,7 +277,7 @@ void Biff_file::write_label_cell(std::int16_t column, std::int16_t at_row, std::
   Common_spreadsheet_file::write_label_cell(column, at_row, cell_alignment, text);
   if (text.empty()) return;
   const std::string label = text.substr(0, 255);
-  write_rec_header(BIFF_LABEL, static_cast<std::uint32_t>(label.size() + 9));
+  (void)write_rec_header(BIFF_LABEL, static_cast<std::uint32_t>(label.size() + 9));
   write_sint16(at_row);
   write_sint16(column);
   write_cell_attributes(0, 0, CSS_justify_left);
@@ -285,7 +288,7 @@ void Biff_file::write_label_cell(std::int16_t column, std::int16_t at_row, std::
 void Biff_file::write_window1(std::int16_t horizontal_pos, std::int16_t vertical_pos, std::int16_t width,
                               std::int16_t height, std::uint8_t hidden)
 {
-  write_rec_header(BIFF_WINDOW1, 9);
+  (void)write_rec_header(BIFF_WINDOW1, 9);
   write_sint16(horizontal_pos);
   write_sint16(vertical_pos);
   write_sint16(width);
@@ -303,7 +306,7 @@ void Biff_file::write_window2(bool display_formulas, bool display_grid, bool dis
   if (display_headers) flags |= 0x0004;
   if (has_frozen_panes) flags |= 0x0008 | 0x0100;
   if (display_zero_values) flags |= 0x0010;
-  write_rec_header(BIFF_WINDOW2, 10);
+  (void)write_rec_header(BIFF_WINDOW2, 10);
   write_uint16(flags);
   write_uint16(top_visible_row);
   write_uint16(left_visible_row);
@@ -312,7 +315,7 @@ void Biff_file::write_window2(bool display_formulas, bool display_grid, bool dis
 
 void Biff_file::write_pane()
 {
-  write_rec_header(BIFF_PANE, 10);
+  (void)write_rec_header(BIFF_PANE, 10);
   write_uint16(pane_left_most_column);
   write_uint16(pane_top_most_row);
   write_uint16(pane_top_most_row);

@@ -138,7 +138,7 @@ class Biff_file : public Common_spreadsheet_file {
 
   // Writes the end-of-document records and closes the file; true when the whole document
   // reached the disk and replaced any old file. Writing after this does nothing.
-  bool close_document();
+  [[nodiscard]] bool close_document();
 
   std::uint16_t get_BOF_code() const override { return BIFF_BOF; }
   std::uint16_t get_EOF_code() const override { return BIFF_EOF; }

@@ -20,9 +20,9 @@ class Data_source {
  public:
   virtual ~Data_source() = default;
   // Creates the source; the base does nothing and returns true.
-  virtual bool create(Data_record& record) { return true; }
+  [[nodiscard]] virtual bool create(Data_record& record) { return true; }
   virtual bool get(Data_record& record) = 0;
-  virtual bool set(Data_record& record) = 0;
+  [[nodiscard]] virtual bool set(Data_record& record) = 0;
   virtual std::string label() const = 0;
 };
 
@@ -50,12 +50,12 @@ class VV_file : public Data_source {
   // once for an empty name. An existing file that is not of the record's kind (see get),
   // or whose unknown entries are to be kept but which has a line that is too long, is the
   // user's: it is not replaced, and error() says why.
-  bool set(Data_record& record) override;
+  [[nodiscard]] bool set(Data_record& record) override;
   // Whether the file may hold the record: true for a record without a kind, and for a file
   // that is missing or cannot be opened, is empty or blank, or has a line that is a
   // section or key the record binds. Otherwise false with error() saying why (not of the
   // kind, or a line too long). Binds the record's layout for the look and removes it.
-  bool is_of_kind(Data_record& record);
+  [[nodiscard]] bool is_of_kind(Data_record& record);
   // Why the last get, set, read or is_of_kind failed, naming the file (and the line);
   // empty when it did not say.
   const std::string& error() const { return error_message; }

@@ -62,7 +62,9 @@ bool JIV_show_validation_message(WREN_valid_number& number)
 {
   std::ostringstream row;
   number.validate(row);
-  platform::replace_file_contents("lasterr.txt", row.str());
+  std::string error;
+  if (!platform::replace_file_contents("lasterr.txt", row.str(), &error))
+    platform::ui::prompter().warn("", "lasterr.txt could not be written: " + error);
   if (!is_error(number.status)) return false;
   platform::ui::prompter().warn("", JIV_validation_row_text(row.str()));
   return true;

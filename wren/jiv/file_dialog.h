@@ -69,7 +69,7 @@ class JIV_file_dialog : public JIV_form_dialog {
   // Write and read the file named by `filename`. save() answers false when the file could
   // not be written, without a message of its own (the dialog reports it, with save_error
   // when the subclass filled it in).
-  virtual bool save() = 0;
+  [[nodiscard]] virtual bool save() = 0;
   virtual bool load() = 0;
 
   // When the form is modified, asks "Save file" (caption "File modified", Yes and No). On

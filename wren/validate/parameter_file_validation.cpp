@@ -5,6 +5,8 @@
 
 #include "platform/os/path_map.h"
 #include "platform/os/replace_file.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/ui.h"
 #include "wren/format/html/html.h"
 #include "wren/format/vv_file.h"
 #include "wren/translator.h"
@@ -35,6 +37,7 @@ WREN::File_name validation_report_name(const WREN::File_name& parameter_filename
 {
   return WREN::File_name(parameter_filename, "htm");
 }
+
 
 Parameter_file_validation::Parameter_file_validation(const WREN::File_name& parameter_filename_,
                                                      std::ostream& stream)
@@ -173,7 +176,11 @@ Validation_status write_validation_report(const WREN::File_name& parameter_filen
     if (content.after_table) content.after_table(check);
     result = check.get_status();
   }
-  platform::replace_file_contents(platform::resolve_path(validation_report_name(parameter_filename).get()),
-                                  report.str());
+  // A report that cannot be written leaves the old one in place; the user is told, since a
+  // viewer would otherwise show the old report as if it were this one.
+  const std::string path = platform::resolve_path(validation_report_name(parameter_filename).get());
+  std::string error;
+  if (!platform::replace_file_contents(path, report.str(), &error))
+    platform::ui::prompter().warn("", "The validation report " + path + " could not be written: " + error);
   return result;
 }

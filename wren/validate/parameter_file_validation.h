@@ -11,6 +11,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 #include "wren/file_sys/file_name.h"
 #include "wren/format/html/html.h"
@@ -73,8 +74,9 @@ struct Validation_report_content {
 
 // Writes the validation report of a parameter file and returns its worst status. The report
 // goes beside the file (validation_report_name), found as Windows would find it, and
-// replaces the old report as a whole; one that cannot be written leaves the old report and
-// does not change the result. In order: whether the file exists, whether it is a file of
+// replaces the old report as a whole; one that cannot be written leaves the old report, is
+// told to the user as a warning naming the report and the reason, and does not change the
+// result. In order: whether the file exists, whether it is a file of
 // `record`'s kind (a file of another kind is an error, WREN::VV_file::is_of_kind), whether
 // it has a description, the content's notes before the table, the table with the content's
 // rows, and the notes after it. `file_status`, when given, becomes missing_status when the

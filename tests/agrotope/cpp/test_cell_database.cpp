@@ -97,14 +97,17 @@ TEST_F(CellDatabase, AFractionOfOneCellsRunoffIsAddedToAnothersRunon)
   {
     enumerated_database out(watershed_cell_out_filename(int16_t{1}));
     out.initialize();
-    out.set_runoff_in_intervals(day(1995100), intervals_of({0.002f, 0.004f, 0.006f}));
-    out.set_runoff_in_intervals(day(1995101), intervals_of({0.010f}));
-    out.set_runoff_in_intervals(day(1995102), intervals_of({1.0f, 1.0f}));      // a run repeated: the later
-    out.set_runoff_in_intervals(day(1995102), intervals_of({0.020f, 0.020f}));  // record counts once
+    EXPECT_TRUE(out.set_runoff_in_intervals(day(1995100), intervals_of({0.002f, 0.004f, 0.006f})));
+    EXPECT_TRUE(out.set_runoff_in_intervals(day(1995101), intervals_of({0.010f})));
+    EXPECT_TRUE(
+        out.set_runoff_in_intervals(day(1995102), intervals_of({1.0f, 1.0f})));  // a run repeated: the later
+    EXPECT_TRUE(
+        out.set_runoff_in_intervals(day(1995102), intervals_of({0.020f, 0.020f})));  // record counts once
     enumerated_database in(watershed_cell_in_filename(int16_t{2}));
     in.initialize();
     // The receiving cell already has a shorter run-on record on the first day.
-    in.set_XX_in_intervals(AG_VC_soil_surface_water_runon, AG_UC_meter, day(1995100), intervals_of({0.001f}));
+    EXPECT_TRUE(in.set_XX_in_intervals(AG_VC_soil_surface_water_runon, AG_UC_meter, day(1995100),
+                                       intervals_of({0.001f})));
   }
   double received = 0;
   {

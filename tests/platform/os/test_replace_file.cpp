@@ -99,7 +99,7 @@ TEST(ReplacementFile, AFailedOrAbandonedReplacementLeavesTheOldFileAndNoTemporar
   } cases[] = {
       {"abandoned",
        [&](platform::Replacement_file& r) {
-         r.write("new");
+         (void)r.write("new");  // abandoned next: only the commit counts
          r.abandon();
          return r.commit();
        },

@@ -107,7 +107,7 @@ TEST(DBaseFuzz, DamagedTablesOpenWalkAndAppendSafely)
           table.set_string("crop", "oats");
           table.set_float_32("Yield", 3.5f);
         }
-        table.close();
+        (void)table.close();  // a damaged table may refuse the write; what follows checks the file
       }
       dBase_file again(File_name(p), false);
       std::uint32_t steps = 0;

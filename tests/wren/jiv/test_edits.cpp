@@ -152,15 +152,20 @@ TEST_F(Edits, AnErrorValueIsReportedOnceAndThenLetGo)
 
 TEST_F(Edits, TheMessageShowsAlsoWhenLasterrCannotBeWritten)
 {
-  // A working folder that is gone takes no file.
+  // A working folder that is gone takes no file: the user is told so, naming the file, and
+  // still sees the value's message.
   tree.enter("gone");
   std::filesystem::remove(tree.path("gone"));
-  ui.prompter.expect_messages(1);
+  ui.prompter.expect_messages(3);
   base = 9;
   EXPECT_TRUE(JIV_show_validation_message(base_temperature));
-  EXPECT_EQ(messages().size(), 1u);
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_NE(messages()[0].find("lasterr.txt"), std::string::npos) << messages()[0];
+  EXPECT_NE(messages()[1].find("Base temperature"), std::string::npos) << messages()[1];
   base = 2;
   EXPECT_FALSE(JIV_show_validation_message(base_temperature));
+  ASSERT_EQ(messages().size(), 3u);
+  EXPECT_NE(messages()[2].find("lasterr.txt"), std::string::npos) << messages()[2];
 }
 
 TEST_F(Edits, TheFocusStaysInAFieldWithAnErrorValueOnce)

@@ -78,8 +78,8 @@ class simple_model : public Simulation_file {
     WREN::Dynamic_float_array intervals;  // metres
   };
   bool simulate(std::ostream& console, std::vector<std::string>& errors, std::vector<std::string>& warnings);
-  bool store_runoff(std::vector<std::string>& errors);
-  bool write_spreadsheet(std::vector<std::string>& errors);
+  [[nodiscard]] bool store_runoff(std::vector<std::string>& errors);
+  [[nodiscard]] bool write_spreadsheet(std::vector<std::string>& errors);
   int16_t cell_number() const { return static_cast<int16_t>(ID); }
 
   SIM_filename sim_name;

@@ -110,7 +110,7 @@ class Old_binary_record_file : public Old_binary_record_header, public Binary_fs
   // Writes a record header at the current position; the caller writes the body. A body
   // too long for a 16-bit length is refused (nothing is written, false): its header
   // would misplace every later record.
-  bool write_rec_header(std::uint16_t code, std::uint32_t body_length)
+  [[nodiscard]] bool write_rec_header(std::uint16_t code, std::uint32_t body_length)
   {
     if (!big_body_sizes && body_length > 0xFFFFu) return false;
     write_uint16(code);

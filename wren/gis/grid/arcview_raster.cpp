@@ -346,7 +346,7 @@ std::string ArcView_raster_file::header_text() const
   h.ncols = static_cast<int16_t>(get_cols());
   h.nrows = static_cast<int16_t>(get_rows());
   std::ostringstream text;
-  h.write(text, binary);
+  (void)h.write(text, binary);  // a string stream cannot fail
   return text.str();
 }
 

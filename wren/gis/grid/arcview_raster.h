@@ -33,7 +33,7 @@ class ArcView_raster_header {
   bool read(std::istream& strm, std::string* why = nullptr);
   // One line per key, the key in a field of 14 characters; the byte-order line only for a
   // float raster. Returns the stream's state.
-  bool write(std::ostream& strm, bool binary) const;
+  [[nodiscard]] bool write(std::ostream& strm, bool binary) const;
 };
 
 class ArcView_raster_file : public ArcView_raster_header, public GIS_grid_float_32 {
@@ -62,15 +62,15 @@ class ArcView_raster_file : public ArcView_raster_header, public GIS_grid_float_
   // Writes the grid (a float raster in the byte order of `byteorder`, with its header
   // file); each file is replaced whole or left as it was. False when a file could not be
   // written (get_error says why).
-  bool write() const;
+  [[nodiscard]] bool write() const;
 
   const std::string& get_error() const { return error; }
 
  protected:
   bool read_ASCII_raster();
   bool read_binary_raster();
-  bool write_ASCII_raster() const;
-  bool write_binary_raster() const;
+  [[nodiscard]] bool write_ASCII_raster() const;
+  [[nodiscard]] bool write_binary_raster() const;
 
  private:
   bool read_cells();

@@ -161,7 +161,7 @@ class Weather_data_base {
   // The site's description for the source to keep; the source takes it.
   virtual void take_location_information(std::unique_ptr<QWD_location_record> location);
   // Writes what was stored; true when nothing failed (failures are noted).
-  virtual bool flush() { return true; }
+  [[nodiscard]] virtual bool flush() { return true; }
 
   // What went wrong so far, oldest first, each message once.
   const std::vector<std::string>& get_problems() const { return problems; }

@@ -26,7 +26,8 @@ Weather_data_QWD::Weather_data_QWD(const QWD_filename& file_name, bool read_only
 
 Weather_data_QWD::~Weather_data_QWD()
 {
-  database.finish();
+  // A destructor cannot report; owners that must know call flush() first.
+  (void)database.finish();
 }
 
 bool Weather_data_QWD::flush()

@@ -49,7 +49,7 @@ class Weather_data_QWD : public Weather_data_base {
                                       uint8_t& quality) override;
   // Replaces the database's location record, or adds it when there is none.
   void take_location_information(std::unique_ptr<QWD_location_record> location) override;
-  bool flush() override;
+  [[nodiscard]] bool flush() override;
 
   QWD_indexed_database database;
   QWD_data_record_creation_layout max_temperature_creator;

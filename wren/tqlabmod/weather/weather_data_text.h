@@ -50,7 +50,7 @@ class Weather_data_text : public Weather_data_base {
   // Reading: the year's file exists (a missing one is noted as a problem). Writing: true.
   bool is_daily_data_available_for(int16_t year, int unused = 0) override;
   void reset_buffers() override;
-  bool flush() override;
+  [[nodiscard]] bool flush() override;
 
   // The buffer of that year: the current one, the previous one (without swapping), or a
   // new current one.

@@ -164,7 +164,7 @@ weather_text_file::weather_text_file(formats i_format) : file_format(i_format), 
 
 weather_text_file::~weather_text_file()
 {
-  save();
+  (void)save();  // a destructor cannot report; owners that must know call save() first
 }
 
 void weather_text_file::create()

@@ -107,11 +107,11 @@ class weather_text_file {
   bool is_english_units();
   // Writes days 1 to 365 (366) in that layout, replacing the file whole; false, with the
   // problem noted, when it cannot be written.
-  bool write_ASCII(formats format);
+  [[nodiscard]] bool write_ASCII(formats format);
   // One day's line without its line end.
   std::string write_ASCII_line(uint16_t day, formats format);
   // write_ASCII(file_format) when modified and for writing; true when nothing failed.
-  bool save();
+  [[nodiscard]] bool save();
 
   // The element's column; null for an element the files do not hold (cloud cover).
   weather_column_data* column(Weather_element element);

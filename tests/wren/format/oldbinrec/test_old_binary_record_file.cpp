@@ -58,9 +58,9 @@ TEST_F(OldRecord, SkipsToTheFollowingRecord)
     {
       Test_file f(p.c_str(), big, false);
       f.write_bytes(Bytes(100, 0xEE).data(), 100);
-      f.write_rec_header(7, 6);
+      EXPECT_TRUE(f.write_rec_header(7, 6));
       f.write_bytes("abcdef", 6);
-      f.write_rec_header(10, 0);
+      EXPECT_TRUE(f.write_rec_header(10, 0));
       f.seek(100);
       EXPECT_EQ(f.read_rec_header(), 7);
       EXPECT_EQ(f.get_position(), 100u);
