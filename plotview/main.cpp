@@ -77,10 +77,6 @@ int main(int argc, char** argv)
   const platform::Command_line command = platform::read_command_line(argc, argv, program_info);
   if (command.exit_status) return *command.exit_status;
   arguments = command.operands;
-  // The command line has been read: the toolkit gets the program's name alone, so that it
-  // takes no word of it for an option of its own.
-  int toolkit_argc = 1;
-  char* toolkit_argv[] = {argv[0], nullptr};
-  const int result = wxEntry(toolkit_argc, toolkit_argv);
+  const int result = platform::gui::run_window_program(argv[0]);
   return ended_at_start ? start_status : result;
 }

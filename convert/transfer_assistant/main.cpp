@@ -66,9 +66,5 @@ int main(int argc, char** argv)
   const platform::Command_line command = platform::read_command_line(argc, argv, program_info);
   if (command.exit_status) return *command.exit_status;
   arguments = command.operands;
-  // The command line has been read: the toolkit gets the program's name alone, so that it
-  // takes no word of it for an option of its own.
-  int toolkit_argc = 1;
-  char* toolkit_argv[] = {argv[0], nullptr};
-  return wxEntry(toolkit_argc, toolkit_argv);
+  return platform::gui::run_window_program(argv[0]);
 }

@@ -47,4 +47,11 @@ bool Window_app::OnExceptionInMainLoop()
   return false;
 }
 
+int run_window_program(const char* program_name)
+{
+  int argc = 1;
+  char* argv[] = {const_cast<char*>(program_name), nullptr};
+  return wxEntry(argc, argv);
+}
+
 }  // namespace platform::gui

@@ -231,12 +231,8 @@ bool ArcView_raster_file::read_header()
   std::string name = filename.get();
   try {
     name = header_path();
-    const std::string path = platform::resolve_path(name);
-    if (const std::string problem = platform::regular_file_problem(path); !problem.empty())
-      return fail("cannot open the raster header " + name + ": " + problem);
     std::filebuf in;
-    if (!in.open(path, std::ios::in | std::ios::binary))
-      return fail("cannot open the raster header " + name + ": " + std::strerror(errno));
+    if (std::string problem = open_grid_file(in, "raster header", name); !problem.empty()) return fail(problem);
     Raster_tokens tokens(&in);
     std::string pending, why;
     if (!scan_header(*this, tokens, pending, binary, why)) return fail(name + " " + why);
@@ -280,12 +276,8 @@ bool ArcView_raster_file::read_cells()
 bool ArcView_raster_file::read_ASCII_raster()
 {
   const std::string name = filename.get();
-  const std::string path = platform::resolve_path(name);
-  if (const std::string problem = platform::regular_file_problem(path); !problem.empty())
-    return fail("cannot open the raster " + name + ": " + problem);
   std::filebuf in;
-  if (!in.open(path, std::ios::in | std::ios::binary))
-    return fail("cannot open the raster " + name + ": " + std::strerror(errno));
+  if (std::string problem = open_grid_file(in, "raster", name); !problem.empty()) return fail(problem);
   Raster_tokens tokens(&in);
   ArcView_raster_header again;
   std::string word, why;
@@ -310,12 +302,8 @@ bool ArcView_raster_file::read_ASCII_raster()
 bool ArcView_raster_file::read_binary_raster()
 {
   const std::string name = filename.get();
-  const std::string path = platform::resolve_path(name);
-  if (const std::string problem = platform::regular_file_problem(path); !problem.empty())
-    return fail("cannot open the raster " + name + ": " + problem);
   std::filebuf in;
-  if (!in.open(path, std::ios::in | std::ios::binary))
-    return fail("cannot open the raster " + name + ": " + std::strerror(errno));
+  if (std::string problem = open_grid_file(in, "raster", name); !problem.empty()) return fail(problem);
   const size_t total = static_cast<size_t>(get_rows()) * get_cols();
   float* cells = cell_data();
   // The cells are read straight into the grid and turned around when the file's byte order

@@ -8,8 +8,6 @@
 #include <fstream>
 #include <limits>
 
-#include "platform/os/path_map.h"
-#include "platform/os/regular_file.h"
 #include "wren/gis/grid/read_failure.h"
 
 namespace WREN {
@@ -305,12 +303,8 @@ bool GIS_digital_elevation_model::read()
 bool GIS_digital_elevation_model::read_file()
 {
   const std::string name = file_name.get();
-  const std::string path = platform::resolve_path(name);
-  if (const std::string problem = platform::regular_file_problem(path); !problem.empty())
-    return fail("cannot open the elevation model " + name + ": " + problem);
   std::filebuf file;
-  if (!file.open(path, std::ios::in | std::ios::binary))
-    return fail("cannot open the elevation model " + name + ": " + std::strerror(errno));
+  if (std::string problem = open_grid_file(file, "elevation model", name); !problem.empty()) return fail(problem);
 
   // Record A fills the first line, or the first 1024 bytes of a file without line ends.
   std::string head(1024, ' ');

@@ -1,14 +1,21 @@
 #pragma once
-// What a grid reader tells its caller when reading a file fails by an exception rather than
-// by a result: the C++ stream library throws on a failed read(2) of a file buffer (a folder,
-// an input/output error), and a large grid can fail to allocate. Each reader catches those
-// at its entry and reports the reason with the file's name.
+// How the grid readers open their files and what they tell their caller when reading fails.
+// A file is opened only when it is a regular file, so that a folder, a pipe or a device
+// named as a grid is refused rather than waited on. Reading can still fail by an exception
+// rather than by a result: the C++ stream library throws on a failed read(2) of a file
+// buffer (an input/output error), and a large grid can fail to allocate. Each reader catches
+// those at its entry and reports the reason with the file's name.
 #include <exception>
+#include <fstream>
 #include <new>
 #include <string>
 #include <system_error>
 
 namespace WREN {
+
+// Opens `name` (found as Windows would find it) into `in` for reading when it is a regular
+// file. Empty when it is open; otherwise "cannot open the <what> <name>: <reason>".
+std::string open_grid_file(std::filebuf& in, const std::string& what, const std::string& name);
 
 // The system's reason for a stream failure ("Input/output error"), "not enough memory" for a
 // failed allocation, otherwise the exception's own text.
