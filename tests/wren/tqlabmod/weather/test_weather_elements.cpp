@@ -67,7 +67,13 @@ const Element_case element_cases[] = {
      QWD_STD_VC_avg_vapor_pressure_deficit, QWD_STD_UC_kilopascals, 1.5},
 };
 
-const WREN::Date_time march_1 = QWD_date_time(1995060);
+// Made on first use: a date built while the program's statics are still being made could
+// copy a date of the date library that is not made yet.
+const WREN::Date_time& march_1_date()
+{
+  static const WREN::Date_time date = QWD_date_time(1995060);
+  return date;
+}
 
 // Stores every element, each returning what it was given, then reads every element back.
 void store_and_read_back(Weather_data_base& source)
@@ -75,12 +81,12 @@ void store_and_read_back(Weather_data_base& source)
   for (const Element_case& c : element_cases) {
     SCOPED_TRACE(c.name);
     uint8_t quality = 0;
-    EXPECT_NEAR((source.*c.set)(march_1, c.given, quality), c.given, 1e-3 * c.given);
+    EXPECT_NEAR((source.*c.set)(march_1_date(), c.given, quality), c.given, 1e-3 * c.given);
   }
   for (const Element_case& c : element_cases) {
     SCOPED_TRACE(c.name);
     uint8_t quality = 0;
-    const double value = (source.*c.get)(quality, march_1);
+    const double value = (source.*c.get)(quality, march_1_date());
     if (c.kept) {
       EXPECT_NEAR(value, c.read, 1e-5 * c.read);
       EXPECT_EQ(quality, 0);
@@ -117,7 +123,7 @@ TEST(WeatherElements, EachElementKeepsItsOwnPlaceInEitherSource)
   // Each value stands in the year record of its own variable, in that record's units.
   QWD_indexed_database raw(QWD_filename(name), true);
   ASSERT_TRUE(raw.initialize());
-  const QWD_time_query query(march_1);
+  const QWD_time_query query(march_1_date());
   for (const Element_case& c : element_cases) {
     SCOPED_TRACE(c.name);
     const QWD_data_record* record = raw.locate_data_record(QWD_data_set_year_var_units, c.variable, query);
@@ -133,6 +139,14 @@ TEST(WeatherElements, EachElementKeepsItsOwnPlaceInEitherSource)
   }
 }
 
+// What a getter of the daily weather gives, called through the class that declares it
+// (cloud cover's are the sky's, a base of its own).
+template <auto getter>
+double value_of(const Agrotope_weather_class& weather)
+{
+  return static_cast<double>((weather.*getter)());
+}
+
 // The daily weather's setters put what the source keeps into the element's current value
 // and quality (metres, a cloud cover fraction), and its getters by date read each back.
 TEST(WeatherElements, TheDailyWeatherKeepsEachElementInItsOwnField)
@@ -141,7 +155,7 @@ TEST(WeatherElements, TheDailyWeatherKeepsEachElementInItsOwnField)
   // No year file: every day of the year is free for what is stored.
   tree.write("site.loc", "[location]\r\nweather_filename=" + tree.path("S1995.DAT") + "\r\n");
   Agrotope_weather_class weather(LOC_filename(tree.path("site.loc")), true, NO_SNOW_PACK, 0, 0, false, false);
-  weather.start(WREN::Date(march_1));
+  weather.start(WREN::Date(march_1_date()));
 
   using B = Base_weather;
   using D = Date_weather;
@@ -149,48 +163,48 @@ TEST(WeatherElements, TheDailyWeatherKeepsEachElementInItsOwnField)
     const char* name;
     double (B::*set)(double, uint8_t&);
     double given;
-    double (B::*current)() const;
-    uint8_t (B::*quality)() const;
+    double (*current)(const Agrotope_weather_class&);
+    double (*quality)(const Agrotope_weather_class&);
     double expected;
     double (D::*by_date)(const WREN::Date&);  // null: not kept by date
   } cases[] = {
-      {"precipitation", &B::set_precipitation_mm, 12, &B::get_curr_precipitation,
-       &B::get_precipitation_quality, 0.012, &D::get_precipitation_m},
-      {"max temperature", &B::set_max_temperature, 25, &B::get_curr_max_temperature,
-       &B::get_max_temperature_quality, 25, &D::get_max_temperature},
-      {"min temperature", &B::set_min_temperature, 11, &B::get_curr_min_temperature,
-       &B::get_min_temperature_quality, 11, &D::get_min_temperature},
-      {"solar radiation", &B::set_solar_radiation, 18, &B::get_curr_solar_radiation,
-       &B::get_solar_radiation_quality, 18, &D::get_solar_radiation},
-      {"max relative humidity", &B::set_max_relative_humidity, 90, &B::get_curr_max_relative_humidity,
-       &B::get_max_relative_humidity_quality, 90, &D::get_max_relative_humidity},
-      {"min relative humidity", &B::set_min_relative_humidity, 40, &B::get_curr_min_relative_humidity,
-       &B::get_min_relative_humidity_quality, 40, &D::get_min_relative_humidity},
-      {"max dew point", &B::set_max_dew_point_temperature, 14, &B::get_curr_max_dew_point_temperature,
-       &B::get_max_dew_point_temperature_quality, 14, &D::get_max_dew_point_temperature},
-      {"min dew point", &B::set_min_dew_point_temperature, 6, &B::get_curr_min_dew_point_temperature,
-       &B::get_min_dew_point_temperature_quality, 6, &D::get_min_dew_point_temperature},
-      {"wind speed", &B::set_wind_speed_md, 172800, &B::get_curr_wind_speed_md, &B::get_wind_speed_quality,
+      {"precipitation", &B::set_precipitation_mm, 12, value_of<&B::get_curr_precipitation>,
+       value_of<&B::get_precipitation_quality>, 0.012, &D::get_precipitation_m},
+      {"max temperature", &B::set_max_temperature, 25, value_of<&B::get_curr_max_temperature>,
+       value_of<&B::get_max_temperature_quality>, 25, &D::get_max_temperature},
+      {"min temperature", &B::set_min_temperature, 11, value_of<&B::get_curr_min_temperature>,
+       value_of<&B::get_min_temperature_quality>, 11, &D::get_min_temperature},
+      {"solar radiation", &B::set_solar_radiation, 18, value_of<&B::get_curr_solar_radiation>,
+       value_of<&B::get_solar_radiation_quality>, 18, &D::get_solar_radiation},
+      {"max relative humidity", &B::set_max_relative_humidity, 90, value_of<&B::get_curr_max_relative_humidity>,
+       value_of<&B::get_max_relative_humidity_quality>, 90, &D::get_max_relative_humidity},
+      {"min relative humidity", &B::set_min_relative_humidity, 40, value_of<&B::get_curr_min_relative_humidity>,
+       value_of<&B::get_min_relative_humidity_quality>, 40, &D::get_min_relative_humidity},
+      {"max dew point", &B::set_max_dew_point_temperature, 14, value_of<&B::get_curr_max_dew_point_temperature>,
+       value_of<&B::get_max_dew_point_temperature_quality>, 14, &D::get_max_dew_point_temperature},
+      {"min dew point", &B::set_min_dew_point_temperature, 6, value_of<&B::get_curr_min_dew_point_temperature>,
+       value_of<&B::get_min_dew_point_temperature_quality>, 6, &D::get_min_dew_point_temperature},
+      {"wind speed", &B::set_wind_speed_md, 172800, value_of<&B::get_curr_wind_speed_md>, value_of<&B::get_wind_speed_quality>,
        172800, &D::get_wind_speed_md},
-      {"cloud cover", &B::set_cloud_cover_percent, 30, &B::get_cloud_cover_fraction,
-       &B::get_cloud_cover_quality, 0.3, nullptr},
-      {"pot evapotranspiration", &B::set_pot_evapotranspiration_mm, 5, &B::get_curr_pot_evapotranspiration,
-       &B::get_pot_evapotranspiration_quality, 0.005, nullptr},
+      {"cloud cover", &B::set_cloud_cover_percent, 30, value_of<&B::get_cloud_cover_fraction>,
+       value_of<&B::get_cloud_cover_quality>, 0.3, nullptr},
+      {"pot evapotranspiration", &B::set_pot_evapotranspiration_mm, 5, value_of<&B::get_curr_pot_evapotranspiration>,
+       value_of<&B::get_pot_evapotranspiration_quality>, 0.005, nullptr},
       {"vapor pressure deficit", &B::set_avg_vapor_pressure_deficit_kPa, 1.5,
-       &B::get_curr_avg_vapor_pressure_deficit, &B::get_avg_vapor_pressure_deficit_quality, 1.5, nullptr},
+       value_of<&B::get_curr_avg_vapor_pressure_deficit>, value_of<&B::get_avg_vapor_pressure_deficit_quality>, 1.5, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     uint8_t quality = weather_quality::computed;
     EXPECT_NEAR((weather.*c.set)(c.given, quality), c.expected, 1e-5 * c.expected);
-    EXPECT_NEAR((weather.*c.current)(), c.expected, 1e-5 * c.expected);
-    EXPECT_EQ((weather.*c.quality)(), weather_quality::computed);
+    EXPECT_NEAR(c.current(weather), c.expected, 1e-5 * c.expected);
+    EXPECT_EQ(c.quality(weather), weather_quality::computed);
   }
   // Read back by date once every element is stored, so that none overwrote another.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.by_date) {
-      EXPECT_NEAR((weather.*c.by_date)(march_1), c.expected, 1e-5 * c.expected);
+      EXPECT_NEAR((weather.*c.by_date)(march_1_date()), c.expected, 1e-5 * c.expected);
     }
   }
 }
