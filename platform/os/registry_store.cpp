@@ -64,7 +64,11 @@ bool Registry_store::load(std::vector<Entry>& entries) const
   message.clear();
   std::error_code error;
   const auto status = std::filesystem::status(file, error);
-  if (error || status.type() == std::filesystem::file_type::not_found) return true;  // an empty store
+  if (status.type() == std::filesystem::file_type::not_found) return true;  // an empty store
+  if (error) {
+    message = file + ": " + error.message();
+    return false;
+  }
   if (status.type() != std::filesystem::file_type::regular) {
     message = file + ": is not a regular file";
     return false;

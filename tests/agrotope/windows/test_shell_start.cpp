@@ -90,6 +90,24 @@ TEST_F(Shell_start_test, options_changed_while_a_simulation_holds_them_reach_the
   EXPECT_EQ(global_options.language, "es");
 }
 
+TEST_F(Shell_start_test, a_program_folder_that_cannot_be_written_keeps_the_options_in_the_users_folder)
+{
+  Scoped_env data_home("XDG_DATA_HOME", tree.path("xdg").c_str());
+  tree.write("blocker", "a file where the suite folder would be");
+  const std::string program = tree.path("blocker/suite/agrotope");
+  const char* words[] = {"agdesk"};
+  ASSERT_FALSE(start_up_shell(program, 1, words, templates, out, err).exit_status);
+  global_options.language = "it";
+  std::string message;
+  ASSERT_TRUE(shut_down_shell(message)) << message;
+  EXPECT_NE(tree.read("xdg/agrotope/agrotope/AGROTOPE.INI").find("language=it"), std::string::npos);
+  EXPECT_EQ(recent_files_ini(*ag_suite_paths), tree.path("xdg/agrotope/agrotope/ag_app.ini"));
+
+  reset();
+  ASSERT_FALSE(start_up_shell(program, 1, words, templates, out, err).exit_status);
+  EXPECT_EQ(global_options.language, "it");
+}
+
 TEST_F(Shell_start_test, registration_options_end_at_once_and_leave_no_options_file)
 {
   for (const char* option : {"-RegServer", "-regserver", "-UnregServer"}) {
