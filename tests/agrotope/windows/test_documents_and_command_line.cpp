@@ -37,7 +37,7 @@ Agdesk_command_line read(std::vector<const char*> words)
   return read_agdesk_command_line(static_cast<int>(words.size()), words.data(), out, err);
 }
 
-TEST(Document_templates, file_names_match_their_template_whatever_the_letter_case)
+TEST(DocumentTemplates, FileNamesMatchTheirTemplateWhateverTheLetterCase)
 {
   const Document_templates templates;
   const struct {
@@ -63,7 +63,7 @@ TEST(Document_templates, file_names_match_their_template_whatever_the_letter_cas
   EXPECT_NE(filters.find("|All Files|*|"), std::string::npos);
 }
 
-TEST(Document_templates, the_command_line_opens_its_file_and_never_an_option)
+TEST(DocumentTemplates, TheCommandLineOpensItsFileAndNeverAnOption)
 {
   const struct {
     std::vector<const char*> words;
@@ -89,7 +89,7 @@ TEST(Document_templates, the_command_line_opens_its_file_and_never_an_option)
   }
 }
 
-TEST(Document_templates, an_editor_takes_over_its_row_and_the_others_stay_with_the_text_view)
+TEST(DocumentTemplates, AnEditorTakesOverItsRowAndTheOthersStayWithTheTextView)
 {
   Temp_tree tree;
   platform::Registry_store registry(tree.path("registry.txt"));
@@ -109,7 +109,7 @@ TEST(Document_templates, an_editor_takes_over_its_row_and_the_others_stay_with_t
             (Opened{{Document_kind::soil, "two.sil"}, {Document_kind::all_files, "four.txt"}}));
 }
 
-TEST(Shell_command_line, option_words_and_what_they_ask)
+TEST(ShellCommandLine, OptionWordsAndWhatTheyAsk)
 {
   for (const char* word : {"-u", "-UNREG", "-unregister", "-UnRegister"})
     EXPECT_TRUE(is_unregister_option(word)) << word;

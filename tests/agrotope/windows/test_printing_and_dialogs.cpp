@@ -20,7 +20,7 @@ int characters(std::string_view text)
   return count;
 }
 
-TEST(Printing, pages_hold_every_row_and_no_empty_last_page)
+TEST(Printing, PagesHoldEveryRowAndNoEmptyLastPage)
 {
   const struct {
     std::size_t rows;
@@ -41,7 +41,7 @@ TEST(Printing, pages_hold_every_row_and_no_empty_last_page)
   EXPECT_EQ(beyond.first, beyond.end);
 }
 
-TEST(Printing, long_lines_wrap_at_a_blank_or_inside_a_word_and_lose_nothing)
+TEST(Printing, LongLinesWrapAtABlankOrInsideAWordAndLoseNothing)
 {
   const struct {
     std::string line;
@@ -72,7 +72,7 @@ TEST(Printing, long_lines_wrap_at_a_blank_or_inside_a_word_and_lose_nothing)
   EXPECT_EQ(expand_tabs("ab\tc\t"), "ab      c       ");
 }
 
-TEST(Print_preview, navigation_and_indicator)
+TEST(PrintPreview, NavigationAndIndicator)
 {
   Preview_pages five(5);
   EXPECT_EQ(five.indicator(), "Page 1");
@@ -107,7 +107,7 @@ TEST(Print_preview, navigation_and_indicator)
   EXPECT_FALSE(two_pages_enabled(1100, 850));  // landscape paper
 }
 
-TEST(Options_dialog, the_language_chosen_and_when_the_restart_message_shows)
+TEST(OptionsDialog, TheLanguageChosenAndWhenTheRestartMessageShows)
 {
   Agrotope_option_data options;
   options.language = "en";
@@ -121,7 +121,7 @@ TEST(Options_dialog, the_language_chosen_and_when_the_restart_message_shows)
   EXPECT_EQ(language_code_of(""), "");
 }
 
-TEST(About_box, line_of_product_release_and_version)
+TEST(AboutBox, LineOfProductReleaseAndVersion)
 {
   EXPECT_EQ(about_line("for Linux, release 2026"), "agdesk for Linux, release 2026 1.0");
   EXPECT_EQ(about_line(std::string(300, 'r')).size(), std::string("agdesk  1.0").size() + 127);

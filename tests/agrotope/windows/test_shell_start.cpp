@@ -19,7 +19,7 @@
 
 namespace {
 
-class Shell_start_test : public ::testing::Test {
+class ShellStart : public ::testing::Test {
  protected:
   void SetUp() override { reset(); }
   void TearDown() override
@@ -51,7 +51,7 @@ class Shell_start_test : public ::testing::Test {
   std::ostringstream out, err;
 };
 
-TEST_F(Shell_start_test, a_missing_model_is_replaced_by_the_suites_and_stored_at_exit)
+TEST_F(ShellStart, AMissingModelIsReplacedByTheSuitesAndStoredAtExit)
 {
   tree.write("suite/agrotope/AGROTOPE.INI", "[options]\nlanguage=fr\nmodel=" + tree.path("nowhere/agrun") +
                                                 "\n[last]\nsimulation=" + tree.path("sims/x.SIM") + "\n");
@@ -74,7 +74,7 @@ TEST_F(Shell_start_test, a_missing_model_is_replaced_by_the_suites_and_stored_at
   EXPECT_EQ(recent_files_ini(*ag_suite_paths), tree.path("suite/agrotope/ag_app.ini"));
 }
 
-TEST_F(Shell_start_test, options_changed_while_a_simulation_holds_them_reach_the_next_start)
+TEST_F(ShellStart, OptionsChangedWhileASimulationHoldsThemReachTheNextStart)
 {
   ASSERT_FALSE(start({"c.sim"}).exit_status);
   EXPECT_FALSE(initial_splash_screen);
@@ -90,7 +90,7 @@ TEST_F(Shell_start_test, options_changed_while_a_simulation_holds_them_reach_the
   EXPECT_EQ(global_options.language, "es");
 }
 
-TEST_F(Shell_start_test, a_program_folder_that_cannot_be_written_keeps_the_options_in_the_users_folder)
+TEST_F(ShellStart, AProgramFolderThatCannotBeWrittenKeepsTheOptionsInTheUsersFolder)
 {
   Scoped_env data_home("XDG_DATA_HOME", tree.path("xdg").c_str());
   tree.write("blocker", "a file where the suite folder would be");
@@ -108,7 +108,7 @@ TEST_F(Shell_start_test, a_program_folder_that_cannot_be_written_keeps_the_optio
   EXPECT_EQ(global_options.language, "it");
 }
 
-TEST_F(Shell_start_test, registration_options_end_at_once_and_leave_no_options_file)
+TEST_F(ShellStart, RegistrationOptionsEndAtOnceAndLeaveNoOptionsFile)
 {
   for (const char* option : {"-RegServer", "-regserver", "-UnregServer"}) {
     const Shell_start started = start({option});
@@ -124,7 +124,7 @@ TEST_F(Shell_start_test, registration_options_end_at_once_and_leave_no_options_f
   EXPECT_FALSE(std::filesystem::exists(options_ini()));
 }
 
-TEST_F(Shell_start_test, unregister_removes_the_suites_entries_until_the_next_plain_start)
+TEST_F(ShellStart, UnregisterRemovesTheSuitesEntriesUntilTheNextPlainStart)
 {
   platform::Registry_store registry(tree.path("data/registry.txt"));
   ASSERT_TRUE(registry.set_value(".txt", "txtfile"));  // another program's entry
@@ -143,7 +143,7 @@ TEST_F(Shell_start_test, unregister_removes_the_suites_entries_until_the_next_pl
   EXPECT_EQ(registry.keys().size(), 6u);
 }
 
-TEST_F(Shell_start_test, the_options_file_holds_c_locale_numbers_under_a_comma_locale)
+TEST_F(ShellStart, TheOptionsFileHoldsCLocaleNumbersUnderACommaLocale)
 {
   Comma_decimal_locale comma;
   if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma";

@@ -13,7 +13,7 @@ namespace {
 
 using platform::Registry_store;
 
-TEST(Registry_store, values_are_kept_in_the_file_and_found_ignoring_case)
+TEST(RegistryStore, ValuesAreKeptInTheFileAndFoundIgnoringCase)
 {
   Temp_tree tree;
   Registry_store store(tree.path("data/agrotope/registry.txt"));
@@ -36,7 +36,7 @@ TEST(Registry_store, values_are_kept_in_the_file_and_found_ignoring_case)
   EXPECT_EQ(store.keys().size(), 3u);
 }
 
-TEST(Registry_store, a_key_with_sub_keys_stays_until_they_are_gone)
+TEST(RegistryStore, AKeyWithSubKeysStaysUntilTheyAreGone)
 {
   Temp_tree tree;
   Registry_store store(tree.path("registry.txt"));
@@ -50,7 +50,7 @@ TEST(Registry_store, a_key_with_sub_keys_stays_until_they_are_gone)
   EXPECT_EQ(store.keys(), (std::vector<std::string>{"ab"}));
 }
 
-TEST(Registry_store, refuses_what_it_cannot_store_or_read)
+TEST(RegistryStore, RefusesWhatItCannotStoreOrRead)
 {
   Temp_tree tree;
   Registry_store store(tree.path("registry.txt"));
