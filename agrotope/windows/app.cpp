@@ -80,7 +80,8 @@ bool shut_down_shell(std::string& message)
     if (targets.empty() || targets.front() != own) targets.push_back(own);
   }
   for (const std::string& target : targets) {
-    WREN::File_name(target).get_path(true).create();
+    // A folder that cannot be made shows as the options file's own failure below.
+    (void)WREN::File_name(target).get_path(true).create();
     WREN::VV_file file(target);
     if (!file.set(global_options)) {
       if (!message.empty()) message += "\n";
