@@ -17,6 +17,7 @@
 #include "platform/os/path_map.h"
 #include "platform/os/process.h"
 #include "platform/os/text_compare.h"
+#include "platform/os/working_folder.h"
 #include "wren/datetime/date_time.h"
 
 namespace WREN {
@@ -398,7 +399,7 @@ bool Directory_name::create() const
 bool Directory_name::set_as_current_working_directory() const
 {
   std::string native = platform::resolve_path(*this);
-  return !native.empty() && ::chdir(native.c_str()) == 0;
+  return !native.empty() && platform::change_working_folder(native).empty();
 }
 
 bool Directory_name::exists() const

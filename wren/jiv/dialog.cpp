@@ -45,6 +45,8 @@ JIV_dialog::JIV_dialog(wxWindow* parent, const JIV_layout& layout,
     form->Move(0, 0);
   }
   form->Bind(wxEVT_BUTTON, &JIV_dialog::button_clicked, this);
+  form->Bind(wxEVT_LISTBOX, &JIV_dialog::list_event, this);
+  form->Bind(wxEVT_LISTBOX_DCLICK, &JIV_dialog::list_event, this);
   if (!layout.caption.empty()) {
     title = layout.caption;
     show_title();
@@ -53,18 +55,44 @@ JIV_dialog::JIV_dialog(wxWindow* parent, const JIV_layout& layout,
 
 JIV_dialog::~JIV_dialog()
 {
+  // A dialog running for this one ends first; this one's windows then stay, hidden, until
+  // its run has unwound (the child destroys them).
+  wxWindow* kept_for_child = nullptr;
+  if (!children.empty()) {
+    kept_for_child = host_window();
+    std::vector<JIV_dialog*> running;
+    running.swap(children);
+    // Innermost first; the outermost run unwinds last and takes the windows.
+    for (size_t i = running.size(); i-- > 0;) running[i]->owner_gone(i == 0 ? kept_for_child : nullptr);
+  }
+  if (owner) {
+    auto& siblings = owner->children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    owner = nullptr;
+  }
   // The controls go first, while their windows still stand; then the windows.
   std::vector<JIV_control_enhancements*> owned;
   owned.swap(controls);
   for (auto it = owned.rbegin(); it != owned.rend(); ++it) delete *it;
-  if (dialog) {
+  if (kept_for_child) {
+    if (dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    kept_for_child->Hide();
+  } else if (dialog) {
     if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
     dialog->Hide();
-    dialog->Destroy();
+    // Beside an owner's leftover window, which goes at once below, this one goes at once
+    // too, so that nothing waits for deletion with a parent already gone.
+    if (owners_leftover) {
+      delete dialog.get();
+    } else {
+      dialog->Destroy();
+    }
   } else if (form) {
     form->Hide();
     form->Destroy();
   }
+  // The window of an owner that went while this dialog ran goes after this one's.
+  if (owners_leftover) owners_leftover->Destroy();
 }
 
 wxWindow* JIV_dialog::host_window() const
@@ -131,6 +159,53 @@ int JIV_dialog::execute()
   return result == wxID_OK ? 1 : result == wxID_CANCEL ? 2 : platform::gui::template_id_of(result);
 }
 
+int JIV_dialog::execute_for(JIV_dialog& owner_dialog)
+{
+  if (owner || &owner_dialog == this) return 2;
+  owner = &owner_dialog;
+  owner_dialog.children.push_back(this);
+  const int result = execute();
+  if (owner) {
+    auto& siblings = owner->children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    owner = nullptr;
+    return result;
+  }
+  return 2;
+}
+
+void JIV_dialog::owner_gone(wxWindow* owners_window)
+{
+  owner = nullptr;
+  if (owners_window) owners_leftover = owners_window;
+  closed_with = 2;
+  if (dialog) {
+    if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    dialog->Hide();
+  }
+}
+
+void JIV_dialog::list_event(wxCommandEvent& event)
+{
+  event.Skip();
+  const int id = platform::gui::template_id_of(event.GetId());
+  if (event.GetEventType() == wxEVT_LISTBOX_DCLICK) {
+    list_double_clicked(id);
+  } else {
+    list_selection_changed(id);
+  }
+}
+
+bool JIV_dialog::set_control_colors(int control_id, const wxColour& text, const wxColour& background)
+{
+  wxWindow* window = form ? form->control(control_id) : nullptr;
+  if (!window) return false;
+  window->SetForegroundColour(text);
+  window->SetBackgroundColour(background);
+  window->Refresh();
+  return true;
+}
+
 bool JIV_dialog::judge_controls()
 {
   const std::vector<JIV_control_enhancements*> made = controls;
@@ -144,6 +219,7 @@ bool JIV_dialog::judge_controls()
 
 bool JIV_dialog::CloseWindow(int retVal)
 {
+  if (has_running_child()) return false;
   if (retVal != 2 && !judge_controls()) return false;
   if (!CanClose()) return false;
   if (wxWindow* host = host_window()) host->TransferDataFromWindow();
@@ -290,6 +366,9 @@ bool JIV_form_dialog::leave_control(wxWindow* left, wxWindow* entered)
   const std::vector<JIV_control_enhancements*> made = bound_controls();
   for (JIV_control_enhancements* c : made)
     if (c->get_window() == left && !c->judge_leaving()) return false;
+  const platform::gui::Template_item* item = form_window().item_of(left);
+  if (item && item->kind == Control_kind::edit && item->id != platform::gui::no_id)
+    return edit_focus_lost(item->id);
   return true;
 }
 

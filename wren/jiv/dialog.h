@@ -20,12 +20,22 @@
 // unjudged) and then asks CanClose(); a form that may not close stays open. Destroy()
 // then ends a modal run with that result, hides a modeless dialog, and tells on_closed
 // (the document window of a panel closes itself there).
+//
+// Hooks of the dialog's own rules, each told the template id of the control: a list box's
+// selection changed by the user or an item double-clicked (list_selection_changed,
+// list_double_clicked), an edit left (JIV_form_dialog::edit_focus_lost). Colours of one
+// control are pushed to it from the dialog (set_control_colors).
+//
+// Child dialogs (the operation dialogs of an editor) run modally for their owner with
+// execute_for(owner): while the child runs the owner refuses to close, and an owner that
+// goes meanwhile ends the child's run first.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include <wx/colour.h>
 #include <wx/weakref.h>
 
 #include "platform/gui/dialog_template.h"
@@ -75,6 +85,27 @@ class JIV_dialog : public JIV_window {
   virtual bool CloseWindow(int retVal);
   virtual void Destroy(int retVal);
 
+  // Runs this dialog modally for `owner` (execute()); make its window with the owner's
+  // host window as parent. While it runs, the owner's CloseWindow refuses and its close
+  // box does nothing. When the owner is deleted during the run, the run ends first with 2
+  // and the owner's windows are only hidden: they go with this dialog, once the run has
+  // unwound, so that no window is destroyed under a running modal loop. Answers as
+  // execute(); 2 when this dialog already runs for an owner.
+  int execute_for(JIV_dialog& owner);
+  // True while a child dialog runs for this one.
+  bool has_running_child() const { return !children.empty(); }
+
+  // The user chose another item of the template list box `control_id` (not when the
+  // program selects one), or double-clicked one; the base does nothing.
+  virtual void list_selection_changed(int control_id) {}
+  virtual void list_double_clicked(int control_id) {}
+
+  // Gives one template control its own text and background colours (an invalid colour,
+  // wxNullColour: the toolkit's own again) and repaints it. The colours are set on the
+  // control, which keeps them until they change: the toolkit asks nothing when it paints.
+  // False when the form has no control of that id.
+  bool set_control_colors(int control_id, const wxColour& text, const wxColour& background);
+
   // Centre at set-up; the dialogs that want it say so before they are shown.
   bool centered = false;
   // The text last given to set_caption(const char*), not owned.
@@ -113,6 +144,9 @@ class JIV_dialog : public JIV_window {
  private:
   void close_box(wxCloseEvent& event);
   void show_title();
+  void list_event(wxCommandEvent& event);
+  // The owner went while this dialog ran for it: end the run and keep the owner's window.
+  void owner_gone(wxWindow* owners_window);
 
   JIV_hosting hosted_as;
   wxWeakRef<wxDialog> dialog;
@@ -123,6 +157,9 @@ class JIV_dialog : public JIV_window {
   std::vector<JIV_control_enhancements*> controls;  // owned, in the order they were made
   std::vector<std::string> problems;
   std::vector<platform::gui::Expected_control> expected;
+  JIV_dialog* owner = nullptr;          // the dialog this one runs for, while it runs
+  std::vector<JIV_dialog*> children;    // the dialogs running for this one, innermost last
+  wxWeakRef<wxWindow> owners_leftover;  // the window of an owner that went during the run
 };
 
 struct JIV_paged_control {
@@ -165,6 +202,14 @@ class JIV_form_dialog : public JIV_dialog {
   // through CallAfter. The base asks the library's controls on `left` to judge it
   // (JIV_control_enhancements::judge_leaving); an override calls it too.
   virtual bool leave_control(wxWindow* left, wxWindow* entered);
+  // The dialog's own judgement of a template edit the focus leaves (called by
+  // leave_control once the library's controls let it go, so with the same exceptions: not
+  // towards OK or Cancel, nor to another window, and with a null `entered` before a Save).
+  // Answer false to keep the focus in the edit: it comes back once, without a second
+  // judgement of the edit or of the control it had reached, so a refusal never loops.
+  // Runs while the toolkit moves the focus: put messages in CallAfter. The base answers
+  // true.
+  virtual bool edit_focus_lost(int control_id) { return true; }
   // Judges the control that has the focus, so that a value still being typed reaches its
   // variable; every Save and Save As from a menu or tool bar calls it first and does not
   // save when it answers false (the control then reports an error and keeps the focus).
