@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "wren/format/data_record.h"
+#include "wren/format/html/html.h"
 #include "wren/format/vv_entry.h"
 #include "wren/translator.h"
 
@@ -95,31 +96,6 @@ bool store_whole_number(Integer& variable, double number)
     return false;
   variable = static_cast<Integer>(number);
   return true;
-}
-
-// The value cell shows an unreadable text as it was written.
-std::string html_text(std::string_view text)
-{
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 // The entry of a range-checked value in a parameter file: the entry of the variable's type,
@@ -269,7 +245,7 @@ Validation_status WREN_valid_number::validate_value(std::ostream& stream, double
   stream.precision(uint8_decimals);
   stream << "<TD BGCOLOR=\"" << HTML_validation_colors[status] << "\">";
   if (unreadable)
-    stream << html_text(last_unreadable_text);
+    stream << HTML::escaped(std::string(last_unreadable_text));  // the text as it was written
   else
     stream << as_float(value);
   stream << "<TD>";

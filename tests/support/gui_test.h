@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/gui/modal.h"
 #include "platform/ui/fake_ui.h"
 
 namespace gui_test {
@@ -157,6 +158,22 @@ class Scripted_ui {
 
  private:
   platform::ui::Ui_set before_;
+};
+
+// Plays the user's part in the modal runs of one test, through the window layer's modal
+// runner, and puts the runner before it back at the end.
+class Playing_user {
+ public:
+  explicit Playing_user(platform::gui::Modal_runner play)
+      : before_(platform::gui::set_modal_runner(std::move(play)))
+  {
+  }
+  ~Playing_user() { platform::gui::set_modal_runner(before_); }
+  Playing_user(const Playing_user&) = delete;
+  Playing_user& operator=(const Playing_user&) = delete;
+
+ private:
+  platform::gui::Modal_runner before_;
 };
 
 }  // namespace gui_test

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/gui/modal.h"
+#include "../../support/gui_test.h"
 #include "platform/gui/text.h"
 #include "platform/gui/window_ui.h"
 
@@ -18,18 +18,6 @@ namespace {
 
 using namespace platform::ui;
 using platform::gui::Window_prompter;
-
-// Plays the user's part for the modal dialogs of one test.
-class Playing_user {
- public:
-  explicit Playing_user(std::function<int(wxDialog&)> play) : before_(platform::gui::set_modal_runner(play))
-  {
-  }
-  ~Playing_user() { platform::gui::set_modal_runner(before_); }
-
- private:
-  platform::gui::Modal_runner before_;
-};
 
 TEST(WindowPrompter, FileRequesterStylesFollowTheRequest)
 {
@@ -76,7 +64,7 @@ TEST(WindowPrompter, QuestionsShowTheirTextAndAnswerTheButtonPressed)
   std::string message, caption;
   long style = 0;
   int press = wxID_YES;
-  Playing_user user([&](wxDialog& d) {
+  gui_test::Playing_user user([&](wxDialog& d) {
     auto& box = dynamic_cast<wxMessageDialog&>(d);
     message = platform::gui::from_wx(box.GetMessage());
     caption = platform::gui::from_wx(box.GetTitle());
@@ -112,7 +100,7 @@ TEST(WindowPrompter, FileRequesterGetsItsFolderNameTypesAndFlags)
 {
   std::string folder, name, wildcard;
   long style = 0;
-  Playing_user user([&](wxDialog& d) {
+  gui_test::Playing_user user([&](wxDialog& d) {
     auto& requester = dynamic_cast<wxFileDialog&>(d);
     folder = platform::gui::from_wx(requester.GetDirectory());
     name = platform::gui::from_wx(requester.GetFilename());
@@ -134,7 +122,7 @@ TEST(WindowPrompter, FileRequesterGetsItsFolderNameTypesAndFlags)
 TEST(WindowPrompter, ColourChooserStartsOnTheColourAndTheUsersOwn)
 {
   wxColour start, first_custom;
-  Playing_user user([&](wxDialog& d) {
+  gui_test::Playing_user user([&](wxDialog& d) {
     auto& chooser = dynamic_cast<wxColourDialog&>(d);
     start = chooser.GetColourData().GetColour();
     first_custom = chooser.GetColourData().GetCustomColour(0);

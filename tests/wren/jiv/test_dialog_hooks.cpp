@@ -18,6 +18,7 @@
 #include "../../support/gui_test.h"
 #include "platform/gui/form_panel.h"
 #include "platform/gui/modal.h"
+#include "press_button.h"
 #include "wren/jiv/dialog.h"
 #include "wren/jiv/drawing_panel.h"
 
@@ -218,24 +219,6 @@ TEST(DialogHooks, ADrawingPanelSitsInDialogUnitsPaintsAndHearsClicks)
   EXPECT_EQ(clicks[1], std::make_pair(2, wxPoint(panel.size().x - 3, 5)));
 }
 
-// Plays the user's part in the modal runs of one test (empty: the toolkit's own runs).
-class Playing_user {
- public:
-  explicit Playing_user(platform::gui::Modal_runner play) : before_(platform::gui::set_modal_runner(play)) {}
-  ~Playing_user() { platform::gui::set_modal_runner(before_); }
-
- private:
-  platform::gui::Modal_runner before_;
-};
-
-void press(JIV_dialog& form, int template_id)
-{
-  wxWindow* b = form.form_window().control(template_id);
-  wxCommandEvent click(wxEVT_BUTTON, b->GetId());
-  click.SetEventObject(b);
-  b->GetEventHandler()->ProcessEvent(click);
-}
-
 TEST(ChildDialogs, TheOwnerCannotCloseWhileItsChildRuns)
 {
   Hook_form owner;
@@ -244,7 +227,7 @@ TEST(ChildDialogs, TheOwnerCannotCloseWhileItsChildRuns)
   std::vector<int> owner_closed;
   owner.on_closed = [&](int r) { owner_closed.push_back(r); };
   bool ran = false;
-  Playing_user user([&](wxDialog& dialog) {
+  gui_test::Playing_user user([&](wxDialog& dialog) {
     ran = true;
     EXPECT_EQ(&dialog, child.dialog_window());
     EXPECT_TRUE(owner.has_running_child());
@@ -281,7 +264,7 @@ TEST(ChildDialogs, AnOwnerThatGoesEndsItsChildsRunFirst)
     auto child = std::make_unique<JIV_dialog>(owner->host_window(), LO_child, hook_templates());
     wxWeakRef<wxWindow> childs_window(child->dialog_window());
 
-    Playing_user real_runs({});
+    gui_test::Playing_user real_runs({});
     bool ran_modally = false;
     child->dialog_window()->CallAfter([&] {
       ran_modally = child->dialog_window()->IsModal();

@@ -15,6 +15,7 @@
 #include "platform/gui/modal.h"
 #include "platform/gui/page_tabs.h"
 #include "platform/os/text_compare.h"
+#include "press_button.h"
 #include "wren/jiv/dialog.h"
 #include "wren/jiv/sample_form.h"
 
@@ -207,31 +208,13 @@ TEST(FormDialog, AMissingTemplateOrControlIsAProblemNotACrash)
                                       "dialog 800: control 77 is missing"}));
 }
 
-// Plays the user's part in the modal run of one test.
-class Playing_user {
- public:
-  explicit Playing_user(platform::gui::Modal_runner play) : before_(platform::gui::set_modal_runner(play)) {}
-  ~Playing_user() { platform::gui::set_modal_runner(before_); }
-
- private:
-  platform::gui::Modal_runner before_;
-};
-
-void press(JIV_dialog& form, int template_id)
-{
-  wxWindow* b = form.form_window().control(template_id);
-  wxCommandEvent click(wxEVT_BUTTON, b->GetId());
-  click.SetEventObject(b);
-  b->GetEventHandler()->ProcessEvent(click);
-}
-
 TEST(FormDialog, ModalRunsAnswerHowTheFormClosed)
 {
   Paged_form form;
   int button_to_press = 1;
   std::vector<int> closed;
   form.on_closed = [&](int r) { closed.push_back(r); };
-  Playing_user user([&](wxDialog&) {
+  gui_test::Playing_user user([&](wxDialog&) {
     EXPECT_EQ(form.current_page, 1);  // set up before it is shown
     if (button_to_press) press(form, button_to_press);
     return static_cast<int>(wxID_CANCEL);
