@@ -113,7 +113,7 @@ TEST_F(PlotviewStart, APipeOrAFolderIsRefusedWithItsReasonAndNeverWaitedOn)
   ASSERT_EQ(::mkfifo(tree.path("pipe.QWD").c_str(), 0600), 0);
   ASSERT_TRUE(std::filesystem::create_directory(tree.path("folder.QWD")));
   const std::pair<const char*, const char*> cases[] = {{"pipe.QWD", "is not a regular file (a pipe)"},
-                                                        {"folder.QWD", "is a folder"}};
+                                                       {"folder.QWD", "is a folder"}};
   for (const auto& [name, reason] : cases) {
     ui.prompter.expect_messages(1);
     const Plotview_start s = start({tree.path(name)});

@@ -38,7 +38,6 @@ WREN::File_name validation_report_name(const WREN::File_name& parameter_filename
   return WREN::File_name(parameter_filename, "htm");
 }
 
-
 Parameter_file_validation::Parameter_file_validation(const WREN::File_name& parameter_filename_,
                                                      std::ostream& stream)
     : HTML::Document(stream, true), parameter_filename(parameter_filename_), body(*this), doc_stream(stream)

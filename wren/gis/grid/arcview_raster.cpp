@@ -232,7 +232,8 @@ bool ArcView_raster_file::read_header()
   try {
     name = header_path();
     std::filebuf in;
-    if (std::string problem = open_grid_file(in, "raster header", name); !problem.empty()) return fail(problem);
+    if (std::string problem = open_grid_file(in, "raster header", name); !problem.empty())
+      return fail(problem);
     Raster_tokens tokens(&in);
     std::string pending, why;
     if (!scan_header(*this, tokens, pending, binary, why)) return fail(name + " " + why);

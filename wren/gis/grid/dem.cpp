@@ -304,7 +304,8 @@ bool GIS_digital_elevation_model::read_file()
 {
   const std::string name = file_name.get();
   std::filebuf file;
-  if (std::string problem = open_grid_file(file, "elevation model", name); !problem.empty()) return fail(problem);
+  if (std::string problem = open_grid_file(file, "elevation model", name); !problem.empty())
+    return fail(problem);
 
   // Record A fills the first line, or the first 1024 bytes of a file without line ends.
   std::string head(1024, ' ');
