@@ -16,19 +16,10 @@
 #include "platform/os/replace_file.h"
 #include "tests/support/durability_trace.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/processes.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
-
-// The number of a process that has ended and been reaped.
-pid_t ended_process()
-{
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
-}
 
 unsigned mode_of(const std::string& path)
 {

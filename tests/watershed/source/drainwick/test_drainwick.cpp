@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/support/file_size_limit.h"
+#include "tests/support/processes.h"
 #include "tests/watershed/source/drainwick/cell_fixture.h"
 #include "wren/format/spreadsheet.h"
 #include "wren/tqlabmod/weather/weather_data_QWD.h"
@@ -53,16 +54,6 @@ struct Annual_row {
   double runoff_mm = -1, water_entering_mm = -1;
   int cells = 0;
 };
-
-// The number of a process that has ended and been reaped.
-pid_t ended_process()
-{
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
-}
 
 Annual_row read_annual(const std::string& path)
 {
