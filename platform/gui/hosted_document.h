@@ -1,0 +1,52 @@
+#pragma once
+// One file open in a window of the main frame: a parameter editor's document with its form,
+// or the text view. The frame's document adapter holds it for the life of its child window
+// and asks it the questions the document manager asks; the document owns its record and
+// talks to the user only through the prompter.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class wxWindow;
+
+namespace platform::gui {
+
+class Hosted_document {
+ public:
+  virtual ~Hosted_document() = default;
+
+  // The document's content, created once inside `parent` (the child window or a test host)
+  // and destroyed with it.
+  virtual wxWindow* create_view(wxWindow* parent) = 0;
+
+  // The file the document reads and writes; empty for a document that has no name yet.
+  virtual const std::string& path() const = 0;
+  // Unsaved changes: the record's modified flag for an editor, the text's for the text view.
+  virtual bool is_modified() const = 0;
+
+  // File Save: writes the file (a document without a name goes to save_as). False when the
+  // write failed or the user cancelled; the document then stays modified.
+  virtual bool save() = 0;
+  // File Save As: asks for a name through the prompter's file requester, then writes there.
+  virtual bool save_as() = 0;
+  // Before the window closes: a modified document asks Yes / No / Cancel through the
+  // prompter; Yes saves. False keeps the window open (Cancel, or a save that failed).
+  virtual bool can_close() = 0;
+
+  // The icon resource of the child window (23008 for the text view).
+  virtual int icon() const = 0;
+  // What Print and Print Preview print: the file's lines for an editor, the text's lines for
+  // the text view.
+  virtual std::vector<std::string> printable_lines() const = 0;
+
+  // Called by the document after its path changed (Save As), so the host can retitle the
+  // window and the recent-file list can follow.
+  std::function<void()> path_changed;
+};
+
+// Opens the file at `path` in a new document; nothing when it cannot be opened (the reason
+// has been shown through the prompter). An empty path makes a new, unnamed document.
+using Document_factory = std::function<std::unique_ptr<Hosted_document>(const std::string& path)>;
+
+}  // namespace platform::gui
