@@ -61,7 +61,7 @@ const QWV_time_series_graph& graph_at(const WREN::Bidirectional_list& list, uint
   return *static_cast<const QWV_time_series_graph*>(list.get_at(n));
 }
 
-TEST(Viewer_options, read_resolves_numbers_and_writes_back_the_same_file)
+TEST(ViewerOptions, ReadResolvesNumbersAndWritesBackTheSameFile)
 {
   Temp_tree tree;
   put_text(tree.path("a.qwv"), two_graphs_three_variables);
@@ -92,7 +92,7 @@ TEST(Viewer_options, read_resolves_numbers_and_writes_back_the_same_file)
   EXPECT_EQ(file_text(tree.path("b.qwv")), two_graphs_three_variables);
 }
 
-TEST(Viewer_options, a_slot_past_the_variable_list_stays_unresolved)
+TEST(ViewerOptions, ASlotPastTheVariableListStaysUnresolved)
 {
   Temp_tree tree;
   put_text(tree.path("a.qwv"),
@@ -109,7 +109,7 @@ TEST(Viewer_options, a_slot_past_the_variable_list_stays_unresolved)
   EXPECT_FALSE(options.is_selected(7));
 }
 
-TEST(Viewer_options, files_numbered_from_one_are_read_and_written_numbered_from_zero)
+TEST(ViewerOptions, FilesNumberedFromOneAreReadAndWrittenNumberedFromZero)
 {
   Temp_tree tree;
   put_text(tree.path("a.qwv"),
@@ -133,7 +133,7 @@ TEST(Viewer_options, files_numbered_from_one_are_read_and_written_numbered_from_
   EXPECT_NE(text.find("[graph_variable_1]\r\nQWD_variable_code=22"), std::string::npos) << text;
 }
 
-TEST(Viewer_options, variables_sort_by_their_property)
+TEST(ViewerOptions, VariablesSortByTheirProperty)
 {
   QWV_graph_variable plain, layered, other;
   plain.var_code = 0x00012345;
