@@ -21,7 +21,8 @@ Validation_status Valid_location_parameters::check_weather_file()
 }
 
 Validation_status Valid_location_parameters::validate(const LOC_filename& file_name,
-                                                      bool mean_peak_rainfall_required, bool weather_file_checked)
+                                                      bool mean_peak_rainfall_required,
+                                                      bool weather_file_checked)
 {
   Validation_report_content content;
   if (weather_file_checked)

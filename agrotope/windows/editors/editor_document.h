@@ -8,7 +8,8 @@
 #include "platform/gui/hosted_document.h"
 
 template <class Document>
-std::unique_ptr<platform::gui::Hosted_document> open_editor_document(Document_kind kind, const std::string& path)
+std::unique_ptr<platform::gui::Hosted_document> open_editor_document(Document_kind kind,
+                                                                     const std::string& path)
 {
   auto document = std::make_unique<Document>();
   document->child_icon = document_template_table()[static_cast<std::size_t>(kind)].child_icon;

@@ -101,11 +101,12 @@ constexpr Template_item location_items[] = {
 
 constexpr Dialog_template location_template{L::dialog, "Location", 330, 210, location_items};
 
-const JIV_dialog_layout_translating LO_LocationDialog = {L::dialog, 0, 0, 0, 0, 710, "location\\general.htm", 0};
+const JIV_dialog_layout_translating LO_LocationDialog = {L::dialog, 0, 0, 0, 0, 710, "location\\general.htm",
+                                                         0};
 
 constexpr std::uint32_t bar_styles = 0xA010;
-const JIV_static_edit_layout LO_latitude_bar = {
-    L::latitude_bar, 1, 0, 0, 0, "location\\general.htm#latitude", bar_styles, 0};
+const JIV_static_edit_layout LO_latitude_bar = {L::latitude_bar, 1, 0, 0, 0, "location\\general.htm#latitude",
+                                                bar_styles,      0};
 const JIV_static_layout_translating LO_description_label = {
     L::description_label, 0, 0, 0, 0, 0, 793, "location\\general.htm#description", 0, 0};
 const JIV_static_layout_translating LO_weather_file_bar = {
@@ -123,12 +124,12 @@ const JIV_static_no_rows_cols_toggle_layout LO_priestley_taylor_radio = {
     L::priestley_taylor_radio, 3, 0, 0, "", "location\\et.htm#ET_model", 0, 0};
 const JIV_static_no_rows_cols_toggle_layout LO_penman_monteith_radio = {
     L::penman_monteith_radio, 3, 0, 0, "", "location\\et.htm#ET_model", 0, 0};
-const JIV_static_layout_translating LO_ET_model_label = {
-    L::ET_model_label, 3, 0, 0, 0, 0, 714, "location\\et.htm#ET_model", 0, 0};
-const JIV_static_edit_layout LO_aridity_factor_bar = {
-    L::aridity_factor_bar, 3, 0, 0, 0, "location\\et.htm#aridity", bar_styles, 0};
-const JIV_static_layout_translating LO_nimbrel_computed_label = {L::nimbrel_computed_label, 3, 0, 0, 0, 0, 0,
-                                                                 nullptr, 0, 0};
+const JIV_static_layout_translating LO_ET_model_label = {L::ET_model_label,           3, 0, 0, 0, 0, 714,
+                                                         "location\\et.htm#ET_model", 0, 0};
+const JIV_static_edit_layout LO_aridity_factor_bar = {L::aridity_factor_bar,      3,          0, 0, 0,
+                                                      "location\\et.htm#aridity", bar_styles, 0};
+const JIV_static_layout_translating LO_nimbrel_computed_label = {
+    L::nimbrel_computed_label, 3, 0, 0, 0, 0, 0, nullptr, 0, 0};
 const JIV_static_edit_layout LO_wind_height_bar = {
     L::wind_height_bar, 4, 0, 0, 0, "location\\wind.htm#windmeasure", bar_styles, 0};
 const char* const wind_help = "location\\wind.htm#characteristic_speed";
@@ -141,7 +142,7 @@ const JIV_static_edit_layout LO_during_fall_winter_bar = {
 
 // The wind classes' radio buttons in the order they are made, with their values.
 constexpr std::pair<int, std::uint8_t> wind_radios[] = {
-    {L::windspeed_very_low_radio, 0}, {L::windspeed_low_radio, 1},  {L::windspeed_medium_radio, 2},
+    {L::windspeed_very_low_radio, 0},    {L::windspeed_low_radio, 1},  {L::windspeed_medium_radio, 2},
     {L::windspeed_medium_high_radio, 3}, {L::windspeed_high_radio, 4}, {L::windspeed_very_high_radio, 5},
     {L::windspeed_specified_radio, 6},
 };
@@ -210,8 +211,8 @@ LocationDialog::LocationDialog(Valid_location_parameters& record, wxWindow* pare
   }
   new JIV_label(this, LO_peak_rainfall_note);
   for (int month = 0; month < 12; ++month) {
-    const JIV_static_edit_layout edit_layout = {
-        static_cast<std::int16_t>(L::jan_edit + month), 2, 0, 0, 0, "location\\general.htm#meanpeakrain", 0, 0};
+    const JIV_static_edit_layout edit_layout = {static_cast<std::int16_t>(L::jan_edit + month), 2, 0, 0, 0,
+                                                "location\\general.htm#meanpeakrain",           0, 0};
     new JIV_valid_float_edit(*record.v_mean_peak_rainfall[month + 1], this, edit_layout);
   }
   new JIV::Float_bar(record.v_PT_constant, JIV::common_enabled, this, LO_PTC_bar);
@@ -223,12 +224,19 @@ LocationDialog::LocationDialog(Valid_location_parameters& record, wxWindow* pare
   new JIV::Float_bar(record.v_screening_height, JIV::common_enabled, this, LO_wind_height_bar);
   new JIV_label(this, LO_average_wind_speed_label);
   for (const auto& [id, value] : wind_radios) {
-    const JIV_static_no_rows_cols_toggle_layout layout = {static_cast<std::int16_t>(id), 4, 0, 0, "", wind_help,
-                                                          0, 0};
+    const JIV_static_no_rows_cols_toggle_layout layout = {
+        static_cast<std::int16_t>(id), 4, 0, 0, "", wind_help, 0, 0};
     new JIV_radio_button(record.wind_speed_classification, value, this, layout);
   }
-  new JIV::Float_bar(record.v_wind_speed_spring_summer_ms, JIV::common_enabled, this, LO_during_spring_summer_bar);
-  new JIV::Float_bar(record.v_wind_speed_fall_winter_ms, JIV::common_enabled, this, LO_during_fall_winter_bar);
+  new JIV::Float_bar(record.v_wind_speed_spring_summer_ms, JIV::common_enabled, this,
+                     LO_during_spring_summer_bar);
+  new JIV::Float_bar(record.v_wind_speed_fall_winter_ms, JIV::common_enabled, this,
+                     LO_during_fall_winter_bar);
+}
+
+JIV::File_bar& LocationDialog::weather_bar() const
+{
+  return *weather_file_bar;
 }
 
 void LocationDialog::SetupWindow()
@@ -308,7 +316,7 @@ WREN::File_name LocationDocument::file_name_for(const std::string& path) const
 
 void LocationDocument::write_report()
 {
-  record.validate(LOC_filename(path()), false, true);
+  report_status = record.validate(LOC_filename(path()), false, true);
   if (JIV::Data_record_dialog* form = dialog())
     if (wxWindow* bar = form->form_window().control(L::weather_file_bar)) bar->Refresh();
 }
@@ -330,7 +338,8 @@ std::unique_ptr<platform::gui::Hosted_document> open_location_editor(const std::
   std::string chosen = path;
   if (chosen.empty()) {
     LOC_filename name(std::string("noname.loc"));
-    if (!name.exists() && JIV_select_file(name, JIV::new_view_flags, common_translate(JIV::phrase::choose_file_prompt)))
+    if (!name.exists() &&
+        JIV_select_file(name, JIV::new_view_flags, common_translate(JIV::phrase::choose_file_prompt)))
       chosen = name;
   }
   return open_editor_document<LocationDocument>(Document_kind::location, chosen);

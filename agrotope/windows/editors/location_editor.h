@@ -54,7 +54,8 @@ const platform::gui::Dialog_templates& templates();
 
 class LocationDialog : public JIV::Data_record_dialog {
  public:
-  LocationDialog(Valid_location_parameters& record, wxWindow* parent, JIV_hosting hosting = JIV_hosting::panel);
+  LocationDialog(Valid_location_parameters& record, wxWindow* parent,
+                 JIV_hosting hosting = JIV_hosting::panel);
 
   void SetupWindow() override;
   // Page 4: the seasonal wind bars only for the class "specified". Page 3: the
@@ -67,6 +68,9 @@ class LocationDialog : public JIV::Data_record_dialog {
   // The latitude bar left with a value in its error range: the message is shown and the
   // focus kept there, once for that value.
   bool leave_control(wxWindow* left, wxWindow* entered) override;
+
+  // The weather file bar.
+  JIV::File_bar& weather_bar() const;
 
   Valid_location_parameters& record;
 
@@ -82,6 +86,10 @@ class LocationDialog : public JIV::Data_record_dialog {
 };
 
 class LocationDocument : public JIV::Record_document<Valid_location_parameters> {
+ public:
+  // The worst status of the last report written.
+  Validation_status report_status = unavailable_status;
+
  protected:
   JIV::Data_record_dialog* make_dialog(wxWindow* parent) override;
   WREN::File_name file_name_for(const std::string& path) const override;
