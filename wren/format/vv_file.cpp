@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -169,9 +170,12 @@ bool VV_file::get(Data_record& record)
   std::string path = platform::resolve_path(file_name);
   if (!is_regular_file(path)) return false;
   std::ifstream strm;
+  errno = 0;
   open_unbuffered(strm, path);
   if (!strm.is_open()) {
+    const int reason = errno;
     error_message = file_name + ": cannot be opened";
+    if (reason != 0) error_message += std::string(": ") + std::strerror(reason);
     return false;
   }
   record.set_current_section(record.get_primary_section_name());
@@ -212,7 +216,7 @@ bool VV_file::set(Data_record& record)
     std::ostringstream text;
     for (Unidirectional_list_node* n = record.get_sections().get_head(); n; n = n->next)
       n->elmt_data->write(text);
-    written = platform::replace_file_contents(path, text.str());
+    written = platform::replace_file_contents(path, text.str(), &error_message);
   } else {
     error_message += "; it is not replaced";
   }
