@@ -29,7 +29,8 @@
 //   AGRUN_EXIT=<n>             exits with status n (after writing the outputs)
 //   AGRUN_NO_OUTPUT=1          writes nothing but the log line
 //   AGRUN_RUN_TIME_MS=<ms>     takes that long before writing (the benchmarks' known cost)
-//   AGRUN_DAILY_SHEET=<file>   copies that file as the daily sheet instead of writing one
+//   AGRUN_DAILY_SHEET=<file>   copies that file as the daily sheet of a run with automatic
+//                              irrigation instead of writing one
 // Exit status 0, or 1 with a message on standard error when the simulation cannot be read.
 #include <signal.h>
 #include <sys/stat.h>
@@ -187,10 +188,11 @@ int main(int argc, char** argv)
   }
 
   const int id = simulation.ID;
+  const char* copied_sheet = simulation.automatic_irrigation_disable ? nullptr : env("AGRUN_DAILY_SHEET");
   bool written = true;
   if (older) {
     const std::string xld = without_extension(simulation_path) + ".XLD";
-    written = env("AGRUN_DAILY_SHEET") ? copy_file(env("AGRUN_DAILY_SHEET"), xld)
+    written = copied_sheet ? copy_file(copied_sheet, xld)
                                        : write_sheet(xld, "daily", format.DLY_options, daily, id);
     if (id >= 0) {
       ::mkdir("results", 0777);
@@ -202,7 +204,7 @@ int main(int argc, char** argv)
   } else {
     const std::string output = without_extension(simulation_path);
     ::mkdir(output.c_str(), 0777);
-    written = env("AGRUN_DAILY_SHEET") ? copy_file(env("AGRUN_DAILY_SHEET"), output + "/daily.xls")
+    written = copied_sheet ? copy_file(copied_sheet, output + "/daily.xls")
                                        : write_sheet(output + "/daily.xls", "daily", format.DLY_options, daily, id);
     written = write_sheet(output + "/annual.xls", "annual", format.YLY_options, annual, id) && written;
     written = write_sheet(output + "/harvest.xls", "harvest", format.HRV_options, harvest, id) && written;
