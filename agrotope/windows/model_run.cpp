@@ -62,8 +62,9 @@ std::string output_folder_refusal(const std::string& simulation, const std::stri
     return simulation + ": the simulation file's name names no output folder of its own; nothing is deleted";
   const std::string here = working_folder();
   if (output == simulation)
-    return simulation + ": a simulation file without an extension would be its own output folder; nothing is "
-                        "deleted";
+    return simulation +
+           ": a simulation file without an extension would be its own output folder; nothing is "
+           "deleted";
   if (holds_or_is(output, here) || holds_or_is(output, folder))
     return output + ": the output folder holds the working folder; nothing is deleted";
   struct stat st;
@@ -89,7 +90,8 @@ std::string absolute_run_path(std::string_view path, const std::string& base)
 std::string simulation_output_folder(const WREN::File_name& simulation, const std::string& base)
 {
   const std::string name = simulation.get_file();
-  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) return {};
+  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+    return {};
   const std::string full = absolute_run_path(simulation.get(), base);
   const std::string folder = full.substr(0, full.rfind('/'));
   return absolute_run_path(name, folder.empty() ? "/" : folder);
@@ -163,14 +165,15 @@ bool agApp::sim_rerun()
 
   // A relative report format is the model's to find beside the simulation; it gets it
   // resolved there.
-  std::vector<std::string> argv = {model, simulation, absolute_run_path(global_options.last_format.get(), folder)};
+  std::vector<std::string> argv = {model, simulation,
+                                   absolute_run_path(global_options.last_format.get(), folder)};
   if (global_options.batch_run) argv.emplace_back("NOGRAPH");
   platform::ui::Program program(argv, folder, platform::ui::Window_hint::normal);
   program.catch_error_output = true;
   last_model_run_ = platform::ui::launcher().run(program);
   if (!last_model_run_.started) {
-    prompter.report_error(agdesk_app_name, "The simulation model " + model + " could not be started: " +
-                                               last_model_run_.error);
+    prompter.report_error(
+        agdesk_app_name, "The simulation model " + model + " could not be started: " + last_model_run_.error);
     return false;
   }
   if (!last_model_run_.exited) {
@@ -185,7 +188,8 @@ bool agApp::sim_rerun()
 
 bool agApp::sim_run()
 {
-  platform::ui::File_request request(platform::ui::File_mode::open_one, common_translate(phrase::choose_simulation_title));
+  platform::ui::File_request request(platform::ui::File_mode::open_one,
+                                     common_translate(phrase::choose_simulation_title));
   const std::string current = global_options.last_simulation.get();
   if (!current.empty()) {
     const std::string full = absolute_run_path(current);
@@ -223,7 +227,8 @@ void agApp::explore()
 
 void agApp::explore(const std::string& folder)
 {
-  const platform::ui::Launch_result shown = platform::ui::launcher().open_with_viewer(absolute_run_path(folder));
+  const platform::ui::Launch_result shown =
+      platform::ui::launcher().open_with_viewer(absolute_run_path(folder));
   if (!shown.started)
     platform::ui::prompter().report_error(agdesk_app_name, folder + " could not be shown: " + shown.error);
 }
@@ -241,7 +246,8 @@ void agApp::start_nimbrel_wizard()
   const platform::ui::Launch_result started =
       platform::ui::launcher().start(platform::ui::Program({program}, {}, platform::ui::Window_hint::normal));
   if (!started.started)
-    platform::ui::prompter().report_error(agdesk_app_name, program + " could not be started: " + started.error);
+    platform::ui::prompter().report_error(agdesk_app_name,
+                                          program + " could not be started: " + started.error);
 }
 
 bool agApp::open_file_of_type(WREN::File_name& last_file)
@@ -271,27 +277,70 @@ void agApp::display_help(const std::string& page)
     name.erase(hash);
   }
   // The viewer gets an absolute path; a page with an anchor becomes a file:// URL there.
-  const std::string path = absolute_run_path(name, absolute_run_path(std::string(ag_suite_paths->get_suite_dir()))) + anchor;
+  const std::string path =
+      absolute_run_path(name, absolute_run_path(std::string(ag_suite_paths->get_suite_dir()))) + anchor;
   const platform::ui::Launch_result shown = platform::ui::launcher().open_with_viewer(path);
   if (!shown.started)
     platform::ui::prompter().report_error(agdesk_app_name, path + " could not be shown: " + shown.error);
 }
 
-bool agApp::CmOpenSimulation() { return open_file_of_type(global_options.last_simulation); }
-bool agApp::CmOpenRotation() { return open_file_of_type(global_options.last_rotation); }
-bool agApp::CmOpenCrop() { return open_file_of_type(global_options.last_crop); }
-bool agApp::CmOpenLocation() { return open_file_of_type(global_options.last_location); }
-bool agApp::CmOpenCropManagement() { return open_file_of_type(global_options.last_crop_management); }
-bool agApp::CmOpenSpecificManagement() { return open_file_of_type(global_options.last_specific_management); }
-bool agApp::CmOpenSoil() { return open_file_of_type(global_options.last_soil); }
-bool agApp::CmOpenReportFormat() { return open_file_of_type(global_options.last_format); }
-bool agApp::CmOpenBatch() { return open_file_of_type(global_options.Xlast_batch); }
-bool agApp::CmOpenArcAG() { return open_file_of_type(global_options.last_arcag); }
+bool agApp::CmOpenSimulation()
+{
+  return open_file_of_type(global_options.last_simulation);
+}
+bool agApp::CmOpenRotation()
+{
+  return open_file_of_type(global_options.last_rotation);
+}
+bool agApp::CmOpenCrop()
+{
+  return open_file_of_type(global_options.last_crop);
+}
+bool agApp::CmOpenLocation()
+{
+  return open_file_of_type(global_options.last_location);
+}
+bool agApp::CmOpenCropManagement()
+{
+  return open_file_of_type(global_options.last_crop_management);
+}
+bool agApp::CmOpenSpecificManagement()
+{
+  return open_file_of_type(global_options.last_specific_management);
+}
+bool agApp::CmOpenSoil()
+{
+  return open_file_of_type(global_options.last_soil);
+}
+bool agApp::CmOpenReportFormat()
+{
+  return open_file_of_type(global_options.last_format);
+}
+bool agApp::CmOpenBatch()
+{
+  return open_file_of_type(global_options.Xlast_batch);
+}
+bool agApp::CmOpenArcAG()
+{
+  return open_file_of_type(global_options.last_arcag);
+}
 
-void agApp::Cm_agrotope_manual() { display_help(agrotope_manual_page); }
-void agApp::Cm_arcag_manual() { display_help(arcag_manual_page); }
-void agApp::Cm_watershed_manual() { display_help(watershed_manual_page); }
-void agApp::Cm_nimbrel_manual() { display_help(nimbrel_manual_page); }
+void agApp::Cm_agrotope_manual()
+{
+  display_help(agrotope_manual_page);
+}
+void agApp::Cm_arcag_manual()
+{
+  display_help(arcag_manual_page);
+}
+void agApp::Cm_watershed_manual()
+{
+  display_help(watershed_manual_page);
+}
+void agApp::Cm_nimbrel_manual()
+{
+  display_help(nimbrel_manual_page);
+}
 
 void agApp::CmSampleTutorial()
 {

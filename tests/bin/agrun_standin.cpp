@@ -180,11 +180,13 @@ int main(int argc, char** argv)
                      {day_code, {true, double(day.get_DOY())}},
                      {irrigation_code, {false, irrigation}}});
   }
-  for (int year = simulation.starting_date.get_year(); year <= simulation.ending_date.get_year() &&
-                                                       year - simulation.starting_date.get_year() < most_days / 365;
+  for (int year = simulation.starting_date.get_year();
+       year <= simulation.ending_date.get_year() &&
+       year - simulation.starting_date.get_year() < most_days / 365;
        ++year) {
     annual.push_back({{year_code, {true, double(year)}}});
-    harvest.push_back({{harvest_year_code, {false, double(year)}}, {planting_year_code, {false, double(year)}}});
+    harvest.push_back(
+        {{harvest_year_code, {false, double(year)}}, {planting_year_code, {false, double(year)}}});
   }
 
   const int id = simulation.ID;
@@ -193,19 +195,21 @@ int main(int argc, char** argv)
   if (older) {
     const std::string xld = without_extension(simulation_path) + ".XLD";
     written = copied_sheet ? copy_file(copied_sheet, xld)
-                                       : write_sheet(xld, "daily", format.DLY_options, daily, id);
+                           : write_sheet(xld, "daily", format.DLY_options, daily, id);
     if (id >= 0) {
       ::mkdir("results", 0777);
-      written = write_sheet("results/" + std::to_string(id) + ".xly", "annual", format.YLY_options, annual, id) &&
-                written;
-      written = write_sheet("results/" + std::to_string(id) + ".xlH", "harvest", format.HRV_options, harvest, id) &&
-                written;
+      written =
+          write_sheet("results/" + std::to_string(id) + ".xly", "annual", format.YLY_options, annual, id) &&
+          written;
+      written =
+          write_sheet("results/" + std::to_string(id) + ".xlH", "harvest", format.HRV_options, harvest, id) &&
+          written;
     }
   } else {
     const std::string output = without_extension(simulation_path);
     ::mkdir(output.c_str(), 0777);
     written = copied_sheet ? copy_file(copied_sheet, output + "/daily.xls")
-                                       : write_sheet(output + "/daily.xls", "daily", format.DLY_options, daily, id);
+                           : write_sheet(output + "/daily.xls", "daily", format.DLY_options, daily, id);
     written = write_sheet(output + "/annual.xls", "annual", format.YLY_options, annual, id) && written;
     written = write_sheet(output + "/harvest.xls", "harvest", format.HRV_options, harvest, id) && written;
     std::ofstream recorded(output + "/recorded.qwd", std::ios::binary | std::ios::trunc);

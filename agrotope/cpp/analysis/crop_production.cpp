@@ -69,11 +69,11 @@ bool is_crop_production_generated_name(const std::string& file_name)
   return false;
 }
 
-crop_production_function_simulation::crop_production_function_simulation(const std::string& i_simulation_filename,
-                                                                         const std::string& i_format_filename)
+crop_production_function_simulation::crop_production_function_simulation(
+    const std::string& i_simulation_filename, const std::string& i_format_filename)
     : simulation_filename(absolute_run_path(i_simulation_filename)),
-      format_filename(absolute_run_path(i_format_filename,
-                                        simulation_filename.substr(0, simulation_filename.rfind('/'))))
+      format_filename(
+          absolute_run_path(i_format_filename, simulation_filename.substr(0, simulation_filename.rfind('/'))))
 {
   WREN::VV_file format(format_filename);
   format_read = !format_filename.empty() && format.get(fmt_file);
@@ -121,8 +121,8 @@ bool crop_production_function_simulation::collect_automatic_irrigation(const std
       current_row = row;
       year_seen = day_seen = irrigation_seen = false;
     }
-    const double value = kind == WREN::type_integer ? static_cast<double>(sheet.get_int_value())
-                                                    : sheet.get_float_value();
+    const double value =
+        kind == WREN::type_integer ? static_cast<double>(sheet.get_int_value()) : sheet.get_float_value();
     const std::uint32_t variable = fmt_file.DLY_options.sel_var_code[column + 1];
     if (variable == CPF_year_code && std::isfinite(value)) {
       year = static_cast<int>(std::trunc(value));
@@ -137,19 +137,22 @@ bool crop_production_function_simulation::collect_automatic_irrigation(const std
     if (year_seen && day_seen && irrigation_seen) {
       year_seen = day_seen = irrigation_seen = false;
       const bool plausible_date = year >= 0 && year <= 9999 && day >= 1 && day <= 366;
-      if (plausible_date && std::fabs(amount) >= 0.00001f) irrig_event_list.push_back({year * 1000 + day, amount});
+      if (plausible_date && std::fabs(amount) >= 0.00001f)
+        irrig_event_list.push_back({year * 1000 + day, amount});
     }
   }
   return true;
 }
 
-std::string crop_production_function_simulation::create_simulation(std::uint8_t percent, const std::string& folder,
-                                                                    std::string& problem)
+std::string crop_production_function_simulation::create_simulation(std::uint8_t percent,
+                                                                   const std::string& folder,
+                                                                   std::string& problem)
 {
   Simulation_parameters simulation;
   WREN::VV_file base(simulation_filename);
   if (!base.get(simulation)) {
-    problem = base.error().empty() ? simulation_filename + ": the simulation could not be read" : base.error();
+    problem =
+        base.error().empty() ? simulation_filename + ": the simulation could not be read" : base.error();
     return {};
   }
   qualify_selected_filename(simulation.rotation_filename, WREN::Directory_name(folder));
@@ -208,9 +211,11 @@ bool crop_production_function_simulation::run(agApp& app)
       base_read && is_selected_filename(base.management_filename.get()) ? base.management_filename.get() : "";
   for (const std::string& name : {simulation_filename, management})
     if (!name.empty() && is_crop_production_generated_name(name)) {
-      prompter.report_error(analysis_caption,
-                            name + ": the analysis writes files of this name (\"0.sim\" to \"150.sim\", \"0.MGS\" to "
-                                   "\"150.MGS\"); give the base simulation and its management file other names.");
+      prompter.report_error(
+          analysis_caption,
+          name +
+              ": the analysis writes files of this name (\"0.sim\" to \"150.sim\", \"0.MGS\" to "
+              "\"150.MGS\"); give the base simulation and its management file other names.");
       return false;
     }
   if (!base_read) {
@@ -235,11 +240,13 @@ bool crop_production_function_simulation::run(agApp& app)
     older.set_ext("XLD");
     daily = platform::resolve_path(older.get());
   } else {
-    daily = platform::resolve_path(simulation_output_folder(WREN::File_name(simulation_filename)) + "/daily.xls");
+    daily =
+        platform::resolve_path(simulation_output_folder(WREN::File_name(simulation_filename)) + "/daily.xls");
   }
   if (!is_file(daily)) {
-    prompter.report_error(analysis_caption,
-                          daily + ": the daily spreadsheet of the base run is missing; no scaled run is made.");
+    prompter.report_error(
+        analysis_caption,
+        daily + ": the daily spreadsheet of the base run is missing; no scaled run is made.");
     return false;
   }
   std::string problem;

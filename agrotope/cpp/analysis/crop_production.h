@@ -37,7 +37,8 @@ class crop_production_function_simulation {
  public:
   // Reads the report format at once; a format that cannot be read leaves the defaults
   // (and the analysis stops at its check).
-  crop_production_function_simulation(const std::string& simulation_filename, const std::string& format_filename);
+  crop_production_function_simulation(const std::string& simulation_filename,
+                                      const std::string& format_filename);
 
   // The whole analysis, with the base simulation and format that global_options'
   // `last_simulation` and `last_format` name. `batch_run` is raised for its runs and put

@@ -72,7 +72,8 @@ class CropProduction : public ::testing::Test {
     write_daily_sheet(project.tree.path("daily fixture.xls"), {"plain", false, false});
     ::setenv("AGRUN_DAILY_SHEET", project.tree.path("daily fixture.xls").c_str(), 1);
   }
-  bool run_analysis(const std::string& simulation = "maize.SIM", const std::string& format = "formats\\std.FMT")
+  bool run_analysis(const std::string& simulation = "maize.SIM",
+                    const std::string& format = "formats\\std.FMT")
   {
     crop_production_function_simulation analysis(project.sims(simulation), project.sims(format));
     return analysis.run(project.app);
@@ -129,9 +130,9 @@ TEST_F(CropProduction, SixteenScaledRunsCarryTheAutomaticIrrigations)
 
 TEST_F(CropProduction, EveryFormOfTheDailySheetGivesTheSameEvents)
 {
-  for (const Sheet_form& form : {Sheet_form{"plain", false, false}, Sheet_form{"record between rows", true, false},
-                                 Sheet_form{"integer irrigations", false, true},
-                                 Sheet_form{"both", true, true}}) {
+  for (const Sheet_form& form :
+       {Sheet_form{"plain", false, false}, Sheet_form{"record between rows", true, false},
+        Sheet_form{"integer irrigations", false, true}, Sheet_form{"both", true, true}}) {
     SCOPED_TRACE(form.name);
     write_daily_sheet(project.tree.path("form.xls"), form);
     crop_production_function_simulation analysis(project.sims("maize.SIM"), project.sims("formats/std.FMT"));
@@ -170,7 +171,8 @@ TEST_F(CropProduction, ABaseWithAGeneratedNameIsRefusedBeforeAnythingIsDeleted)
     project.prompter = platform::ui::Fake_prompter();
     EXPECT_FALSE(run_analysis(simulation));
     ASSERT_EQ(project.prompter.calls().size(), 1u);
-    EXPECT_NE(project.prompter.calls()[0].text.find("the analysis writes files of this name"), std::string::npos);
+    EXPECT_NE(project.prompter.calls()[0].text.find("the analysis writes files of this name"),
+              std::string::npos);
     EXPECT_FALSE(global_options.batch_run);
   }
   EXPECT_EQ(project.tree.read("my sims/50.sim"), base);
@@ -193,8 +195,9 @@ TEST_F(CropProduction, AFormatWithoutIrrigationOrAMissingDailySheetStopsBeforeTh
   project.prompter = platform::ui::Fake_prompter();
   EXPECT_FALSE(run_analysis());
   ASSERT_EQ(project.prompter.calls().size(), 1u);
-  EXPECT_NE(project.prompter.calls()[0].text.find(project.sims("maize/daily.xls") + ": the daily spreadsheet"),
-            std::string::npos);
+  EXPECT_NE(
+      project.prompter.calls()[0].text.find(project.sims("maize/daily.xls") + ": the daily spreadsheet"),
+      std::string::npos);
   EXPECT_EQ(project.starts().size(), 1u);
   EXPECT_FALSE(project.exists("0.sim"));
   EXPECT_FALSE(global_options.batch_run);

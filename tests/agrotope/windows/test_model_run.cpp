@@ -36,10 +36,12 @@ TEST_F(ModelRun, FirstRunStartsTheModelInTheSimulationsFolderAndFindsItsOutputs)
   EXPECT_TRUE(project.prompter.calls().empty());
   const auto starts = project.starts();
   ASSERT_EQ(starts.size(), 1u);
-  EXPECT_EQ(starts[0], (std::vector<std::string>{project.sims(), Model_run_project::model(),
-                                                 project.sims("maize.SIM"), project.sims("formats/std.FMT")}));
+  EXPECT_EQ(starts[0],
+            (std::vector<std::string>{project.sims(), Model_run_project::model(), project.sims("maize.SIM"),
+                                      project.sims("formats/std.FMT")}));
   EXPECT_TRUE(project.exists("AGROTOPE.INI"));
-  for (const char* output : {"maize/daily.xls", "maize/annual.xls", "maize/harvest.xls", "maize/recorded.qwd"})
+  for (const char* output :
+       {"maize/daily.xls", "maize/annual.xls", "maize/harvest.xls", "maize/recorded.qwd"})
     EXPECT_TRUE(project.exists(output)) << output;
   EXPECT_TRUE(project.app.last_model_run().succeeded());
   // Later relative names resolve in the simulation's folder.
