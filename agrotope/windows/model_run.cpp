@@ -128,15 +128,15 @@ bool agApp::sim_rerun()
   const std::string folder = simulation.substr(0, simulation.rfind('/')).empty()
                                  ? std::string("/")
                                  : simulation.substr(0, simulation.rfind('/'));
-  const std::string moved = platform::change_working_folder(folder);
-  if (!moved.empty()) {
-    prompter.report_error(agdesk_app_name, moved);
-    return false;
-  }
-
+  // Refused before anything changes, the working folder included.
   const std::string refusal = output_folder_refusal(simulation, output, folder);
   if (!refusal.empty()) {
     prompter.report_error(agdesk_app_name, refusal);
+    return false;
+  }
+  const std::string moved = platform::change_working_folder(folder);
+  if (!moved.empty()) {
+    prompter.report_error(agdesk_app_name, moved);
     return false;
   }
   std::string problem_files;
