@@ -124,8 +124,8 @@ class VV_file_document : public platform::gui::Hosted_document {
   // After open() read the file: what the reader left out or changed, for the user; one
   // line each, shown as a warning. The base has nothing.
   virtual std::vector<std::string> read_problems() const { return {}; }
-  // After the view's form is made and set up (the views record their file as the last
-  // one used of their kind here).
+  // After the view's form is made, before it is set up (the views record their file as the
+  // last one used of their kind here, and move the working folder).
   virtual void view_created() {}
   // The view's window goes (the record's owner calls it before the record goes).
   void close_view();
