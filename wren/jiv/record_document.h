@@ -17,7 +17,13 @@
 //     void write_report() override { ... }                   // optional
 //   };
 //
-// and its factory makes the document and keeps it only when open() agrees.
+// and its factory makes the document and keeps it only when open() agrees (the main
+// program's editors use open_editor_document, agrotope/windows/editors/editor_document.h).
+//
+// The view: create_view() makes a window in the host's window that owns the form, hosted
+// as a panel; the form goes (controls first) with that window. The form's OK and Cancel
+// ask the host to close the window (close_requested), and the host's close asks
+// can_close(); its "Save as" button runs save_as().
 //
 // The rules every document keeps:
 // - A file that does not exist opens with the record's defaults; a file that exists but
