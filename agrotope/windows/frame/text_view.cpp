@@ -106,6 +106,7 @@ wxWindow* Text_view_document::create_view(wxWindow* parent)
                            wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE | wxTE_NOHIDESEL | wxHSCROLL);
   control->SetFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE));
   control->SetModified(false);
+  control->SetInsertionPoint(0);
   loaded.clear();
   loaded.shrink_to_fit();
 
