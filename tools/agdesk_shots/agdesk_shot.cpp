@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "agrotope/cpp/options.h"
 #include "agrotope/cpp/suite_paths.h"
 #include "agrotope/windows/app.h"
 #include "agrotope/windows/frame/commands.h"
 #include "agrotope/windows/frame/main_frame.h"
 #include "agrotope/windows/frame/options_about.h"
-#include "agrotope/cpp/options.h"
 #include "agrotope/windows/frame/print_view.h"
 #include "platform/gui/app.h"
 #include "platform/os/registry_store.h"
@@ -45,8 +45,8 @@ Document_templates templates;
 void shoot(wxWindow& window, const std::string& name)
 {
   const wxRect r = window.GetScreenRect();
-  std::cout << "shot " << folder << "/" << name << " " << r.x << " " << r.y << " " << r.width << " " << r.height
-            << std::endl;
+  std::cout << "shot " << folder << "/" << name << " " << r.x << " " << r.y << " " << r.width << " "
+            << r.height << std::endl;
 }
 
 class Shot_app : public platform::gui::Window_app {

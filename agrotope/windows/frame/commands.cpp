@@ -41,7 +41,8 @@ const Menu_item menu_items[] = {
 
     {"&Simulation", cmd::options, "&Options", "Simulation run options"},
     {nullptr, cmd::run_simulation, "&Run simulation", ""},
-    {nullptr, cmd::rerun_simulation, "R&erun simulation", "Run the last simulation with the last report format"},
+    {nullptr, cmd::rerun_simulation, "R&erun simulation",
+     "Run the last simulation with the last report format"},
     {nullptr, cmd::open_output_folder, "Open output &directory", "Start Windows explorer"},
     {nullptr, cmd::define_report_format, "Define &report format", "Report format editor"},
     {nullptr, cmd::select_graph_variables, "Select &graph variables", "Graph variable selection"},
@@ -76,15 +77,45 @@ const Accelerator accelerators[] = {
     {wxACCEL_ALT, WXK_BACK, cmd::undo},      {wxACCEL_NORMAL, WXK_F3, cmd::find_next},
 };
 
-const int first_bar[] = {cmd::file_new, cmd::file_open, cmd::file_save, cmd::file_save_as, 0,
-                         cmd::cut,      cmd::copy,      cmd::paste,     0,                 cmd::undo,
-                         0,             cmd::find,      cmd::find_next, 0,                 cmd::print,
-                         cmd::print_preview, 0,         cmd::open_output_folder};
+const int first_bar[] = {cmd::file_new,
+                         cmd::file_open,
+                         cmd::file_save,
+                         cmd::file_save_as,
+                         0,
+                         cmd::cut,
+                         cmd::copy,
+                         cmd::paste,
+                         0,
+                         cmd::undo,
+                         0,
+                         cmd::find,
+                         cmd::find_next,
+                         0,
+                         cmd::print,
+                         cmd::print_preview,
+                         0,
+                         cmd::open_output_folder};
 
-const int second_bar[] = {cmd::open_batch, 0, cmd::open_simulation, cmd::open_rotation, 0, cmd::open_crop, 0,
-                          cmd::open_relative_management, cmd::open_fixed_management, 0, cmd::open_location, 0,
-                          cmd::open_soil, 0, cmd::define_report_format, 0, cmd::arcag_cooperator,
-                          cmd::watershed_wizard, 0, cmd::nimbrel};
+const int second_bar[] = {cmd::open_batch,
+                          0,
+                          cmd::open_simulation,
+                          cmd::open_rotation,
+                          0,
+                          cmd::open_crop,
+                          0,
+                          cmd::open_relative_management,
+                          cmd::open_fixed_management,
+                          0,
+                          cmd::open_location,
+                          0,
+                          cmd::open_soil,
+                          0,
+                          cmd::define_report_format,
+                          0,
+                          cmd::arcag_cooperator,
+                          cmd::watershed_wizard,
+                          0,
+                          cmd::nimbrel};
 
 }  // namespace
 

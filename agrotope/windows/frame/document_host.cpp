@@ -187,7 +187,8 @@ void Document_host::retitle(Hosted_view& view)
 {
   const int index = tabs.GetPageIndex(view.page);
   if (index != wxNOT_FOUND)
-    tabs.SetPageText(static_cast<std::size_t>(index), platform::gui::to_wx(file_name_part(view.hosted().path())));
+    tabs.SetPageText(static_cast<std::size_t>(index),
+                     platform::gui::to_wx(file_name_part(view.hosted().path())));
 }
 
 std::size_t Document_host::child_count() const

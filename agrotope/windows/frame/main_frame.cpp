@@ -71,8 +71,8 @@ Main_frame::Main_frame(Document_templates& templates, agApp& app, std::string re
   auto* column = new wxBoxSizer(wxVERTICAL);
   build_tool_bars(root, column);
   tabs = new wxAuiNotebook(root, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                           wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_CLOSE_ON_ACTIVE_TAB |
-                               wxAUI_NB_WINDOWLIST_BUTTON);
+                           wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
+                               wxAUI_NB_CLOSE_ON_ACTIVE_TAB | wxAUI_NB_WINDOWLIST_BUTTON);
   tabs->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE));
   column->Add(tabs, 1, wxEXPAND);
   root->SetSizer(column);
@@ -80,13 +80,16 @@ Main_frame::Main_frame(Document_templates& templates, agApp& app, std::string re
 
   host = std::make_unique<Document_host>(*tabs);
   host->plug_into(templates);
-  host->file_opened = [this](const std::string& path) { recent.AddFileToHistory(platform::gui::to_wx(path)); };
+  host->file_opened = [this](const std::string& path) {
+    recent.AddFileToHistory(platform::gui::to_wx(path));
+  };
 
   const auto has_child = [this] { return host->child_count() > 0; };
   own[cmd::file_new] = {[this] { new_file(); }, {}};
   own[cmd::file_open] = {[this] { open_file(); }, {}};
   own[cmd::file_close] = {[this] {
-                            if (host->active_index() >= 0) host->close_child(static_cast<std::size_t>(host->active_index()));
+                            if (host->active_index() >= 0)
+                              host->close_child(static_cast<std::size_t>(host->active_index()));
                           },
                           has_child};
   own[cmd::file_save] = {[this] {
@@ -210,7 +213,8 @@ bool Main_frame::command_enabled(int id)
   if (wxWindow* view = host->active_view()) {
     wxUpdateUIEvent asked(id);
     asked.SetEventObject(this);
-    if (view->GetEventHandler()->ProcessEventLocally(asked) && asked.GetSetEnabled()) return asked.GetEnabled();
+    if (view->GetEventHandler()->ProcessEventLocally(asked) && asked.GetSetEnabled())
+      return asked.GetEnabled();
   }
   if (auto it = own.find(id); it != own.end()) return !it->second.enabled || it->second.enabled();
   return outside.count(id) > 0;
@@ -288,7 +292,8 @@ void Main_frame::save_recent_files()
   (void)WREN::File_name(recent_ini).get_path(true).create();
   wxFileConfig config("agdesk", "", platform::gui::to_wx(recent_ini), "", wxCONFIG_USE_LOCAL_FILE);
   recent.Save(config);
-  if (!config.Flush()) platform::ui::prompter().warn("Recent files", recent_ini + ": the recent-file list could not be written");
+  if (!config.Flush())
+    platform::ui::prompter().warn("Recent files", recent_ini + ": the recent-file list could not be written");
 }
 
 bool Main_frame::close_all()
@@ -317,7 +322,8 @@ void Main_frame::open_file()
   const platform::ui::File_choice choice = platform::ui::prompter().choose_files(request);
   if (!choice.chosen()) return;
   const std::string path = choice.path();
-  if (const std::optional<Document_kind> kind = templates.match(path)) templates.set_folder(*kind, folder_of(path));
+  if (const std::optional<Document_kind> kind = templates.match(path))
+    templates.set_folder(*kind, folder_of(path));
   templates.open(path);
 }
 
@@ -381,8 +387,8 @@ void Main_frame::preview_active()
   }
 }
 
-Main_frame* open_main_window(Document_templates& templates, agApp& app, const Agdesk_command_line& command_line,
-                             const std::string& recent_ini)
+Main_frame* open_main_window(Document_templates& templates, agApp& app,
+                             const Agdesk_command_line& command_line, const std::string& recent_ini)
 {
   auto* frame = new Main_frame(templates, app, recent_ini);
   frame->Show();

@@ -97,7 +97,7 @@ class Main_frame : public wxFrame {
 
 // The main window as the program opens it: shown, then the About box when the program was
 // started without arguments, then the command line's file and registry entries.
-Main_frame* open_main_window(Document_templates& templates, agApp& app, const Agdesk_command_line& command_line,
-                             const std::string& recent_ini);
+Main_frame* open_main_window(Document_templates& templates, agApp& app,
+                             const Agdesk_command_line& command_line, const std::string& recent_ini);
 
 }  // namespace agdesk

@@ -38,18 +38,18 @@ constexpr Template_item about_items[] = {
     {about_id::picture, Control_kind::owner_drawn, 0, "", 8, 8, 24, 24, 0},
     {no_id, Control_kind::static_text, 0, "Agrotope for Windows", 40, 8, 160, 10, 0},
     {about_id::release_line, Control_kind::static_text, 0, release_line_text, 40, 22, 160, 10, 0},
-    {no_id, Control_kind::static_text, 0, "The crop simulation suite: parameter editors, model runs and their outputs.",
-     40, 38, 160, 18, 0},
+    {no_id, Control_kind::static_text, 0,
+     "The crop simulation suite: parameter editors, model runs and their outputs.", 40, 38, 160, 18, 0},
     {no_id, Control_kind::static_text, 0, "Made by the Agrotope developers.", 40, 60, 160, 10, 0},
     {1, Control_kind::push_button, 0, "OK", 150, 76, 50, 15, 0},
 };
 constexpr Dialog_template about_template{about_id::dialog, "About agdesk", 208, 98, about_items};
 
 const JIV_dialog_layout LO_option_dialog = {options_id::dialog, 0, 0, 0, 0, "", "simmenu.htm#options", 0};
-const JIV_static_layout_translating LO_simulation_model_label = {
-    options_id::model_label, 0, 0, 0, 0, 0, 831, "simmenu.htm#options", 0, 0};
-const JIV_static_layout_translating LO_language_label = {
-    options_id::language_label, 0, 0, 0, 0, 0, 828, "simmenu.htm#options", 0, 0};
+const JIV_static_layout_translating LO_simulation_model_label = {options_id::model_label, 0, 0, 0, 0, 0, 831,
+                                                                 "simmenu.htm#options",   0, 0};
+const JIV_static_layout_translating LO_language_label = {options_id::language_label, 0, 0, 0, 0, 0, 828,
+                                                         "simmenu.htm#options",      0, 0};
 const JIV_static_layout_translating LO_simulation_model_button = {
     options_id::model_button, 0, 0, 0, 0, 0, 831, "simmenu.htm#options", 0x20000008, 0};
 const JIV_dialog_layout LO_about_dialog = {about_id::dialog, 0, 0, 0, 0, "", nullptr, 0};
@@ -68,9 +68,8 @@ OptionDialog::OptionDialog(Agrotope_option_data& options, wxWindow* parent)
   new JIV_label(this, LO_simulation_model_label);
   new JIV_label(this, LO_language_label);
   new JIV_file_button(options.preferred_simulation_model, this, LO_simulation_model_button);
-  languages = dynamic_cast<wxChoice*>(
-      take_control(JIV_layout(options_id::language_list, 0, 0, 0, 0, 0, "", nullptr, 0, 0),
-                   {Control_kind::combo_box}));
+  languages = dynamic_cast<wxChoice*>(take_control(
+      JIV_layout(options_id::language_list, 0, 0, 0, 0, 0, "", nullptr, 0, 0), {Control_kind::combo_box}));
   centered = true;
 }
 
@@ -85,7 +84,8 @@ void OptionDialog::SetupWindow()
 
 void OptionDialog::GetOptions()
 {
-  const std::string text = languages ? platform::gui::from_wx(languages->GetStringSelection()) : std::string();
+  const std::string text =
+      languages ? platform::gui::from_wx(languages->GetStringSelection()) : std::string();
   if (choose_language(options, text))
     platform::ui::prompter().inform(language_restart_caption, language_restart_text);
 }

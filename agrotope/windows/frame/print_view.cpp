@@ -27,9 +27,8 @@ constexpr int margin_points = 36;
 wxSize paper_size_pixels(const wxPrintData& paper, int dpi)
 {
   wxSize mm(210, 297);
-  if (const wxPrintPaperType* type = wxThePrintPaperDatabase
-                                         ? wxThePrintPaperDatabase->FindPaperType(paper.GetPaperId())
-                                         : nullptr)
+  if (const wxPrintPaperType* type =
+          wxThePrintPaperDatabase ? wxThePrintPaperDatabase->FindPaperType(paper.GetPaperId()) : nullptr)
     mm = wxSize(type->GetWidth() / 10, type->GetHeight() / 10);
   else if (paper.GetPaperSize().x > 0 && paper.GetPaperSize().y > 0)
     mm = paper.GetPaperSize();
@@ -110,8 +109,9 @@ bool Lines_printout::OnPrintPage(int page)
   return true;
 }
 
-Print_preview_window::Print_preview_window(wxWindow* parent, const wxString& title, std::vector<std::string> lines,
-                                           const wxPrintData& paper, std::function<void()> print)
+Print_preview_window::Print_preview_window(wxWindow* parent, const wxString& title,
+                                           std::vector<std::string> lines, const wxPrintData& paper,
+                                           std::function<void()> print)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(900, 700),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX),
       layout(std::make_unique<Lines_printout>(std::move(lines), "Print Preview")),
@@ -128,7 +128,8 @@ Print_preview_window::Print_preview_window(wxWindow* parent, const wxString& tit
     layout->SetPPIScreen(preview_dpi, preview_dpi);
     layout->SetPageSizePixels(paper_pixels.x, paper_pixels.y);
     layout->SetPaperRectPixels(wxRect(paper_pixels));
-    layout->SetPageSizeMM(paper_pixels.x * 254 / (preview_dpi * 10), paper_pixels.y * 254 / (preview_dpi * 10));
+    layout->SetPageSizeMM(paper_pixels.x * 254 / (preview_dpi * 10),
+                          paper_pixels.y * 254 / (preview_dpi * 10));
     layout->OnPreparePrinting();
     layout->SetDC(nullptr);
   }
@@ -136,12 +137,14 @@ Print_preview_window::Print_preview_window(wxWindow* parent, const wxString& tit
 
   SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE));
   auto* column = new wxBoxSizer(wxVERTICAL);
-  bar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT);
-  bar->AddTool(cmd::preview_previous, "Previous", command_picture(cmd::preview_previous, 24), "Previous page");
+  bar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                      wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT);
+  bar->AddTool(cmd::preview_previous, "Previous", command_picture(cmd::preview_previous, 24),
+               "Previous page");
   bar->AddTool(cmd::preview_next, "Next", command_picture(cmd::preview_next, 24), "Next page");
   bar->AddSeparator();
-  bar->AddRadioTool(cmd::preview_one_page, "One page", command_picture(cmd::preview_one_page, 24), wxNullBitmap,
-                    "One page");
+  bar->AddRadioTool(cmd::preview_one_page, "One page", command_picture(cmd::preview_one_page, 24),
+                    wxNullBitmap, "One page");
   bar->AddRadioTool(cmd::preview_two_pages, "Two pages", command_picture(cmd::preview_two_pages, 24),
                     wxNullBitmap, "Two pages");
   bar->AddSeparator();

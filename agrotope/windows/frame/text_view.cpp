@@ -113,13 +113,19 @@ wxWindow* Text_view_document::create_view(wxWindow* parent)
   // The commands this view answers while it is the active child; the frame hands them over.
   wxTextCtrl* t = control;
   auto on = [t](int id, auto action, auto enabled) {
-    t->Bind(wxEVT_MENU, [action](wxCommandEvent&) { action(); }, id);
-    t->Bind(wxEVT_UPDATE_UI, [enabled](wxUpdateUIEvent& e) { e.Enable(enabled()); }, id);
+    t->Bind(
+        wxEVT_MENU, [action](wxCommandEvent&) { action(); }, id);
+    t->Bind(
+        wxEVT_UPDATE_UI, [enabled](wxUpdateUIEvent& e) { e.Enable(enabled()); }, id);
   };
-  on(cmd::cut, [t] { t->Cut(); }, [t] { return t->CanCut(); });
-  on(cmd::copy, [t] { t->Copy(); }, [t] { return t->CanCopy(); });
-  on(cmd::paste, [t] { t->Paste(); }, [t] { return t->CanPaste(); });
-  on(cmd::clear_all, [t] { t->Clear(); }, [t] { return t->IsEditable() && !t->IsEmpty(); });
+  on(
+      cmd::cut, [t] { t->Cut(); }, [t] { return t->CanCut(); });
+  on(
+      cmd::copy, [t] { t->Copy(); }, [t] { return t->CanCopy(); });
+  on(
+      cmd::paste, [t] { t->Paste(); }, [t] { return t->CanPaste(); });
+  on(
+      cmd::clear_all, [t] { t->Clear(); }, [t] { return t->IsEditable() && !t->IsEmpty(); });
   on(
       cmd::delete_selection, [t] { t->RemoveSelection(); },
       [t] {
@@ -127,8 +133,10 @@ wxWindow* Text_view_document::create_view(wxWindow* parent)
         t->GetSelection(&from, &to);
         return t->IsEditable() && from != to;
       });
-  on(cmd::find, [this] { find(); }, [] { return true; });
-  on(cmd::find_next, [this] { find_again(); }, [] { return true; });
+  on(
+      cmd::find, [this] { find(); }, [] { return true; });
+  on(
+      cmd::find_next, [this] { find_again(); }, [] { return true; });
   return control;
 }
 
@@ -176,8 +184,7 @@ bool Text_view_document::save()
 bool Text_view_document::save_as()
 {
   platform::ui::File_request request(platform::ui::File_mode::save_as, "Save As", folder_of(file),
-                                     file.empty() ? std::string("noname.txt") : name_of(file),
-                                     "All Files|*");
+                                     file.empty() ? std::string("noname.txt") : name_of(file), "All Files|*");
   request.confirm_overwrite = true;
   const platform::ui::File_choice choice = platform::ui::prompter().choose_files(request);
   if (!choice.chosen()) return false;
@@ -192,9 +199,9 @@ bool Text_view_document::can_close()
 {
   if (!is_modified()) return true;
   const std::string name = file.empty() ? std::string("the new document") : file;
-  const platform::ui::Answer answer = platform::ui::prompter().ask(
-      platform::ui::Question("Close", "Save the changes to " + name + "?", platform::ui::Buttons::yes_no_cancel,
-                             platform::ui::Icon::question, platform::ui::Answer::yes));
+  const platform::ui::Answer answer = platform::ui::prompter().ask(platform::ui::Question(
+      "Close", "Save the changes to " + name + "?", platform::ui::Buttons::yes_no_cancel,
+      platform::ui::Icon::question, platform::ui::Answer::yes));
   if (answer == platform::ui::Answer::cancel) return false;
   if (answer == platform::ui::Answer::yes) return save();
   return true;

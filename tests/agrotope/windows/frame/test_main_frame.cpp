@@ -69,8 +69,8 @@ class MainWindow : public ::testing::Test {
   {
     std::vector<const char*> argv{"agdesk"};
     for (const std::string& w : words) argv.push_back(w.c_str());
-    started = start_up_shell(tree.path("suite/agrotope"), static_cast<int>(argv.size()), argv.data(), templates,
-                             out, err);
+    started = start_up_shell(tree.path("suite/agrotope"), static_cast<int>(argv.size()), argv.data(),
+                             templates, out, err);
     ASSERT_FALSE(started.exit_status);
     gui_test::Playing_user user([this](wxDialog& dialog) { return record(dialog); });
     frame = agdesk::open_main_window(templates, app, started.command_line, recent_ini());
@@ -78,7 +78,8 @@ class MainWindow : public ::testing::Test {
   int record(wxDialog& dialog)
   {
     dialogs.push_back(platform::gui::from_wx(dialog.GetTitle()));
-    if (auto* line = dynamic_cast<wxStaticText*>(dialog.FindWindow(platform::gui::wx_id_of(agdesk::about_id::release_line))))
+    if (auto* line = dynamic_cast<wxStaticText*>(
+            dialog.FindWindow(platform::gui::wx_id_of(agdesk::about_id::release_line))))
       about_lines.push_back(platform::gui::from_wx(line->GetLabel()));
     return static_cast<int>(wxID_CANCEL);
   }
@@ -149,8 +150,9 @@ TEST_F(MainWindow, EachFileOpensUnderTheTemplateItsExtensionNames)
   const struct {
     const char* name;
     Document_kind kind;
-  } cases[] = {
-      {"c.sim", Document_kind::simulation}, {"soil.Sil", Document_kind::soil}, {"b.txt", Document_kind::all_files}};
+  } cases[] = {{"c.sim", Document_kind::simulation},
+               {"soil.Sil", Document_kind::soil},
+               {"b.txt", Document_kind::all_files}};
   std::vector<std::string> paths;
   for (const auto& c : cases) paths.push_back(file(c.name, "x\n"));
   app.AddFiles(paths);
@@ -165,7 +167,8 @@ TEST_F(MainWindow, DroppedFilesOpenAsChildrenInDropOrder)
 {
   start({"-Automation"});
   wxArrayString dropped;
-  for (const char* name : {"zeta.txt", "alpha.LOC", "mid.txt"}) dropped.Add(file(std::string("drop/") + name, "x\n"));
+  for (const char* name : {"zeta.txt", "alpha.LOC", "mid.txt"})
+    dropped.Add(file(std::string("drop/") + name, "x\n"));
   dropped.Add(tree.path("drop/missing.txt"));  // passed over with its reason
   gui_test::Scripted_ui ui;
   ui.prompter.expect_messages(1);
@@ -190,7 +193,8 @@ TEST_F(MainWindow, CommandsNoWindowHandlesShowDisabled)
   for (int id : {cmd::file_open, cmd::options, cmd::about, cmd::exit}) EXPECT_TRUE(menu_enabled(id)) << id;
 
   frame->documents().open(Document_kind::all_files, file("t.txt", "some text\n"), agdesk::open_text_view);
-  for (int id : {cmd::print, cmd::print_setup, cmd::print_preview, cmd::file_save, cmd::close_all, cmd::clear_all})
+  for (int id :
+       {cmd::print, cmd::print_setup, cmd::print_preview, cmd::file_save, cmd::close_all, cmd::clear_all})
     EXPECT_TRUE(menu_enabled(id)) << id;
   EXPECT_TRUE(tool_enabled(0, cmd::print));
   EXPECT_TRUE(tool_enabled(0, cmd::find));
@@ -213,7 +217,8 @@ TEST_F(MainWindow, CommandsNoWindowHandlesShowDisabled)
   EXPECT_EQ(runs, 1);
   // Every menu item carries its status-bar hint.
   EXPECT_EQ(frame->GetMenuBar()->GetHelpString(cmd::print), "Print this document");
-  EXPECT_EQ(frame->GetMenuBar()->GetHelpString(agdesk::toolkit_id(cmd::watershed_manual)), "Watershed manual");
+  EXPECT_EQ(frame->GetMenuBar()->GetHelpString(agdesk::toolkit_id(cmd::watershed_manual)),
+            "Watershed manual");
   EXPECT_EQ(frame->tool_bar(1)->GetToolLongHelp(cmd::open_soil), "Edit soil parameters");
 }
 
@@ -264,7 +269,8 @@ TEST_F(MainWindow, FindInATextViewFindsTheNextMatch)
 std::string long_line_file(std::string& long_line)
 {
   long_line.clear();
-  for (int w = 0; w < 40; ++w) long_line += (w ? " word" : "word") + std::string(w < 10 ? "0000" : "000") + std::to_string(w);
+  for (int w = 0; w < 40; ++w)
+    long_line += (w ? " word" : "word") + std::string(w < 10 ? "0000" : "000") + std::to_string(w);
   long_line += ".";
   std::string text;
   for (int i = 1; i <= 120; ++i) text += (i == 60 ? long_line : "line " + std::to_string(i)) + "\n";
@@ -343,7 +349,8 @@ TEST_F(MainWindow, OptionsTellALanguageChangeOnceAndStoreIt)
   global_options.language = "en";
   std::string choice;
   gui_test::Playing_user user([&](wxDialog& dialog) {
-    auto* list = dynamic_cast<wxChoice*>(dialog.FindWindow(platform::gui::wx_id_of(agdesk::options_id::language_list)));
+    auto* list = dynamic_cast<wxChoice*>(
+        dialog.FindWindow(platform::gui::wx_id_of(agdesk::options_id::language_list)));
     EXPECT_NE(list, nullptr);
     if (!list) return static_cast<int>(wxID_CANCEL);
     EXPECT_EQ(list->GetCount(), 5u);
