@@ -139,6 +139,18 @@ std::span<const Menu_item> main_menu()
   return menu_items;
 }
 
+bool is_frame_command(int id)
+{
+  if (id == 0) return false;
+  for (const Menu_item& item : menu_items)
+    if (item.id == id) return true;
+  for (int tool : first_bar)
+    if (tool == id) return true;
+  for (int tool : second_bar)
+    if (tool == id) return true;
+  return false;
+}
+
 const char* command_hint(int id)
 {
   for (const Menu_item& item : menu_items)

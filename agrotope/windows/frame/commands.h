@@ -76,6 +76,8 @@ struct Menu_item {
   const char* hint;
 };
 std::span<const Menu_item> main_menu();
+// True for the commands of the menu, the tool bars and the accelerators.
+bool is_frame_command(int id);
 // The hint of a command; empty when it has none.
 const char* command_hint(int id);
 

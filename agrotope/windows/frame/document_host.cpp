@@ -100,7 +100,13 @@ Document_host::Document_host(wxAuiNotebook& tabs) : tabs(tabs), docs(std::make_u
   tabs.Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, [this](wxAuiNotebookEvent& event) {
     event.Veto();
     const int index = event.GetSelection();
-    if (index >= 0) this->tabs.CallAfter([this, index] { close_child(static_cast<std::size_t>(index)); });
+    if (index < 0) return;
+    // Closed once the notebook has finished with its event; the tab may have moved by then.
+    wxWindow* page = this->tabs.GetPage(static_cast<std::size_t>(index));
+    this->tabs.CallAfter([this, page] {
+      const int now = this->tabs.GetPageIndex(page);
+      if (now != wxNOT_FOUND) close_child(static_cast<std::size_t>(now));
+    });
   });
 }
 

@@ -255,6 +255,11 @@ void Main_frame::on_command(wxCommandEvent& event)
     if (index < recent.GetCount()) app.CmFileSelected(platform::gui::from_wx(recent.GetHistoryFile(index)));
     return;
   }
+  // Events of other windows' own menus go their way.
+  if (!is_frame_command(id) && !outside.count(id)) {
+    event.Skip();
+    return;
+  }
   // An accelerator of a command shown disabled does nothing.
   if (!command_enabled(id)) return;
   if (wxWindow* view = host->active_view()) {

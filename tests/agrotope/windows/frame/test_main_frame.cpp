@@ -3,12 +3,14 @@
 // commands are enabled, find in the text view, the print preview of a file with a long
 // line, the Options dialog's language and the About box, Close All and the recent files.
 #include <gtest/gtest.h>
+#include <wx/choicdlg.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -425,6 +427,35 @@ TEST_F(MainWindow, TheTextViewWritesBackTheFilesLineEndsAndCodePage)
   ASSERT_TRUE(frame->documents().child(0)->save());
   EXPECT_EQ(tree.read("old.txt"), "caf\xE9\r\nna\xEFve\r\nend");
   EXPECT_FALSE(frame->documents().child(0)->is_modified());
+}
+
+TEST_F(MainWindow, ANewTextIsSavedUnderTheNameTheUserGives)
+{
+  start({"-Automation"});
+  gui_test::Playing_user user([](wxDialog& dialog) {
+    auto* kinds = dynamic_cast<wxSingleChoiceDialog*>(&dialog);
+    EXPECT_NE(kinds, nullptr);
+    if (!kinds) return static_cast<int>(wxID_CANCEL);
+    kinds->SetSelection(static_cast<int>(Document_kind::all_files));
+    return static_cast<int>(wxID_OK);
+  });
+  frame->run_command(cmd::file_new);
+  ASSERT_EQ(frame->documents().child_count(), 1u);
+  EXPECT_EQ(frame->documents().child_title(0), "Untitled");
+  text_of(0)->AppendText("new text\n");
+  text_of(0)->MarkDirty();
+
+  const std::string target = tree.path("saved/new.txt");
+  std::filesystem::create_directories(tree.path("saved"));
+  gui_test::Scripted_ui ui;
+  ui.prompter.choose(target);
+  frame->run_command(cmd::file_save);
+  EXPECT_EQ(tree.read("saved/new.txt"), "new text\n");
+  EXPECT_EQ(frame->documents().child_title(0), "new.txt");
+  EXPECT_EQ(frame->documents().child(0)->path(), target);
+  EXPECT_FALSE(frame->documents().child(0)->is_modified());
+  ASSERT_EQ(frame->recent_files().GetCount(), 1u);
+  EXPECT_EQ(frame->recent_files().GetHistoryFile(0), target);
 }
 
 TEST_F(MainWindow, OpenedFilesAreRememberedInTheRecentListForTheNextStart)
