@@ -376,12 +376,20 @@ TEST_F(MainWindow, OptionsTellALanguageChangeOnceAndStoreIt)
   EXPECT_EQ(global_options.language, "fr");
   EXPECT_EQ(ui.prompter.calls().size(), 1u);
 
-  // Closed by its close box: the language stays.
+  // Closed by its close box: the language stays, and a model chosen meanwhile stays chosen.
   choice.clear();
   global_options.language = "en";
+  const std::string model = file("models/agrun", "#!/bin/sh\n");
+  ui.prompter.choose(model);
+  gui_test::Playing_user choosing_model([&](wxDialog& dialog) {
+    press(dialog, platform::gui::wx_id_of(agdesk::options_id::model_button));
+    return static_cast<int>(wxID_CANCEL);
+  });
   frame->run_command(cmd::options);
   EXPECT_EQ(global_options.language, "en");
-  EXPECT_EQ(ui.prompter.calls().size(), 1u);
+  EXPECT_EQ(std::string(global_options.preferred_simulation_model), model);
+  ASSERT_EQ(ui.prompter.calls().size(), 2u);
+  EXPECT_EQ(ui.prompter.calls()[1].kind, platform::ui::Prompt_call::Kind::file_request);
 }
 
 TEST_F(MainWindow, HelpAboutShowsTheProductReleaseAndVersion)
