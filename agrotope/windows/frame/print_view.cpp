@@ -2,6 +2,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/paper.h>
 #include <wx/settings.h>
@@ -223,18 +224,21 @@ void Print_preview_window::refresh()
 
 wxBitmap Print_preview_window::page_picture(int page, int width) const
 {
-  const int height = std::max(1, width * paper_pixels.y / std::max(1, paper_pixels.x));
-  wxBitmap picture(std::max(1, width), height);
-  wxMemoryDC dc(picture);
-  dc.SetBackground(*wxWHITE_BRUSH);
-  dc.Clear();
-  if (page > 0) {
-    layout->SetDC(&dc);
-    layout->OnPrintPage(page);
-    layout->SetDC(nullptr);
+  // The page is drawn at the paper's own size, where the rows were laid out, then scaled,
+  // so that the preview shows the lines exactly as they break on paper.
+  wxBitmap sheet(paper_pixels.x, paper_pixels.y);
+  {
+    wxMemoryDC dc(sheet);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    if (page > 0) {
+      layout->SetDC(&dc);
+      layout->OnPrintPage(page);
+      layout->SetDC(nullptr);
+    }
   }
-  dc.SelectObject(wxNullBitmap);
-  return picture;
+  const int height = std::max(1, width * paper_pixels.y / std::max(1, paper_pixels.x));
+  return wxBitmap(sheet.ConvertToImage().Rescale(std::max(1, width), height, wxIMAGE_QUALITY_HIGH));
 }
 
 void Print_preview_window::paint_pages()
