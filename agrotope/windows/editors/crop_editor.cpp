@@ -38,29 +38,31 @@ constexpr Control_kind drawn = Control_kind::owner_drawn;
 // are never shown together share a place: on page 7 the flowering and filling bars, the
 // tuber bars and the fruit bars; on page 9 1421 where 1415 stands; on page 12 the note
 // "not applicable" where the dormancy temperature stands.
-constexpr int bar_x = 4, bar_w = 296, bar_h = 12, row = 14;
+constexpr int bar_x = 4, bar_w = 356, bar_h = 12, row = 14;
+// The thermal time bars, beside their heading or check box.
+constexpr int stage_x = 68, stage_w = 292;
 constexpr int r(int n)
 {
   return 4 + n * row;
 }
 
 constexpr Template_item crop_items[] = {
-    {C::page_list, Control_kind::list_box, 0, "page list", 304, 4, 89, 138},
+    {C::page_list, Control_kind::list_box, 0, "page list", 364, 4, 89, 138},
 
     // Page 1, classification.
     {C::description_label, drawn, 1, "Description", 4, 4, 60, 12},
-    {C::description_edit, Control_kind::edit, 1, "", 68, 3, 232, 14},
+    {C::description_edit, Control_kind::edit, 1, "", 68, 3, 292, 14},
     {C::crop_class_combo, Control_kind::combo_box, 1, "ComboBox1", 4, 24, 160, 14},
     {C::load_defaults_button, button, 1, "<- Load defaults", 168, 24, 80, 14},
-    {C::landuse_label, drawn, 1, "Land use:", 4, 46, 140, 12},
+    {C::landuse_label, drawn, 1, "Land use:", 4, 46, 170, 12},
     {C::row_crop_radio, radio, 1, "Row crops", 12, 62, 132, 10, 1},
     {C::small_grain_radio, radio, 1, "Small grain", 12, 75, 132, 10, 1},
     {C::close_seed_radio, radio, 1, "Close seed legume", 12, 88, 132, 10, 1},
     {C::pasture_radio, radio, 1, "Pasture", 12, 101, 132, 10, 1},
-    {C::photosynthetic_label, drawn, 1, "Photosynthetic pathway", 156, 46, 144, 12},
-    {C::C3_radio, radio, 1, "C3", 164, 62, 100, 10, 2},
-    {C::C4_radio, radio, 1, "C4", 164, 75, 100, 10, 2},
-    {C::perennial_check, check, 1, "Perennial", 156, 101, 144, 10},
+    {C::photosynthetic_label, drawn, 1, "Photosynthetic pathway", 186, 46, 174, 12},
+    {C::C3_radio, radio, 1, "C3", 194, 62, 100, 10, 2},
+    {C::C4_radio, radio, 1, "C4", 194, 75, 100, 10, 2},
+    {C::perennial_check, check, 1, "Perennial", 186, 101, 174, 10},
 
     // Page 2, growth.
     {C::biomass_water_ratio_bar, drawn, 2, "Biomass-transpiration coefficient ", bar_x, r(0), bar_w, bar_h},
@@ -87,23 +89,24 @@ constexpr Template_item crop_items[] = {
      bar_h},
     {C::ET_crop_coef_bar, drawn, 3, "ET crop coefficient", bar_x, r(9), bar_w, bar_h},
 
-    // Page 4, phenology: the thermal time bars with "Degree days" beside those that have it.
+    // Page 4, phenology: the thermal time bars, each beside its "Degree days" heading or its
+    // stage's check box.
     {C::DD_base_temp_bar, drawn, 4, "Base temperature", bar_x, r(0), bar_w, bar_h},
     {C::DD_cutoff_temp_bar, drawn, 4, "Cutoff temperature", bar_x, r(1), bar_w, bar_h},
     {C::pheno_sens_bar, drawn, 4, "Phenologic sensitivity to water stress", bar_x, r(2), bar_w, bar_h},
-    {C::DD_emerge_bar, drawn, 4, "Deg days emerge", 68, r(3) + 4, 176, bar_h},
-    {C::DDD_emerge_label, drawn, 4, "Degree days", 248, r(3) + 4, 52, bar_h},
-    {C::DD_tuber_init_bar, drawn, 4, "Tuber initiation", 68, r(4) + 4, 176, bar_h},
-    {C::DDD_tuber_init_label, drawn, 4, "Degree days", 248, r(4) + 4, 52, bar_h},
+    {C::DDD_emerge_label, drawn, 4, "Degree days", 4, r(3) + 4, 60, bar_h},
+    {C::DD_emerge_bar, drawn, 4, "Deg days emerge", stage_x, r(3) + 4, stage_w, bar_h},
+    {C::DDD_tuber_init_label, drawn, 4, "Degree days", 4, r(4) + 4, 60, bar_h},
+    {C::DD_tuber_init_bar, drawn, 4, "Tuber initiation", stage_x, r(4) + 4, stage_w, bar_h},
     {C::flowering_check, check, 4, "Flowering", 4, r(5) + 5, 62, 10},
-    {C::DD_begin_flower_bar, drawn, 4, "Begin flowering", 68, r(5) + 4, 176, bar_h},
+    {C::DD_begin_flower_bar, drawn, 4, "Begin flowering", stage_x, r(5) + 4, stage_w, bar_h},
     {C::grainfilling_check, check, 4, "Grain filling", 4, r(6) + 5, 62, 10},
-    {C::DD_begin_grain_fill_bar, drawn, 4, "Begin grain filling", 68, r(6) + 4, 176, bar_h},
-    {C::peak_LAI_bar, drawn, 4, "Peak LAK", 68, r(7) + 4, 176, bar_h},
-    {C::DDD_peak_LAI_label, drawn, 4, "Degree days", 248, r(7) + 4, 52, bar_h},
-    {C::DD_begin_maturity_bar, drawn, 4, "Physiological maturity", 68, r(8) + 4, 176, bar_h},
-    {C::DDD_begin_maturity_label, drawn, 4, "Degree days", 248, r(8) + 4, 52, bar_h},
-    {C::DD_veraison_bar, drawn, 4, "Veraison", 68, r(9) + 4, 176, bar_h},
+    {C::DD_begin_grain_fill_bar, drawn, 4, "Begin grain filling", stage_x, r(6) + 4, stage_w, bar_h},
+    {C::DDD_peak_LAI_label, drawn, 4, "Degree days", 4, r(7) + 4, 60, bar_h},
+    {C::peak_LAI_bar, drawn, 4, "Peak LAK", stage_x, r(7) + 4, stage_w, bar_h},
+    {C::DDD_begin_maturity_label, drawn, 4, "Degree days", 4, r(8) + 4, 60, bar_h},
+    {C::DD_begin_maturity_bar, drawn, 4, "Physiological maturity", stage_x, r(8) + 4, stage_w, bar_h},
+    {C::DD_veraison_bar, drawn, 4, "Veraison", stage_x, r(9) + 4, stage_w, bar_h},
 
     // Page 5, vernalization.
     {C::vernalization_check, check, 5, "Vernalization", 4, r(0), 200, 10},
@@ -116,12 +119,12 @@ constexpr Template_item crop_items[] = {
 
     // Page 6, photoperiod.
     {C::photoperiod_check, check, 6, "Photoperiod", 4, r(0), 200, 10},
-    {C::photo_period_label, drawn, 6, "Day length photo period", 4, r(1), 296, 12},
+    {C::photo_period_label, drawn, 6, "Day length photo period", 4, r(1), 356, 12},
     {C::photoperiod_start_bar, drawn, 6, "For insensitivity", bar_x, r(2), bar_w, bar_h},
     {C::photoperiod_end_bar, drawn, 6, "To inhibit flowering", bar_x, r(3), bar_w, bar_h},
 
     // Page 7, harvest.
-    {C::harvestclass_label, drawn, 7, "Harvest classification", 4, 4, 296, 12},
+    {C::harvestclass_label, drawn, 7, "Harvest classification", 4, 4, 356, 12},
     {C::harvest_grains_radio, radio, 7, "Grain crop", 12, 19, 92, 10, 3},
     {C::harvest_rootcrop_radio, radio, 7, "Root crop", 12, 31, 92, 10, 3},
     {C::harvest_tubercrop_radio, radio, 7, "Tuber crop", 12, 43, 92, 10, 3},
@@ -130,7 +133,7 @@ constexpr Template_item crop_items[] = {
     {C::harvest_tea_radio, radio, 7, "Tea", 108, 43, 92, 10, 3},
     {C::harvest_wine_grape_radio, radio, 7, "Wine grape", 204, 19, 92, 10, 3},
     {C::sens_water_stress_label, drawn, 7, "Sensitivity to water stress:", 4, 60, 100, bar_h},
-    {C::ndx_growth_bar, drawn, 7, "", 108, 60, 192, bar_h},
+    {C::ndx_growth_bar, drawn, 7, "", 108, 60, 252, bar_h},
     {C::ndx_unstressed_bar, drawn, 7, "Unstressed index", bar_x, 74, bar_w, bar_h},
     {C::ndx_flowering_bar, drawn, 7, "during flowering", bar_x, 88, bar_w, bar_h},
     {C::ndx_filling_bar, drawn, 7, "during filling", bar_x, 102, bar_w, bar_h},
@@ -173,12 +176,12 @@ constexpr Template_item crop_items[] = {
     // Page 12, dormancy.
     {C::induce_dormancy_temp_bar, drawn, 12, "Average temperature for 7 consecutive days to induce dormancy",
      bar_x, r(0), bar_w, bar_h},
-    {C::dormancy_NA_label, drawn, 12, "Not applicable for this crop", 4, r(0), 296, 12},
-    {C::start_dormancy_valid_label, drawn, 12, "First date to start looking for dormancy", 4, 24, 200, 12},
-    {C::start_dormancy_valid_button, button, 12, "Button", 208, 23, 92, 14},
+    {C::dormancy_NA_label, drawn, 12, "Not applicable for this crop", 4, r(0), 356, 12},
+    {C::start_dormancy_valid_label, drawn, 12, "First date to start looking for dormancy", 4, 24, 260, 12},
+    {C::start_dormancy_valid_button, button, 12, "Button", 268, 23, 92, 14},
     {C::leave_dormancy_valid_label, drawn, 12, "First date to start looking for restart after dormancy", 4,
-     42, 200, 12},
-    {C::leave_dormancy_valid_button, button, 12, "Button", 208, 41, 92, 14},
+     42, 260, 12},
+    {C::leave_dormancy_valid_button, button, 12, "Button", 268, 41, 92, 14},
 
     // Page 13, cold hardiness.
     {C::sens_cold_check, check, 13, "Sensitive to cold temperatures", 4, r(0), 200, 10},
@@ -188,13 +191,13 @@ constexpr Template_item crop_items[] = {
     {C::salvagable_days_bar, drawn, 13, "Number of days before maturity to salvage yield", bar_x, r(3), bar_w,
      bar_h},
 
-    {1, button, 0, "OK", 304, 146, 89, 14},
-    {2, button, 0, "Cancel", 304, 162, 89, 14},
-    {JIV::save_as_button, button, 0, "Save as", 304, 178, 89, 14},
-    {9, button, 0, "Help", 304, 194, 89, 14},
+    {1, button, 0, "OK", 364, 146, 89, 14},
+    {2, button, 0, "Cancel", 364, 162, 89, 14},
+    {JIV::save_as_button, button, 0, "Save as", 364, 178, 89, 14},
+    {9, button, 0, "Help", 364, 194, 89, 14},
 };
 
-constexpr Dialog_template crop_template{C::dialog, "CROP", 397, 212, crop_items};
+constexpr Dialog_template crop_template{C::dialog, "CROP", 457, 212, crop_items};
 
 const JIV_dialog_layout_translating LO_CropDialog = {C::dialog, 0, 0, 0, 0, 5, "crop\\general.htm", 0};
 
@@ -221,6 +224,22 @@ constexpr Crop_class crop_classes[C::class_count] = {
     {437, 0}, {438, 0}, {430, 0}, {433, 0},   {442, 0},   {428, 0}, {443, 0},  {0, 0},
 };
 
+// Phrases whose numbers the suite's phrase table gives another meaning elsewhere (an output
+// variable, a practice description): the editor says what it means itself. The captions of
+// that kind (9, 94 and 703) are left out of their layouts, so the template's text stays.
+struct Own_text {
+  int phrase;
+  const char* text;
+};
+constexpr Own_text own_texts[] = {{96, "Nitrogen"}, {435, "Maize"}, {437, "Potato"}};
+
+const char* crop_text(int phrase)
+{
+  for (const Own_text& own : own_texts)
+    if (own.phrase == phrase) return own.text;
+  return common_translate(phrase);
+}
+
 constexpr int phrase_load_defaults_caption = 87;
 constexpr int phrase_editor_units = 661;
 constexpr int phrase_file_units = 662;
@@ -233,8 +252,8 @@ bool is_error(Validation_status status)
 std::string class_text(const Crop_class& c)
 {
   if (c.phrase == 0) return "Wine grape";
-  if (c.qualifier == 0) return common_translate(c.phrase);
-  return std::string(common_translate(c.phrase)) + " (" + common_translate(c.qualifier) + ")";
+  if (c.qualifier == 0) return crop_text(c.phrase);
+  return std::string(crop_text(c.phrase)) + " (" + crop_text(c.qualifier) + ")";
 }
 
 }  // namespace
@@ -418,7 +437,7 @@ CropDialog::CropDialog(Valid_crop_parameters& record, wxWindow* parent, JIV_host
   radio_button(r.land_use, 1, C::row_crop_radio, 1, 700, landuse);
   radio_button(r.land_use, 2, C::small_grain_radio, 1, 701, landuse);
   radio_button(r.land_use, 3, C::close_seed_radio, 1, 702, landuse);
-  radio_button(r.land_use, 4, C::pasture_radio, 1, 703, landuse);
+  radio_button(r.land_use, 4, C::pasture_radio, 1, 0, landuse);
   label(C::photosynthetic_label, 1, 0, pathway);
   radio_button(r.C_species, 1, C::C3_radio, 1, 0, pathway);
   radio_button(r.C_species, 0, C::C4_radio, 1, 0, pathway);
@@ -493,7 +512,7 @@ CropDialog::CropDialog(Valid_crop_parameters& record, wxWindow* parent, JIV_host
   float_bar(r.v_photoperiod_end, r.photoperiod, C::photoperiod_end_bar, 6,
             "crop\\photoperiod.htm#daylength_ins");
   check_box(r.photoperiod, C::photoperiod_check, 6, 14, "crop\\photoperiod.htm#enable_checkbox");
-  label(C::photo_period_label, 6, 9, "crop\\photoperiod.htm");
+  label(C::photo_period_label, 6, 0, "crop\\photoperiod.htm");
 
   // Page 7, harvest.
   const char* const sensitivity = "crop\\harvest.htm#sens_water_stress";
@@ -514,7 +533,7 @@ CropDialog::CropDialog(Valid_crop_parameters& record, wxWindow* parent, JIV_host
   radio_button(r.kind, 2, C::harvest_rootcrop_radio, 7, 84, harvest_class);
   radio_button(r.kind, 3, C::harvest_tubercrop_radio, 7, 85, harvest_class);
   radio_button(r.kind, 4, C::harvest_leafcrop_radio, 7, 427, harvest_class);
-  radio_button(r.kind, 5, C::harvest_pasture_radio, 7, 703, harvest_class);
+  radio_button(r.kind, 5, C::harvest_pasture_radio, 7, 0, harvest_class);
   radio_button(r.kind, 6, C::harvest_tea_radio, 7, 444, harvest_class);
   radio_button(r.kind, 7, C::harvest_wine_grape_radio, 7, 0, harvest_class);
 
@@ -523,7 +542,7 @@ CropDialog::CropDialog(Valid_crop_parameters& record, wxWindow* parent, JIV_host
   float_bar(r.v_residue_area_mass, always, C::residue_area_mass_bar, 8, "crop\\residue.htm#area_mass_ratio");
 
   // Page 9, nitrogen.
-  check_box(r.N_fixating, C::nitrogen_fixation_check, 9, 94, "crop\\nitrogen.htm#N_fixation");
+  check_box(r.N_fixating, C::nitrogen_fixation_check, 9, 0, "crop\\nitrogen.htm#N_fixation");
   float_bar(r.v_adjust_N_uptake, always, C::adjust_N_uptake_bar, 9, "crop\\nitrogen.htm#uptake_adj");
   float_bar(r.v_adjust_N_availability, always, C::adjust_N_avail_bar, 9, "crop\\nitrogen.htm#avail_adj");
   float_bar(r.v_residual_N, always, C::residual_N_bar, 9, "crop\\nitrogen.htm#residual");
@@ -577,7 +596,7 @@ void CropDialog::SetupWindow()
   if (is_set_up()) return;
   Data_record_dialog::SetupWindow();
   for (const Crop_class& c : crop_classes) crop_class_combo_box->add_string(class_text(c));
-  for (int phrase : page_phrases) page_list_box->add_string(phrase == 0 ? "CO2" : common_translate(phrase));
+  for (int phrase : page_phrases) page_list_box->add_string(phrase == 0 ? "CO2" : crop_text(phrase));
   page_list_box->set_sel_index(current_page - 1);
 }
 
