@@ -249,6 +249,19 @@ bool is_error(Validation_status status)
   return status >= error_low_status && status <= error_high_status;
 }
 
+// The class list: picking a class changes nothing in the record (only Load defaults does),
+// so it leaves the modified flag as it was.
+class Class_list : public JIV_combo_box {
+ public:
+  using JIV_combo_box::JIV_combo_box;
+  void load_selected_value() override
+  {
+    const bool was_modified = get_modified();
+    JIV_combo_box::load_selected_value();
+    set_modified(was_modified);
+  }
+};
+
 std::string class_text(const Crop_class& c)
 {
   if (c.phrase == 0) return "Wine grape";
@@ -427,8 +440,8 @@ CropDialog::CropDialog(Valid_crop_parameters& record, wxWindow* parent, JIV_host
   const char* const pathway = "crop\\classification.htm#photosynthetic_pathway";
   label(C::description_label, 1, 793, "crop\\classification.htm#description");
   crop_class_combo_box =
-      new JIV_combo_box(unused_crop_class_description, this,
-                        caption_layout(C::crop_class_combo, 1, 0, "crop\\classification.htm"));
+      new Class_list(unused_crop_class_description, this,
+                     caption_layout(C::crop_class_combo, 1, 0, "crop\\classification.htm"));
   new JIV_button(this, caption_layout(C::load_defaults_button, 1, 0, "crop\\classification.htm"));
   new JIV_text_edit(
       r.description, this,
@@ -649,10 +662,16 @@ void CropDialog::get_crop_class()
   std::string folder;
   if (ag_suite_paths) folder = ag_suite_paths->get_agrotope_default_dir();
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  const std::string name = folder + "/" + C::default_crop_files[selected] + ".crp";
+  const char* const caption = "Crop defaults not loaded";
+  const std::string name =
+      (folder.empty() ? std::string() : folder + "/") + C::default_crop_files[selected] + ".crp";
+  if (folder.empty()) {
+    platform::ui::prompter().warn(caption, name + ": the suite's default crop folder is not known");
+    show_hide_controls();
+    return;
+  }
   const std::string native = platform::resolve_path(platform::to_native_path(name));
   const std::string problem = platform::regular_file_problem(native);
-  const char* const caption = "Crop defaults not loaded";
   if (!problem.empty()) {
     platform::ui::prompter().warn(caption, name + ": " + problem);
     show_hide_controls();

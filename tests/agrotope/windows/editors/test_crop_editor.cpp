@@ -1,5 +1,6 @@
 // The crop editor on hand-made crop files, driven through its controls as a user would.
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 
@@ -45,9 +46,15 @@ class CropEditor : public editor_test::Editor_test {
   CropDialog& dialog() { return static_cast<CropDialog&>(form()); }
   Valid_crop_parameters& record() { return dialog().record; }
   Validation_status report_status() { return static_cast<CropDocument&>(*document).report_status; }
+  // The user picks the class in the list, then presses "<- Load defaults".
   void load_defaults_of(int crop_class)
   {
-    dialog().class_combo().set_sel_index(crop_class);
+    wxChoice* list = dialog().class_combo().choice_window();
+    list->SetSelection(crop_class);
+    wxCommandEvent picked(wxEVT_CHOICE, list->GetId());
+    picked.SetInt(crop_class);
+    picked.SetEventObject(list);
+    list->ProcessWindowEvent(picked);
     press(C::load_defaults_button);
   }
   std::string units_of_light() { return record().v_light_to_biomass.units; }
