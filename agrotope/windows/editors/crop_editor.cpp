@@ -351,20 +351,28 @@ std::set<int> crop_editor::shown_controls(int page, const Crop_parameters& recor
 
 Edited_crop_parameters::Edited_crop_parameters()
 {
-  to_editor_units();
+  reference_light_to_biomass *= 1000.0f;
+  v_light_to_biomass.set_units_phrase(phrase_editor_units);
 }
 
 void Edited_crop_parameters::to_file_units()
 {
   if (in_file_units) return;
-  reference_light_to_biomass *= 0.001f;
+  editor_value = reference_light_to_biomass;
+  file_value = editor_value / 1000.0f;
+  reference_light_to_biomass = file_value;
   v_light_to_biomass.set_units_phrase(phrase_file_units);
   in_file_units = true;
 }
 
 void Edited_crop_parameters::to_editor_units()
 {
-  reference_light_to_biomass *= 1000.0f;
+  // A value the read or write left alone comes back exactly as it was; a value read from a
+  // file is scaled.
+  if (reference_light_to_biomass == file_value)
+    reference_light_to_biomass = editor_value;
+  else
+    reference_light_to_biomass *= 1000.0f;
   v_light_to_biomass.set_units_phrase(phrase_editor_units);
   in_file_units = false;
 }

@@ -173,6 +173,8 @@ class Edited_crop_parameters : public Valid_crop_parameters {
 
  private:
   bool in_file_units = false;
+  float editor_value = 0;  // while in file units: the value before, and the value put in its place
+  float file_value = 0;
   void to_file_units();
   void to_editor_units();
 };

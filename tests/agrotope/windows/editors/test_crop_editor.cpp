@@ -87,8 +87,13 @@ TEST_F(CropEditor, ValuesChangedOnSeveralPagesAreSavedWithTheUnknownKeyAndTheRep
 
   click_radio(C::small_grain_radio);
   click_radio(C::C3_radio);
-  static_cast<wxListBox*>(control(C::page_list))->SetSelection(1);
-  dialog().list_selection_changed(C::page_list);
+  auto* pages = static_cast<wxListBox*>(control(C::page_list));
+  EXPECT_EQ(pages->GetSelection(), 0);
+  pages->SetSelection(1);
+  wxCommandEvent picked(wxEVT_LISTBOX, pages->GetId());
+  picked.SetInt(1);
+  picked.SetEventObject(pages);
+  pages->ProcessWindowEvent(picked);
   EXPECT_EQ(form().current_page, 2);
   type(C::max_water_uptake_bar, "12");
   form().show_page(3);
@@ -110,8 +115,8 @@ TEST_F(CropEditor, ValuesChangedOnSeveralPagesAreSavedWithTheUnknownKeyAndTheRep
   ASSERT_TRUE(document->save());
   EXPECT_FALSE(document->is_modified());
   EXPECT_EQ(tree.read("work/maize.crp"), Temp_tree::read_file(editor_test::data("maize_expected.crp")));
-  // The editor goes on in its own units after the write.
-  EXPECT_FLOAT_EQ(record().reference_light_to_biomass, 3.0f);
+  // The editor goes on in its own units after the write, with the value as it was.
+  EXPECT_EQ(record().reference_light_to_biomass, 3.0f);
   EXPECT_EQ(units_of_light(), "g/MJ");
   const std::string report = tree.read("work/maize.htm");
   EXPECT_NE(report.find("g/MJ"), std::string::npos);
@@ -341,8 +346,18 @@ TEST_F(CropEditor, LoadingDefaultsChangesNothingUnlessTheUserSaysYesAndTheFileIs
   EXPECT_NE(ui.prompter.calls().back().text.find(tree.path("suite/agrotope/default/SORGHUM.crp")),
             std::string::npos);
 
+  tree.write("suite/agrotope/default/WNTRWHT.crp",
+             "[crop]\r\nclass=TUBER\r\nmax_root_depth=3\r\ndescription=" + std::string(70000, 'w') + "\r\n");
+  ui.prompter.answer(Answer::yes);
+  ui.prompter.expect_messages(1);
+  load_defaults_of(7);  // winter wheat: damaged in its fourth line
+  ASSERT_EQ(ui.prompter.calls().size(), 5u);
+  EXPECT_NE(
+      ui.prompter.calls().back().text.find(tree.path("suite/agrotope/default/WNTRWHT.crp") + ": line 4 "),
+      std::string::npos);
+
   EXPECT_FALSE(document->is_modified());
-  EXPECT_FLOAT_EQ(record().reference_light_to_biomass, 3.0f);
+  EXPECT_EQ(record().reference_light_to_biomass, 3.0f);
   EXPECT_EQ(written_by(record(), "after.crp"), before);
 }
 
@@ -394,7 +409,7 @@ TEST_F(CropEditor, ASaveThatCannotBeWrittenKeepsTheDocumentModifiedInEditorUnits
   }
   EXPECT_EQ(tree.read("work/maize.crp"), Temp_tree::read_file(editor_test::data("maize.crp")));
   EXPECT_TRUE(document->is_modified());
-  EXPECT_FLOAT_EQ(record().reference_light_to_biomass, 3.0f);
+  EXPECT_EQ(record().reference_light_to_biomass, 3.0f);
   EXPECT_EQ(units_of_light(), "g/MJ");
   EXPECT_FALSE(std::filesystem::exists(tree.path("work/maize.htm")));
   ASSERT_TRUE(document->save());
