@@ -1,11 +1,14 @@
 #include "agrotope/windows/editors/parameter_editors.h"
 
+#include "agrotope/windows/editors/crop_editor.h"
 #include "agrotope/windows/editors/location_editor.h"
 #include "agrotope/windows/editors/report_format_editor.h"
 
 platform::gui::Document_factory parameter_editor(Document_kind kind)
 {
   switch (kind) {
+    case Document_kind::crop:
+      return open_crop_editor;
     case Document_kind::location:
       return open_location_editor;
     case Document_kind::report_format:
