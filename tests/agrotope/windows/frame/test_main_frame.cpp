@@ -471,7 +471,7 @@ TEST_F(MainWindow, OpenedFilesAreRememberedInTheRecentListForTheNextStart)
 {
   start({"-Automation"});
   const std::string first = file("r/first.txt", "1\n");
-  const std::string second = file("r/second.CRP", "2\n");
+  const std::string second = file("r/second.CRP", "[crop]\ndescription=second\n");
   gui_test::Scripted_ui ui;
   ui.prompter.choose(first).choose(second);
   frame->run_command(cmd::file_open);
