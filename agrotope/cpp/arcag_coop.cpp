@@ -7,6 +7,7 @@
 #include "agrotope/cpp/report_format.h"
 #include "agrotope/cpp/simulation.h"
 #include "agrotope/cpp/soil.h"
+#include "platform/os/c_numbers.h"
 #include "platform/os/path_map.h"
 #include "platform/ui/launcher.h"
 #include "platform/ui/progress.h"
@@ -230,10 +231,24 @@ Polygon_job ArcAG_cooperator_simulation::build_polygon(std::int32_t record_numbe
   return job;
 }
 
+std::string ArcAG_cooperator_simulation::inputs_key(const sim_combination& c)
+{
+  std::string key;
+  for (const std::string* text : {&c.sim_template_fname, &c.Xrot_fname, &c.crp_fname, &c.loc_fname,
+                                  &c.sil_fname, &c.mgt_fname, &c.muid})
+    key.append(*text).push_back('\0');
+  key.append(std::to_string(c.seqnum)).push_back('\0');
+  for (float value : {c.init_PAW, c.init_NO3})
+    key.append(platform::format_c("%.9g", value == 0 ? 0.0 : value)).push_back('\0');
+  return key;
+}
+
 void ArcAG_cooperator_simulation::match_polygon(Polygon_job& job)
 {
   if (!job.built) return;
-  for (const Known_combination& known : unique_sim_combinations) {
+  std::vector<std::size_t>& twins = combinations_by_inputs[inputs_key(job.combination)];
+  for (std::size_t index : twins) {
+    const Known_combination& known = unique_sim_combinations[index];
     if (known.combination.compare(job.combination) != 0) continue;
     if (known.failed) {
       job.status = error_status;
@@ -244,6 +259,7 @@ void ArcAG_cooperator_simulation::match_polygon(Polygon_job& job)
     }
     return;
   }
+  twins.push_back(unique_sim_combinations.size());
   unique_sim_combinations.push_back({job.combination, false});
 }
 
@@ -304,8 +320,9 @@ Validation_status ArcAG_cooperator_simulation::tally_polygon(Polygon_job& job, b
   }
   auto fail = [&](const std::string& why) {
     error_line("ID:" + ID_text + " " + why);
-    for (Known_combination& known : unique_sim_combinations)
-      if (known.combination.compare(job.combination) == 0) known.failed = true;
+    for (std::size_t index : combinations_by_inputs[inputs_key(job.combination)])
+      if (unique_sim_combinations[index].combination.compare(job.combination) == 0)
+        unique_sim_combinations[index].failed = true;
     return job.status = error_status;
   };
   if (job.model_failed) return fail(job.failure);
@@ -349,6 +366,7 @@ Gis_run_result ArcAG_cooperator_simulation::run(const Gis_run_options& options)
   }
   // Each run starts its own list: results shared within a run are those of its own maps.
   unique_sim_combinations.clear();
+  combinations_by_inputs.clear();
   if (options.clear_previous_run) pat.reset();
   std::string problem;
   if (!setup_common_analysis_structures(!options.clear_previous_run, &problem)) return refuse(problem);

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "agrotope/cpp/analysis/average_years.h"
@@ -145,6 +146,10 @@ class ArcAG_cooperator_simulation : public ArcAG_parameters {
     bool failed = false;
   };
   std::vector<Known_combination> unique_sim_combinations;
+  // The combinations by everything but the steepness (which matches within a tolerance),
+  // so that matching a polygon looks at its likely twins only.
+  std::unordered_map<std::string, std::vector<std::size_t>> combinations_by_inputs;
+  static std::string inputs_key(const sim_combination& combination);
   std::unique_ptr<avg_prob_map_tallier> Y_tally_file;
   std::unique_ptr<avg_prob_map_tallier> single_H_tally_file;
   std::ofstream equivelence;

@@ -231,3 +231,46 @@ TEST_F(Gis_runs, MultiYearAveragesFollowARun)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Gis_runs, TheAveragesVariablesAreAddedToTheReportFormatAndSoilCapacitiesListSimulatedPolygons)
+{
+  Report_formats_parameters small;
+  small.YLY_options.sel_var_code[1] = 0x85110003;
+  ASSERT_TRUE(WREN::VV_file(files.folder + "/project.FMT").set(small));
+  ArcAG_cooperator_simulation project;
+  set_up_project(project, files);
+  std::string problem;
+  ASSERT_TRUE(project.vesterby_analysis_variable_selection(&problem)) << problem;
+  Report_formats_parameters read;
+  ASSERT_TRUE(read_report_format(read, files.folder + "/project.FMT"));
+  std::vector<std::uint32_t> annual, harvest;
+  for (int slot = 1; slot <= 100; ++slot) {
+    if (read.YLY_options.sel_var_code[slot]) annual.push_back(read.YLY_options.sel_var_code[slot]);
+    if (read.HRV_options.sel_var_code[slot]) harvest.push_back(read.HRV_options.sel_var_code[slot]);
+  }
+  EXPECT_EQ(annual, (std::vector<std::uint32_t>{0x85110003, 0x80030001, 0x85130001, 0x85710001, 0x85020001,
+                                                0x85510001}));
+  EXPECT_EQ(harvest, gis_test::harvest_codes);
+
+  project.run(options);
+  ASSERT_TRUE(project.compute_relevent_soil_WHC(&problem)) << problem;
+  std::map<std::pair<int, int>, std::string> cells;
+  WREN::Biff_file notes((files.folder + "/notes.xls").c_str());
+  while (notes.read_next(WREN::Common_spreadsheet_file::data_cell_record) ==
+         WREN::Common_spreadsheet_file::data_cell_record) {
+    char text[WREN::Common_spreadsheet_file::cell_text_buffer_size];
+    std::string t = notes.cell_text_string(text);
+    t.erase(0, t.find_first_not_of(' '));
+    cells[{notes.get_row(), notes.get_col()}] = t;
+  }
+  // Polygons 1, 3 and 4 were simulated on their own; 2 shared 1's run, 5 failed.
+  EXPECT_EQ((cells[{2, 0}]), "1");
+  EXPECT_EQ((cells[{3, 0}]), "3");
+  EXPECT_EQ((cells[{3, 1}]), "s2");
+  EXPECT_EQ((cells[{4, 0}]), "4");
+  EXPECT_EQ(cells.count({5, 0}), 0u);
+}
+
+}  // namespace
