@@ -1,6 +1,8 @@
 // One polygon's simulation control file, built from the project's template and the
 // polygon's attributes.
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 
 #include "agrotope/cpp/arcag.h"
 #include "agrotope/cpp/simulation.h"
@@ -197,10 +199,21 @@ bool ArcAG_parameters::build_simulation_rotation_file(
     errors << "ID:" << cell_ID << ' ' << run_folder << ": the folder cannot be made\n";
     return false;
   }
-  WREN::VV_file writer(run_file);
-  if (!writer.set(sim)) {
+  // The file is written in a small folder of its own and then moved into "sim_run": a
+  // coverage of thousands of polygons makes "sim_run" large, and writing there directly
+  // would look through it for each polygon.
+  const WREN::Directory_name staging(run_folder.qualify_to(".staging"));
+  const std::string staged = staging.qualify_to(run_sim_fname.get_file_ext());
+  WREN::VV_file writer(staged);
+  std::error_code moved;
+  if (!staging.create() || !writer.set(sim)) {
     errors << "ID:" << cell_ID << ' '
            << (writer.error().empty() ? run_file + ": cannot be written" : writer.error()) << '\n';
+    return false;
+  }
+  std::filesystem::rename(staged, run_file.get(), moved);
+  if (moved) {
+    errors << "ID:" << cell_ID << ' ' << run_file << ": cannot be written (" << moved.message() << ")\n";
     return false;
   }
   (void)Xpolygon_ID;

@@ -80,7 +80,7 @@ WREN::Directory_name ArcAG_cooperator_simulation::work_folder() const
   WREN::Directory_name folder = filename.get_path(true);
   if (folder.empty()) return WREN::Directory_name();
   if (!folder.is_qualified()) folder.qualify();
-  return WREN::Directory_name(platform::to_native_path(folder));
+  return WREN::Directory_name(platform::resolve_path(folder));
 }
 
 std::uint16_t ArcAG_cooperator_simulation::annual_option(int i) const
@@ -267,7 +267,8 @@ void ArcAG_cooperator_simulation::run_polygon_model(Polygon_job& job, const Gis_
 {
   if (!job.built || job.same_as_ID >= 0 || job.status == error_status) return;
   job.sheets = polygon_result_sheets(project_folder(), job.cell_ID, options.older_model);
-  if (platform::path_exists(job.sheets.annual) && platform::path_exists(job.sheets.harvest)) {
+  if (result_sheet_exists(job.sheets.annual, options.older_model) &&
+      result_sheet_exists(job.sheets.harvest, options.older_model)) {
     job.results_existed = true;
     return;
   }
@@ -286,9 +287,9 @@ void ArcAG_cooperator_simulation::run_polygon_model(Polygon_job& job, const Gis_
   if (why.empty()) {
     // Names are looked up again: the model may have written them in another letter case.
     job.sheets = polygon_result_sheets(project_folder(), job.cell_ID, options.older_model);
-    if (!platform::path_exists(job.sheets.annual))
+    if (!result_sheet_exists(job.sheets.annual, options.older_model))
       why = "the model left no " + job.sheets.annual;
-    else if (!platform::path_exists(job.sheets.harvest))
+    else if (!result_sheet_exists(job.sheets.harvest, options.older_model))
       why = "the model left no " + job.sheets.harvest;
   }
   if (!why.empty()) {

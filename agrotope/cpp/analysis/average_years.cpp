@@ -1,6 +1,8 @@
 #include "agrotope/cpp/analysis/average_years.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "agrotope/cpp/report_format.h"
@@ -81,6 +83,13 @@ Polygon_result_sheets polygon_result_sheets(const std::string& project_folder, s
   const WREN::Directory_name output(WREN::Directory_name(folder.qualify_to("sim_run")).qualify_to(ID));
   return {platform::resolve_path(output.qualify_to("annual.xls")),
           platform::resolve_path(output.qualify_to("harvest.xls"))};
+}
+
+bool result_sheet_exists(const std::string& sheet, bool older_model)
+{
+  if (older_model) return platform::path_exists(sheet);
+  std::error_code error;
+  return std::filesystem::is_regular_file(sheet, error);
 }
 
 bool add_yly_report(Year_sums& sums, const std::string& spreadsheet, const Report_formats_parameters& format,
@@ -249,11 +258,11 @@ Average_years_result average_years(const Report_formats_parameters& format, std:
     const std::int32_t results_polygon = entry >= 0 ? entry : ID;
     const Polygon_result_sheets sheets = polygon_result_sheets(project_folder, results_polygon, older_model);
     bool read = false;
-    if (platform::path_exists(sheets.annual)) {
+    if (result_sheet_exists(sheets.annual, older_model)) {
       add_yly_report(*sums, sheets.annual, format, area, first_year, static_cast<std::int16_t>(years));
       read = true;
     }
-    if (platform::path_exists(sheets.harvest)) {
+    if (result_sheet_exists(sheets.harvest, older_model)) {
       add_hrv_report(*sums, sheets.harvest, format, area, first_year, static_cast<std::int16_t>(years),
                      static_cast<std::int16_t>(rotation));
       read = true;

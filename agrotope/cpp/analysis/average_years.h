@@ -39,6 +39,9 @@ struct Polygon_result_sheets {
 };
 Polygon_result_sheets polygon_result_sheets(const std::string& project_folder, std::int32_t polygon_ID,
                                             bool older_model);
+// Whether a sheet named by polygon_result_sheets exists (the older model's looked up
+// ignoring case).
+bool result_sheet_exists(const std::string& sheet, bool older_model);
 
 struct Average_years_result {
   bool written = false;       // the spreadsheets were written
