@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "wren/format/html/html.h"
 #include "wren/translator.h"
 #include "wren/validate/parameter_file_validation.h"
 
@@ -11,10 +12,35 @@ Valid_location_parameters::Valid_location_parameters()
 {
 }
 
+Validation_status Valid_location_parameters::check_weather_file()
+{
+  const std::string& name = weather_filename;
+  const bool exists = !name.empty() && name != "(Currently not selected)" && weather_filename.exists();
+  weather_file_status = exists ? good_status : missing_status;
+  return weather_file_status;
+}
+
 Validation_status Valid_location_parameters::validate(const LOC_filename& file_name,
-                                                      bool mean_peak_rainfall_required)
+                                                      bool mean_peak_rainfall_required,
+                                                      bool weather_file_checked)
 {
   Validation_report_content content;
+  if (weather_file_checked)
+    content.before_table = [this](Parameter_file_validation& check) {
+      const bool exists = check_weather_file() != missing_status;
+      HTML::Hx heading(check, 3);
+      check.stream() << HTML::escaped(common_translate(phrase::location_weather_file)) << " "
+                     << HTML::escaped(weather_filename) << ":";
+      {
+        HTML::Font font(heading);
+        font.set_color(exists ? "GREEN" : "RED");
+        font.start();
+        check.stream() << (exists ? "Exists" : "Missing");
+        font.end();
+      }
+      heading.end();
+      check.set_worst_status(weather_file_status);
+    };
   content.rows = [this](Parameter_file_validation& check) {
     check.row(v_latitude_dec_deg);
     check.row(v_longitude_dec_deg);

@@ -12,6 +12,7 @@ constexpr int location_report_warning = 562;
 constexpr int location_report_erosion = 306;
 constexpr int location_report_requires = 576;
 constexpr int location_report_mean_peak_rainfall = 718;
+constexpr int location_weather_file = 731;
 }  // namespace phrase
 
 class Valid_location_parameters : public Location_parameters_V3 {
@@ -25,7 +26,13 @@ class Valid_location_parameters : public Location_parameters_V3 {
   // (erosion is simulated) and a month is exactly 0, a note says so; it does not change
   // the status. The report is replaced as a whole; when it cannot be written the status
   // is found all the same.
-  Validation_status validate(const LOC_filename& file_name, bool mean_peak_rainfall_required);
+  // With `weather_file_checked` (the location editor), the report also names the weather
+  // file and says whether it exists; a missing one lowers the status to missing_status.
+  Validation_status validate(const LOC_filename& file_name, bool mean_peak_rainfall_required,
+                             bool weather_file_checked = false);
+  // weather_file_status becomes missing_status when the weather file (a relative name
+  // from the working folder) is not there, good_status when it is; returns it.
+  Validation_status check_weather_file();
 
   Validation_status weather_file_status = unavailable_status;
   WREN::File_name v_weather_file_htm;  // the report that goes with the weather file

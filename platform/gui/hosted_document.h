@@ -43,6 +43,9 @@ class Hosted_document {
   // Called by the document after its path changed (Save As), so the host can retitle the
   // window and the recent-file list can follow.
   std::function<void()> path_changed;
+  // Called by the document when its view asks to be closed (OK or Cancel of an editor
+  // form): the host closes the window as its close box would, asking can_close() first.
+  std::function<void()> close_requested;
 };
 
 // Opens the file at `path` in a new document; nothing when it cannot be opened (the reason

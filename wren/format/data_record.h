@@ -63,9 +63,14 @@ class VV_enumerated_section : public Association {
   bool is_one_based() const { return one_based; }
   void set_one_based(bool new_one_based) { one_based = new_one_based; }
   const std::string& get_prefix() const { return section_label_prefix; }
+  // Reading also takes the other numbering's count key: prefix + "s" with sections from 1 in
+  // a record that numbers from 0. For files that were written both ways.
+  void accept_both_count_keys(bool accept) { both_count_keys = accept; }
+  bool accepts_both_count_keys() const { return both_count_keys; }
 
  protected:
   bool one_based;
+  bool both_count_keys = false;
   std::string section_label_prefix;
   int16_t count = 0;
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -169,9 +170,12 @@ bool VV_file::get(Data_record& record)
   std::string path = platform::resolve_path(file_name);
   if (!is_regular_file(path)) return false;
   std::ifstream strm;
+  errno = 0;
   open_unbuffered(strm, path);
   if (!strm.is_open()) {
+    const int reason = errno;
     error_message = file_name + ": cannot be opened";
+    if (reason != 0) error_message += std::string(": ") + std::strerror(reason);
     return false;
   }
   record.set_current_section(record.get_primary_section_name());
@@ -212,7 +216,7 @@ bool VV_file::set(Data_record& record)
     std::ostringstream text;
     for (Unidirectional_list_node* n = record.get_sections().get_head(); n; n = n->next)
       n->elmt_data->write(text);
-    written = platform::replace_file_contents(path, text.str());
+    written = platform::replace_file_contents(path, text.str(), &error_message);
   } else {
     error_message += "; it is not replaced";
   }
@@ -303,18 +307,29 @@ bool VV_file::read_lines(std::istream& strm, Data_record& record, Mode mode)
       }
       continue;
     }
-    if (!unexpected_only) {
+    {
       std::size_t at = key.find("_count");
-      if (at == std::string_view::npos && record.is_one_based_enumerated_sections()) at = whole.find("s=");
-      if (at != std::string_view::npos) {
-        if (VV_enumerated_section* numbered = record.find_enumerated_section(key.substr(0, at))) {
-          int16_t stored =
-              static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(platform::read_int32(value))));
-          if (stored > numbered->get_count()) numbered->set_count(stored);
-          numbered->setup_structure(record);
-          numbered->set_one_based(record.is_one_based_enumerated_sections());
-        }
+      bool s_form = false;
+      if (at == std::string_view::npos) {
+        at = whole.find("s=");
+        s_form = true;
       }
+      VV_enumerated_section* numbered =
+          at == std::string_view::npos ? nullptr : record.find_enumerated_section(key.substr(0, at));
+      // "prefixs=" counts sections from 1. A record that numbers from 0 takes it only when
+      // it reads both forms, and then keeps it out of the file it writes, which counts its
+      // own way.
+      bool other_form = numbered && s_form && !record.is_one_based_enumerated_sections();
+      if (other_form && !numbered->accepts_both_count_keys()) numbered = nullptr;
+      if (numbered && !unexpected_only) {
+        if (other_form) numbered->set_one_based(true);
+        int16_t stored =
+            static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(platform::read_int32(value))));
+        if (stored > numbered->get_count()) numbered->set_count(stored);
+        numbered->setup_structure(record);
+        numbered->set_one_based(record.is_one_based_enumerated_sections());
+      }
+      if (numbered && other_form) continue;
     }
     // A line without "=" is no key of the record, whatever it binds under the empty key.
     if (receiving->add_entry(key, value, unexpected_only) && equals != std::string_view::npos && tally_kind)

@@ -46,7 +46,8 @@ class VV_file : public Data_source {
   // unknown entries and sections (the list alone decides how many numbered sections are
   // written: the old file's numbered sections beyond the list are dropped, unknown keys
   // in the kept ones stay); writes every non-empty section; set_end; delete_structure.
-  // True only when every byte was written, flushed and the file put in place; false at
+  // True only when every byte was written, flushed and the file put in place (otherwise
+  // error() gives the system's reason); false at
   // once for an empty name. An existing file that is not of the record's kind (see get),
   // or whose unknown entries are to be kept but which has a line that is too long, is the
   // user's: it is not replaced, and error() says why.

@@ -1,0 +1,245 @@
+// The location editor on a hand-made file, driven through its controls as a user would.
+#include <gtest/gtest.h>
+
+#include "../../../support/file_size_limit.h"
+#include "agrotope/windows/editors/location_editor.h"
+#include "editor_test.h"
+
+namespace {
+
+namespace L = location_editor;
+using platform::ui::Answer;
+
+class LocationEditor : public editor_test::Editor_test {
+ protected:
+  // hills.loc in the working folder, opened in the editor.
+  void open_hills()
+  {
+    tree.write("work/hills.loc", Temp_tree::read_file(editor_test::data("hills.loc")));
+    ASSERT_TRUE(open(Document_kind::location, tree.path("work/hills.loc")));
+  }
+  LocationDialog& dialog() { return static_cast<LocationDialog&>(form()); }
+  Valid_location_parameters& record() { return dialog().record; }
+  Validation_status report_status() { return static_cast<LocationDocument&>(*document).report_status; }
+  // A click on a part of the weather file bar, placed as it is drawn.
+  template <class Part>
+  void click_weather_bar(Part part)
+  {
+    JIV::File_bar& bar = dialog().weather_bar();
+    if (!bar.controls_are_positioned()) {
+      wxRect rect = control(L::weather_file_bar)->GetClientRect();
+      rect.width += 4;
+      bar.position_and_size_controls(rect);
+    }
+    click_file_bar(L::weather_file_bar, bar.*part);
+  }
+};
+
+TEST_F(LocationEditor, ValuesChangedThroughTheControlsAreSavedWithTheReportAndTheUnknownKey)
+{
+  open_hills();
+  tree.touch("work/pull1998.dat", "weather");
+  EXPECT_EQ(tree.path("work"), std::filesystem::current_path().string());
+  EXPECT_EQ(static_cast<const std::string&>(global_options.last_location), tree.path("work/hills.loc"));
+  EXPECT_FALSE(document->is_modified());
+
+  type(L::latitude_bar, "42.25");
+  EXPECT_FLOAT_EQ(record().latitude_dec_deg_32, 42.25f);
+  form().show_page(3);
+  click_radio(L::priestley_taylor_radio);
+  EXPECT_TRUE(shown(L::PTC_bar));
+  type(L::PTC_bar, "1.3");
+  form().show_page(4);
+  click_radio(L::windspeed_medium_radio);
+  EXPECT_FALSE(shown(L::during_spring_summer_bar));
+  form().show_page(1);
+  ui.prompter.choose(tree.path("work/pull1998.dat"));
+  click_weather_bar(&JIV::File_bar::filename_field);
+  EXPECT_TRUE(document->is_modified());
+
+  ASSERT_TRUE(document->save());
+  EXPECT_FALSE(document->is_modified());
+  EXPECT_EQ(tree.read("work/hills.loc"), Temp_tree::read_file(editor_test::data("hills_expected.loc")));
+  const std::string report = tree.read("work/hills.htm");
+  EXPECT_NE(report.find("pull1998.dat:"), std::string::npos);
+  EXPECT_EQ(report_status(), good_status) << report;
+  EXPECT_EQ(record().weather_file_status, good_status);
+}
+
+// The show and hide rules of pages 3 and 4, by the record's values.
+TEST_F(LocationEditor, PagesShowTheControlsTheRecordCallsFor)
+{
+  struct Case {
+    std::uint8_t ET_model;
+    float summer_VPD_slope;
+    std::uint8_t wind_class;
+    bool PT_constant, aridity_factor, wind_by_season;
+  };
+  const Case cases[] = {
+      {0, 1.2f, 6, false, false, true},     {1, 1.0f, 6, true, true, true},
+      {2, 1.00005f, 0, false, true, false}, {1, 0.9999f, 5, true, false, false},
+      {2, 1.0001f, 3, false, false, false},
+  };
+  open_hills();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.ET_model) << " " << c.summer_VPD_slope << " "
+                                    << int(c.wind_class));
+    record().xET_model = c.ET_model;
+    record().VPD_slope_32[1] = c.summer_VPD_slope;
+    record().wind_speed_classification = c.wind_class;
+    form().show_page(3);
+    EXPECT_EQ(shown(L::PTC_bar), c.PT_constant);
+    EXPECT_EQ(shown(L::aridity_factor_bar), c.aridity_factor);
+    EXPECT_EQ(shown(L::nimbrel_computed_label), !c.aridity_factor);
+    form().show_page(4);
+    EXPECT_EQ(shown(L::during_spring_summer_bar), c.wind_by_season);
+    EXPECT_EQ(shown(L::during_fall_winter_bar), c.wind_by_season);
+  }
+}
+
+TEST_F(LocationEditor, TheBestModelShowsNeitherRadioAndTheSpecifiedWindBothBars)
+{
+  open_hills();
+  form().show_page(3);
+  EXPECT_FALSE(radio_on(L::priestley_taylor_radio));
+  EXPECT_FALSE(radio_on(L::penman_monteith_radio));
+  EXPECT_FALSE(shown(L::PTC_bar));
+  EXPECT_FALSE(shown(L::aridity_factor_bar));
+  EXPECT_TRUE(shown(L::nimbrel_computed_label));
+  form().show_page(4);
+  EXPECT_TRUE(radio_on(L::windspeed_specified_radio));
+  EXPECT_TRUE(shown(L::during_spring_summer_bar) && shown(L::during_fall_winter_bar));
+  click_radio(L::windspeed_high_radio);
+  EXPECT_FALSE(shown(L::during_spring_summer_bar) || shown(L::during_fall_winter_bar));
+  click_radio(L::windspeed_specified_radio);
+  EXPECT_TRUE(shown(L::during_spring_summer_bar) && shown(L::during_fall_winter_bar));
+}
+
+// Only a file chosen in the requester moves the weather folder and code.
+TEST_F(LocationEditor, TheWeatherFolderAndCodeFollowOnlyAChosenFile)
+{
+  open_hills();
+  tree.touch("wx/pull1998.dat", "weather");
+  tree.touch("work/old1990.dat", "weather");
+
+  ui.prompter.cancel_requester();
+  click_weather_bar(&JIV::File_bar::filename_field);
+  click_weather_bar(&JIV::File_bar::qualify_button);
+  click_weather_bar(&JIV::File_bar::help_button);
+  click_weather_bar(&JIV::File_bar::clear_button);
+  EXPECT_EQ(static_cast<const std::string&>(record().weather_filename), JIV::not_selected_text);
+  EXPECT_EQ(static_cast<const std::string&>(record().weather_directory), ".");
+  EXPECT_EQ(record().prefix, "OLD");
+  EXPECT_EQ(record().weather_file_status, missing_status);
+
+  ui.prompter.choose(tree.path("wx/pull1998.dat"));
+  click_weather_bar(&JIV::File_bar::filename_field);
+  EXPECT_EQ(static_cast<const std::string&>(record().weather_directory), tree.path("wx"));
+  EXPECT_EQ(record().prefix, "pull");
+  EXPECT_EQ(record().weather_file_status, good_status);
+}
+
+TEST_F(LocationEditor, ALatitudeInItsErrorRangeIsReportedOnceAndSavedWithAnErrorStatus)
+{
+  open_hills();
+  tree.touch("work/old1990.dat", "weather");
+  type(L::latitude_bar, "95");
+  wxWindow* latitude = control(L::latitude_bar);
+  wxWindow* elsewhere = control(L::description_edit);
+  ui.prompter.expect_messages(1);
+  EXPECT_FALSE(form().leave_control(latitude, elsewhere));  // the focus stays, once
+  gui_test::settle();
+  EXPECT_EQ(ui.prompter.calls().size(), 1u);
+  EXPECT_TRUE(form().leave_control(latitude, elsewhere));  // no second message
+  gui_test::settle();
+  EXPECT_EQ(ui.prompter.calls().size(), 1u);
+
+  ASSERT_TRUE(document->save());
+  EXPECT_LE(report_status(), error_high_status);
+  EXPECT_GE(report_status(), error_low_status);
+  EXPECT_NE(tree.read("work/hills.loc").find("latitude=95"), std::string::npos);
+}
+
+TEST_F(LocationEditor, AMissingWeatherFileShowsMissingAndKeepsItsName)
+{
+  open_hills();  // old1990.dat is not there
+  EXPECT_EQ(record().weather_file_status, missing_status);
+  type(L::latitude_bar, "45");
+  ASSERT_TRUE(document->save());
+  EXPECT_EQ(report_status(), missing_status);
+  EXPECT_NE(tree.read("work/hills.htm").find("old1990.dat:"), std::string::npos);
+  EXPECT_NE(tree.read("work/hills.htm").find("Missing"), std::string::npos);
+  EXPECT_NE(tree.read("work/hills.loc").find("weather_filename=old1990.dat"), std::string::npos);
+}
+
+TEST_F(LocationEditor, ADamagedFileIsReportedAndLeftAsItWas)
+{
+  const std::string damaged = "[location]\r\ndescription=" + std::string(70000, 'd') + "\r\n";
+  tree.write("work/damaged.loc", damaged);
+  ui.prompter.expect_messages(1);
+  EXPECT_FALSE(open(Document_kind::location, tree.path("work/damaged.loc")));
+  EXPECT_NE(ui.prompter.calls().back().text.find(tree.path("work/damaged.loc")), std::string::npos);
+  EXPECT_EQ(tree.read("work/damaged.loc"), damaged);
+  EXPECT_FALSE(std::filesystem::exists(tree.path("work/damaged.htm")));
+}
+
+TEST_F(LocationEditor, ASaveThatCannotBeWrittenLeavesTheOldFileAndTheDocumentModified)
+{
+  open_hills();
+  type(L::latitude_bar, "44");
+  {
+    File_size_limit disk_full(100);
+    ASSERT_TRUE(disk_full.active);
+    ui.prompter.expect_messages(1);
+    EXPECT_FALSE(document->save());
+  }
+  EXPECT_EQ(tree.read("work/hills.loc"), Temp_tree::read_file(editor_test::data("hills.loc")));
+  EXPECT_TRUE(document->is_modified());
+  EXPECT_FALSE(std::filesystem::exists(tree.path("work/hills.htm")));
+  EXPECT_NE(ui.prompter.calls().back().text.find(tree.path("work/hills.loc")), std::string::npos);
+}
+
+TEST_F(LocationEditor, ClosingAsksOnlyWhenModified)
+{
+  struct Case {
+    Answer answer;
+    bool closes, saved;
+  };
+  for (const Case& c :
+       {Case{Answer::yes, true, true}, Case{Answer::no, true, false}, Case{Answer::cancel, false, false}}) {
+    SCOPED_TRACE(platform::ui::answer_name(c.answer));
+    open_hills();
+    const size_t asked = ui.prompter.calls().size();
+    EXPECT_TRUE(document->can_close());
+    EXPECT_EQ(ui.prompter.calls().size(), asked);
+    type(L::latitude_bar, "43");
+    ui.prompter.answer(c.answer);
+    EXPECT_EQ(document->can_close(), c.closes);
+    EXPECT_EQ(ui.prompter.calls().size(), asked + 1);
+    EXPECT_EQ(tree.read("work/hills.loc").find("latitude=43") != std::string::npos, c.saved);
+    EXPECT_EQ(std::filesystem::exists(tree.path("work/hills.htm")), c.saved);
+    document.reset();
+    std::filesystem::remove(tree.path("work/hills.htm"));
+  }
+}
+
+TEST_F(LocationEditor, ANewLocationAsksForItsNameAndACancelledOneStaysUnnamed)
+{
+  ui.prompter.cancel_requester();
+  ASSERT_TRUE(open(Document_kind::location, ""));
+  const platform::ui::File_request& asked = ui.prompter.calls().back().request;
+  EXPECT_EQ(asked.default_name, "noname.loc");
+  EXPECT_EQ(asked.title, "Choose a file name");
+  EXPECT_TRUE(document->path().empty());
+  type(L::latitude_bar, "40");
+  ui.prompter.cancel_requester();
+  EXPECT_FALSE(document->save());
+  EXPECT_TRUE(tree.names("work").empty());
+
+  ui.prompter.choose(tree.path("work/new.loc"));
+  ASSERT_TRUE(open(Document_kind::location, ""));
+  EXPECT_EQ(document->path(), tree.path("work/new.loc"));
+  EXPECT_TRUE(document->opened_without_file());
+}
+
+}  // namespace

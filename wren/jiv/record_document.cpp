@@ -1,0 +1,206 @@
+#include "wren/jiv/record_document.h"
+
+#include <wx/panel.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/gui/form_panel.h"
+#include "platform/os/path_map.h"
+#include "platform/os/regular_file.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/ui.h"
+#include "wren/format/vv_file.h"
+#include "wren/jiv/file_dialog.h"
+
+namespace {
+
+// The view's window: it owns the editor form, which goes (controls first) before the
+// form's windows do.
+class Record_view : public wxPanel {
+ public:
+  explicit Record_view(wxWindow* parent) : wxPanel(parent, wxID_ANY) {}
+  ~Record_view() override { form.reset(); }
+
+  std::unique_ptr<JIV::Data_record_dialog> form;
+};
+
+std::string shown_name(const std::string& path)
+{
+  return path.empty() ? std::string("(no name)") : path;
+}
+
+}  // namespace
+
+namespace JIV {
+
+Data_record_dialog::Data_record_dialog(WREN::Data_record& record, wxWindow* parent, const JIV_layout& layout,
+                                       const platform::gui::Dialog_templates& module, JIV_hosting hosting)
+    : JIV_form_dialog(parent, layout, module, hosting), data_record(record)
+{
+}
+
+void Data_record_dialog::save_as_clicked()
+{
+  if (on_save_as) on_save_as();
+}
+
+void Data_record_dialog::button_clicked(wxCommandEvent& event)
+{
+  if (platform::gui::template_id_of(event.GetId()) == save_as_button) {
+    save_as_clicked();
+    return;
+  }
+  JIV_form_dialog::button_clicked(event);
+}
+
+VV_file_document::VV_file_document() = default;
+
+VV_file_document::~VV_file_document()
+{
+  close_view();
+}
+
+void VV_file_document::close_view()
+{
+  if (view) delete view.get();
+}
+
+Data_record_dialog* VV_file_document::dialog() const
+{
+  return view ? static_cast<Record_view*>(view.get())->form.get() : nullptr;
+}
+
+WREN::File_name VV_file_document::file_name_for(const std::string& path) const
+{
+  return WREN::File_name(path);
+}
+
+bool VV_file_document::open(const std::string& path)
+{
+  file_path = path;
+  without_file = false;
+  WREN::Data_record& record = get_data_record();
+  record.set_modified(false);
+  if (path.empty()) {
+    without_file = true;
+    return true;
+  }
+  // A name that is nothing at all opens a new file of that name; anything else that is
+  // there must be a file the record can be read from.
+  const std::string native = platform::resolve_path(platform::to_native_path(path));
+  const std::string problem = platform::regular_file_problem(native);
+  if (!problem.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::path(native), ec) && !ec) {
+      without_file = true;
+      return true;
+    }
+    platform::ui::prompter().report_error("File not opened", path + ": " + problem);
+    return false;
+  }
+  WREN::VV_file file(path);
+  const bool read = file.get(record);
+  record.set_modified(false);
+  if (!read) {
+    const std::string reason = file.error().empty() ? path + ": cannot be read" : file.error();
+    platform::ui::prompter().report_error("File not opened", reason);
+    return false;
+  }
+  const std::vector<std::string> problems = read_problems();
+  if (!problems.empty()) {
+    std::string text;
+    for (const std::string& line : problems) text += path + ": " + line + "\n";
+    platform::ui::prompter().warn("File opened", text);
+  }
+  return true;
+}
+
+bool VV_file_document::commit()
+{
+  if (file_path.empty()) return false;
+  WREN::VV_file file(file_path);
+  if (!file.set(get_data_record())) {
+    std::string text = "The file could not be saved:\n" + file_path;
+    if (!file.error().empty()) text += "\n" + file.error();
+    platform::ui::prompter().report_error("File not saved", text);
+    return false;
+  }
+  get_data_record().set_modified(false);
+  without_file = false;
+  write_report();
+  return true;
+}
+
+bool VV_file_document::save()
+{
+  if (Data_record_dialog* form = dialog(); form && !form->judge_focused()) return false;
+  if (file_path.empty()) return save_as();
+  return commit();
+}
+
+bool VV_file_document::save_as()
+{
+  if (Data_record_dialog* form = dialog(); form && !form->judge_focused()) return false;
+  WREN::File_name name = file_name_for(file_path);
+  if (!JIV_select_file(name, save_as_flags)) return false;
+  const std::string before = file_path;
+  file_path = static_cast<const std::string&>(name);
+  if (!commit()) {
+    file_path = before;
+    return false;
+  }
+  if (path_changed) path_changed();
+  return true;
+}
+
+bool VV_file_document::can_close()
+{
+  if (!is_dirty()) return true;
+  platform::ui::Question question("File modified", "Save changes to " + shown_name(file_path) + "?",
+                                  platform::ui::Buttons::yes_no_cancel, platform::ui::Icon::question,
+                                  platform::ui::Answer::yes);
+  switch (platform::ui::prompter().ask(question)) {
+    case platform::ui::Answer::yes:
+      return save();
+    case platform::ui::Answer::no:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::vector<std::string> VV_file_document::printable_lines() const
+{
+  std::vector<std::string> lines;
+  if (file_path.empty()) return lines;
+  const std::string native = platform::resolve_path(platform::to_native_path(file_path));
+  if (!platform::regular_file_problem(native).empty()) return lines;
+  std::ifstream in(native, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+wxWindow* VV_file_document::create_view(wxWindow* parent)
+{
+  if (view) return view.get();
+  auto* window = new Record_view(parent);
+  view = window;
+  window->form.reset(make_dialog(window));
+  Data_record_dialog& form = *window->form;
+  form.on_save_as = [this] { save_as(); };
+  form.on_closed = [this](int) {
+    if (close_requested) close_requested();
+  };
+  form.SetupWindow();
+  window->SetClientSize(form.form_window().GetSize());
+  window->SetMinClientSize(form.form_window().GetSize());
+  view_created();
+  return window;
+}
+
+}  // namespace JIV

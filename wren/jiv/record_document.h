@@ -1,0 +1,150 @@
+#pragma once
+// Parameter-file editors: a document that owns the record of one parameter file, and the
+// paged form that edits that record in place.
+//
+// JIV::VV_file_document is what the main frame (or a test host) holds for one open file
+// (platform::gui::Hosted_document). It reads the file into its record, writes it back,
+// asks before a modified file is closed, and talks to the user only through the prompter.
+// JIV::Data_record_dialog is the editor form over the record: its modified flag is the
+// record's, and its "Save as" button (106) saves the document under a new name.
+//
+// An editor is one small document class and one form class:
+//
+//   class LocationDocument : public JIV::Record_document<Valid_location_parameters> {
+//    protected:
+//     JIV::Data_record_dialog* make_dialog(wxWindow* parent) override
+//     { return new LocationDialog(record, parent); }        // hosted as a panel
+//     void write_report() override { ... }                   // optional
+//   };
+//
+// and its factory makes the document and keeps it only when open() agrees.
+//
+// The rules every document keeps:
+// - A file that does not exist opens with the record's defaults; a file that exists but
+//   cannot be read (no permission, a damaged line, not of the record's kind) is refused
+//   with a message naming it and the reason, so that no later Save replaces it with
+//   defaults.
+// - commit() writes first; only a write that succeeded clears the modified flag and is
+//   followed by the kind's validation report. A failed write is reported with the file and
+//   the system's reason; the document stays modified (closing asks again) and no report is
+//   written for a file that is not on disk.
+// - Saving a document without a name goes to Save As; a cancelled Save As leaves it
+//   modified.
+// - Save and Save As first judge the control that has the focus, so that a value still
+//   being typed is saved too.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/weakref.h>
+
+#include "platform/gui/hosted_document.h"
+#include "wren/file_sys/file_name.h"
+#include "wren/format/data_record.h"
+#include "wren/jiv/dialog.h"
+
+namespace JIV {
+
+// The button of every editor form that saves the document under a new name.
+inline constexpr int save_as_button = 106;
+
+class Data_record_dialog : public JIV_form_dialog {
+ public:
+  // A form over `record`, which it edits in place and never owns. Editors are hosted as a
+  // panel in their document's window; a dialog hosting serves tests and tools.
+  Data_record_dialog(WREN::Data_record& record, wxWindow* parent, const JIV_layout& layout,
+                     const platform::gui::Dialog_templates& module, JIV_hosting hosting = JIV_hosting::panel);
+
+  // The record's own modified flag: every change a control makes marks the record.
+  void set_modified(bool modified) override { data_record.set_modified(modified); }
+  bool get_modified() const override { return data_record.get_modified(); }
+
+  // The "Save as" button: on_save_as (the document's Save As); nothing without one.
+  virtual void save_as_clicked();
+  std::function<void()> on_save_as;
+
+  WREN::Data_record& data_record;
+
+ protected:
+  void button_clicked(wxCommandEvent& event) override;
+};
+
+class VV_file_document : public platform::gui::Hosted_document {
+ public:
+  VV_file_document();
+  ~VV_file_document() override;
+  VV_file_document(const VV_file_document&) = delete;
+  VV_file_document& operator=(const VV_file_document&) = delete;
+
+  virtual WREN::Data_record& get_data_record() = 0;
+  const WREN::Data_record& data_record() const
+  {
+    return const_cast<VV_file_document*>(this)->get_data_record();
+  }
+
+  // Takes `path` as the document's file (empty: a new document without a name) and reads
+  // it into the record. True when the editor may open: the file was read, or it does not
+  // exist (the record keeps its defaults). False when the file exists and cannot be read:
+  // the reason, naming the file, has been shown through the prompter.
+  bool open(const std::string& path);
+  // Writes the record to the document's file, then the kind's validation report. False,
+  // after a message, when nothing could be written (or the document has no name); the
+  // document then stays modified.
+  bool commit();
+  // The record's modified flag.
+  bool is_dirty() const { return data_record().get_modified(); }
+
+  // Hosted_document.
+  wxWindow* create_view(wxWindow* parent) override;
+  const std::string& path() const override { return file_path; }
+  bool is_modified() const override { return is_dirty(); }
+  bool save() override;
+  bool save_as() override;
+  bool can_close() override;
+  int icon() const override { return child_icon; }
+  std::vector<std::string> printable_lines() const override;
+
+  // The form of the view; null before create_view and after its window went.
+  Data_record_dialog* dialog() const;
+  // True when the last open() found no file and the record kept its defaults.
+  bool opened_without_file() const { return without_file; }
+
+  // The icon of the document's child window (the template row's).
+  int child_icon = 0;
+
+ protected:
+  // The kind's editor form over the record, hosted as a panel in `parent`.
+  virtual Data_record_dialog* make_dialog(wxWindow* parent) = 0;
+  // A name of the kind's file type for `path` (the requester's filters and default
+  // extension come from it). The base gives the name without a file type.
+  virtual WREN::File_name file_name_for(const std::string& path) const;
+  // After a write that succeeded: the kind's validation report beside the file. The base
+  // writes none.
+  virtual void write_report() {}
+  // After open() read the file: what the reader left out or changed, for the user; one
+  // line each, shown as a warning. The base has nothing.
+  virtual std::vector<std::string> read_problems() const { return {}; }
+  // After the view's form is made and set up (the views record their file as the last
+  // one used of their kind here).
+  virtual void view_created() {}
+  // The view's window goes (the record's owner calls it before the record goes).
+  void close_view();
+
+ private:
+  std::string file_path;
+  bool without_file = false;
+  wxWeakRef<wxWindow> view;
+};
+
+// A document that holds its record as a member, built with the document (so a new
+// document starts from the record's defaults); the view goes before the record does.
+template <class Record>
+class Record_document : public VV_file_document {
+ public:
+  ~Record_document() override { close_view(); }
+  WREN::Data_record& get_data_record() override { return record; }
+
+  Record record;
+};
+
+}  // namespace JIV
