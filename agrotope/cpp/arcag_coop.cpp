@@ -419,6 +419,7 @@ Gis_run_result ArcAG_cooperator_simulation::run(const Gis_run_options& options)
         ++result.models_run;
     }
     result.polygons.push_back(outcome);
+    if (options.polygon_done) options.polygon_done(outcome);
     progress.count_done(record, count);
     platform::ui::event_pump().pump();
   }

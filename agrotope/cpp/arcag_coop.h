@@ -17,6 +17,7 @@
 // "h<project>.DBF".
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -26,6 +27,13 @@
 #include "agrotope/cpp/arcag.h"
 
 class Report_formats_parameters;
+
+// What became of one polygon: a Validation_status, as its gauge cell shows it.
+struct Gis_polygon_outcome {
+  std::int32_t record = 0;
+  std::int32_t polygon_ID = 0;  // -1 when the record has none
+  Validation_status status = unavailable_status;
+};
 
 struct Gis_run_options {
   std::string model;  // the simulation model's program
@@ -38,13 +46,8 @@ struct Gis_run_options {
   bool clear_previous_run = true;
   // Cleared by the user (a stop button) to end the run before the next polygon.
   const bool* continue_run = nullptr;
-};
-
-// What became of one polygon: a Validation_status, as its gauge cell shows it.
-struct Gis_polygon_outcome {
-  std::int32_t record = 0;
-  std::int32_t polygon_ID = 0;  // -1 when the record has none
-  Validation_status status = unavailable_status;
+  // Told what became of each polygon as soon as it is known (a window colours its cell).
+  std::function<void(const Gis_polygon_outcome&)> polygon_done;
 };
 
 struct Gis_run_result {

@@ -1,5 +1,6 @@
 #include "agrotope/windows/editors/parameter_editors.h"
 
+#include "agrotope/windows/editors/arcag_editor.h"
 #include "agrotope/windows/editors/location_editor.h"
 
 platform::gui::Document_factory parameter_editor(Document_kind kind)
@@ -7,6 +8,8 @@ platform::gui::Document_factory parameter_editor(Document_kind kind)
   switch (kind) {
     case Document_kind::location:
       return open_location_editor;
+    case Document_kind::arcag:
+      return open_arcag_editor;
     default:
       return {};
   }
