@@ -114,9 +114,11 @@ const char* const analysis_help = "ArcAG\\project.htm#analysis_page";
 
 JIV_static_layout_translating label(int id, int page, int phrase_number, const char* help)
 {
-  return {static_cast<std::int16_t>(id), static_cast<std::int8_t>(page), 0, 0, 0, 0, phrase_number, help, 0, 0};
+  return {
+      static_cast<std::int16_t>(id), static_cast<std::int8_t>(page), 0, 0, 0, 0, phrase_number, help, 0, 0};
 }
-JIV_static_no_rows_cols_toggle_layout_translating toggle(int id, int page, int phrase_number, const char* help)
+JIV_static_no_rows_cols_toggle_layout_translating toggle(int id, int page, int phrase_number,
+                                                         const char* help)
 {
   return {static_cast<std::int16_t>(id), static_cast<std::int8_t>(page), 0, 0, phrase_number, help, 0, 0};
 }
@@ -132,11 +134,20 @@ struct Statistic_box {
   int phrase;
 };
 constexpr Statistic_box statistic_boxes_by_bit[] = {
-    {13, A::crop_separation_check, 874}, {12, A::sum_check, 877},        {0, A::mean_check, 878},
-    {1, A::CV_check, 879},               {11, A::prob95_check, 889},     {10, A::prob90_check, 880},
-    {9, A::prob90_check + 1, 881},       {8, A::prob90_check + 2, 882},  {7, A::prob90_check + 3, 883},
-    {6, A::prob90_check + 4, 884},       {5, A::prob40_check, 885},      {4, A::prob30_check, 886},
-    {3, A::prob20_check, 887},           {2, A::prob10_check, 888},
+    {13, A::crop_separation_check, 874},
+    {12, A::sum_check, 877},
+    {0, A::mean_check, 878},
+    {1, A::CV_check, 879},
+    {11, A::prob95_check, 889},
+    {10, A::prob90_check, 880},
+    {9, A::prob90_check + 1, 881},
+    {8, A::prob90_check + 2, 882},
+    {7, A::prob90_check + 3, 883},
+    {6, A::prob90_check + 4, 884},
+    {5, A::prob40_check, 885},
+    {4, A::prob30_check, 886},
+    {3, A::prob20_check, 887},
+    {2, A::prob10_check, 888},
 };
 
 // The attribute choices of page 1, with the box that maps each.
@@ -148,7 +159,8 @@ struct Attribute_choice {
 };
 const Attribute_choice attribute_choices[] = {
     {A::soils_check, A::soil_combo, &ArcAG_parameters::soils_mapped, &ArcAG_parameters::soil_attribute},
-    {A::weather_check, A::weather_combo, &ArcAG_parameters::weather_mapped, &ArcAG_parameters::weather_attribute},
+    {A::weather_check, A::weather_combo, &ArcAG_parameters::weather_mapped,
+     &ArcAG_parameters::weather_attribute},
     {A::rotations_check, A::rotation_combo, &ArcAG_parameters::rotations_mapped,
      &ArcAG_parameters::rotation_attribute},
     {A::steepness_check, A::steepness_combo, &ArcAG_parameters::steepness_mapped,
@@ -212,13 +224,14 @@ const platform::gui::Dialog_templates& arcag_editor::templates()
   return module;
 }
 
-ArcAG_dialog::ArcAG_dialog(ArcAG_cooperator_simulation& i_data, JIV::VV_file_document* i_doc, wxWindow* parent,
-                           JIV_hosting hosting)
+ArcAG_dialog::ArcAG_dialog(ArcAG_cooperator_simulation& i_data, JIV::VV_file_document* i_doc,
+                           wxWindow* parent, JIV_hosting hosting)
     : Data_record_dialog(i_data, parent, LO_ArcAG_dialog, A::templates(), hosting), data(i_data), doc(i_doc)
 {
   set_tabs_resource(A::tabs);
   new JIV_label(this, label(A::coverage_label, 1, 862, "ArcAG\\pat.htm"));
-  new JIV_file_button(data.coverage_filename, this, plain(A::coverage_button, 1, "ArcAG\\pat.htm", file_button_style));
+  new JIV_file_button(data.coverage_filename, this,
+                      plain(A::coverage_button, 1, "ArcAG\\pat.htm", file_button_style));
   new JIV_label(this, label(A::polygon_ID_label, 1, 865, "ArcAG\\pat.htm"));
   attribute_combos.push_back(
       new Attribute_combo(data.polygon_ID_attribute, this, plain(A::polygon_ID_combo, 1, "ArcAG\\pat.htm")));
@@ -227,26 +240,30 @@ ArcAG_dialog::ArcAG_dialog(ArcAG_cooperator_simulation& i_data, JIV::VV_file_doc
                       plain(A::template_button, 1, "ArcAG\\params.htm#sim_template", file_button_style));
   for (std::size_t k = 0; k < std::size(attribute_choices); ++k) {
     const Attribute_choice& choice = attribute_choices[k];
-    new JIV_check_box(data.*choice.mapped, this, toggle(choice.check_id, 1, attribute_phrases[k], attribute_helps[k]));
+    new JIV_check_box(data.*choice.mapped, this,
+                      toggle(choice.check_id, 1, attribute_phrases[k], attribute_helps[k]));
     attribute_combos.push_back(
         new Attribute_combo(data.*choice.attribute, this, plain(choice.combo_id, 1, attribute_helps[k])));
   }
   completed_gauge = new JIV::Completed_gauge(this, plain(A::gauge, 0, nullptr));
 
   new JIV_label(this, label(A::format_label, 2, 155, output_help));
-  new JIV_file_button(data.report_format_filename, this, plain(A::format_button, 2, output_help, file_button_style));
+  new JIV_file_button(data.report_format_filename, this,
+                      plain(A::format_button, 2, output_help, file_button_style));
   new JIV_label(this, label(A::annual_label, 2, 448, output_help));
   annual_box = new JIV_list_box(this, plain(A::annual_list, 2, output_help));
   new JIV_label(this, label(A::harvest_label, 2, 447, output_help));
   harvest_box = new JIV_list_box(this, plain(A::harvest_list, 2, output_help));
   for (const Statistic_box& box : statistic_boxes_by_bit)
-    statistic_boxes.push_back(new JIV_check_box(*check_value(box.bit), this, toggle(box.id, 2, box.phrase, output_help)));
+    statistic_boxes.push_back(
+        new JIV_check_box(*check_value(box.bit), this, toggle(box.id, 2, box.phrase, output_help)));
 
   new JIV_radio_button(subset_choice, 0, this, toggle(A::all_radio, 3, 890, run_help));
-  new JIV_radio_button(subset_choice, 1, this,
-                       toggle(A::subset_radio, 3, 891, run_help));
-  new JIV::Int_bar(data.v_first_polygon, JIV::common_enabled, this, plain(A::first_polygon_bar, 3, run_help, int_bar_style));
-  new JIV::Int_bar(data.v_last_polygon, JIV::common_enabled, this, plain(A::last_polygon_bar, 3, run_help, int_bar_style));
+  new JIV_radio_button(subset_choice, 1, this, toggle(A::subset_radio, 3, 891, run_help));
+  new JIV::Int_bar(data.v_first_polygon, JIV::common_enabled, this,
+                   plain(A::first_polygon_bar, 3, run_help, int_bar_style));
+  new JIV::Int_bar(data.v_last_polygon, JIV::common_enabled, this,
+                   plain(A::last_polygon_bar, 3, run_help, int_bar_style));
   new JIV_label(this, label(A::equilibrate_label, 3, 0, run_help));
   new JIV::Int_bar(data.v_equilibriate_years, JIV::common_enabled, this,
                    plain(A::equilibrate_bar, 3, run_help, int_bar_style));
@@ -325,7 +342,8 @@ void ArcAG_dialog::report_format_selected()
 
 std::uint16_t* option_word(ArcAG_cooperator_simulation& data, bool harvest, int index)
 {
-  if (harvest) return index >= 1 && index < harvest_tally_option_count ? &data.harvest_tally_options[index] : nullptr;
+  if (harvest)
+    return index >= 1 && index < harvest_tally_option_count ? &data.harvest_tally_options[index] : nullptr;
   return index >= 1 && index < annual_tally_option_count ? &data.annual_tally_options[index] : nullptr;
 }
 
@@ -364,8 +382,7 @@ void ArcAG_dialog::select_in_list(int control_id)
   options_index = box->get_sel_index() + 1;
   const std::vector<bool>& tallyable = harvest ? HRV_var_tallyable : YLY_var_tallyable;
   curr_var_tallyable = options_index >= 1 && static_cast<std::size_t>(options_index) < tallyable.size() &&
-                       tallyable[options_index] &&
-                       option_word(data, harvest, options_index) != nullptr;
+                       tallyable[options_index] && option_word(data, harvest, options_index) != nullptr;
   show_hide_controls();
 }
 
@@ -386,7 +403,8 @@ void ArcAG_dialog::show_hide_controls()
     const bool coverage = platform::path_exists(data.resolve(data.coverage_filename));
     show(A::polygon_ID_combo, coverage);
     show(A::polygon_ID_label, coverage);
-    for (const Attribute_choice& choice : attribute_choices) show(choice.combo_id, coverage && data.*choice.mapped);
+    for (const Attribute_choice& choice : attribute_choices)
+      show(choice.combo_id, coverage && data.*choice.mapped);
   } else if (current_page == 2) {
     if (options_index != shown_options_index || harvest_list_box_focused != shown_harvest) {
       load_check_flags();
@@ -462,7 +480,8 @@ void ArcAG_dialog::OK_clicked()
     return;
   }
   if (!platform::path_exists(data.resolve(data.template_simulation_filename))) {
-    prompter.warn("Simulation filename required", "The simulation filename is needed for ArcAG to generate simulations");
+    prompter.warn("Simulation filename required",
+                  "The simulation filename is needed for ArcAG to generate simulations");
     return;
   }
   if (!platform::path_exists(data.resolve(data.coverage_filename))) {
@@ -487,7 +506,8 @@ void ArcAG_dialog::OK_clicked()
   options.continue_run = &continue_run;
   options.polygon_done = [this](const Gis_polygon_outcome& outcome) {
     if (outcome.polygon_ID >= 0)
-      completed_gauge->set(static_cast<std::uint16_t>(outcome.polygon_ID), static_cast<std::uint8_t>(outcome.status));
+      completed_gauge->set(static_cast<std::uint16_t>(outcome.polygon_ID),
+                           static_cast<std::uint8_t>(outcome.status));
   };
   data.run(options);
   if (data.perform_vesterby_analysis && continue_run) data.vesterby_analysis(options.older_model);
@@ -530,7 +550,8 @@ void ArcAG_dialog::view_soil_water_holding_capacities()
     platform::ui::prompter().warn("Water holding capacity", problem);
     return;
   }
-  platform::ui::launcher().open_with_viewer(platform::resolve_path(data.work_folder().qualify_to("notes.xls")));
+  platform::ui::launcher().open_with_viewer(
+      platform::resolve_path(data.work_folder().qualify_to("notes.xls")));
 }
 
 // ---- the document ------------------------------------------------------------------------
