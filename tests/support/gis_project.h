@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "agrotope/cpp/arcag_coop.h"
 #include "agrotope/cpp/report_format.h"
 #include "agrotope/cpp/simulation.h"
 #include "agrotope/cpp/soil.h"
@@ -161,6 +162,25 @@ struct Project_files {
     (void)file.set(sim);
   }
 };
+
+// A project on the files: every attribute mapped, drainage's mean and sum and yield's mean.
+inline void set_up_project(ArcAG_cooperator_simulation& project, const Project_files& files)
+{
+  project.set_file_name(WREN::File_name(files.project), false);
+  project.coverage_filename = std::string("basin.DBF");
+  project.template_simulation_filename = std::string("template.sim");
+  project.report_format_filename = std::string("project.fmt");
+  project.soils_mapped = project.weather_mapped = project.rotations_mapped = true;
+  project.steepness_mapped = project.init_PAW_mapped = project.init_NO3_mapped = true;
+  project.soil_attribute = "SOIL";
+  project.weather_attribute = "WX";
+  project.rotation_attribute = "ROT";
+  project.steepness_attribute = "SLOPE";
+  project.init_PAW_attribute = "PAW";
+  project.init_NO3_attribute = "NO3";
+  project.annual_tally_options[2] = 0x1001;   // drainage: mean and sum
+  project.harvest_tally_options[3] = 0x0001;  // yield: mean
+}
 
 // The model's part: for a simulation file ".../sim_run/<ID>.SIM" it writes
 // ".../sim_run/<ID>/annual.xls" and "harvest.xls" with one row per year: drainage 100 x ID.

@@ -10,23 +10,7 @@ using gis_test::Project_files;
 using gis_test::Sheet_writing_launcher;
 using gis_test::table_records;
 
-void set_up_project(ArcAG_cooperator_simulation& project, const Project_files& files)
-{
-  project.set_file_name(WREN::File_name(files.project), false);
-  project.coverage_filename = std::string("basin.DBF");
-  project.template_simulation_filename = std::string("template.sim");
-  project.report_format_filename = std::string("project.fmt");
-  project.soils_mapped = project.weather_mapped = project.rotations_mapped = true;
-  project.steepness_mapped = project.init_PAW_mapped = project.init_NO3_mapped = true;
-  project.soil_attribute = "SOIL";
-  project.weather_attribute = "WX";
-  project.rotation_attribute = "ROT";
-  project.steepness_attribute = "SLOPE";
-  project.init_PAW_attribute = "PAW";
-  project.init_NO3_attribute = "NO3";
-  project.annual_tally_options[2] = 0x1001;   // drainage: mean and sum
-  project.harvest_tally_options[3] = 0x0001;  // yield: mean
-}
+using gis_test::set_up_project;
 
 std::vector<int> IDs_of(const std::vector<std::map<std::string, std::string>>& records)
 {
