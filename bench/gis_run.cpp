@@ -3,22 +3,28 @@
 // simulation, matching it against the polygons before it, tallying the two sheets into the
 // maps, the logs) is the overhead, reported per polygon.
 //
-// The model is the stand-in played inside this program: it sleeps the known time, then
-// writes the two result sheets a model writes. The time inside the model's runs is measured
-// and taken off the total.
+// Two models: the stand-in model "agrun_standin" started as a child process for each
+// polygon and set to a known run time (AGRUN_RUN_TIME_MS), and a model played inside this
+// program (a known sleep, then the two sheets), which leaves out the cost of starting a
+// process. The time inside the model's runs (process start included) is measured and
+// taken off the total; "overhead_vs_known_ms_per_polygon" takes off only the known run
+// time, so it also counts starting the process and the stand-in's own writing.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <thread>
 
+#include <stdlib.h>
+
 #include "agrotope/cpp/arcag_coop.h"
+#include "platform/ui/console_ui.h"
 #include "tests/support/gis_project.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto model_time = std::chrono::microseconds(500);
+constexpr auto model_time = std::chrono::milliseconds(5);
 
 class Timed_model : public gis_test::Sheet_writing_launcher {
  public:
@@ -34,7 +40,20 @@ class Timed_model : public gis_test::Sheet_writing_launcher {
   }
 };
 
-void GIS_run_distinct_polygons(benchmark::State& state)
+class Timed_standin : public platform::ui::Console_launcher {
+ public:
+  Clock::duration inside{};
+  platform::Process_result run(const platform::ui::Program& program) override
+  {
+    const auto start = Clock::now();
+    platform::Process_result result = Console_launcher::run(program);
+    inside += Clock::now() - start;
+    return result;
+  }
+};
+
+template <class Model>
+void run_distinct_polygons(benchmark::State& state, const std::string& model_program)
 {
   const int polygons = static_cast<int>(state.range(0));
   Temp_tree tree;
@@ -45,7 +64,7 @@ void GIS_run_distinct_polygons(benchmark::State& state)
   gis_test::write_coverage(files.folder + "/basin.dbf", rows);
   double overhead_s = 0, model_s = 0, total_s = 0;
   for (auto _ : state) {
-    Timed_model model;
+    Model model;
     gis_test::Ui_with_launcher ui(model);
     ArcAG_cooperator_simulation project;
     project.set_file_name(WREN::File_name(files.project), false);
@@ -63,7 +82,7 @@ void GIS_run_distinct_polygons(benchmark::State& state)
     project.annual_tally_options[2] = 0x1fff;
     project.harvest_tally_options[3] = 0x1fff;
     Gis_run_options options;
-    options.model = "agrun";
+    options.model = model_program;
     const auto start = Clock::now();
     const Gis_run_result result = project.run(options);
     const auto total = Clock::now() - start;
@@ -75,7 +94,22 @@ void GIS_run_distinct_polygons(benchmark::State& state)
   state.counters["model_s"] = model_s;
   state.counters["total_s"] = total_s;
   state.counters["overhead_ms_per_polygon"] = overhead_s * 1000.0 / polygons;
+  state.counters["overhead_vs_known_ms_per_polygon"] =
+      (total_s - polygons * std::chrono::duration<double>(model_time).count()) * 1000.0 / polygons;
 }
-BENCHMARK(GIS_run_distinct_polygons)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+
+void GIS_run_in_process_model(benchmark::State& state)
+{
+  run_distinct_polygons<Timed_model>(state, "agrun");
+}
+BENCHMARK(GIS_run_in_process_model)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+
+void GIS_run_standin_model(benchmark::State& state)
+{
+  ::setenv("AGRUN_RUN_TIME_MS", std::to_string(model_time.count() / 1000).c_str(), 1);
+  run_distinct_polygons<Timed_standin>(state, AGRO_TEST_BIN "/agrun_standin");
+  ::unsetenv("AGRUN_RUN_TIME_MS");
+}
+BENCHMARK(GIS_run_standin_model)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
