@@ -29,7 +29,7 @@ size_t keys_in(const std::string& text, const std::string& section)
   return n;
 }
 
-TEST(Arcag_project_file, ANewProjectWritesItsDefaultsAndOptionWordsReadBackInHex)
+TEST(ArcagProjectFile, ANewProjectWritesItsDefaultsAndOptionWordsReadBackInHex)
 {
   Temp_tree tree;
   const std::string path = tree.path("p.aag");
@@ -66,7 +66,7 @@ TEST(Arcag_project_file, ANewProjectWritesItsDefaultsAndOptionWordsReadBackInHex
   EXPECT_FALSE(read.perform_vesterby_analysis);
 }
 
-TEST(Arcag_project_file, ProjectNamesGiveTheDefaultNamesAndOptionsBeyondTheWordsAreOff)
+TEST(ArcagProjectFile, ProjectNamesGiveTheDefaultNamesAndOptionsBeyondTheWordsAreOff)
 {
   ArcAG_cooperator_simulation project;
   project.set_file_name(WREN::File_name("/maps/basin.aag"), true);

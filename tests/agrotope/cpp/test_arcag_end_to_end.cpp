@@ -18,7 +18,7 @@ std::vector<int> IDs_of(const std::string& map)
   return IDs;
 }
 
-class Gis_end_to_end : public ::testing::Test {
+class GisEndToEnd : public ::testing::Test {
  protected:
   Temp_tree tree;
   gis_test::Project_files files{tree};
@@ -42,7 +42,7 @@ class Gis_end_to_end : public ::testing::Test {
   std::string map() const { return files.folder + "/ybasin.DBF"; }
 };
 
-TEST_F(Gis_end_to_end, TheModelRunsOncePerDistinctPolygonAndEveryPolygonIsMappedOrNamed)
+TEST_F(GisEndToEnd, TheModelRunsOncePerDistinctPolygonAndEveryPolygonIsMappedOrNamed)
 {
   const Gis_run_result result = project.run(options);
   ASSERT_TRUE(result.started) << result.message;
@@ -77,7 +77,7 @@ TEST_F(Gis_end_to_end, TheModelRunsOncePerDistinctPolygonAndEveryPolygonIsMapped
   EXPECT_EQ(averages.polygons, 3);
 }
 
-TEST_F(Gis_end_to_end, GridCoordinatesAndTheFirstAndLastPolygonChooseThePolygons)
+TEST_F(GisEndToEnd, GridCoordinatesAndTheFirstAndLastPolygonChooseThePolygons)
 {
   gis_test::write_coverage(files.folder + "/basin.dbf", {gis_test::coverage_rows[0]}, true);
   project.run(options);
@@ -95,7 +95,7 @@ TEST_F(Gis_end_to_end, GridCoordinatesAndTheFirstAndLastPolygonChooseThePolygons
   EXPECT_EQ(model_runs(), 3);
 }
 
-TEST_F(Gis_end_to_end, AFailingModelNamesThePolygonAndMapsNoZeros)
+TEST_F(GisEndToEnd, AFailingModelNamesThePolygonAndMapsNoZeros)
 {
   for (const char* failure : {"AGRUN_NO_OUTPUT", "AGRUN_EXIT", "AGRUN_SIGNAL"}) {
     Scoped_env fail(failure, std::string(failure) == "AGRUN_SIGNAL" ? "9" : "1");
@@ -111,7 +111,7 @@ TEST_F(Gis_end_to_end, AFailingModelNamesThePolygonAndMapsNoZeros)
   }
 }
 
-TEST_F(Gis_end_to_end, AMissingModelOrAttributeTableIsReported)
+TEST_F(GisEndToEnd, AMissingModelOrAttributeTableIsReported)
 {
   options.model = tree.path("no such model");
   const Gis_run_result result = project.run(options);
@@ -132,7 +132,7 @@ TEST_F(Gis_end_to_end, AMissingModelOrAttributeTableIsReported)
     EXPECT_FALSE(std::filesystem::exists(files.folder + "/" + made)) << made;
 }
 
-TEST_F(Gis_end_to_end, TheOlderModelsSheetsAreMappedAndAveraged)
+TEST_F(GisEndToEnd, TheOlderModelsSheetsAreMappedAndAveraged)
 {
   options.model = std::string(AGRO_TEST_BIN) + "/oldmodel_standin";
   options.older_model = true;

@@ -19,7 +19,7 @@ std::vector<int> IDs_of(const std::vector<std::map<std::string, std::string>>& r
   return IDs;
 }
 
-class Gis_runs : public ::testing::Test {
+class GisRuns : public ::testing::Test {
  protected:
   Temp_tree tree;
   Project_files files{tree};
@@ -29,7 +29,7 @@ class Gis_runs : public ::testing::Test {
   void SetUp() override { options.model = "/opt/model/agrun"; }
 };
 
-TEST_F(Gis_runs, EveryPolygonIsMappedOnceIdenticalPolygonsShareOneRunAndFailuresAreNamed)
+TEST_F(GisRuns, EveryPolygonIsMappedOnceIdenticalPolygonsShareOneRunAndFailuresAreNamed)
 {
   ArcAG_cooperator_simulation project;
   set_up_project(project, files);
@@ -85,7 +85,7 @@ TEST_F(Gis_runs, EveryPolygonIsMappedOnceIdenticalPolygonsShareOneRunAndFailures
   EXPECT_NEAR(sim.H2O[1], 0.10 + 0.20 * 0.3, 1e-5);
 }
 
-TEST_F(Gis_runs, ContinuingAPreviousRunRunsNoModelAndClearingRunsAgain)
+TEST_F(GisRuns, ContinuingAPreviousRunRunsNoModelAndClearingRunsAgain)
 {
   {
     ArcAG_cooperator_simulation project;
@@ -106,7 +106,7 @@ TEST_F(Gis_runs, ContinuingAPreviousRunRunsNoModelAndClearingRunsAgain)
   EXPECT_EQ(model.runs.size(), 6u);
 }
 
-TEST_F(Gis_runs, FirstAndLastPolygonSkipTheOthers)
+TEST_F(GisRuns, FirstAndLastPolygonSkipTheOthers)
 {
   ArcAG_cooperator_simulation project;
   set_up_project(project, files);
@@ -121,7 +121,7 @@ TEST_F(Gis_runs, FirstAndLastPolygonSkipTheOthers)
   EXPECT_EQ(model.runs.size(), 2u);
 }
 
-TEST_F(Gis_runs, GridCoordinatesNameThePolygon)
+TEST_F(GisRuns, GridCoordinatesNameThePolygon)
 {
   gis_test::write_coverage(files.folder + "/basin.dbf", {gis_test::coverage_rows[0]}, true);
   ArcAG_cooperator_simulation project;
@@ -132,7 +132,7 @@ TEST_F(Gis_runs, GridCoordinatesNameThePolygon)
   EXPECT_EQ(model.runs[0].argv[1], files.folder + "/sim_run/1234.SIM");
 }
 
-TEST_F(Gis_runs, AFailingModelNamesThePolygonAndLeavesNoRecordOfZeros)
+TEST_F(GisRuns, AFailingModelNamesThePolygonAndLeavesNoRecordOfZeros)
 {
   model.fail_IDs = {3};
   ArcAG_cooperator_simulation project;
@@ -147,7 +147,7 @@ TEST_F(Gis_runs, AFailingModelNamesThePolygonAndLeavesNoRecordOfZeros)
   EXPECT_NE(result.message.find("2 polygons could not be simulated"), std::string::npos);
 }
 
-TEST_F(Gis_runs, AModelThatCannotStartFailsEveryPolygon)
+TEST_F(GisRuns, AModelThatCannotStartFailsEveryPolygon)
 {
   platform::ui::Fake_launcher missing;
   for (int k = 0; k < 5; ++k) missing.fail_to_start("no such program");
@@ -159,7 +159,7 @@ TEST_F(Gis_runs, AModelThatCannotStartFailsEveryPolygon)
   EXPECT_TRUE(table_records(files.folder + "/ybasin.DBF").empty());
 }
 
-TEST_F(Gis_runs, AMissingAttributeTableStopsWithAMessageAndCreatesNothing)
+TEST_F(GisRuns, AMissingAttributeTableStopsWithAMessageAndCreatesNothing)
 {
   std::filesystem::remove(files.folder + "/basin.dbf");
   ArcAG_cooperator_simulation project;
@@ -174,7 +174,7 @@ TEST_F(Gis_runs, AMissingAttributeTableStopsWithAMessageAndCreatesNothing)
     EXPECT_FALSE(std::filesystem::exists(files.folder + "/" + made)) << made;
 }
 
-TEST_F(Gis_runs, AStoppedRunEndsBeforeTheNextPolygon)
+TEST_F(GisRuns, AStoppedRunEndsBeforeTheNextPolygon)
 {
   ArcAG_cooperator_simulation project;
   set_up_project(project, files);
@@ -186,7 +186,7 @@ TEST_F(Gis_runs, AStoppedRunEndsBeforeTheNextPolygon)
   EXPECT_TRUE(model.runs.empty());
 }
 
-TEST_F(Gis_runs, BadLinesOfTheEquivalenceLogAreIgnored)
+TEST_F(GisRuns, BadLinesOfTheEquivalenceLogAreIgnored)
 {
   tree.write("my project/results/equiv.equ", "99999 0 -1\n2 0 -1\nnonsense\n-4 1 1\n3 1 40000\n");
   ArcAG_cooperator_simulation project;
@@ -198,7 +198,7 @@ TEST_F(Gis_runs, BadLinesOfTheEquivalenceLogAreIgnored)
   EXPECT_EQ(project.equivalences().highest_record(), 2);
 }
 
-TEST_F(Gis_runs, MultiYearAveragesFollowARun)
+TEST_F(GisRuns, MultiYearAveragesFollowARun)
 {
   ArcAG_cooperator_simulation project;
   set_up_project(project, files);
@@ -218,7 +218,7 @@ TEST_F(Gis_runs, MultiYearAveragesFollowARun)
 
 namespace {
 
-TEST_F(Gis_runs, TheAveragesVariablesAreAddedToTheReportFormatAndSoilCapacitiesListSimulatedPolygons)
+TEST_F(GisRuns, TheAveragesVariablesAreAddedToTheReportFormatAndSoilCapacitiesListSimulatedPolygons)
 {
   Report_formats_parameters small;
   small.YLY_options.sel_var_code[1] = 0x85110003;

@@ -10,7 +10,7 @@ using gis_test::field_names;
 using gis_test::table_records;
 using gis_test::write_sheet;
 
-TEST(Avg_prob_map, FieldsFollowTheOptionBitsAndRepeatedNamesGetADigit)
+TEST(AvgProbMap, FieldsFollowTheOptionBitsAndRepeatedNamesGetADigit)
 {
   Temp_tree tree;
   const std::string map = tree.path("yp.DBF");
@@ -26,7 +26,7 @@ TEST(Avg_prob_map, FieldsFollowTheOptionBitsAndRepeatedNamesGetADigit)
                                                         "AVYIELD1", "SMYIELD", "AV", "AV1"}));
 }
 
-TEST(Avg_prob_map, DataRowsAfterTheSkippedYearsMakeTheStatisticsAndRecordsCopyByPolygon)
+TEST(AvgProbMap, DataRowsAfterTheSkippedYearsMakeTheStatisticsAndRecordsCopyByPolygon)
 {
   Temp_tree tree;
   std::vector<std::vector<double>> rows;
@@ -57,7 +57,7 @@ TEST(Avg_prob_map, DataRowsAfterTheSkippedYearsMakeTheStatisticsAndRecordsCopyBy
   EXPECT_EQ(copy, records[0]);
 }
 
-TEST(Avg_prob_map, ANumberTooWideForItsFieldIsWrittenAsAsterisksAndTheTableStillReads)
+TEST(AvgProbMap, ANumberTooWideForItsFieldIsWrittenAsAsterisksAndTheTableStillReads)
 {
   Temp_tree tree;
   write_sheet(tree.path("harvest.xls"), {{1.0, 1000000.0}, {2.0, 1000000.0}, {3.0, 5.0}}, false);
@@ -77,7 +77,7 @@ TEST(Avg_prob_map, ANumberTooWideForItsFieldIsWrittenAsAsterisksAndTheTableStill
   EXPECT_EQ(records[1].at("CELL_ID"), "4");
 }
 
-TEST(Avg_prob_map, TheMapsRecordTableGrowsPastTenThousandRecords)
+TEST(AvgProbMap, TheMapsRecordTableGrowsPastTenThousandRecords)
 {
   Temp_tree tree;
   write_sheet(tree.path("a.xls"), {{1.0, 2.0}}, true);
@@ -92,7 +92,7 @@ TEST(Avg_prob_map, TheMapsRecordTableGrowsPastTenThousandRecords)
   EXPECT_EQ(table_records(map).back().at("CELL_ID"), "20000");
 }
 
-TEST(Polygon_attribute_table, TotalAreaCountsSimulatedPolygonsWithAnArea)
+TEST(PolygonAttributeTable, TotalAreaCountsSimulatedPolygonsWithAnArea)
 {
   Temp_tree tree;
   auto rows = gis_test::coverage_rows;
@@ -109,7 +109,7 @@ TEST(Polygon_attribute_table, TotalAreaCountsSimulatedPolygonsWithAnArea)
   EXPECT_FLOAT_EQ(simulated.get_total_polygon_area(), 40);
 }
 
-TEST(Polygon_attribute_table, PolygonIDsAreNumericTextWhateverTheFieldType)
+TEST(PolygonAttributeTable, PolygonIDsAreNumericTextWhateverTheFieldType)
 {
   Temp_tree tree;
   {
