@@ -2,6 +2,7 @@
 
 #include "agrotope/windows/editors/arcag_editor.h"
 #include "agrotope/windows/editors/location_editor.h"
+#include "agrotope/windows/editors/report_format_editor.h"
 
 platform::gui::Document_factory parameter_editor(Document_kind kind)
 {
@@ -10,6 +11,8 @@ platform::gui::Document_factory parameter_editor(Document_kind kind)
       return open_location_editor;
     case Document_kind::arcag:
       return open_arcag_editor;
+    case Document_kind::report_format:
+      return open_report_format_editor;
     default:
       return {};
   }
