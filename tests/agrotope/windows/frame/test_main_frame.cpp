@@ -169,8 +169,9 @@ TEST_F(MainWindow, DroppedFilesOpenAsChildrenInDropOrder)
 {
   start({"-Automation"});
   wxArrayString dropped;
+  // The location file opens in its editor, which takes only a real location file.
   for (const char* name : {"zeta.txt", "alpha.LOC", "mid.txt"})
-    dropped.Add(file(std::string("drop/") + name, "x\n"));
+    dropped.Add(file(std::string("drop/") + name, "[location]\nlatitude=46.5\n"));
   dropped.Add(tree.path("drop/missing.txt"));  // passed over with its reason
   gui_test::Scripted_ui ui;
   ui.prompter.expect_messages(1);
