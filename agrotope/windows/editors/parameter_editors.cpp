@@ -1,5 +1,6 @@
 #include "agrotope/windows/editors/parameter_editors.h"
 
+#include "agrotope/windows/editors/arcag_editor.h"
 #include "agrotope/windows/editors/crop_editor.h"
 #include "agrotope/windows/editors/location_editor.h"
 #include "agrotope/windows/editors/report_format_editor.h"
@@ -11,6 +12,8 @@ platform::gui::Document_factory parameter_editor(Document_kind kind)
       return open_crop_editor;
     case Document_kind::location:
       return open_location_editor;
+    case Document_kind::arcag:
+      return open_arcag_editor;
     case Document_kind::report_format:
       return open_report_format_editor;
     default:

@@ -1,0 +1,544 @@
+#include "agrotope/cpp/arcag_coop.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "agrotope/cpp/report_format.h"
+#include "agrotope/cpp/simulation.h"
+#include "agrotope/cpp/soil.h"
+#include "platform/os/c_numbers.h"
+#include "platform/os/path_map.h"
+#include "platform/ui/launcher.h"
+#include "platform/ui/progress.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/ui.h"
+#include "wren/format/spreadsheet.h"
+#include "wren/format/vv_file.h"
+#include "wren/number_text.h"
+
+namespace {
+
+// The key of a tally option word: the row's variable code in lower-case hexadecimal.
+std::string code_key(std::uint32_t code)
+{
+  char text[12];
+  std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(code));
+  return text;
+}
+
+std::vector<std::uint32_t> listed_codes(const Report_options& report)
+{
+  std::vector<std::uint32_t> codes;
+  for (int slot = 1; slot <= report_variable_capacity; ++slot)
+    if (report.sel_var_code[slot]) codes.push_back(report.sel_var_code[slot]);
+  return codes;
+}
+
+std::string short_name_of(const report_var_layout_with_graph* table, int count, std::uint32_t code)
+{
+  std::string short_name;
+  WREN::shrink_to(8, lookup_description(table, count, code), short_name);
+  return short_name;
+}
+
+}  // namespace
+
+ArcAG_cooperator_simulation::ArcAG_cooperator_simulation() : filename("noname.aag")
+{
+  filename.set_ext("AAG");
+}
+
+ArcAG_cooperator_simulation::~ArcAG_cooperator_simulation()
+{
+  std::string ignored;
+  (void)clean_up_tally_files(&ignored);
+}
+
+void ArcAG_cooperator_simulation::expect_structure()
+{
+  ArcAG_parameters::expect_structure();
+  set_current_section("harvest");
+  for (int row = 1; row < harvest_tally_option_count; ++row)
+    expect_uint16(code_key(HRV_report_var_opts[row].ID), harvest_tally_options[row], 16);
+  set_current_section("annual");
+  for (int row = 0; row < annual_tally_option_count; ++row)
+    expect_uint16(code_key(YLY_report_var_opts[row].ID), annual_tally_options[row], 16);
+}
+
+void ArcAG_cooperator_simulation::set_file_name(const WREN::File_name& name, bool update_defaults)
+{
+  filename.set(name.get());
+  if (!update_defaults) return;
+  AAG_filename project(name.empty() ? std::string("noname") : name.get());
+  project.set_ext("AAG");
+  set_default_filenames(project);
+}
+
+WREN::Directory_name ArcAG_cooperator_simulation::work_folder() const
+{
+  WREN::Directory_name folder = filename.get_path(true);
+  if (folder.empty()) return WREN::Directory_name();
+  if (!folder.is_qualified()) folder.qualify();
+  return WREN::Directory_name(platform::resolve_path(folder));
+}
+
+std::uint16_t ArcAG_cooperator_simulation::annual_option(int i) const
+{
+  return i >= 1 && i < annual_tally_option_count ? annual_tally_options[i] : 0;
+}
+
+std::uint16_t ArcAG_cooperator_simulation::harvest_option(int i) const
+{
+  return i >= 1 && i < harvest_tally_option_count ? harvest_tally_options[i] : 0;
+}
+
+std::string ArcAG_cooperator_simulation::annual_map_name() const
+{
+  return platform::resolve_path(work_folder().qualify_to("y" + filename.get_file() + ".DBF"));
+}
+
+std::string ArcAG_cooperator_simulation::harvest_map_name() const
+{
+  return platform::resolve_path(work_folder().qualify_to("h" + filename.get_file() + ".DBF"));
+}
+
+bool ArcAG_cooperator_simulation::setup_common_analysis_structures(bool restore_equivalences,
+                                                                   std::string* problem)
+{
+  if (!pat) {
+    polygon_equivalences.clear();
+    open_attribute_table(true);
+    if (restore_equivalences) {
+      // Lines "record polygon same-as"; lines that are not three numbers, or name a record
+      // the table does not have, are passed over.
+      std::ifstream log(platform::resolve_path(work_folder().qualify_to("results/equiv.equ")));
+      const std::int32_t records = pat->record_count();
+      std::string line;
+      while (std::getline(log, line)) {
+        std::istringstream fields(line);
+        long long record = 0, polygon = 0, same_as = 0;
+        if (!(fields >> record >> polygon >> same_as)) continue;
+        if (record < 1 || record > records || same_as < Polygon_equivalences::simulated ||
+            same_as > highest_polygon_ID)
+          continue;
+        polygon_equivalences.set(static_cast<std::int32_t>(record), static_cast<std::int32_t>(same_as));
+      }
+    }
+  }
+  return ArcAG_parameters::setup_common_analysis_structures(problem);
+}
+
+void ArcAG_cooperator_simulation::error_line(const std::string& line)
+{
+  if (error_log.is_open()) error_log << line << '\n';
+}
+
+bool ArcAG_cooperator_simulation::setup_tally_files(bool equivalence_optimization, std::string* problem)
+{
+  const WREN::Directory_name folder = work_folder();
+  const WREN::Directory_name results(folder.qualify_to("results"));
+  if (!results.create()) {
+    *problem = results + ": the folder cannot be made";
+    return false;
+  }
+  if (equivalence_optimization) {
+    const std::string equiv = platform::resolve_path(results.qualify_to("equiv.equ"));
+    equivelence.open(equiv, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!equivelence) {
+      *problem = equiv + ": cannot be written";
+      return false;
+    }
+  }
+  const std::string errors = platform::resolve_path(folder.qualify_to("errors.txt"));
+  error_log.open(errors, std::ios::out | std::ios::trunc | std::ios::binary);
+  if (!error_log) {
+    *problem = errors + ": cannot be written";
+    return false;
+  }
+  run_format = std::make_unique<Report_formats_parameters>();
+  if (!read_report_format(*run_format, resolve(report_format_filename), problem)) {
+    if (problem->empty()) *problem = resolve(report_format_filename) + ": the report format cannot be read";
+    return false;
+  }
+  Y_tally_file = std::make_unique<avg_prob_map_tallier>(WREN::File_name(annual_map_name()),
+                                                        polygon_ID_attribute, equilibriate_years);
+  const std::vector<std::uint32_t> annual = listed_codes(run_format->YLY_options);
+  for (std::size_t i = 1; i <= annual.size(); ++i)
+    Y_tally_file->add_variable_option_set(
+        short_name_of(YLY_report_var_opts, YLY_report_var_count, annual[i - 1]), static_cast<std::int16_t>(i),
+        annual_option(static_cast<int>(i)));
+  single_H_tally_file =
+      std::make_unique<avg_prob_map_tallier>(WREN::File_name(harvest_map_name()), polygon_ID_attribute, 0);
+  const std::vector<std::uint32_t> harvest = listed_codes(run_format->HRV_options);
+  for (std::size_t i = 1; i <= harvest.size(); ++i)
+    single_H_tally_file->add_variable_option_set(
+        short_name_of(HRV_report_var_opts, HRV_report_var_count, harvest[i - 1]),
+        static_cast<std::int16_t>(i), harvest_option(static_cast<int>(i)));
+  return true;
+}
+
+bool ArcAG_cooperator_simulation::clean_up_tally_files(std::string* problem)
+{
+  bool ok = true;
+  for (auto* map : {&Y_tally_file, &single_H_tally_file}) {
+    if (!*map) continue;
+    std::string why;
+    if (!(*map)->close(&why)) {
+      ok = false;
+      if (problem) *problem += (problem->empty() ? "" : "\n") + why;
+    }
+    map->reset();
+  }
+  if (equivelence.is_open()) {
+    equivelence.close();
+    if (!equivelence) ok = false;
+  }
+  if (error_log.is_open()) error_log.close();
+  return ok;
+}
+
+Polygon_job ArcAG_cooperator_simulation::build_polygon(std::int32_t record_number, std::int32_t cell_ID,
+                                                       std::int32_t Xpolygon_ID, const std::string& muid,
+                                                       std::uint16_t seqnum, bool older_model, float cellsize,
+                                                       bool subsurface_flow, float slope_soil_override,
+                                                       float aspect_site_override,
+                                                       const float* horizon_thickness_override)
+{
+  Polygon_job job;
+  job.record_number = record_number;
+  job.cell_ID = cell_ID;
+  job.polygon_ID = Xpolygon_ID;
+  WREN::File_name sim_name(older_model ? std::string("temp") : std::to_string(cell_ID));
+  sim_name.set_ext("SIM");
+  job.combination.polygon_ID = Xpolygon_ID;
+  job.combination.sim_template_fname = resolve(template_simulation_filename);
+  job.combination.muid = muid;
+  job.combination.seqnum = seqnum;
+  job.combination.steepness = slope_soil_override;
+  job.combination.record_num = record_number;
+  std::ostringstream errors;
+  const std::string ID_text = std::to_string(Xpolygon_ID);
+  job.built = build_simulation_rotation_file(cell_ID, Xpolygon_ID, ID_text.c_str(), sim_name, job.combination,
+                                             errors, cellsize, subsurface_flow, slope_soil_override,
+                                             aspect_site_override, horizon_thickness_override);
+  job.sim_file = sim_name;
+  job.errors = errors.str();
+  if (!job.built) {
+    job.status = error_status;
+    if (job.errors.empty()) job.errors = "ID:" + ID_text + " the simulation could not be built.\n";
+  }
+  return job;
+}
+
+std::string ArcAG_cooperator_simulation::inputs_key(const sim_combination& c)
+{
+  std::string key;
+  for (const std::string* text : {&c.sim_template_fname, &c.Xrot_fname, &c.crp_fname, &c.loc_fname,
+                                  &c.sil_fname, &c.mgt_fname, &c.muid})
+    key.append(*text).push_back('\0');
+  key.append(std::to_string(c.seqnum)).push_back('\0');
+  for (float value : {c.init_PAW, c.init_NO3})
+    key.append(platform::format_c("%.9g", value == 0 ? 0.0 : value)).push_back('\0');
+  return key;
+}
+
+void ArcAG_cooperator_simulation::match_polygon(Polygon_job& job)
+{
+  if (!job.built) return;
+  std::vector<std::size_t>& twins = combinations_by_inputs[inputs_key(job.combination)];
+  for (std::size_t index : twins) {
+    const Known_combination& known = unique_sim_combinations[index];
+    if (known.combination.compare(job.combination) != 0) continue;
+    if (known.failed) {
+      job.status = error_status;
+      job.failure = "shares the inputs of polygon " + std::to_string(known.combination.polygon_ID) +
+                    ", whose run failed";
+    } else {
+      job.same_as_ID = known.combination.polygon_ID;
+    }
+    return;
+  }
+  twins.push_back(unique_sim_combinations.size());
+  unique_sim_combinations.push_back({job.combination, false});
+}
+
+void ArcAG_cooperator_simulation::run_polygon_model(Polygon_job& job, const Gis_run_options& options) const
+{
+  if (!job.built || job.same_as_ID >= 0 || job.status == error_status) return;
+  job.sheets = polygon_result_sheets(project_folder(), job.cell_ID, options.older_model);
+  if (result_sheet_exists(job.sheets.annual, options.older_model) &&
+      result_sheet_exists(job.sheets.harvest, options.older_model)) {
+    job.results_existed = true;
+    return;
+  }
+  platform::ui::Program program({options.model, job.sim_file, resolve(report_format_filename), "NOGRAPH"},
+                                project_folder(), platform::ui::Window_hint::minimised);
+  program.catch_error_output = true;
+  const platform::Process_result ran = platform::ui::launcher().run(program);
+  std::string why;
+  if (!ran.started)
+    why =
+        "the model " + options.model + " could not be started" + (ran.error.empty() ? "" : ": " + ran.error);
+  else if (!ran.exited)
+    why = "the model ended by signal " + std::to_string(ran.signal);
+  else if (ran.exit_status != 0)
+    why = "the model ended with status " + std::to_string(ran.exit_status);
+  if (why.empty()) {
+    // Names are looked up again: the model may have written them in another letter case.
+    job.sheets = polygon_result_sheets(project_folder(), job.cell_ID, options.older_model);
+    if (!result_sheet_exists(job.sheets.annual, options.older_model))
+      why = "the model left no " + job.sheets.annual;
+    else if (!result_sheet_exists(job.sheets.harvest, options.older_model))
+      why = "the model left no " + job.sheets.harvest;
+  }
+  if (!why.empty()) {
+    std::string said = ran.error_output;
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+    if (const auto end = said.find('\n'); end != std::string::npos) said.erase(end);
+    if (!said.empty()) why += " (" + said + ")";
+    job.model_failed = true;
+    job.failure = why;
+  }
+}
+
+Validation_status ArcAG_cooperator_simulation::tally_polygon(Polygon_job& job, bool equivalence_optimization)
+{
+  if (!job.errors.empty() && error_log.is_open()) error_log << job.errors;
+  if (!job.built) return job.status = error_status;
+  const std::string ID_text = std::to_string(job.polygon_ID);
+  if (job.status == error_status) {
+    error_line("ID:" + ID_text + " " + job.failure);
+    return job.status;
+  }
+  if (job.same_as_ID >= 0) {
+    if (Y_tally_file) Y_tally_file->duplicate_polygon_record(job.same_as_ID, job.polygon_ID);
+    if (single_H_tally_file) single_H_tally_file->duplicate_polygon_record(job.same_as_ID, job.cell_ID);
+    polygon_equivalences.set(job.record_number, job.same_as_ID);
+    if (equivalence_optimization && equivelence.is_open())
+      equivelence << job.record_number << ' ' << job.polygon_ID << ' ' << job.same_as_ID << '\n';
+    return job.status = ready_status;
+  }
+  auto fail = [&](const std::string& why) {
+    error_line("ID:" + ID_text + " " + why);
+    for (std::size_t index : combinations_by_inputs[inputs_key(job.combination)])
+      if (unique_sim_combinations[index].combination.compare(job.combination) == 0)
+        unique_sim_combinations[index].failed = true;
+    return job.status = error_status;
+  };
+  if (job.model_failed) return fail(job.failure);
+  // Both sheets are read before either map gets a record, so that a polygon is in both or
+  // in neither.
+  std::string problem;
+  if (Y_tally_file && !Y_tally_file->tally_spreadsheet_file(job.sheets.annual, job.polygon_ID, &problem))
+    return fail(problem);
+  if (single_H_tally_file &&
+      !single_H_tally_file->tally_spreadsheet_file(job.sheets.harvest, job.cell_ID, &problem))
+    return fail(problem);
+  polygon_equivalences.set(job.record_number, Polygon_equivalences::simulated);
+  if (equivalence_optimization && equivelence.is_open()) equivelence << job.record_number << " 0 -1\n";
+  return job.status = job.results_existed ? ready_status : good_status;
+}
+
+Gis_run_result ArcAG_cooperator_simulation::run(const Gis_run_options& options)
+{
+  Gis_run_result result;
+  platform::ui::Prompter& prompter = platform::ui::prompter();
+  const char* caption = "GIS cooperator run";
+  auto refuse = [&](const std::string& message) {
+    result.message = message;
+    prompter.report_error(caption, message);
+    return result;
+  };
+  const std::string coverage = resolve(coverage_filename);
+  if (!platform::path_exists(coverage))
+    return refuse(coverage + ": the polygon attribute table cannot be found. Nothing was run.");
+  const std::string format = resolve(report_format_filename);
+  if (!platform::path_exists(format))
+    return refuse(format + ": the report format cannot be found. Nothing was run.");
+  const std::string template_name = resolve(template_simulation_filename);
+  if (!platform::path_exists(template_name))
+    return refuse(template_name + ": the template simulation cannot be found. Nothing was run.");
+
+  const WREN::Directory_name folder = work_folder();
+  if (options.clear_previous_run) {
+    std::string not_deleted;
+    (void)WREN::Directory_name(folder.qualify_to("sim_run")).delete_completely(not_deleted, false);
+  }
+  // Each run starts its own list: results shared within a run are those of its own maps.
+  unique_sim_combinations.clear();
+  combinations_by_inputs.clear();
+  if (options.clear_previous_run) pat.reset();
+  std::string problem;
+  if (!setup_common_analysis_structures(!options.clear_previous_run, &problem)) return refuse(problem);
+  if (!pat->get_error().empty() && pat->record_count() == 0) return refuse(pat->get_error());
+  if (!setup_tally_files(options.equivalence_optimization, &problem)) {
+    std::string ignored;
+    (void)clean_up_tally_files(&ignored);
+    return refuse(problem);
+  }
+  result.started = true;
+  platform::ui::Progress_sink& progress = platform::ui::progress();
+  progress.step("GIS cooperator run");
+  const std::int32_t count = pat->record_count();
+  for (std::int32_t record = 1; record <= count; ++record) {
+    if (options.continue_run && !*options.continue_run) {
+      result.stopped = true;
+      break;
+    }
+    if (!pat->goto_record(record)) break;
+    if (pat->record_deleted()) continue;
+    Gis_polygon_outcome outcome;
+    outcome.record = record;
+    std::int32_t ID = -1;
+    if (!pat->get_record_polygon_ID(ID, problem)) {
+      error_line("Record " + std::to_string(record) + ": " + problem + "; the polygon is not simulated.");
+      outcome.polygon_ID = -1;
+      outcome.status = error_status;
+      ++result.failed;
+    } else if (last_polygon != 0 && (ID < first_polygon || ID > last_polygon)) {
+      outcome.polygon_ID = ID;
+      outcome.status = ID > last_polygon ? warning_high_status : warning_low_status;
+      ++result.skipped;
+    } else {
+      outcome.polygon_ID = ID;
+      std::string muid;
+      pat->get_string("MUID", muid);
+      while (!muid.empty() && muid.back() == ' ') muid.pop_back();
+      Polygon_job job = build_polygon(record, ID, ID, muid, pat->get_uint16("SEQNUM"), options.older_model);
+      match_polygon(job);
+      run_polygon_model(job, options);
+      outcome.status = tally_polygon(job, options.equivalence_optimization);
+      if (outcome.status == error_status)
+        ++result.failed;
+      else if (job.same_as_ID >= 0)
+        ++result.shared;
+      else if (job.results_existed)
+        ++result.reused;
+      else
+        ++result.models_run;
+    }
+    result.polygons.push_back(outcome);
+    if (options.polygon_done) options.polygon_done(outcome);
+    progress.count_done(record, count);
+    platform::ui::event_pump().pump();
+  }
+  const std::int32_t overflows = (Y_tally_file ? Y_tally_file->overflow_count() : 0) +
+                                 (single_H_tally_file ? single_H_tally_file->overflow_count() : 0);
+  std::string first_overflow;
+  if (Y_tally_file && Y_tally_file->overflow_count())
+    first_overflow = Y_tally_file->first_overflow();
+  else if (single_H_tally_file && single_H_tally_file->overflow_count())
+    first_overflow = single_H_tally_file->first_overflow();
+  std::string close_problem;
+  const bool closed = clean_up_tally_files(&close_problem);
+  progress.finished();
+
+  std::string message;
+  if (result.failed)
+    message = std::to_string(result.failed) + (result.failed == 1 ? " polygon" : " polygons") +
+              " could not be simulated; " + (result.failed == 1 ? "it is" : "they are") + " named in " +
+              platform::resolve_path(folder.qualify_to("errors.txt")) + ".";
+  if (overflows) {
+    if (!message.empty()) message += "\n";
+    message += std::to_string(overflows) + (overflows == 1 ? " value does" : " values do") +
+               " not fit a map field and " + (overflows == 1 ? "is" : "are") +
+               " written as asterisks. The first: " + first_overflow + ".";
+  }
+  if (!closed) {
+    if (!message.empty()) message += "\n";
+    message += close_problem;
+  }
+  result.message = message;
+  if (!message.empty()) prompter.warn(caption, message);
+  return result;
+}
+
+bool ArcAG_cooperator_simulation::vesterby_analysis_variable_selection(std::string* problem)
+{
+  const std::string name = resolve(report_format_filename);
+  Report_formats_parameters format;
+  if (!read_report_format(format, name, problem)) {
+    if (problem && problem->empty()) *problem = name + ": the report format cannot be read";
+    return false;
+  }
+  for (std::uint32_t code : {0x80030001u, 0x85110003u, 0x85130001u, 0x85710001u, 0x85020001u, 0x85510001u})
+    if (!format.require_variable(2, code, problem)) return false;
+  for (std::uint32_t code : {0x80210025u, 0x80210020u, 0x80210030u, 0x85110003u, 0x87130001u})
+    if (!format.require_variable(3, code, problem)) return false;
+  WREN::VV_file file(name);
+  if (!file.set(format)) {
+    if (problem) *problem = file.error().empty() ? name + ": cannot be written" : file.error();
+    return false;
+  }
+  return true;
+}
+
+Average_years_result ArcAG_cooperator_simulation::vesterby_analysis(bool older_model)
+{
+  Average_years_result result;
+  std::string problem;
+  const char* caption = "Multi-year averages";
+  if (!setup_common_analysis_structures(true, &problem)) {
+    result.message = problem;
+  } else {
+    Report_formats_parameters format;
+    if (!read_report_format(format, resolve(report_format_filename), &problem)) {
+      result.message =
+          problem.empty() ? resolve(report_format_filename) + ": the report format cannot be read" : problem;
+    } else {
+      // The number of years is the difference of the years of the ending and starting
+      // dates, as the template's default period (1 January to 1 January) counts it.
+      const int first_year = template_sim->starting_date.get_year();
+      const int years = template_sim->ending_date.get_year() - first_year;
+      result = average_years(format, static_cast<std::int16_t>(first_year),
+                             static_cast<std::int16_t>(std::clamp(years, -32768, 32767)),
+                             template_sim->years_in_rotation, &polygon_equivalences, *pat, project_folder(),
+                             older_model);
+    }
+  }
+  if (!result.message.empty()) platform::ui::prompter().warn(caption, result.message);
+  return result;
+}
+
+bool ArcAG_cooperator_simulation::compute_relevent_soil_WHC(std::string* problem)
+{
+  if (!setup_common_analysis_structures(true, problem)) return false;
+  const std::string name = platform::resolve_path(work_folder().qualify_to("notes.xls"));
+  WREN::Biff_file notes(name.c_str(), 0, 1001, 0, 21);
+  notes.write_label_cell(0, 0, WREN::CSS_justify_left, "Exemplar");
+  notes.write_label_cell(3, 0, WREN::CSS_justify_left, "Water holding capacity(mm)");
+  const char* heads[] = {"polygon_ID", "soil", "depth (m)", "profile", "1-meter depth"};
+  for (int c = 0; c < 5; ++c)
+    notes.write_label_cell(static_cast<std::int16_t>(c), 1, WREN::CSS_justify_left, heads[c]);
+  WREN::File_name template_soil(template_sim->soil_filename);
+  qualify_selected_filename(template_soil,
+                            WREN::File_name(resolve(template_simulation_filename)).get_path(true));
+  std::int16_t row = 2;
+  const std::int32_t count = pat->record_count();
+  for (std::int32_t record = 1; record <= count && row < 1001; ++record) {
+    if (!pat->goto_record(record) || pat->record_deleted()) continue;
+    if (polygon_equivalences.get(record) != Polygon_equivalences::simulated) continue;
+    std::int32_t ID = 0;
+    std::string why;
+    if (!pat->get_record_polygon_ID(ID, why)) continue;
+    const std::string code = pat->get_record_soil_code();
+    if (code.empty() || code.find_first_of("/\\") != std::string::npos ||
+        code.find("..") != std::string::npos)
+      continue;
+    Smart_soil_parameters soil;
+    WREN::VV_file reader(platform::resolve_path(pat->get_record_soil_filename(template_soil).get()));
+    if (!reader.get(soil)) continue;
+    notes.write_integer_cell(0, row, ID);
+    notes.write_label_cell(1, row, WREN::CSS_justify_left, code);
+    notes.write_number_cell(2, row, soil.get_depth(), 3);
+    notes.write_number_cell(3, row, soil.get_water_holding_capacity() * 1000.0, 3);
+    notes.write_number_cell(4, row, soil.get_water_holding_capacity(1.0) * 1000.0, 3);
+    ++row;
+  }
+  if (!notes.close_document()) {
+    if (problem) *problem = name + ": cannot be written";
+    return false;
+  }
+  return true;
+}

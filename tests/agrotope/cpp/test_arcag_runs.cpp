@@ -1,0 +1,260 @@
+// GIS cooperator runs with a launcher that plays the model.
+#include <gtest/gtest.h>
+
+#include "agrotope/cpp/arcag_coop.h"
+#include "tests/support/gis_project.h"
+
+namespace {
+
+using gis_test::Project_files;
+using gis_test::Sheet_writing_launcher;
+using gis_test::table_records;
+
+using gis_test::set_up_project;
+
+std::vector<int> IDs_of(const std::vector<std::map<std::string, std::string>>& records)
+{
+  std::vector<int> IDs;
+  for (const auto& r : records) IDs.push_back(std::stoi(r.at("CELL_ID")));
+  return IDs;
+}
+
+class GisRuns : public ::testing::Test {
+ protected:
+  Temp_tree tree;
+  Project_files files{tree};
+  Sheet_writing_launcher model;
+  gis_test::Ui_with_launcher ui{model};
+  Gis_run_options options;
+  void SetUp() override { options.model = "/opt/model/agrun"; }
+};
+
+TEST_F(GisRuns, EveryPolygonIsMappedOnceIdenticalPolygonsShareOneRunAndFailuresAreNamed)
+{
+  ArcAG_cooperator_simulation project;
+  set_up_project(project, files);
+  const Gis_run_result result = project.run(options);
+  ASSERT_TRUE(result.started) << result.message;
+
+  EXPECT_EQ(model.runs.size(), 3u);  // polygons 1, 3 and 4; 2 shares 1's run
+  ASSERT_FALSE(model.runs.empty());
+  const auto& argv = model.runs[0].argv;
+  ASSERT_EQ(argv.size(), 4u);
+  EXPECT_EQ(argv[0], "/opt/model/agrun");
+  EXPECT_EQ(argv[1], files.folder + "/sim_run/1.SIM");
+  EXPECT_EQ(argv[2], files.folder + "/project.FMT");
+  EXPECT_EQ(argv[3], "NOGRAPH");
+  EXPECT_EQ(model.runs[0].working_folder, files.folder);
+
+  const auto annual = table_records(files.folder + "/ybasin.DBF");
+  EXPECT_EQ(IDs_of(annual), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(gis_test::field_names(files.folder + "/ybasin.DBF").front(), "CELL_ID");
+  ASSERT_EQ(annual.size(), 4u);
+  // Polygon 2's record is polygon 1's with its own ID.
+  auto copy = annual[1];
+  copy["CELL_ID"] = "1";
+  EXPECT_EQ(copy, annual[0]);
+  EXPECT_EQ(annual[2].size(), 3u);  // ID, mean and sum of drainage
+  EXPECT_EQ(IDs_of(table_records(files.folder + "/hbasin.DBF")), (std::vector<int>{1, 2, 3, 4}));
+
+  EXPECT_EQ(tree.read("my project/results/equiv.equ"), "1 0 -1\n2 2 1\n3 0 -1\n4 0 -1\n");
+  const std::string errors = tree.read("my project/errors.txt");
+  EXPECT_NE(errors.find("ID:5 "), std::string::npos) << errors;
+  EXPECT_NE(errors.find("nosuch.sil"), std::string::npos) << errors;
+  EXPECT_EQ(result.failed, 1);
+  EXPECT_EQ(result.shared, 1);
+  ASSERT_EQ(result.polygons.size(), 5u);
+  EXPECT_EQ(result.polygons[1].status, ready_status);
+  EXPECT_EQ(result.polygons[0].status, good_status);
+  EXPECT_EQ(result.polygons[4].status, error_status);
+  // One message counts the failed polygons.
+  ASSERT_EQ(ui.prompter.calls().size(), 1u);
+  EXPECT_NE(ui.prompter.calls()[0].text.find("1 polygon could not be simulated"), std::string::npos);
+  EXPECT_GE(ui.pump.pumps(), 5);
+
+  // The polygon's simulation: the template's relative names made full, the mapped files,
+  // the polygon's weather prefix and its initial water.
+  Simulation_parameters sim;
+  WREN::VV_file file(files.folder + "/sim_run/3.SIM");
+  ASSERT_TRUE(file.get(sim));
+  EXPECT_EQ(sim.soil_filename, files.folder + "/soils/s2.sil");
+  EXPECT_EQ(sim.location_filename, files.folder + "/weather/w1.loc");
+  EXPECT_EQ(sim.rotation_filename, files.folder + "/rotations/r1.rot");
+  EXPECT_EQ(sim.override_weather_filename, files.folder + "/weather/31995.dat");
+  EXPECT_EQ(sim.ID, 3);
+  EXPECT_NEAR(sim.H2O[1], 0.10 + 0.20 * 0.3, 1e-5);
+}
+
+TEST_F(GisRuns, ContinuingAPreviousRunRunsNoModelAndClearingRunsAgain)
+{
+  {
+    ArcAG_cooperator_simulation project;
+    set_up_project(project, files);
+    project.run(options);
+  }
+  ASSERT_EQ(model.runs.size(), 3u);
+  ArcAG_cooperator_simulation project;
+  set_up_project(project, files);
+  options.clear_previous_run = false;
+  const Gis_run_result again = project.run(options);
+  EXPECT_EQ(model.runs.size(), 3u);
+  EXPECT_EQ(again.reused, 3);
+  EXPECT_EQ(IDs_of(table_records(files.folder + "/ybasin.DBF")), (std::vector<int>{1, 2, 3, 4}));
+
+  options.clear_previous_run = true;
+  project.run(options);
+  EXPECT_EQ(model.runs.size(), 6u);
+}
+
+TEST_F(GisRuns, FirstAndLastPolygonSkipTheOthers)
+{
+  ArcAG_cooperator_simulation project;
+  set_up_project(project, files);
+  project.first_polygon = 2;
+  project.last_polygon = 3;
+  const Gis_run_result result = project.run(options);
+  ASSERT_EQ(result.polygons.size(), 5u);
+  EXPECT_EQ(result.polygons[0].status, warning_low_status);
+  EXPECT_EQ(result.polygons[3].status, warning_high_status);
+  EXPECT_EQ(result.polygons[4].status, warning_high_status);
+  EXPECT_EQ(IDs_of(table_records(files.folder + "/ybasin.DBF")), (std::vector<int>{2, 3}));
+  EXPECT_EQ(model.runs.size(), 2u);
+}
+
+TEST_F(GisRuns, GridCoordinatesNameThePolygon)
+{
+  gis_test::write_coverage(files.folder + "/basin.dbf", {gis_test::coverage_rows[0]}, true);
+  ArcAG_cooperator_simulation project;
+  set_up_project(project, files);
+  project.run(options);
+  EXPECT_EQ(IDs_of(table_records(files.folder + "/ybasin.DBF")), (std::vector<int>{1234}));
+  ASSERT_EQ(model.runs.size(), 1u);
+  EXPECT_EQ(model.runs[0].argv[1], files.folder + "/sim_run/1234.SIM");
+}
+
+TEST_F(GisRuns, AFailingModelNamesThePolygonAndLeavesNoRecordOfZeros)
+{
+  model.fail_IDs = {3};
+  ArcAG_cooperator_simulation project;
+  set_up_project(project, files);
+  const Gis_run_result result = project.run(options);
+  EXPECT_EQ(IDs_of(table_records(files.folder + "/ybasin.DBF")), (std::vector<int>{1, 2, 4}));
+  const std::string errors = tree.read("my project/errors.txt");
+  EXPECT_NE(errors.find("ID:3 the model ended with status 3 (stand-in failure)"), std::string::npos)
+      << errors;
+  EXPECT_EQ(result.failed, 2);
+  EXPECT_EQ(tree.read("my project/results/equiv.equ"), "1 0 -1\n2 2 1\n4 0 -1\n");
+  EXPECT_NE(result.message.find("2 polygons could not be simulated"), std::string::npos);
+}
+
+TEST_F(GisRuns, AModelThatCannotStartFailsEveryPolygon)
+{
+  platform::ui::Fake_launcher missing;
+  for (int k = 0; k < 5; ++k) missing.fail_to_start("no such program");
+  gis_test::Ui_with_launcher other(missing);
+  ArcAG_cooperator_simulation project;
+  set_up_project(project, files);
+  const Gis_run_result result = project.run(options);
+  EXPECT_EQ(result.failed, 5);  // 1, 3, 4, the missing soil, and 2, which shares 1's failure
+  EXPECT_TRUE(table_records(files.folder + "/ybasin.DBF").empty());
+}
+
+TEST_F(GisRuns, AMissingAttributeTableStopsWithAMessageAndCreatesNothing)
+{
+  std::filesystem::remove(files.folder + "/basin.dbf");
+  ArcAG_cooperator_simulation project;
+  set_up_project(project, files);
+  const Gis_run_result result = project.run(options);
+  EXPECT_FALSE(result.started);
+  ASSERT_EQ(ui.prompter.calls().size(), 1u);
+  EXPECT_NE(ui.prompter.calls()[0].text.find("basin.DBF: the polygon attribute table cannot be found"),
+            std::string::npos)
+      << ui.prompter.calls()[0].text;
+  for (const char* made : {"results", "sim_run", "errors.txt", "ybasin.DBF", "hbasin.DBF"})
+    EXPECT_FALSE(std::filesystem::exists(files.folder + "/" + made)) << made;
+}
+
+TEST_F(GisRuns, AStoppedRunEndsBeforeTheNextPolygon)
+{
+  ArcAG_cooperator_simulation project;
+  set_up_project(project, files);
+  bool go_on = false;
+  options.continue_run = &go_on;
+  const Gis_run_result result = project.run(options);
+  EXPECT_TRUE(result.stopped);
+  EXPECT_TRUE(result.polygons.empty());
+  EXPECT_TRUE(model.runs.empty());
+}
+
+TEST_F(GisRuns, BadLinesOfTheEquivalenceLogAreIgnored)
+{
+  tree.write("my project/results/equiv.equ", "99999 0 -1\n2 0 -1\nnonsense\n-4 1 1\n3 1 40000\n");
+  ArcAG_cooperator_simulation project;
+  set_up_project(project, files);
+  std::string problem;
+  ASSERT_TRUE(project.setup_common_analysis_structures(true, &problem)) << problem;
+  EXPECT_EQ(project.equivalences().get(2), -1);
+  EXPECT_EQ(project.equivalences().get(3), -2);
+  EXPECT_EQ(project.equivalences().highest_record(), 2);
+}
+
+TEST_F(GisRuns, MultiYearAveragesFollowARun)
+{
+  ArcAG_cooperator_simulation project;
+  set_up_project(project, files);
+  project.run(options);
+  const Average_years_result averages = project.vesterby_analysis(false);
+  EXPECT_TRUE(averages.written) << averages.message;
+  // Areas 10 (ID 1), 30 (2 sharing 1), 20 (ID 3): drainage (10*100 + 30*100 + 20*300) / 60.
+  WREN::Biff_file sheet((files.folder + "/results/avg_yly.xls").c_str());
+  double drainage = -1;
+  while (sheet.read_next(WREN::Common_spreadsheet_file::data_cell_record) ==
+         WREN::Common_spreadsheet_file::data_cell_record)
+    if (sheet.get_row() == 2 && sheet.get_col() == 1) drainage = sheet.get_float_value();
+  EXPECT_NEAR(drainage, 10000.0 / 60.0, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GisRuns, TheAveragesVariablesAreAddedToTheReportFormatAndSoilCapacitiesListSimulatedPolygons)
+{
+  Report_formats_parameters small;
+  small.YLY_options.sel_var_code[1] = 0x85110003;
+  ASSERT_TRUE(WREN::VV_file(files.folder + "/project.FMT").set(small));
+  ArcAG_cooperator_simulation project;
+  set_up_project(project, files);
+  std::string problem;
+  ASSERT_TRUE(project.vesterby_analysis_variable_selection(&problem)) << problem;
+  Report_formats_parameters read;
+  ASSERT_TRUE(read_report_format(read, files.folder + "/project.FMT"));
+  std::vector<std::uint32_t> annual, harvest;
+  for (int slot = 1; slot <= 100; ++slot) {
+    if (read.YLY_options.sel_var_code[slot]) annual.push_back(read.YLY_options.sel_var_code[slot]);
+    if (read.HRV_options.sel_var_code[slot]) harvest.push_back(read.HRV_options.sel_var_code[slot]);
+  }
+  EXPECT_EQ(annual, (std::vector<std::uint32_t>{0x85110003, 0x80030001, 0x85130001, 0x85710001, 0x85020001,
+                                                0x85510001}));
+  EXPECT_EQ(harvest, gis_test::harvest_codes);
+
+  project.run(options);
+  ASSERT_TRUE(project.compute_relevent_soil_WHC(&problem)) << problem;
+  std::map<std::pair<int, int>, std::string> cells;
+  WREN::Biff_file notes((files.folder + "/notes.xls").c_str());
+  while (notes.read_next(WREN::Common_spreadsheet_file::data_cell_record) ==
+         WREN::Common_spreadsheet_file::data_cell_record) {
+    char text[WREN::Common_spreadsheet_file::cell_text_buffer_size];
+    std::string t = notes.cell_text_string(text);
+    t.erase(0, t.find_first_not_of(' '));
+    cells[{notes.get_row(), notes.get_col()}] = t;
+  }
+  // Polygons 1, 3 and 4 were simulated on their own; 2 shared 1's run, 5 failed.
+  EXPECT_EQ((cells[{2, 0}]), "1");
+  EXPECT_EQ((cells[{3, 0}]), "3");
+  EXPECT_EQ((cells[{3, 1}]), "s2");
+  EXPECT_EQ((cells[{4, 0}]), "4");
+  EXPECT_EQ(cells.count({5, 0}), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// The GIS cooperator project editor on a project of five polygons, driven through its
+// controls, with a launcher that plays the model.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "../../../support/gis_project.h"
+#include "agrotope/windows/editors/arcag_editor.h"
+#include "editor_test.h"
+
+namespace {
+
+namespace A = arcag_editor;
+using platform::ui::Answer;
+
+// The model's part, with a look at the editor while it runs.
+class Watching_model : public gis_test::Sheet_writing_launcher {
+ public:
+  std::function<void()> during_run;
+  platform::Process_result run(const platform::ui::Program& program) override
+  {
+    if (during_run) during_run();
+    return Sheet_writing_launcher::run(program);
+  }
+};
+
+class ArcagEditor : public editor_test::Editor_test {
+ protected:
+  std::unique_ptr<gis_test::Project_files> files;
+  Watching_model model;
+  platform::ui::Ui_set before;
+
+  void SetUp() override
+  {
+    Editor_test::SetUp();
+    files = std::make_unique<gis_test::Project_files>(tree);
+    ArcAG_cooperator_simulation project;
+    project.coverage_filename = std::string("basin.dbf");
+    project.template_simulation_filename = std::string("template.SIM");
+    project.report_format_filename = std::string("project.FMT");
+    project.polygon_ID_attribute = "CELL_ID";
+    project.soils_mapped = true;
+    project.soil_attribute = "SOIL";
+    ASSERT_TRUE(WREN::VV_file(files->project).set(project));
+    before = platform::ui::install_ui({&ui.prompter, &model, &ui.pump, &ui.progress});
+  }
+  void TearDown() override
+  {
+    platform::ui::install_ui(before);
+    Editor_test::TearDown();
+  }
+  void open_project() { ASSERT_TRUE(open(Document_kind::arcag, files->project)); }
+  ArcAG_dialog& dialog() { return static_cast<ArcAG_dialog&>(form()); }
+  ArcAG_cooperator_simulation& record() { return dialog().data; }
+  // The user selects item `index` of a list box.
+  void select(int id, int index)
+  {
+    auto* box = static_cast<wxListBox*>(control(id));
+    box->SetSelection(index);
+    wxCommandEvent event(wxEVT_LISTBOX, box->GetId());
+    event.SetInt(index);
+    event.SetEventObject(box);
+    box->ProcessWindowEvent(event);
+  }
+  bool ticked(int id) { return static_cast<wxCheckBox*>(control(id))->GetValue(); }
+};
+
+// Annual variables of the project's report format: position 2 drainage and position 5
+// potential evapotranspiration can be mapped.
+constexpr int drainage = 1;
+constexpr int pot_ET = 4;
+
+TEST_F(ArcagEditor, TicksBelongToTheirVariableAndComeBackWhenItIsSelectedAgain)
+{
+  open_project();
+  form().show_page(2);
+  EXPECT_FALSE(shown(A::mean_check));  // nothing selected yet
+  select(A::annual_list, drainage);
+  ASSERT_TRUE(shown(A::mean_check));
+  EXPECT_FALSE(shown(A::crop_separation_check));  // an annual variable
+  EXPECT_FALSE(ticked(A::mean_check));
+  click_check_box(A::mean_check);
+  click_check_box(A::prob95_check);
+  select(A::annual_list, pot_ET);
+  EXPECT_FALSE(ticked(A::mean_check));
+  EXPECT_FALSE(ticked(A::prob95_check));
+  select(A::annual_list, drainage);
+  EXPECT_TRUE(ticked(A::mean_check));
+  EXPECT_TRUE(ticked(A::prob95_check));
+  EXPECT_FALSE(ticked(A::sum_check));
+  EXPECT_EQ(record().annual_tally_options[2], 0x0801);
+  EXPECT_EQ(record().annual_tally_options[5], 0);
+
+  // A variable that cannot be mapped shows no statistics.
+  select(A::annual_list, 0);
+  EXPECT_FALSE(shown(A::mean_check));
+  // Unticking a mapped attribute hides its choice at once.
+  form().show_page(1);
+  EXPECT_TRUE(shown(A::soil_combo));
+  click_check_box(A::soils_check);
+  EXPECT_FALSE(shown(A::soil_combo));
+}
+
+TEST_F(ArcagEditor, OkRightAfterTickingSavesAndRunsWithTheTicks)
+{
+  open_project();
+  form().show_page(2);
+  select(A::annual_list, drainage);
+  click_check_box(A::mean_check);
+  click_check_box(A::prob95_check);
+  ui.prompter.expect_messages(1).answer(Answer::ok);  // the run names the missing soil's polygon
+  press(1);
+  EXPECT_EQ(model.runs.size(), 2u);  // soils s1 (polygons 1, 2 and 4 alike) and s2
+  EXPECT_FALSE(document->is_modified());
+  ArcAG_cooperator_simulation saved;
+  ASSERT_TRUE(WREN::VV_file(files->project).get(saved));
+  EXPECT_EQ(saved.annual_tally_options[2], 0x0801);
+  const auto names = gis_test::field_names(files->folder + "/ybasin.DBF");
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[1].substr(0, 2), "AV");
+  EXPECT_EQ(names[2].substr(0, 2), "95");
+  ASSERT_EQ(ui.prompter.calls().size(), 2u);
+  EXPECT_EQ(ui.prompter.calls()[0].text, "Simulations are ready to run, this may take several minutes");
+}
+
+TEST_F(ArcagEditor, AMissingReportFormatStopsBeforeAnythingIsSaved)
+{
+  open_project();
+  std::filesystem::remove(files->folder + "/project.FMT");
+  const std::string before_text = tree.read("my project/basin.aag");
+  form().show_page(3);
+  type(A::equilibrate_bar, "2");
+  ASSERT_TRUE(document->is_modified());
+  ui.prompter.expect_messages(1);
+  press(1);
+  ASSERT_EQ(ui.prompter.calls().size(), 1u);
+  EXPECT_EQ(ui.prompter.calls()[0].caption, "Report format required");
+  EXPECT_EQ(tree.read("my project/basin.aag"), before_text);
+  EXPECT_TRUE(document->is_modified());
+  EXPECT_TRUE(model.runs.empty());
+}
+
+TEST_F(ArcagEditor, CancelInTheConfirmationLeavesTheProjectSavedAndNothingRun)
+{
+  open_project();
+  form().show_page(3);
+  type(A::equilibrate_bar, "2");
+  ui.prompter.answer(Answer::cancel);
+  press(1);
+  EXPECT_FALSE(document->is_modified());
+  ArcAG_cooperator_simulation saved;
+  ASSERT_TRUE(WREN::VV_file(files->project).get(saved));
+  EXPECT_EQ(saved.equilibriate_years, 2);
+  EXPECT_TRUE(model.runs.empty());
+  EXPECT_FALSE(std::filesystem::exists(files->folder + "/sim_run"));
+}
+
+TEST_F(ArcagEditor, DuringARunOkAndTheAnalysesAreDisabledClosingIsRefusedAndCancelStops)
+{
+  open_project();
+  int looks = 0;
+  model.during_run = [&] {
+    if (looks++ > 0) return;
+    EXPECT_FALSE(control(1)->IsEnabled());
+    EXPECT_FALSE(control(A::analysis_button)->IsEnabled());
+    EXPECT_FALSE(control(A::WHC_button)->IsEnabled());
+    EXPECT_TRUE(dialog().running());
+    EXPECT_FALSE(document->can_close());
+    EXPECT_FALSE(form().CloseWindow(1));
+    press(2);  // Cancel: the run stops before the next polygon
+  };
+  ui.prompter.expect_messages(1).answer(Answer::ok);  // the refused close
+  press(1);
+  EXPECT_EQ(model.runs.size(), 1u);
+  EXPECT_EQ(gis_test::table_records(files->folder + "/ybasin.DBF").size(), 1u);
+  EXPECT_TRUE(control(1)->IsEnabled());
+  EXPECT_FALSE(dialog().running());
+  EXPECT_TRUE(document->can_close());
+}
+
+TEST_F(ArcagEditor, TheTemplateHoldsEveryControlTheEditorTakes)
+{
+  open_project();
+  EXPECT_TRUE(form().template_problems().empty());
+  for (const auto& problem : form().template_problems()) ADD_FAILURE() << problem;
+}
+
+}  // namespace
