@@ -1,11 +1,13 @@
 // editor_host: opens one parameter file in the editor of its kind, in a plain window, so
 // that a person can use and look at an editor before the main program hosts it.
 //
-//   editor_host FILE [--page N] [--screenshot FILE.png]
+//   editor_host FILE [--page N] [--press ID] [--model PROGRAM] [--screenshot FILE.png]
 //
 // The file's kind comes from its name, as the main program's document templates match it.
-// With --screenshot the editor opens on page N (default 1), is drawn, and its window is
-// saved as a PNG picture; then the program ends. Exit status 1 when the file has no editor
+// The editor opens on page N (default 1); --press then presses the form's button ID once
+// (the simulation editor's Simulate is 4141), with --model as the simulation model that
+// runs. With --screenshot the editor is drawn and its window saved as a PNG picture; then
+// the program ends. Exit status 1 when the file has no editor
 // or cannot be opened, or the picture could not be written; 2 on a wrong command line.
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "agrotope/cpp/options.h"
 #include "agrotope/windows/document_templates.h"
 #include "agrotope/windows/editors/parameter_editors.h"
 #include "platform/gui/app.h"
@@ -30,6 +33,8 @@ namespace {
 std::string file;
 int page = 1;
 std::string screenshot;
+int press = 0;
+std::string model;
 int status = 0;  // the program's exit status once the toolkit has ended
 
 bool parse(int argc, char** argv)
@@ -39,6 +44,12 @@ bool parse(int argc, char** argv)
       int32_t n = 0;
       if (!platform::parse_int32(argv[++i], n) || n < 1 || n > 20) return false;
       page = n;
+    } else if (std::strcmp(argv[i], "--press") == 0 && i + 1 < argc) {
+      int32_t n = 0;
+      if (!platform::parse_int32(argv[++i], n) || n < 1) return false;
+      press = n;
+    } else if (std::strcmp(argv[i], "--model") == 0 && i + 1 < argc) {
+      model = argv[++i];
     } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
       screenshot = argv[++i];
     } else if (argv[i][0] == '-' || !file.empty()) {
@@ -58,6 +69,7 @@ class Host_app : public platform::gui::Window_app {
     phrases_ = std::make_unique<WREN_translator_class>("en", "PARAMS", AGRO_LEXICON, 903);
     if (phrases_->good()) common_translator = phrases_.get();
 
+    if (!model.empty()) global_options.preferred_simulation_model.set(model);
     const Document_templates templates;
     const std::optional<Document_kind> kind = templates.match(file);
     const platform::gui::Document_factory factory = kind ? parameter_editor(*kind) : nullptr;
@@ -83,8 +95,14 @@ class Host_app : public platform::gui::Window_app {
       }
       frame_->Destroy();
     });
-    if (auto* editor = dynamic_cast<JIV::VV_file_document*>(document_.get()); editor && editor->dialog())
+    if (auto* editor = dynamic_cast<JIV::VV_file_document*>(document_.get()); editor && editor->dialog()) {
       editor->dialog()->show_page(static_cast<std::int8_t>(page));
+      if (wxWindow* button = press ? editor->dialog()->form_window().control(press) : nullptr) {
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+      }
+    }
     frame_->Show();
     if (!screenshot.empty()) {
       // Give the toolkit time to map and draw the window before it is copied.
@@ -124,7 +142,9 @@ wxIMPLEMENT_APP_NO_MAIN(Host_app);
 int main(int argc, char** argv)
 {
   if (!parse(argc, argv)) {
-    std::fprintf(stderr, "usage: editor_host FILE [--page N] [--screenshot FILE.png]\n");
+    std::fprintf(
+        stderr,
+        "usage: editor_host FILE [--page N] [--press ID] [--model PROGRAM] [--screenshot FILE.png]\n");
     return 2;
   }
   const int result = platform::gui::run_window_program("editor_host");

@@ -116,11 +116,12 @@ bool VV_file_document::open(const std::string& path)
   return true;
 }
 
-bool VV_file_document::commit()
+bool VV_file_document::commit(bool report_failure)
 {
   if (file_path.empty()) return false;
   WREN::VV_file file(file_path);
   if (!file.set(get_data_record())) {
+    if (!report_failure) return false;
     std::string text = "The file could not be saved:\n" + file_path;
     if (!file.error().empty()) text += "\n" + file.error();
     platform::ui::prompter().report_error("File not saved", text);

@@ -94,9 +94,9 @@ class VV_file_document : public platform::gui::Hosted_document {
   // the reason, naming the file, has been shown through the prompter.
   bool open(const std::string& path);
   // Writes the record to the document's file, then the kind's validation report. False,
-  // after a message, when nothing could be written (or the document has no name); the
-  // document then stays modified.
-  bool commit();
+  // after a message (unless `report_failure` is false), when nothing could be written, or
+  // without one when the document has no name; the document then stays modified.
+  bool commit(bool report_failure = true);
   // The record's modified flag.
   bool is_dirty() const { return data_record().get_modified(); }
 

@@ -4,6 +4,7 @@
 #include "agrotope/windows/editors/crop_editor.h"
 #include "agrotope/windows/editors/location_editor.h"
 #include "agrotope/windows/editors/report_format_editor.h"
+#include "agrotope/windows/editors/simulation_editor.h"
 
 platform::gui::Document_factory parameter_editor(Document_kind kind)
 {
@@ -16,6 +17,8 @@ platform::gui::Document_factory parameter_editor(Document_kind kind)
       return open_arcag_editor;
     case Document_kind::report_format:
       return open_report_format_editor;
+    case Document_kind::simulation:
+      return open_simulation_editor;
     default:
       return {};
   }
