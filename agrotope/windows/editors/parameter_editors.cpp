@@ -1,12 +1,18 @@
 #include "agrotope/windows/editors/parameter_editors.h"
 
 #include "agrotope/windows/editors/location_editor.h"
+#include "agrotope/windows/editors/management_fixed_editor.h"
+#include "agrotope/windows/editors/management_relative_editor.h"
 
 platform::gui::Document_factory parameter_editor(Document_kind kind)
 {
   switch (kind) {
     case Document_kind::location:
       return open_location_editor;
+    case Document_kind::crop_management:
+      return open_crop_management_editor;
+    case Document_kind::specific_management:
+      return open_specific_management_editor;
     default:
       return {};
   }
