@@ -423,6 +423,10 @@ void ManagementDialog::show_hide_controls()
   auto refresh = [&panel](int id) {
     if (wxWindow* w = panel.control(id)) w->Refresh(false);
   };
+  // Two groups share the sowing mode and two the nitrogen mode: a click in one group
+  // moves the other too.
+  for (JIV_control_enhancements* control : bound_controls())
+    if (auto* radio = dynamic_cast<JIV_radio_button*>(control)) radio->update();
   refresh(R::day5_temp_bar);
   refresh(R::expected_days_to_emerge_bar);
   if (current_page == 1) {
