@@ -34,8 +34,9 @@ bool run_operation_dialog(Operation_kind kind, Base_operation& operation, bool i
     case Operation_kind::residue: {
       if (is_new) operation.SCS_code = M::new_residue_code;
       bool terminate_crop = false;  // a residue operation has none: its box is hidden
-      SelectOperationDialog select(operation.SCS_code, management_ops::residue_kinds, terminate_crop, operation,
-                                   permitted, common_translate(management_ops::select_title_phrase), editor);
+      SelectOperationDialog select(operation.SCS_code, management_ops::residue_kinds, terminate_crop,
+                                   operation, permitted,
+                                   common_translate(management_ops::select_title_phrase), editor);
       return select.execute_for(editor) == 1;
     }
     case Operation_kind::clipping: {

@@ -26,7 +26,8 @@ bool is_error(Validation_status status)
 
 }  // namespace
 
-Base_operation* management_editor::new_operation(Operation_kind kind, const date_phenologic_syncronization& date)
+Base_operation* management_editor::new_operation(Operation_kind kind,
+                                                 const date_phenologic_syncronization& date)
 {
   switch (kind) {
     case Operation_kind::tillage:
@@ -43,7 +44,8 @@ Base_operation* management_editor::new_operation(Operation_kind kind, const date
     case Operation_kind::irrigation:
       return new Irrigation_operation(date, false, new_irrigation_code, 0, 0, 0, "salt");
     case Operation_kind::inorganic_nitrogen:
-      return new Inorganic_nitrogen_operation(date, new_nitrogen_code, 0, 0, UREA, SURFACE_BROADCAST, true, 0);
+      return new Inorganic_nitrogen_operation(date, new_nitrogen_code, 0, 0, UREA, SURFACE_BROADCAST, true,
+                                              0);
     case Operation_kind::organic_nitrogen:
       return new Organic_nitrogen_operation(date, new_nitrogen_code, 0, 0, SWINE,
                                             SURFACE_BROADCAST_NO_INCORPORATION, true, 0, true, 0);
@@ -55,7 +57,8 @@ Management_events_dialog::Management_events_dialog(Valid_management_parameters& 
                                                    const JIV_layout& layout,
                                                    const platform::gui::Dialog_templates& module,
                                                    const M::Event_list_table& ids,
-                                                   std::uint8_t permitted_syncronizations, JIV_hosting hosting)
+                                                   std::uint8_t permitted_syncronizations,
+                                                   JIV_hosting hosting)
     : Data_record_dialog(record, parent, layout, module, hosting),
       record(record),
       permitted_syncronizations(permitted_syncronizations),
@@ -87,15 +90,8 @@ Operation_event_list& Management_events_dialog::operations(Operation_kind kind)
 void Management_events_dialog::make_event_list(Operation_kind kind)
 {
   const M::Event_list_ids& row = ids[static_cast<int>(kind)];
-  const JIV_static_one_row_layout_translating add = {static_cast<std::int16_t>(row.add_button),
-                                                     row.page,
-                                                     0,
-                                                     0,
-                                                     0,
-                                                     row.add_caption_phrase,
-                                                     row.help,
-                                                     0,
-                                                     0};
+  const JIV_static_one_row_layout_translating add = {
+      static_cast<std::int16_t>(row.add_button), row.page, 0, 0, 0, row.add_caption_phrase, row.help, 0, 0};
   new JIV_button(this, add);
   const JIV_static_one_row_layout_translating remove = {
       static_cast<std::int16_t>(row.delete_button), row.page, 0, 0, 0, 790, row.help, 0, 0};
@@ -173,7 +169,8 @@ bool Management_events_dialog::add_operation(Operation_kind kind)
   Operation_event_list& list = operations(kind);
   JIV_list_box* box = list_box(kind);
   // Irrigation and fertilization are in their list while their dialog is open, and stay.
-  const bool kept_whatever = kind == Operation_kind::irrigation || kind == Operation_kind::inorganic_nitrogen ||
+  const bool kept_whatever = kind == Operation_kind::irrigation ||
+                             kind == Operation_kind::inorganic_nitrogen ||
                              kind == Operation_kind::organic_nitrogen;
   if (kept_whatever) {
     list.append(operation);

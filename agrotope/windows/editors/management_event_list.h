@@ -40,8 +40,12 @@ enum class Operation_kind : std::uint8_t {
 };
 inline constexpr int operation_kind_count = 6;
 inline constexpr Operation_kind all_operation_kinds[operation_kind_count] = {
-    Operation_kind::tillage,    Operation_kind::residue,           Operation_kind::clipping,
-    Operation_kind::irrigation, Operation_kind::inorganic_nitrogen, Operation_kind::organic_nitrogen};
+    Operation_kind::tillage,
+    Operation_kind::residue,
+    Operation_kind::clipping,
+    Operation_kind::irrigation,
+    Operation_kind::inorganic_nitrogen,
+    Operation_kind::organic_nitrogen};
 
 // The controls of one kind's list in an editor's template, and how they are made.
 struct Event_list_ids {
@@ -79,8 +83,8 @@ class Management_events_dialog : public JIV::Data_record_dialog {
 
   Management_events_dialog(Valid_management_parameters& record, wxWindow* parent, const JIV_layout& layout,
                            const platform::gui::Dialog_templates& module,
-                           const management_editor::Event_list_table& ids, std::uint8_t permitted_syncronizations,
-                           JIV_hosting hosting);
+                           const management_editor::Event_list_table& ids,
+                           std::uint8_t permitted_syncronizations, JIV_hosting hosting);
 
   // The record's list of the kind.
   Operation_event_list& operations(Operation_kind kind);

@@ -71,8 +71,8 @@ constexpr Template_item fixed_items[] = {
 
 constexpr Dialog_template fixed_template{F::dialog, "Management", 420, 250, fixed_items};
 
-const JIV_dialog_layout_translating LO_SpecManagementDialog = {F::dialog, 0, 0, 0, 0, 175,
-                                                               "management\\general.htm", 0};
+const JIV_dialog_layout_translating LO_SpecManagementDialog = {
+    F::dialog, 0, 0, 0, 0, 175, "management\\general.htm", 0};
 
 const char* const description_help = "management\\general.htm#description";
 const char* const tillage_help = "management\\tillage_residue.htm";
@@ -83,7 +83,8 @@ const char* const land_treatment_help = "management\\conservation.htm#land_treat
 const M::Event_list_table fixed_lists = {{
     {F::tillage_button, F::delete_tillage_button, F::tillage_list, 6, 230, tillage_help},
     {F::residue_button, F::delete_residue_button, F::residue_list, 7, 458, tillage_help},
-    {F::clipping_button, F::delete_clipping_button, F::clipping_list, 4, 0, "management\\clipping.htm#specific"},
+    {F::clipping_button, F::delete_clipping_button, F::clipping_list, 4, 0,
+     "management\\clipping.htm#specific"},
     {F::irrigation_button, F::delete_irrigation_button, F::irrigation_list, 2, 194,
      "management\\irrigation.htm#specific"},
     {F::inorg_N_insert_button, F::inorg_N_delete_button, F::inorg_N_list, 3, 792, inorganic_help},
@@ -130,9 +131,12 @@ SpecManagementDialog::SpecManagementDialog(Valid_management_parameters& record, 
   report_bar_errors(factor->get_window(), record.v_soil_conservation_factor);
   new JIV_label(this, label_layout(F::parameters_for_runoff_label, 5, 344, land_treatment_help));
   new JIV_label(this, label_layout(F::land_treatment_label, 5, 698, land_treatment_help));
-  new JIV_radio_button(record.land_treatment, 1, this, toggle_layout(F::straight_row_radio, 5, 707, land_treatment_help));
-  new JIV_radio_button(record.land_treatment, 2, this, toggle_layout(F::contoured_radio, 5, 708, land_treatment_help));
-  new JIV_radio_button(record.land_treatment, 3, this, toggle_layout(F::terraced_radio, 5, 709, land_treatment_help));
+  new JIV_radio_button(record.land_treatment, 1, this,
+                       toggle_layout(F::straight_row_radio, 5, 707, land_treatment_help));
+  new JIV_radio_button(record.land_treatment, 2, this,
+                       toggle_layout(F::contoured_radio, 5, 708, land_treatment_help));
+  new JIV_radio_button(record.land_treatment, 3, this,
+                       toggle_layout(F::terraced_radio, 5, 709, land_treatment_help));
   new JIV_label(this, label_layout(F::parameters_effective_label, 5, 0, land_treatment_help));
   make_event_list(Operation_kind::tillage);
   make_event_list(Operation_kind::residue);

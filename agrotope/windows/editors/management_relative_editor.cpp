@@ -80,9 +80,10 @@ constexpr Template_item relative_items[] = {
     {R::no_auto_N_radio, radio, 3, "No automatic nitrogen", 4, 4, 202, 10, 3},
     {R::optimal_radio, radio, 3, "Optimal N allocated directly to crop tissues", 4, 16, 202, 10, 3},
     {R::auto_N_radio, radio, 3, "Automatic", 4, 28, 202, 10, 3},
-    {R::N_balance_based_radio, radio, 3, "Based on nitrogen balance (N applied as nitrate)", 14, 40, 192, 10, 4},
-    {R::calibration_based_radio, radio, 3, "Based on local calibration (N applied as nitrate)", 14, 52, 192, 10,
+    {R::N_balance_based_radio, radio, 3, "Based on nitrogen balance (N applied as nitrate)", 14, 40, 192, 10,
      4},
+    {R::calibration_based_radio, radio, 3, "Based on local calibration (N applied as nitrate)", 14, 52, 192,
+     10, 4},
     {R::target_yield_bar, drawn, 3, "", 4, 66, 202, 16},
     {R::critical_NO3_bar, drawn, 3, "", 4, 84, 202, 16},
     {R::soil_N_sampling_date_label, drawn, 3, "Sampling date", 4, 104, 70, 12},
@@ -153,8 +154,8 @@ constexpr Template_item relative_items[] = {
 
 constexpr Dialog_template relative_template{R::dialog, "Management", 420, 250, relative_items};
 
-const JIV_dialog_layout_translating LO_ManagementDialog = {R::dialog, 0, 0, 0, 0, 175, "management\\general.htm",
-                                                           0};
+const JIV_dialog_layout_translating LO_ManagementDialog = {
+    R::dialog, 0, 0, 0, 0, 175, "management\\general.htm", 0};
 
 constexpr std::uint32_t bar_styles = 0xA010;
 const char* const description_help = "management\\general.htm#description";
@@ -295,12 +296,15 @@ ManagementDialog::ManagementDialog(Valid_management_parameters& record, wxWindow
 
   // Automatic nitrogen.
   const char* const N_help = "management\\nitrogen.htm#automatic";
-  new JIV_radio_button(record.automatic_nitrogen_mode, 0, this, toggle_layout(R::no_auto_N_radio, 3, 0, N_help));
+  new JIV_radio_button(record.automatic_nitrogen_mode, 0, this,
+                       toggle_layout(R::no_auto_N_radio, 3, 0, N_help));
   new JIV_radio_button(record.automatic_nitrogen_mode, 1, this,
                        toggle_layout(R::optimal_radio, 3, 0, "management\\nitrogen.htm#optimal"));
-  new JIV_radio_button(record.automatic_nitrogen_mode, 2, this, toggle_layout(R::auto_N_radio, 3, 176, N_help));
   new JIV_radio_button(record.automatic_nitrogen_mode, 2, this,
-                       toggle_layout(R::N_balance_based_radio, 3, 0, "management\\nitrogen.htm#balance_based"));
+                       toggle_layout(R::auto_N_radio, 3, 176, N_help));
+  new JIV_radio_button(
+      record.automatic_nitrogen_mode, 2, this,
+      toggle_layout(R::N_balance_based_radio, 3, 0, "management\\nitrogen.htm#balance_based"));
   new JIV_radio_button(
       record.automatic_nitrogen_mode, 3, this,
       toggle_layout(R::calibration_based_radio, 3, 0, "management\\nitrogen.htm#calibration_based"));
@@ -317,13 +321,14 @@ ManagementDialog::ManagementDialog(Valid_management_parameters& record, wxWindow
             bar_layout(R::fert_use_eff_bar, 3, "management\\nitrogen.htm#fert_use_eff"));
   const char* const split_help = "management\\nitrogen.htm#appl_distribute";
   distribute_total_bar = new JIV::Int_bar(v_auto_NO3_distribute_total, JIV::common_enabled, this,
-                                         bar_layout(R::distribute_bar, 3, split_help, 0x2011));
+                                          bar_layout(R::distribute_bar, 3, split_help, 0x2011));
   distribute_listbox =
       new JIV_list_box(&record.auto_NO3_applications, this,
                        JIV_static_no_caption_layout{R::distribute_list, 3, 0, 0, 0, 0, split_help, 0, 0});
   new JIV_button(this, button_layout(R::distribute_insert_button, 3, 792, split_help));
   new JIV_button(this, button_layout(R::distribute_delete_button, 3, 790, split_help));
-  int_bar(v_distribute_value, JIV::common_enabled, bar_layout(R::distribute_value_bar, 3, split_help, 0x2010));
+  int_bar(v_distribute_value, JIV::common_enabled,
+          bar_layout(R::distribute_value_bar, 3, split_help, 0x2010));
   date_button(distribute_date, R::distribute_date_button, 3, 620, split_help);
   new JIV_check_box(record.split_auto_NO3_applications, this,
                     toggle_layout(R::split_auto_NO3_check, 3, 817, split_help));
@@ -347,12 +352,15 @@ ManagementDialog::ManagementDialog(Valid_management_parameters& record, wxWindow
           bar_layout(R::trim_biomass_removed_bar, 5, "management\\clipping.htm#biomass_to_remove"));
   new JIV_label(this,
                 label_layout(R::automatic_clipping_mode_label, 5, 820, "management\\clipping.htm#automatic"));
-  new JIV_radio_button(record.automatic_clipping_mode, 0, this,
-                       toggle_layout(R::auto_clip_disabled_radio, 5, 821, "management\\clipping.htm#automatic"));
-  new JIV_radio_button(record.automatic_clipping_mode, 1, this,
-                       toggle_layout(R::auto_clip_biomass_radio, 5, 822, "management\\clipping.htm#automatic"));
-  new JIV_radio_button(record.automatic_clipping_mode, 2, this,
-                       toggle_layout(R::auto_clip_periodic_radio, 5, 823, "management\\clipping.htm#periodic"));
+  new JIV_radio_button(
+      record.automatic_clipping_mode, 0, this,
+      toggle_layout(R::auto_clip_disabled_radio, 5, 821, "management\\clipping.htm#automatic"));
+  new JIV_radio_button(
+      record.automatic_clipping_mode, 1, this,
+      toggle_layout(R::auto_clip_biomass_radio, 5, 822, "management\\clipping.htm#automatic"));
+  new JIV_radio_button(
+      record.automatic_clipping_mode, 2, this,
+      toggle_layout(R::auto_clip_periodic_radio, 5, 823, "management\\clipping.htm#periodic"));
   int_bar(record.v_clipping_frequency, auto_clipping_periodic_enabled,
           bar_layout(R::clipping_frequency_bar, 5, "management\\clipping.htm#frequency"));
   float_bar(record.v_minimum_LAI_required_for_clipping, auto_clipping_periodic_enabled,
@@ -374,8 +382,10 @@ ManagementDialog::ManagementDialog(Valid_management_parameters& record, wxWindow
   new JIV_label(this, label_layout(R::land_treatment_label, 6, 698, land_treatment_help));
   new JIV_radio_button(record.land_treatment, 1, this,
                        toggle_layout(R::straight_row_radio, 6, 707, land_treatment_help));
-  new JIV_radio_button(record.land_treatment, 2, this, toggle_layout(R::contoured_radio, 6, 708, land_treatment_help));
-  new JIV_radio_button(record.land_treatment, 3, this, toggle_layout(R::terraced_radio, 6, 709, land_treatment_help));
+  new JIV_radio_button(record.land_treatment, 2, this,
+                       toggle_layout(R::contoured_radio, 6, 708, land_treatment_help));
+  new JIV_radio_button(record.land_treatment, 3, this,
+                       toggle_layout(R::terraced_radio, 6, 709, land_treatment_help));
   new JIV_label(this, label_layout(R::parameters_effective_label, 6, 0, land_treatment_help));
 
   // Tillage and residue.
@@ -443,9 +453,9 @@ void ManagementDialog::show_hide_controls()
                    R::calibration_based_radio, R::split_auto_NO3_check})
       show(id, automatic);
     const bool split = automatic && record.split_auto_NO3_applications;
-    for (int id : {R::distribute_bar, R::distribute_list, R::distribute_insert_button, R::distribute_delete_button,
-                   R::distribute_value_bar, R::distribute_date_button, R::split_auto_NO3_date_label,
-                   R::split_auto_NO3_percent_label})
+    for (int id : {R::distribute_bar, R::distribute_list, R::distribute_insert_button,
+                   R::distribute_delete_button, R::distribute_value_bar, R::distribute_date_button,
+                   R::split_auto_NO3_date_label, R::split_auto_NO3_percent_label})
       show(id, split);
   }
 }

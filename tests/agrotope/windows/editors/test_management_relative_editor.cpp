@@ -117,7 +117,6 @@ TEST_F(RelativeManagementEditor, ChangesOnEveryPageAndInTheDialogsAreSavedWithTh
   EXPECT_EQ(report(), Temp_tree::read_file(editor_test::data("crop_expected.htm")));
 }
 
-
 // The template holds every control the editor asks for, with nothing overlapping, and the
 // eight tabs show without scrolling.
 TEST_F(RelativeManagementEditor, TheTemplateFitsItsControlsAndShowsEveryTab)
@@ -187,11 +186,12 @@ TEST_F(RelativeManagementEditor, TheSettingsPagesFollowTheModes)
     record().split_auto_NO3_applications = c.split;
     form().show_hide_controls();
     for (int id : {R::no_auto_N_radio, R::optimal_radio, R::auto_N_radio}) EXPECT_TRUE(shown(id)) << id;
-    for (int id : {R::target_yield_bar, R::critical_NO3_bar, R::soil_N_sampling_date_button, R::sampling_depth_bar,
-                   R::fert_use_eff_bar, R::N_balance_based_radio, R::calibration_based_radio, R::split_auto_NO3_check})
+    for (int id :
+         {R::target_yield_bar, R::critical_NO3_bar, R::soil_N_sampling_date_button, R::sampling_depth_bar,
+          R::fert_use_eff_bar, R::N_balance_based_radio, R::calibration_based_radio, R::split_auto_NO3_check})
       EXPECT_EQ(shown(id), c.controls_shown) << id;
-    for (int id : {R::distribute_bar, R::distribute_list, R::distribute_insert_button, R::distribute_value_bar,
-                   R::distribute_date_button})
+    for (int id : {R::distribute_bar, R::distribute_list, R::distribute_insert_button,
+                   R::distribute_value_bar, R::distribute_date_button})
       EXPECT_EQ(shown(id), c.split_shown) << id;
     EXPECT_EQ(dialog().target_yield_bar_enabled, c.target);
     EXPECT_EQ(dialog().critical_NO3_bar_enabled, c.critical);
@@ -366,7 +366,8 @@ TEST_F(RelativeManagementEditor, AFactorInItsErrorRangeIsReportedOnceAndSavedInT
 TEST_F(RelativeManagementEditor, ADamagedFileIsNamedWithItsLineAndLeftAsItWas)
 {
   const std::string damaged =
-      "[management]\r\ndescription=x\r\ntillages=1\r\n[tillage_1]\r\nSCS_code=" + std::string(70000, '7') + "\r\n";
+      "[management]\r\ndescription=x\r\ntillages=1\r\n[tillage_1]\r\nSCS_code=" + std::string(70000, '7') +
+      "\r\n";
   tree.write("work/damaged.mgt", damaged);
   ui.prompter.expect_messages(1);
   EXPECT_FALSE(open(Document_kind::crop_management, tree.path("work/damaged.mgt")));
