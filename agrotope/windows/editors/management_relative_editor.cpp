@@ -367,8 +367,9 @@ ManagementDialog::ManagementDialog(Valid_management_parameters& record, wxWindow
             bar_layout(R::clipping_min_LAI_bar, 5, "management\\clipping.htm#min_LAI"));
   const char* const fate_help = "management\\clipping.htm#fate";
   new JIV_label(this, label_layout(R::clipping_fate_label, 5, 244, fate_help));
+  // Phrase 802 is the clipping operation's own word: the template's "Remove" stays.
   new JIV_radio_button(record.clipping_fate, CLIPPING_REMOVE, this,
-                       toggle_layout(R::clip_remove_radio, 5, 802, fate_help));
+                       toggle_layout(R::clip_remove_radio, 5, 0, fate_help));
   new JIV_radio_button(record.clipping_fate, CLIPPING_TO_RESIDUE, this,
                        toggle_layout(R::clip_residue_radio, 5, 798, fate_help));
   new JIV_radio_button(record.clipping_fate, CLIPPING_TO_HARVEST, this,
