@@ -9,13 +9,10 @@ using M::Operation_kind;
 
 bool run_syncronization_dialog(date_phenologic_syncronization& date, Management_events_dialog& editor)
 {
-  const date_phenologic_syncronization before = date;
-  bool changed = false;
+  bool changed = false;  // the date of a new operation is not in the file
   SyncronizationDialog dialog(date, false, changed, editor.host_window());
   const bool accepted = dialog.execute_for(editor) == 1;
   date.validate();
-  if (date.date_num != before.date_num || date.sync != before.sync || date.days_offset != before.days_offset)
-    editor.set_modified(true);
   return accepted;
 }
 

@@ -4,8 +4,9 @@
 // given, which it edits in place.
 #include "agrotope/windows/editors/management_event_list.h"
 
-// The synchronisation dialog on `date` (actual dates not offered); then the date's offset
-// is validated. True when it ended with OK. Marks `editor` modified when the date changed.
+// The synchronisation dialog on `date` (actual dates not offered), the date of the next
+// new operation, which the file does not hold; then the date's offset is validated. True
+// when it ended with OK.
 bool run_syncronization_dialog(date_phenologic_syncronization& date, Management_events_dialog& editor);
 
 // The operation's dialog: the practice selection for tillage (practice categories 15,

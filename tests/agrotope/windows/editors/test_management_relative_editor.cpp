@@ -255,6 +255,7 @@ TEST_F(RelativeManagementEditor, OperationsAreAddedKeptAndDeletedAsTheDialogsAns
   then_close(S::after_emergence_radio, 2);
   press(R::tillage_button);
   EXPECT_EQ(count(R::tillage_list), 1u);
+  EXPECT_FALSE(document->is_modified());
 
   // A cancelled practice selection adds nothing; the date given stays for the next one.
   then_sync(S::after_flowering_radio, "3");
