@@ -228,6 +228,27 @@ void Management_amount_dialog::update_control(int id)
     if (window && c->get_window() == window) c->update();
 }
 
+JIV::Float_bar* Management_amount_dialog::float_bar(WREN_valid_float_32& number, bool& enabled,
+                                                    const JIV_layout& layout)
+{
+  auto* bar = new JIV::Float_bar(number, enabled, this, layout);
+  error_reports.watch(bar->get_window(), number);
+  return bar;
+}
+
+JIV::Int_bar* Management_amount_dialog::int_bar(WREN_valid_int16& number, bool& enabled,
+                                                const JIV_layout& layout)
+{
+  auto* bar = new JIV::Int_bar(number, enabled, this, layout);
+  error_reports.watch(bar->get_window(), number);
+  return bar;
+}
+
+bool Management_amount_dialog::leave_control(wxWindow* left, wxWindow* entered)
+{
+  return JIV_form_dialog::leave_control(left, entered) && error_reports.let_go(left);
+}
+
 void Management_amount_dialog::SetupWindow()
 {
   if (is_set_up()) return;
@@ -323,19 +344,15 @@ ClipAmountDialog::ClipAmountDialog(Clipping_operation& op, const std::uint8_t& p
   const JIV_static_layout fixed_amount = {M::clip::fixed_amount_check, 0,       0, 0, 0, 0,
                                           "Remove fixed amount",       nullptr, 0, 0};
   new JIV_check_box(op.remove_fixed_amount, this, fixed_amount);
-  new JIV::Float_bar(op.v_remove_amount_kg_ha, JIV::common_enabled, this,
-                     bar_layout(M::clip::remove_amount_bar, nullptr));
+  float_bar(op.v_remove_amount_kg_ha, JIV::common_enabled, bar_layout(M::clip::remove_amount_bar, nullptr));
   const JIV_static_layout grazing = {M::clip::grazing_check, 0, 0, 0, 0, 0, "Grazing", nullptr, 0, 0};
   new JIV_check_box(grazing_enabled, this, grazing);
-  new JIV::Int_bar(op.v_trim_biomass_removedX, JIV::common_enabled, this,
-                   bar_layout(M::clip::biomass_removed_bar, nullptr));
+  int_bar(op.v_trim_biomass_removedX, JIV::common_enabled, bar_layout(M::clip::biomass_removed_bar, nullptr));
   new JIV_label(this, label_layout(M::clip::manure_label, 239, nullptr));
-  new JIV::Int_bar(op.v_trim_removed_to_surface, JIV::common_enabled, this,
-                   bar_layout(M::clip::removed_to_surface_bar, nullptr));
-  new JIV::Int_bar(op.v_grazing_percent_N_as_OM, JIV::common_enabled, this,
-                   bar_layout(M::clip::N_as_OM_bar, nullptr));
-  new JIV::Int_bar(op.v_grazing_percent_N_as_NH3, JIV::common_enabled, this,
-                   bar_layout(M::clip::N_as_NH3_bar, nullptr));
+  int_bar(op.v_trim_removed_to_surface, JIV::common_enabled,
+          bar_layout(M::clip::removed_to_surface_bar, nullptr));
+  int_bar(op.v_grazing_percent_N_as_OM, JIV::common_enabled, bar_layout(M::clip::N_as_OM_bar, nullptr));
+  int_bar(op.v_grazing_percent_N_as_NH3, JIV::common_enabled, bar_layout(M::clip::N_as_NH3_bar, nullptr));
   phen_sync_button = new SyncronizationButton(op, permitted_syncs, this,
                                               JIV_layout(date_button_layout(M::clip::date_button, nullptr)));
   form_window().Bind(wxEVT_CHECKBOX, &ClipAmountDialog::check_clicked, this);
@@ -384,10 +401,10 @@ IrrigAmountDialog::IrrigAmountDialog(Irrigation_operation& op, const std::uint8_
       operation(op)
 {
   new JIV_label(this, label_layout(M::irrigation::zero_note, 233, irrigation_help));
-  new JIV::Float_bar(op.v_irrigation_amount, JIV::common_enabled, this,
-                     bar_layout(M::irrigation::amount_bar, irrigation_help));
-  new JIV::Float_bar(op.v_irrigation_salinity, JIV::common_enabled, this,
-                     bar_layout(M::irrigation::salinity_bar, irrigation_help));
+  float_bar(op.v_irrigation_amount, JIV::common_enabled,
+            bar_layout(M::irrigation::amount_bar, irrigation_help));
+  float_bar(op.v_irrigation_salinity, JIV::common_enabled,
+            bar_layout(M::irrigation::salinity_bar, irrigation_help));
   phen_sync_button = new SyncronizationButton(
       op, permitted_syncs, this, JIV_layout(date_button_layout(M::irrigation::date_button, irrigation_help)));
 }
@@ -402,12 +419,12 @@ InorganicNitrogenAmountDialog::InorganicNitrogenAmountDialog(Inorganic_nitrogen_
       operation(op),
       not_NH4_volatilization_calculated(!op.NH4_volatilization_calculated)
 {
-  new JIV::Float_bar(op.v_NO3_amount, JIV::common_enabled, this, bar_layout(I::NO3_bar, inorganic_help));
-  new JIV::Float_bar(op.v_NH4_amount, JIV::common_enabled, this, bar_layout(I::NH4_bar, inorganic_help));
+  float_bar(op.v_NO3_amount, JIV::common_enabled, bar_layout(I::NO3_bar, inorganic_help));
+  float_bar(op.v_NH4_amount, JIV::common_enabled, bar_layout(I::NH4_bar, inorganic_help));
   new JIV_check_box(op.NH4_volatilization_calculated, this,
                     label_layout(I::calculated_check, 805, inorganic_help));
-  new JIV::Float_bar(op.v_NH4_volatilization, not_NH4_volatilization_calculated, this,
-                     bar_layout(I::volatilization_bar, inorganic_help));
+  float_bar(op.v_NH4_volatilization, not_NH4_volatilization_calculated,
+            bar_layout(I::volatilization_bar, inorganic_help));
   new JIV_label(this, label_layout(I::source_label, 274, inorganic_help));
   for (const Radio& r : NH4_source_radios)
     new JIV_radio_button(op.NH4_source, r.value, this, radio_layout(r.id, r.phrase_number, inorganic_help));
@@ -447,19 +464,19 @@ OrganicNitrogenAmountDialog::OrganicNitrogenAmountDialog(Organic_nitrogen_operat
       not_decomposition_time_calculated(!op.decomposition_time_calculated),
       not_org_N_volatilization_calculated(!op.org_N_volatilization_calculated)
 {
-  new JIV::Float_bar(op.v_org_N_amount, JIV::common_enabled, this, bar_layout(O::org_N_bar, organic_help));
+  float_bar(op.v_org_N_amount, JIV::common_enabled, bar_layout(O::org_N_bar, organic_help));
   new JIV_check_box(op.decomposition_time_calculated, this,
                     label_layout(O::decomposition_calculated_check, 805, organic_help));
-  new JIV::Int_bar(op.v_decomposition_time, not_decomposition_time_calculated, this,
-                   bar_layout(O::decomposition_bar, organic_help));
+  int_bar(op.v_decomposition_time, not_decomposition_time_calculated,
+          bar_layout(O::decomposition_bar, organic_help));
   new JIV_label(this, label_layout(O::manure_label, 203, organic_help));
   for (const Radio& r : manure_radios)
     new JIV_radio_button(op.org_N_source, r.value, this, radio_layout(r.id, r.phrase_number, nullptr));
-  new JIV::Float_bar(op.v_NH3_amount, JIV::common_enabled, this, bar_layout(O::NH3_bar, organic_help));
+  float_bar(op.v_NH3_amount, JIV::common_enabled, bar_layout(O::NH3_bar, organic_help));
   new JIV_check_box(op.org_N_volatilization_calculated, this,
                     label_layout(O::volatilization_calculated_check, 805, organic_help));
-  new JIV::Float_bar(op.v_long_term_org_N_volatilization_loss_percent, not_org_N_volatilization_calculated,
-                     this, bar_layout(O::volatilization_bar, organic_help));
+  float_bar(op.v_long_term_org_N_volatilization_loss_percent, not_org_N_volatilization_calculated,
+            bar_layout(O::volatilization_bar, organic_help));
   new JIV_label(this, label_layout(O::method_label, 138, organic_help));
   for (const Radio& r : org_method_radios)
     new JIV_radio_button(op.org_N_appl_method, r.value, this,

@@ -26,8 +26,14 @@
 #include "platform/gui/dialog_template.h"
 #include "wren/jiv/dialog.h"
 
+#include "agrotope/windows/editors/management_sync_dialog.h"
+
 class wxListBox;
-class SyncronizationButton;
+
+namespace JIV {
+class Float_bar;
+class Int_bar;
+}  // namespace JIV
 
 namespace management_ops {
 // The category masks of the practice list.
@@ -125,6 +131,8 @@ class Management_amount_dialog : public JIV_form_dialog {
   // Whether the user changed something in this dialog.
   bool get_modified() const override { return changed; }
   void SetupWindow() override;
+  // An amount in its error range is reported once (Management_error_reports).
+  bool leave_control(wxWindow* left, wxWindow* entered) override;
 
   JIV_form_dialog& parent_management_dialog;
   SyncronizationButton* phen_sync_button = nullptr;
@@ -132,6 +140,11 @@ class Management_amount_dialog : public JIV_form_dialog {
  protected:
   // The bound control of that template id shows its variable again.
   void update_control(int id);
+  // Number bars whose error ranges are reported when the focus leaves them.
+  JIV::Float_bar* float_bar(WREN_valid_float_32& number, bool& enabled, const JIV_layout& layout);
+  JIV::Int_bar* int_bar(WREN_valid_int16& number, bool& enabled, const JIV_layout& layout);
+
+  Management_error_reports error_reports;
 
  private:
   bool changed = false;

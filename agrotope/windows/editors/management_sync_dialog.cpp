@@ -4,11 +4,13 @@
 #include <wx/event.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "platform/gui/form_panel.h"
 #include "platform/gui/text.h"
 #include "wren/jiv/date_requestor.h"
+#include "wren/jiv/edit.h"
 #include "wren/jiv/edit_bar.h"
 
 using platform::gui::Control_kind;
@@ -91,6 +93,26 @@ bool same_date(const date_phenologic_syncronization& a, const date_phenologic_sy
 
 }  // namespace
 
+bool Management_error_reports::let_go(wxWindow* left)
+{
+  for (auto& [bar, number] : numbers) {
+    if (bar != left || !left) continue;
+    std::ostringstream row;
+    const Validation_status status = number->validate(row);
+    if (status < error_low_status || status > error_high_status) {
+      if (reported_bar == bar) reported_bar = nullptr;
+      return true;
+    }
+    if (reported_bar == bar && reported_row == row.str()) return true;
+    reported_bar = bar;
+    reported_row = row.str();
+    WREN_valid_number* shown = number;
+    bar->CallAfter([shown] { JIV_show_validation_message(*shown); });
+    return false;
+  }
+  return true;
+}
+
 const platform::gui::Dialog_templates& management_sync::templates()
 {
   static const platform::gui::Dialog_templates module{&sync_template};
@@ -127,12 +149,14 @@ SyncronizationDialog::SyncronizationDialog(date_phenologic_syncronization& date,
   new JIV_radio_button(year_from_planting_selection, NTH_YEAR_BEFORE_PLANTING, this,
                        untranslated_radio_layout(S::nth_year_before_radio));
   const JIV_static_edit_layout year_layout = {S::nth_year_from_edit, 0, 0, 0, 0, nullptr, int_bar_styles, 0};
-  new JIV::Int_bar(v_year_from_planting, JIV::common_enabled, this, year_layout);
+  auto* year_bar = new JIV::Int_bar(v_year_from_planting, JIV::common_enabled, this, year_layout);
+  error_reports.watch(year_bar->get_window(), v_year_from_planting);
   const JIV_static_layout_translating sync_label = {S::pheno_sync_label, 0,       0, 0, 0, 0,
                                                     S::caption_phrase,   nullptr, 0, 0};
   new JIV_label(this, sync_label);
   const JIV_static_edit_layout offset_layout = {S::offset_edit, 0, 0, 0, 0, nullptr, int_bar_styles, 0};
   offset_edit = new JIV::Int_bar(valid, JIV::common_enabled, this, offset_layout);
+  error_reports.watch(offset_edit->get_window(), valid);
   const JIV_static_layout_translating days = {S::days_label, 0, 0, 0, 0, 0, S::days_phrase, nullptr, 0, 0};
   new JIV_label(this, days);
   for (const auto& [id, kind] : stage_radios)
@@ -205,6 +229,11 @@ void SyncronizationDialog::show_hide_controls()
   show(S::offset_edit, date.sync < ACTUAL_DATE);
   show(S::days_label, date.sync < ACTUAL_DATE);
   JIV_form_dialog::show_hide_controls();
+}
+
+bool SyncronizationDialog::leave_control(wxWindow* left, wxWindow* entered)
+{
+  return JIV_form_dialog::leave_control(left, entered) && error_reports.let_go(left);
 }
 
 bool SyncronizationDialog::CanClose()

@@ -14,6 +14,9 @@
 // form cannot close under them. The button marks that form modified whenever the date
 // changed, through either dialog.
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "agrotope/cpp/management_events.h"
 #include "platform/gui/dialog_template.h"
@@ -64,6 +67,22 @@ inline constexpr int days_phrase = 614;
 const platform::gui::Dialog_templates& templates();
 }  // namespace management_sync
 
+// What the management dialogs do when the focus leaves a number bar whose value lies in an
+// error range: the number's message is shown and the focus kept there, once for that value;
+// leaving it again with the same value lets it go.
+class Management_error_reports {
+ public:
+  // The bar's window and the number it shows.
+  void watch(wxWindow* bar, WREN_valid_number& number) { numbers.emplace_back(bar, &number); }
+  // Answers whether the focus may leave `left`.
+  bool let_go(wxWindow* left);
+
+ private:
+  std::vector<std::pair<wxWindow*, WREN_valid_number*>> numbers;
+  wxWindow* reported_bar = nullptr;
+  std::string reported_row;  // the report row of the value last reported
+};
+
 // The choice of the year of a relative date.
 enum Planing_year_selection : std::uint8_t {
   PLANTING_YEAR = 0,
@@ -92,6 +111,8 @@ class SyncronizationDialog : public JIV_form_dialog {
   bool CanClose() override;
   void set_modified(bool flag) override { modified = flag; }
   bool get_modified() const override { return modified; }
+  // A year or an offset in its error range is reported once (Management_error_reports).
+  bool leave_control(wxWindow* left, wxWindow* entered) override;
 
   date_phenologic_syncronization& date_phen_sync;
   WREN_valid_int16 valid;  // the day offset
@@ -108,6 +129,7 @@ class SyncronizationDialog : public JIV_form_dialog {
   void radio_clicked(wxCommandEvent& event);
 
   JIV::Int_bar* offset_edit = nullptr;
+  Management_error_reports error_reports;
   JIV_date_button* actual_date_button = nullptr;
   JIV_date_button* rel_date_button = nullptr;
 };

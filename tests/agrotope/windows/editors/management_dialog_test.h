@@ -14,6 +14,7 @@
 
 #include "../../../support/gui_test.h"
 #include "../../../support/suite_phrases.h"
+#include "../../../support/temp_tree.h"
 #include "platform/gui/dialog_template.h"
 #include "platform/gui/text.h"
 #include "wren/jiv/dialog.h"
@@ -123,16 +124,19 @@ class Editor_form : public JIV_form_dialog {
   bool modified = false;
 };
 
-// The suite's phrases, a strict user, and the editor.
+// The suite's phrases, a scratch working folder (validation messages also go to a file
+// there), a strict user, and the editor.
 class Dialog_test : public With_suite_phrases {
  protected:
   void SetUp() override
   {
     With_suite_phrases::SetUp();
+    tree.enter("work");
     editor = std::make_unique<Editor_form>();
   }
   void TearDown() override { editor.reset(); }
 
+  Temp_tree tree;
   gui_test::Scripted_ui ui;
   std::unique_ptr<Editor_form> editor;
 };

@@ -327,6 +327,27 @@ TEST_F(OperationDialogs, AnIrrigationAmountIsWrittenAtOnceAndCancelKeepsIt)
   EXPECT_TRUE(editor->modified);
 }
 
+TEST_F(OperationDialogs, AnAmountInItsErrorRangeIsReportedOnceAndKept)
+{
+  Irrigation_operation op(after_planting(2), true, 0, 25, 0.5f, 0, "NONE");
+  IrrigAmountDialog dialog(op, permitted, *editor);
+  dialog.SetupWindow();
+  wxWindow& root = dialog.form_window();
+  type(root, M::irrigation::amount_bar, "1500");
+  wxWindow* amount = control(root, M::irrigation::amount_bar);
+  wxWindow* salinity = control(root, M::irrigation::salinity_bar);
+  ui.prompter.expect_messages(1);
+  EXPECT_FALSE(dialog.leave_control(amount, salinity));
+  gui_test::settle();
+  ASSERT_EQ(ui.prompter.calls().size(), 1u);
+  EXPECT_TRUE(dialog.leave_control(amount, salinity));
+  gui_test::settle();
+  EXPECT_EQ(ui.prompter.calls().size(), 1u);
+  EXPECT_TRUE(dialog.CloseWindow(1));  // OK is never refused
+  EXPECT_FLOAT_EQ(op.irrigation_amount_32, 1500.0f);
+  EXPECT_TRUE(editor->modified);
+}
+
 // With the fixed-date editor's byte, every dialog's date button opens the calendar.
 TEST_F(OperationDialogs, ActualDatesOnlyOpenTheCalendarFromEveryDialog)
 {

@@ -202,6 +202,34 @@ TEST_F(SyncDialog, EachKindShowsItsOwnControls)
   }
 }
 
+// An offset or a number of years in its error range is reported once and keeps the focus
+// once; a value back in range lets the focus go at once.
+TEST_F(SyncDialog, AnOffsetOrYearInItsErrorRangeIsReportedOnce)
+{
+  open(dated(RELATIVE_DATE, -2100));
+  click_radio(root(), S::nth_year_after_radio);
+  for (int bar : {S::nth_year_from_edit, S::offset_edit}) {
+    SCOPED_TRACE(bar);
+    if (bar == S::offset_edit) click_radio(root(), S::after_flowering_radio);
+    const std::size_t before = ui.prompter.calls().size();
+    type(root(), bar, "20000");
+    wxWindow* left = control(root(), bar);
+    wxWindow* elsewhere = control(root(), S::before_planting_radio);
+    ui.prompter.expect_messages(1);
+    EXPECT_FALSE(dialog->leave_control(left, elsewhere));
+    gui_test::settle();
+    EXPECT_EQ(ui.prompter.calls().size(), before + 1);
+    EXPECT_TRUE(dialog->leave_control(left, elsewhere));
+    gui_test::settle();
+    EXPECT_EQ(ui.prompter.calls().size(), before + 1);
+    type(root(), bar, "5");
+    EXPECT_TRUE(dialog->leave_control(left, elsewhere));
+    gui_test::settle();
+    EXPECT_EQ(ui.prompter.calls().size(), before + 1);
+  }
+  EXPECT_EQ(date.days_offset, 5);
+}
+
 TEST_F(SyncDialog, TheCalendarOfARelativeDateKeepsItsYear)
 {
   open(dated(RELATIVE_DATE, -2100));
