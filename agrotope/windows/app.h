@@ -11,6 +11,7 @@
 
 #include "agrotope/windows/document_templates.h"
 #include "agrotope/windows/shell_command_line.h"
+#include "platform/os/process.h"
 #include "wren/file_sys/file_name.h"
 
 class AG_suite_paths;
@@ -89,7 +90,59 @@ class agApp {
   // Opens dropped files in drop order; a file no template takes is passed over.
   void AddFiles(const std::vector<std::string>& files);
 
+  // Running the model and starting companion programs (model_run.cpp). Everything is
+  // asked and shown through the program-wide prompter and started through its launcher.
+
+  // One run of `last_simulation` with `last_format`: the simulation's folder becomes the
+  // working folder, its output folder is deleted, the options are written beside the
+  // simulation, and the model runs there on [model, simulation, format] (+ "NOGRAPH"
+  // while `batch_run` is set) until it ends. False, with a message, when the output folder
+  // is refused or cannot be emptied, the options cannot be written, or the model is
+  // missing, cannot be started or dies on a signal. How the model ended stays in
+  // last_model_run() (an exit status other than 0 still answers true).
+  bool sim_rerun();
+  // Asks for the simulation and then the report format, and runs them. False when the
+  // requester was cancelled or the run failed.
+  bool sim_run();
+  // Asks for the report format of later runs; a cancel keeps the one before.
+  void options_report_format();
+  // Shows the last simulation's output folder, or `folder`, in the desktop's viewer.
+  void explore();
+  void explore(const std::string& folder);
+  // Starts the weather generator, or says that it is not there.
+  void start_nimbrel_wizard();
+  // Asks for a file of the kind of `last_file`, starting at it; the choice is written
+  // back to it and opened in its editor. False when cancelled or not opened.
+  bool open_file_of_type(WREN::File_name& last_file);
+  // Opens a help page named relative to the suite folder ("agrotope\manual\a.htm#b").
+  void display_help(const std::string& page);
+  // How the last model run ended (not started before any run).
+  const platform::Process_result& last_model_run() const { return last_model_run_; }
+
+  // The Run, Parameter files and Help menus' commands, for the main frame to call.
+  void CmReportFormat() { options_report_format(); }
+  bool CmRunSimulation() { return sim_run(); }
+  bool CmRerunSimulation() { return sim_rerun(); }
+  void CmOutputFolder() { explore(); }
+  void CmWeatherGenerator() { start_nimbrel_wizard(); }
+  bool CmOpenSimulation();
+  bool CmOpenRotation();
+  bool CmOpenCrop();
+  bool CmOpenLocation();
+  bool CmOpenCropManagement();
+  bool CmOpenSpecificManagement();
+  bool CmOpenSoil();
+  bool CmOpenReportFormat();
+  bool CmOpenBatch();
+  bool CmOpenArcAG();
+  void Cm_agrotope_manual();
+  void Cm_arcag_manual();
+  void Cm_watershed_manual();
+  void Cm_nimbrel_manual();
+  void CmSampleTutorial();
+
  private:
+  platform::Process_result last_model_run_;
   const Document_templates& templates;
   platform::Registry_store& registry;
   std::string program_path;
