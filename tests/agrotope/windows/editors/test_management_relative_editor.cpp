@@ -264,6 +264,13 @@ TEST_F(RelativeManagementEditor, OperationsAreAddedKeptAndDeletedAsTheDialogsAns
   EXPECT_EQ(count(R::tillage_list), 1u);
   EXPECT_EQ(op_date_text(), "3 Days after flowering");
 
+  // A new tillage starts on code 80, which OK without a chosen line keeps.
+  then_sync(S::after_flowering_radio, "3");
+  then_close(O::select::list, 1);
+  press(R::tillage_button);
+  ASSERT_EQ(count(R::tillage_list), 2u);
+  EXPECT_EQ(static_cast<Base_operation*>(record().tillage_operations.get_at(1))->SCS_code, 80);
+
   // A new residue opens on code 80 and takes the practice chosen.
   then_sync(S::after_flowering_radio, "3");
   then(O::select::list, [](wxDialog& d) {
