@@ -48,12 +48,14 @@ Shell_start start_up_shell(const std::string& program_folder, int argc, const ch
                            Document_templates& templates, std::ostream& out, std::ostream& err)
 {
   Shell_start start;
-  install_ag_suite_paths(std::make_unique<AG_suite_paths>(WREN::Directory_name(program_folder)));
+  // The command line first: help, version and the registration options end the program
+  // before the suite's folders are made or any file is touched.
   start.command_line = read_agdesk_command_line(argc, argv, out, err);
   if (start.command_line.exit_status) {
     start.exit_status = start.command_line.exit_status;
     return start;
   }
+  install_ag_suite_paths(std::make_unique<AG_suite_paths>(WREN::Directory_name(program_folder)));
   if (start.command_line.arguments_given) initial_splash_screen = false;
 
   current_global_options_filename.set(std::string(ag_suite_paths->get_options_ini()));

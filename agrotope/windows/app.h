@@ -39,12 +39,12 @@ struct Shell_start {
   Agdesk_command_line command_line;
 };
 
-// The start-up steps before the main window, in order: the suite folder layout from
-// `program_folder` (installed as ag_suite_paths); the command line (help, version, a wrong
-// command line and the registration options end here, before the options file is read or
-// written); the About box flag; the options read from the suite's options file; a model
-// program that does not exist replaced by the suite's; each template's start folder from
-// the options; the phrase table of the options' language; the date words.
+// The start-up steps before the main window, in order: the command line (help, version, a
+// wrong command line and the registration options end here, before the suite's folders are
+// made or the options file is read or written); the suite folder layout from
+// `program_folder` (installed as ag_suite_paths); the About box flag; the options read from the suite's
+// options file; a model program that does not exist replaced by the suite's; each template's start folder
+// from the options; the phrase table of the options' language; the date words.
 Shell_start start_up_shell(const std::string& program_folder, int argc, const char* const* argv,
                            Document_templates& templates, std::ostream& out, std::ostream& err);
 

@@ -70,7 +70,11 @@ TEST(CommandLines, EveryProgramAnswersHelpAndVersionWithoutADisplay)
 {
   Temp_tree tmp;
   const Without_display no_display;
-  for (const Program& program : programs()) {
+  // The main program takes words with one "-" as its own options ("-unregister"), so it has
+  // no wrong command lines of the kinds below; help and version it answers as every program.
+  std::vector<Program> every = programs();
+  every.push_back({"agdesk", AGRO_AGDESK, {}});
+  for (const Program& program : every) {
     SCOPED_TRACE(program.name);
     // Options stand anywhere among the operands; the first one decides.
     const Program_output help = run_program(program, {"site.QWD", "--help", "--bogus"}, tmp.root);

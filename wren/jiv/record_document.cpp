@@ -196,10 +196,10 @@ wxWindow* VV_file_document::create_view(wxWindow* parent)
   form.on_closed = [this](int) {
     if (close_requested) close_requested();
   };
+  view_created();
   form.SetupWindow();
   window->SetClientSize(form.form_window().GetSize());
   window->SetMinClientSize(form.form_window().GetSize());
-  view_created();
   return window;
 }
 

@@ -17,7 +17,13 @@
 //     void write_report() override { ... }                   // optional
 //   };
 //
-// and its factory makes the document and keeps it only when open() agrees.
+// and its factory makes the document and keeps it only when open() agrees (the main
+// program's editors use open_editor_document, agrotope/windows/editors/editor_document.h).
+//
+// The view: create_view() makes a window in the host's window that owns the form, hosted
+// as a panel; the form goes (controls first) with that window. The form's OK and Cancel
+// ask the host to close the window (close_requested), and the host's close asks
+// can_close(); its "Save as" button runs save_as().
 //
 // The rules every document keeps:
 // - A file that does not exist opens with the record's defaults; a file that exists but
@@ -124,8 +130,8 @@ class VV_file_document : public platform::gui::Hosted_document {
   // After open() read the file: what the reader left out or changed, for the user; one
   // line each, shown as a warning. The base has nothing.
   virtual std::vector<std::string> read_problems() const { return {}; }
-  // After the view's form is made and set up (the views record their file as the last
-  // one used of their kind here).
+  // After the view's form is made, before it is set up (the views record their file as the
+  // last one used of their kind here, and move the working folder).
   virtual void view_created() {}
   // The view's window goes (the record's owner calls it before the record goes).
   void close_view();

@@ -3,6 +3,7 @@
 #include "agrotope/windows/editors/location_editor.h"
 #include "agrotope/windows/editors/management_fixed_editor.h"
 #include "agrotope/windows/editors/management_relative_editor.h"
+#include "agrotope/windows/editors/report_format_editor.h"
 
 platform::gui::Document_factory parameter_editor(Document_kind kind)
 {
@@ -13,6 +14,8 @@ platform::gui::Document_factory parameter_editor(Document_kind kind)
       return open_crop_management_editor;
     case Document_kind::specific_management:
       return open_specific_management_editor;
+    case Document_kind::report_format:
+      return open_report_format_editor;
     default:
       return {};
   }

@@ -4,6 +4,7 @@
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "../../support/file_size_limit.h"
@@ -149,6 +150,9 @@ TEST_F(RecordDocument, AnUnknownKeySurvivesTheSave)
   EXPECT_NE(saved.find("irrigated=1"), std::string::npos);
   EXPECT_NE(saved.find("colour=red"), std::string::npos);
   EXPECT_NE(saved.find("[notes]"), std::string::npos);
+  // What Print prints: the lines of the file as saved.
+  const std::vector<std::string> printed = document.printable_lines();
+  EXPECT_NE(std::find(printed.begin(), printed.end(), "colour=red"), printed.end());
 }
 
 TEST_F(RecordDocument, SavingWithoutANameGoesToSaveAsAndACancelledOneKeepsItModified)

@@ -172,6 +172,17 @@ TEST_F(LocationEditor, AMissingWeatherFileShowsMissingAndKeepsItsName)
   EXPECT_NE(tree.read("work/hills.loc").find("weather_filename=old1990.dat"), std::string::npos);
 }
 
+// The view moves the working folder to the location's folder before its controls show
+// anything, so the weather file's name is found beside the location file.
+TEST_F(LocationEditor, TheWeatherFileIsFoundBesideTheLocationFile)
+{
+  tree.write("site/hills.loc", Temp_tree::read_file(editor_test::data("hills.loc")));
+  tree.touch("site/old1990.dat", "weather");
+  ASSERT_TRUE(open(Document_kind::location, tree.path("site/hills.loc")));
+  EXPECT_EQ(std::filesystem::current_path().string(), tree.path("site"));
+  EXPECT_EQ(record().weather_file_status, good_status);
+}
+
 TEST_F(LocationEditor, ADamagedFileIsReportedAndLeftAsItWas)
 {
   const std::string damaged = "[location]\r\ndescription=" + std::string(70000, 'd') + "\r\n";

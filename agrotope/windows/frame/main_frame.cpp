@@ -1,0 +1,405 @@
+#include "agrotope/windows/frame/main_frame.h"
+
+#include <wx/aui/auibook.h>
+#include <wx/choicdlg.h>
+#include <wx/fileconf.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/printdlg.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/toolbar.h>
+
+#include "agrotope/cpp/options.h"
+#include "agrotope/windows/frame/commands.h"
+#include "agrotope/windows/frame/options_about.h"
+#include "agrotope/windows/frame/pictures.h"
+#include "agrotope/windows/frame/print_view.h"
+#include "platform/gui/modal.h"
+#include "platform/gui/text.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/ui.h"
+#include "wren/file_sys/file_name.h"
+
+namespace agdesk {
+
+namespace {
+
+class Drop_files : public wxFileDropTarget {
+ public:
+  explicit Drop_files(std::function<void(const std::vector<std::string>&)> take) : take(std::move(take)) {}
+  bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override
+  {
+    std::vector<std::string> files;
+    for (const wxString& name : names) files.push_back(platform::gui::from_wx(name));
+    take(files);
+    return true;
+  }
+
+ private:
+  std::function<void(const std::vector<std::string>&)> take;
+};
+
+// Keeps the printing count raised for one print job or preview, whatever way it ends.
+class Printing_now {
+ public:
+  explicit Printing_now(int& count) : count(count) { ++count; }
+  ~Printing_now() { --count; }
+  Printing_now(const Printing_now&) = delete;
+  Printing_now& operator=(const Printing_now&) = delete;
+
+ private:
+  int& count;
+};
+
+std::string folder_of(const std::string& path)
+{
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
+Main_frame::Main_frame(Document_templates& templates, agApp& app, std::string recent_ini)
+    : wxFrame(nullptr, wxID_ANY, application_name, wxDefaultPosition, wxSize(1000, 700)),
+      templates(templates),
+      app(app),
+      recent_ini(std::move(recent_ini))
+{
+  SetIcon(frame_icon());
+  auto* root = new wxPanel(this);
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  build_tool_bars(root, column);
+  tabs = new wxAuiNotebook(root, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                           wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
+                               wxAUI_NB_CLOSE_ON_ACTIVE_TAB | wxAUI_NB_WINDOWLIST_BUTTON);
+  tabs->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE));
+  column->Add(tabs, 1, wxEXPAND);
+  root->SetSizer(column);
+  CreateStatusBar(1);
+
+  host = std::make_unique<Document_host>(*tabs);
+  host->plug_into(templates);
+  host->file_opened = [this](const std::string& path) {
+    recent.AddFileToHistory(platform::gui::to_wx(path));
+  };
+
+  const auto has_child = [this] { return host->child_count() > 0; };
+  own[cmd::file_new] = {[this] { new_file(); }, {}};
+  own[cmd::file_open] = {[this] { open_file(); }, {}};
+  own[cmd::file_close] = {[this] {
+                            if (host->active_index() >= 0)
+                              host->close_child(static_cast<std::size_t>(host->active_index()));
+                          },
+                          has_child};
+  own[cmd::file_save] = {[this] {
+                           if (auto* d = host->active()) d->save();
+                         },
+                         has_child};
+  own[cmd::file_save_as] = {[this] {
+                              if (auto* d = host->active()) d->save_as();
+                            },
+                            has_child};
+  own[cmd::print] = {[this] { print_active(); }, has_child};
+  own[cmd::print_preview] = {[this] { preview_active(); }, has_child};
+  own[cmd::print_setup] = {[this] { print_setup(); }, has_child};
+  own[cmd::exit] = {[this] { Close(); }, {}};
+  own[cmd::close_all] = {[this] { close_all(); }, has_child};
+  own[cmd::options] = {[this] { show_options(); }, {}};
+  own[cmd::about] = {[this] { show_about(); }, {}};
+
+  build_menu();
+  std::vector<wxAcceleratorEntry> keys;
+  for (const Accelerator& a : main_accelerators()) keys.emplace_back(a.flags, a.key, a.id);
+  SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
+
+  if (!this->recent_ini.empty()) {
+    wxFileConfig config("agdesk", "", platform::gui::to_wx(this->recent_ini), "", wxCONFIG_USE_LOCAL_FILE);
+    recent.Load(config);
+  }
+
+  auto take = [this](const std::vector<std::string>& files) { this->app.AddFiles(files); };
+  dropped = new Drop_files(take);
+  root->SetDropTarget(dropped);
+  tabs->SetDropTarget(new Drop_files(take));
+
+  Bind(wxEVT_MENU, &Main_frame::on_command, this);
+  Bind(wxEVT_CLOSE_WINDOW, &Main_frame::on_close, this);
+  Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
+    refresh_commands();
+    e.Skip();
+  });
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+    refresh_commands();
+    e.Skip();
+  });
+  refresh_commands();
+}
+
+Main_frame::~Main_frame()
+{
+  host.reset();
+}
+
+void Main_frame::build_menu()
+{
+  auto* bar = new wxMenuBar;
+  wxMenu* menu = nullptr;
+  wxString title;
+  auto finish = [&] {
+    if (menu) bar->Append(menu, title);
+  };
+  for (const Menu_item& item : main_menu()) {
+    if (item.popup) {
+      finish();
+      menu = new wxMenu;
+      title = wxString::FromUTF8(item.popup);
+    }
+    if (item.id == 0) {
+      menu->AppendSeparator();
+      continue;
+    }
+    if (item.id == cmd::exit) {
+      // The recent files stand in their own popup, above Exit.
+      recent_menu = new wxMenu;
+      menu->AppendSubMenu(recent_menu, "Recent &Files");
+      menu->AppendSeparator();
+    }
+    menu->Append(toolkit_id(item.id), wxString::FromUTF8(item.text), wxString::FromUTF8(item.hint));
+  }
+  finish();
+  SetMenuBar(bar);
+  recent.UseMenu(recent_menu);
+  recent.AddFilesToMenu(recent_menu);
+}
+
+void Main_frame::build_tool_bars(wxWindow* parent, wxSizer* column)
+{
+  const std::span<const int> lists[2] = {first_tool_bar(), second_tool_bar()};
+  for (int b = 0; b < 2; ++b) {
+    bars[b] = new wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                            wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+    bars[b]->SetToolBitmapSize(wxSize(24, 24));
+    for (int id : lists[b]) {
+      if (id == 0) {
+        bars[b]->AddSeparator();
+        continue;
+      }
+      const char* hint = command_hint(id);
+      wxString text;
+      for (const Menu_item& item : main_menu())
+        if (item.id == id) text = wxString::FromUTF8(item.text).BeforeFirst('\t');
+      text.Replace("&", "");
+      if (text.empty()) text = id == cmd::find ? "Find" : "Find next";
+      bars[b]->AddTool(id, text, command_picture(id, 24), text, wxITEM_NORMAL);
+      bars[b]->SetToolLongHelp(id, wxString::FromUTF8(hint));
+    }
+    bars[b]->Realize();
+    column->Add(bars[b], 0, wxEXPAND);
+  }
+}
+
+void Main_frame::set_command(int id, std::function<void()> handler)
+{
+  if (handler)
+    outside[id] = std::move(handler);
+  else
+    outside.erase(id);
+}
+
+bool Main_frame::command_enabled(int id)
+{
+  if (id >= wxID_FILE1 && id <= wxID_FILE9) return true;
+  if (wxWindow* view = host->active_view()) {
+    wxUpdateUIEvent asked(id);
+    asked.SetEventObject(this);
+    if (view->GetEventHandler()->ProcessEventLocally(asked) && asked.GetSetEnabled())
+      return asked.GetEnabled();
+  }
+  if (auto it = own.find(id); it != own.end()) return !it->second.enabled || it->second.enabled();
+  return outside.count(id) > 0;
+}
+
+void Main_frame::refresh_commands()
+{
+  wxMenuBar* bar = GetMenuBar();
+  for (const Menu_item& item : main_menu()) {
+    if (item.id == 0) continue;
+    const bool enabled = command_enabled(item.id);
+    const int menu_id = toolkit_id(item.id);
+    if (bar && bar->FindItem(menu_id) && bar->IsEnabled(menu_id) != enabled) bar->Enable(menu_id, enabled);
+  }
+  for (wxToolBar* tools : bars) {
+    if (!tools) continue;
+    for (std::size_t i = 0; i < tools->GetToolsCount(); ++i) {
+      const wxToolBarToolBase* tool = tools->GetToolByPos(static_cast<int>(i));
+      if (!tool || tool->IsSeparator()) continue;
+      const bool enabled = command_enabled(tool->GetId());
+      if (tool->IsEnabled() != enabled) tools->EnableTool(tool->GetId(), enabled);
+    }
+  }
+}
+
+void Main_frame::run_command(int id)
+{
+  wxCommandEvent pick(wxEVT_MENU, toolkit_id(id));
+  pick.SetEventObject(this);
+  ProcessWindowEvent(pick);
+}
+
+void Main_frame::on_command(wxCommandEvent& event)
+{
+  const int id = command_of(event.GetId());
+  if (id >= wxID_FILE1 && id <= wxID_FILE9) {
+    const std::size_t index = static_cast<std::size_t>(id - wxID_FILE1);
+    if (index < recent.GetCount()) app.CmFileSelected(platform::gui::from_wx(recent.GetHistoryFile(index)));
+    return;
+  }
+  // Events of other windows' own menus go their way.
+  if (!is_frame_command(id) && !outside.count(id)) {
+    event.Skip();
+    return;
+  }
+  // An accelerator of a command shown disabled does nothing.
+  if (!command_enabled(id)) return;
+  if (wxWindow* view = host->active_view()) {
+    wxCommandEvent handed(event);
+    handed.SetId(id);
+    if (view->GetEventHandler()->ProcessEventLocally(handed)) return;
+  }
+  if (auto it = own.find(id); it != own.end()) {
+    it->second.run();
+    return;
+  }
+  if (auto it = outside.find(id); it != outside.end()) {
+    const std::function<void()> handler = it->second;  // the handler may replace itself
+    handler();
+    return;
+  }
+  event.Skip();
+}
+
+void Main_frame::on_close(wxCloseEvent& event)
+{
+  if (!host->close_all() && event.CanVeto()) {
+    event.Veto();
+    return;
+  }
+  host->discard_all();
+  save_recent_files();
+  Destroy();
+}
+
+void Main_frame::save_recent_files()
+{
+  if (recent_ini.empty()) return;
+  // A folder that cannot be made shows as the list's own failure below.
+  (void)WREN::File_name(recent_ini).get_path(true).create();
+  wxFileConfig config("agdesk", "", platform::gui::to_wx(recent_ini), "", wxCONFIG_USE_LOCAL_FILE);
+  recent.Save(config);
+  if (!config.Flush())
+    platform::ui::prompter().warn("Recent files", recent_ini + ": the recent-file list could not be written");
+}
+
+bool Main_frame::close_all()
+{
+  return host->close_all();
+}
+
+void Main_frame::show_about()
+{
+  agAboutDlg about(this);
+  about.execute();
+}
+
+void Main_frame::show_options()
+{
+  OptionDialog options(global_options, this);
+  options.execute();
+}
+
+void Main_frame::open_file()
+{
+  platform::ui::File_request request(platform::ui::File_mode::open_one, "Open",
+                                     templates.folder(Document_kind::all_files), "",
+                                     Document_templates::requester_filters());
+  request.must_exist = true;
+  const platform::ui::File_choice choice = platform::ui::prompter().choose_files(request);
+  if (!choice.chosen()) return;
+  const std::string path = choice.path();
+  if (const std::optional<Document_kind> kind = templates.match(path))
+    templates.set_folder(*kind, folder_of(path));
+  templates.open(path);
+}
+
+void Main_frame::new_file()
+{
+  wxArrayString kinds;
+  for (const Document_template& row : document_template_table()) kinds.Add(row.description);
+  wxSingleChoiceDialog choose(this, "Kind of the new document", "New", kinds);
+  if (platform::gui::run_modal(choose) != wxID_OK) return;
+  const int chosen = choose.GetSelection();
+  if (chosen < 0 || static_cast<std::size_t>(chosen) >= document_template_count) return;
+  const Document_kind kind = document_template_table()[static_cast<std::size_t>(chosen)].kind;
+  host->open(kind, "", Document_host::factory_of(kind));
+}
+
+std::string Main_frame::active_title() const
+{
+  const int index = host->active_index();
+  std::string title = index < 0 ? std::string() : host->child_title(static_cast<std::size_t>(index));
+  if (title.empty()) title = "Document";
+  return title.substr(0, 260);
+}
+
+void Main_frame::print_active()
+{
+  platform::gui::Hosted_document* document = host->active();
+  if (!document) return;
+  const Printing_now now(print_jobs);
+  Lines_printout printout(document->printable_lines(), platform::gui::to_wx(active_title()));
+  wxPrintDialogData dialog_data(paper);
+  wxPrinter printer(&dialog_data);
+  if (printer.Print(this, &printout, true))
+    paper = printer.GetPrintDialogData().GetPrintData();
+  else if (wxPrinter::GetLastError() == wxPRINTER_ERROR)
+    platform::ui::prompter().report_error("Print", active_title() + ": the document could not be printed");
+}
+
+void Main_frame::print_setup()
+{
+  wxPageSetupDialogData data(paper);
+  wxPageSetupDialog setup(this, &data);
+  if (setup.ShowModal() == wxID_OK) paper = setup.GetPageSetupDialogData().GetPrintData();
+}
+
+void Main_frame::preview_active()
+{
+  platform::gui::Hosted_document* document = host->active();
+  if (!document) return;
+  const Printing_now now(print_jobs);
+  Print_preview_window preview(this, GetTitle() + " (Preview)", document->printable_lines(), paper,
+                               [this] { print_active(); });
+  preview.SetIcon(frame_icon());
+  preview.SetSize(GetScreenRect());
+  // The preview takes the main window's place while it runs, and gives it back.
+  const bool shown = IsShown();
+  if (shown) Hide();
+  platform::gui::run_modal(preview);
+  if (shown) {
+    SetSize(preview.GetScreenRect());
+    Show();
+  }
+}
+
+Main_frame* open_main_window(Document_templates& templates, agApp& app,
+                             const Agdesk_command_line& command_line, const std::string& recent_ini)
+{
+  auto* frame = new Main_frame(templates, app, recent_ini);
+  frame->Show();
+  if (initial_splash_screen) frame->show_about();
+  app.ProcessCmdLine(command_line);
+  return frame;
+}
+
+}  // namespace agdesk

@@ -1,0 +1,103 @@
+#pragma once
+// The main window of agdesk: menu 100 with status-bar hints, the accelerators, two tool
+// bars with pictures, a status bar, and the open files as tabs, each with its document's
+// icon. Frame commands go first to the active child's window, which answers the commands it
+// handles (and their enabling) itself; then to the frame's own handlers and to those given
+// from outside (model runs, parameter files, manuals). A command that nothing handles is
+// shown disabled; so are Cascade, Tile and Arrange Icons, which mean nothing for tabs.
+// Close All and closing the frame ask each child. Files dropped on the frame open in drop
+// order; the recent-file list (4 entries) is read from and written to its own file.
+#include <wx/cmndata.h>
+#include <wx/dnd.h>
+#include <wx/filehistory.h>
+#include <wx/frame.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "agrotope/windows/app.h"
+#include "agrotope/windows/document_templates.h"
+#include "agrotope/windows/frame/document_host.h"
+
+class wxAuiNotebook;
+class wxMenu;
+class wxToolBar;
+
+namespace agdesk {
+
+// The application's name: the main window's caption and the caption of messages that have
+// none of their own.
+inline constexpr const char* application_name = "Agrotope Server";
+
+class Main_frame : public wxFrame {
+ public:
+  // Every template row opens its files in this frame. `recent_ini` names the recent-file
+  // list's file (empty: the list is kept for this run only).
+  Main_frame(Document_templates& templates, agApp& app, std::string recent_ini);
+  ~Main_frame() override;
+
+  Document_host& documents() { return *host; }
+
+  // A handler for a command of the menu or tool bars from outside the frame; an empty one
+  // takes it away again (the command then shows disabled).
+  void set_command(int id, std::function<void()> handler);
+  // Whether the command is shown enabled now.
+  bool command_enabled(int id);
+  // The command as a menu pick does it (nothing when it is disabled).
+  void run_command(int id);
+  // The menu items and tool-bar buttons take the state command_enabled gives.
+  void refresh_commands();
+
+  void show_about();
+  void show_options();
+  void open_file();
+  void new_file();
+  void print_active();
+  void preview_active();
+  void print_setup();
+  // Asks each child and closes those that agree; false when one stays open.
+  bool close_all();
+
+  wxToolBar* tool_bar(int index) const { return bars[index]; }
+  wxFileDropTarget* drop_target() const { return dropped; }
+  wxFileHistory& recent_files() { return recent; }
+  // Above 0 while a print job or the print preview runs.
+  int printing() const { return print_jobs; }
+  wxPrintData& print_data() { return paper; }
+
+ private:
+  struct Command {
+    std::function<void()> run;
+    std::function<bool()> enabled;  // empty: always
+  };
+  void build_menu();
+  void build_tool_bars(wxWindow* parent, wxSizer* column);
+  void on_command(wxCommandEvent& event);
+  void on_close(wxCloseEvent& event);
+  void save_recent_files();
+  std::string active_title() const;
+
+  Document_templates& templates;
+  agApp& app;
+  std::string recent_ini;
+  wxAuiNotebook* tabs = nullptr;
+  std::unique_ptr<Document_host> host;
+  std::map<int, Command> own;
+  std::map<int, std::function<void()>> outside;
+  wxToolBar* bars[2] = {nullptr, nullptr};
+  wxMenu* recent_menu = nullptr;
+  wxFileHistory recent{4};
+  wxFileDropTarget* dropped = nullptr;
+  wxPrintData paper;
+  int print_jobs = 0;
+};
+
+// The main window as the program opens it: shown, then the About box when the program was
+// started without arguments, then the command line's file and registry entries.
+Main_frame* open_main_window(Document_templates& templates, agApp& app,
+                             const Agdesk_command_line& command_line, const std::string& recent_ini);
+
+}  // namespace agdesk

@@ -1,0 +1,493 @@
+// The main program's windows driven as a user would, with the prompter and the modal
+// dialogs scripted: the start with and without a file, files dropped on the frame, which
+// commands are enabled, find in the text view, the print preview of a file with a long
+// line, the Options dialog's language and the About box, Close All and the recent files.
+#include <gtest/gtest.h>
+#include <wx/choicdlg.h>
+#include <wx/choice.h>
+#include <wx/menu.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "agrotope/cpp/options.h"
+#include "agrotope/cpp/suite_paths.h"
+#include "agrotope/windows/app.h"
+#include "agrotope/windows/frame/commands.h"
+#include "agrotope/windows/frame/main_frame.h"
+#include "agrotope/windows/frame/options_about.h"
+#include "agrotope/windows/frame/print_view.h"
+#include "agrotope/windows/frame/text_view.h"
+#include "platform/gui/dialog_template.h"
+#include "platform/gui/text.h"
+#include "platform/os/registry_store.h"
+#include "tests/support/gui_test.h"
+#include "tests/support/temp_tree.h"
+#include "wren/translator.h"
+
+namespace {
+
+using agdesk::Main_frame;
+namespace cmd = agdesk::cmd;
+
+// Presses a button of a dialog by its toolkit id.
+void press(wxDialog& dialog, int wx_id)
+{
+  wxWindow* button = dialog.FindWindow(wx_id);
+  ASSERT_NE(button, nullptr) << "no button " << wx_id;
+  wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+}
+
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override { reset(); }
+  void TearDown() override
+  {
+    if (frame) {
+      frame->documents().discard_all();
+      frame->Destroy();
+      gui_test::settle();
+    }
+    delete common_translator;
+    common_translator = nullptr;
+    reset();
+  }
+  static void reset()
+  {
+    reset_global_options();
+    reset_ag_suite_paths();
+    reset_shell_globals();
+  }
+
+  // Starts the program with these words after its name, as main does; the modal dialogs
+  // met on the way are recorded by title (and the About box's line) and closed.
+  void start(std::vector<std::string> words)
+  {
+    std::vector<const char*> argv{"agdesk"};
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    started = start_up_shell(tree.path("suite/agrotope"), static_cast<int>(argv.size()), argv.data(),
+                             templates, out, err);
+    ASSERT_FALSE(started.exit_status);
+    gui_test::Playing_user user([this](wxDialog& dialog) { return record(dialog); });
+    frame = agdesk::open_main_window(templates, app, started.command_line, recent_ini());
+  }
+  int record(wxDialog& dialog)
+  {
+    dialogs.push_back(platform::gui::from_wx(dialog.GetTitle()));
+    if (auto* line = dynamic_cast<wxStaticText*>(
+            dialog.FindWindow(platform::gui::wx_id_of(agdesk::about_id::release_line))))
+      about_lines.push_back(platform::gui::from_wx(line->GetLabel()));
+    return static_cast<int>(wxID_CANCEL);
+  }
+  std::string recent_ini() const { return tree.path("suite/agrotope/ag_app.ini"); }
+  std::string file(const std::string& name, const std::string& text)
+  {
+    tree.write(name, text);
+    return tree.path(name);
+  }
+  wxTextCtrl* text_of(std::size_t child) const
+  {
+    return dynamic_cast<wxTextCtrl*>(frame->documents().child_view(child));
+  }
+  bool menu_enabled(int id)
+  {
+    frame->refresh_commands();
+    return frame->GetMenuBar()->IsEnabled(id);
+  }
+  bool tool_enabled(int bar, int id)
+  {
+    frame->refresh_commands();
+    return frame->tool_bar(bar)->GetToolEnabled(id);
+  }
+
+  Temp_tree tree;
+  Document_templates templates;
+  platform::Registry_store registry{tree.path("registry.txt")};
+  agApp app{templates, registry, "/opt/suite/agrotope/agdesk"};
+  Shell_start started;
+  std::ostringstream out, err;
+  Main_frame* frame = nullptr;
+  std::vector<std::string> dialogs;
+  std::vector<std::string> about_lines;
+};
+
+TEST_F(MainWindow, AStartWithoutArgumentsShowsTheAboutBoxFirst)
+{
+  start({});
+  EXPECT_EQ(dialogs, std::vector<std::string>{"About agdesk"});
+  EXPECT_EQ(about_lines, std::vector<std::string>{"agdesk Release 2026 1.0"});
+  EXPECT_EQ(frame->documents().child_count(), 0u);
+  EXPECT_EQ(frame->GetTitle(), "Agrotope Server");
+  EXPECT_TRUE(registry.has_key(".sim"));
+}
+
+TEST_F(MainWindow, AFileArgumentOpensOneTextViewWithoutTheAboutBox)
+{
+  const std::string notes = file("work/notes.txt", "first line\nsecond line\n");
+  start({notes});
+  EXPECT_TRUE(dialogs.empty());
+  ASSERT_EQ(frame->documents().child_count(), 1u);
+  EXPECT_EQ(frame->documents().child_icon(0), agdesk::text_view_icon);
+  EXPECT_EQ(frame->documents().child_title(0), "notes.txt");
+  EXPECT_EQ(frame->documents().child(0)->path(), notes);
+  ASSERT_NE(text_of(0), nullptr);
+  EXPECT_EQ(text_of(0)->GetValue(), "first line\nsecond line\n");
+  // The document manager knows the document under the text template, and it is current.
+  EXPECT_EQ(frame->documents().manager().GetDocuments().size(), 1u);
+  EXPECT_NE(frame->documents().manager().GetCurrentDocument(), nullptr);
+}
+
+TEST_F(MainWindow, EachFileOpensUnderTheTemplateItsExtensionNames)
+{
+  // Until their editors plug in, parameter files open in the text view under their own
+  // template; the extension's letter case does not matter.
+  start({file("a.MGS", "x\n")});
+  frame->documents().discard_all();
+  const struct {
+    const char* name;
+    Document_kind kind;
+  } cases[] = {{"c.sim", Document_kind::simulation},
+               {"soil.Sil", Document_kind::soil},
+               {"b.txt", Document_kind::all_files}};
+  std::vector<std::string> paths;
+  for (const auto& c : cases) paths.push_back(file(c.name, "x\n"));
+  app.AddFiles(paths);
+  ASSERT_EQ(frame->documents().child_count(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(frame->documents().child_kind(i), cases[i].kind) << cases[i].name;
+    EXPECT_EQ(frame->documents().child_icon(i), agdesk::text_view_icon) << cases[i].name;
+  }
+}
+
+TEST_F(MainWindow, DroppedFilesOpenAsChildrenInDropOrder)
+{
+  start({"-Automation"});
+  wxArrayString dropped;
+  for (const char* name : {"zeta.txt", "alpha.LOC", "mid.txt"})
+    dropped.Add(file(std::string("drop/") + name, "x\n"));
+  dropped.Add(tree.path("drop/missing.txt"));  // passed over with its reason
+  gui_test::Scripted_ui ui;
+  ui.prompter.expect_messages(1);
+  ASSERT_NE(frame->drop_target(), nullptr);
+  frame->drop_target()->OnDropFiles(10, 10, dropped);
+  ASSERT_EQ(frame->documents().child_count(), 3u);
+  EXPECT_EQ(frame->documents().child_title(0), "zeta.txt");
+  EXPECT_EQ(frame->documents().child_title(1), "alpha.LOC");
+  EXPECT_EQ(frame->documents().child_title(2), "mid.txt");
+  EXPECT_EQ(frame->documents().active_index(), 2);
+  ASSERT_EQ(ui.prompter.calls().size(), 1u);
+  EXPECT_NE(ui.prompter.calls()[0].text.find("missing.txt"), std::string::npos);
+}
+
+TEST_F(MainWindow, CommandsNoWindowHandlesShowDisabled)
+{
+  start({"-Automation"});
+  for (int id : {cmd::print, cmd::print_setup, cmd::print_preview, cmd::file_save, cmd::close_all, cmd::cut})
+    EXPECT_FALSE(menu_enabled(id)) << id;
+  EXPECT_FALSE(tool_enabled(0, cmd::print));
+  EXPECT_FALSE(tool_enabled(0, cmd::print_preview));
+  for (int id : {cmd::file_open, cmd::options, cmd::about, cmd::exit}) EXPECT_TRUE(menu_enabled(id)) << id;
+
+  frame->documents().open(Document_kind::all_files, file("t.txt", "some text\n"), agdesk::open_text_view);
+  for (int id :
+       {cmd::print, cmd::print_setup, cmd::print_preview, cmd::file_save, cmd::close_all, cmd::clear_all})
+    EXPECT_TRUE(menu_enabled(id)) << id;
+  EXPECT_TRUE(tool_enabled(0, cmd::print));
+  EXPECT_TRUE(tool_enabled(0, cmd::find));
+  // Cut and copy follow the text view's selection.
+  EXPECT_FALSE(menu_enabled(cmd::copy));
+  text_of(0)->SetSelection(0, 4);
+  EXPECT_TRUE(menu_enabled(cmd::copy));
+  EXPECT_TRUE(tool_enabled(0, cmd::cut));
+  // Tabs have no cascade, tiles or icons; commands without a handler yet show disabled.
+  for (int id : {cmd::cascade, cmd::tile, cmd::arrange_icons, cmd::batch_run, cmd::edit_batch_file,
+                 cmd::select_graph_variables, cmd::run_simulation, cmd::open_soil})
+    EXPECT_FALSE(menu_enabled(id)) << id;
+  EXPECT_FALSE(tool_enabled(1, cmd::open_soil));
+  // A handler given from outside enables its command, and a pick reaches it.
+  int runs = 0;
+  frame->set_command(cmd::run_simulation, [&runs] { ++runs; });
+  EXPECT_TRUE(menu_enabled(cmd::run_simulation));
+  frame->run_command(cmd::run_simulation);
+  frame->run_command(cmd::batch_run);
+  EXPECT_EQ(runs, 1);
+  // Every menu item carries its status-bar hint.
+  EXPECT_EQ(frame->GetMenuBar()->GetHelpString(cmd::print), "Print this document");
+  EXPECT_EQ(frame->GetMenuBar()->GetHelpString(agdesk::toolkit_id(cmd::watershed_manual)),
+            "Watershed manual");
+  EXPECT_EQ(frame->tool_bar(1)->GetToolLongHelp(cmd::open_soil), "Edit soil parameters");
+}
+
+TEST_F(MainWindow, CommandsGoToTheActiveChild)
+{
+  start({"-Automation"});
+  frame->documents().open(Document_kind::all_files, file("one.txt", "one\n"), agdesk::open_text_view);
+  frame->documents().open(Document_kind::all_files, file("two.txt", "two\n"), agdesk::open_text_view);
+  frame->documents().activate(0);
+  EXPECT_EQ(frame->documents().active_index(), 0);
+  frame->run_command(cmd::clear_all);
+  EXPECT_EQ(text_of(0)->GetValue(), "");
+  EXPECT_EQ(text_of(1)->GetValue(), "two\n");
+}
+
+TEST_F(MainWindow, FindInATextViewFindsTheNextMatch)
+{
+  start({"-Automation"});
+  frame->documents().open(Document_kind::all_files, file("f.txt", "alpha Beta\ngamma beta\ndelta\n"),
+                          agdesk::open_text_view);
+  wxTextCtrl* text = text_of(0);
+  text->SetInsertionPoint(0);
+  gui_test::Playing_user user([](wxDialog& dialog) {
+    auto* find = dynamic_cast<agdesk::Find_dialog*>(&dialog);
+    EXPECT_NE(find, nullptr);
+    if (!find) return static_cast<int>(wxID_CANCEL);
+    find->what->SetValue("beta");
+    return static_cast<int>(wxID_OK);
+  });
+  long from = 0, to = 0;
+  frame->run_command(cmd::find);
+  text->GetSelection(&from, &to);
+  EXPECT_EQ(std::make_pair(from, to), std::make_pair(6L, 10L));  // letter case ignored
+  frame->run_command(cmd::find_next);
+  text->GetSelection(&from, &to);
+  EXPECT_EQ(std::make_pair(from, to), std::make_pair(17L, 21L));
+
+  gui_test::Scripted_ui ui;
+  ui.prompter.expect_messages(1);
+  frame->run_command(cmd::find_next);
+  ASSERT_EQ(ui.prompter.calls().size(), 1u);
+  EXPECT_EQ(ui.prompter.calls()[0].text, "Cannot find \"beta\"");
+  text->GetSelection(&from, &to);
+  EXPECT_EQ(std::make_pair(from, to), std::make_pair(17L, 21L));
+}
+
+// 120 lines; line 60 holds 400 characters in 40 words of 9 (and a full stop).
+std::string long_line_file(std::string& long_line)
+{
+  long_line.clear();
+  for (int w = 0; w < 40; ++w)
+    long_line += (w ? " word" : "word") + std::string(w < 10 ? "0000" : "000") + std::to_string(w);
+  long_line += ".";
+  std::string text;
+  for (int i = 1; i <= 120; ++i) text += (i == 60 ? long_line : "line " + std::to_string(i)) + "\n";
+  return text;
+}
+
+TEST_F(MainWindow, ThePreviewShowsEveryPageAndTheLongLineWhole)
+{
+  start({"-Automation"});
+  std::string long_line;
+  frame->documents().open(Document_kind::all_files, file("long.txt", long_line_file(long_line)),
+                          agdesk::open_text_view);
+  ASSERT_EQ(long_line.size(), 400u);
+
+  std::vector<std::string> indicators;
+  std::vector<std::string> rows;
+  int pages = 0, per_page = 0;
+  bool two_pages_on_portrait = false;
+  gui_test::Playing_user user([&](wxDialog& dialog) {
+    auto* preview = dynamic_cast<agdesk::Print_preview_window*>(&dialog);
+    EXPECT_NE(preview, nullptr);
+    if (!preview) return static_cast<int>(wxID_CANCEL);
+    EXPECT_GT(frame->printing(), 0);
+    rows = preview->printout().rows();
+    pages = preview->printout().pages();
+    per_page = preview->printout().rows_per_page();
+    two_pages_on_portrait = preview->tool_enabled(cmd::preview_two_pages);
+    indicators.push_back(preview->indicator());
+    EXPECT_FALSE(preview->tool_enabled(cmd::preview_previous));
+    while (preview->tool_enabled(cmd::preview_next)) {
+      preview->command(cmd::preview_next);
+      indicators.push_back(preview->indicator());
+    }
+    preview->command(cmd::preview_two_pages);
+    indicators.push_back(preview->indicator());
+    preview->command(cmd::preview_done);
+    return static_cast<int>(wxID_CANCEL);
+  });
+  frame->run_command(cmd::print_preview);
+  EXPECT_EQ(frame->printing(), 0);
+  EXPECT_TRUE(frame->IsShown());
+
+  // The long line wraps into rows of whole words; together they are the line.
+  ASSERT_GT(rows.size(), 120u);
+  const std::size_t wrapped = rows.size() - 119;
+  std::string joined;
+  for (std::size_t r = 59; r < 59 + wrapped; ++r) joined += (r > 59 ? " " : "") + rows[r];
+  EXPECT_EQ(joined, long_line);
+  EXPECT_EQ(rows.back(), "line 120");
+  // Pages of whole rows, none left empty; each shown in turn.
+  ASSERT_GT(per_page, 20);
+  EXPECT_EQ(pages, static_cast<int>((rows.size() + per_page - 1) / per_page));
+  EXPECT_GE(pages, 2);
+  ASSERT_EQ(indicators.size(), static_cast<std::size_t>(pages) + 1);
+  EXPECT_EQ(indicators.front(), "Page 1");
+  EXPECT_EQ(indicators[static_cast<std::size_t>(pages) - 1], "Page " + std::to_string(pages));
+  // Two pages on the last page shift back by one.
+  EXPECT_EQ(indicators.back(), "Page " + std::to_string(pages - 1) + " - " + std::to_string(pages));
+  EXPECT_TRUE(two_pages_on_portrait);
+
+  // On landscape paper two pages do not fit.
+  frame->print_data().SetOrientation(wxLANDSCAPE);
+  bool two_pages_on_landscape = true;
+  gui_test::Playing_user landscape([&](wxDialog& dialog) {
+    auto* preview = dynamic_cast<agdesk::Print_preview_window*>(&dialog);
+    if (preview) two_pages_on_landscape = preview->tool_enabled(cmd::preview_two_pages);
+    return static_cast<int>(wxID_CANCEL);
+  });
+  frame->run_command(cmd::print_preview);
+  EXPECT_FALSE(two_pages_on_landscape);
+}
+
+TEST_F(MainWindow, OptionsTellALanguageChangeOnceAndStoreIt)
+{
+  start({"-Automation"});
+  global_options.language = "en";
+  std::string choice;
+  gui_test::Playing_user user([&](wxDialog& dialog) {
+    auto* list = dynamic_cast<wxChoice*>(
+        dialog.FindWindow(platform::gui::wx_id_of(agdesk::options_id::language_list)));
+    EXPECT_NE(list, nullptr);
+    if (!list) return static_cast<int>(wxID_CANCEL);
+    EXPECT_EQ(list->GetCount(), 5u);
+    if (!choice.empty()) {
+      list->SetStringSelection(choice);
+      press(dialog, wxID_OK);
+    }
+    return static_cast<int>(wxID_CANCEL);
+  });
+  gui_test::Scripted_ui ui;
+  ui.prompter.expect_messages(1);
+  choice = "fr Francais";
+  frame->run_command(cmd::options);
+  EXPECT_EQ(global_options.language, "fr");
+  ASSERT_EQ(ui.prompter.calls().size(), 1u);
+  EXPECT_EQ(ui.prompter.calls()[0].caption, "Localization changed");
+
+  // The same language again says nothing; OK closes with the cancel result.
+  agdesk::OptionDialog again(global_options, frame);
+  EXPECT_EQ(again.execute(), 2);
+  EXPECT_EQ(global_options.language, "fr");
+  EXPECT_EQ(ui.prompter.calls().size(), 1u);
+
+  // Closed by its close box: the language stays, and a model chosen meanwhile stays chosen.
+  choice.clear();
+  global_options.language = "en";
+  const std::string model = file("models/agrun", "#!/bin/sh\n");
+  ui.prompter.choose(model);
+  gui_test::Playing_user choosing_model([&](wxDialog& dialog) {
+    press(dialog, platform::gui::wx_id_of(agdesk::options_id::model_button));
+    return static_cast<int>(wxID_CANCEL);
+  });
+  frame->run_command(cmd::options);
+  EXPECT_EQ(global_options.language, "en");
+  EXPECT_EQ(std::string(global_options.preferred_simulation_model), model);
+  ASSERT_EQ(ui.prompter.calls().size(), 2u);
+  EXPECT_EQ(ui.prompter.calls()[1].kind, platform::ui::Prompt_call::Kind::file_request);
+}
+
+TEST_F(MainWindow, HelpAboutShowsTheProductReleaseAndVersion)
+{
+  start({"-Automation"});
+  {
+    gui_test::Playing_user user([this](wxDialog& dialog) { return record(dialog); });
+    frame->run_command(cmd::about);
+  }
+  EXPECT_EQ(dialogs, std::vector<std::string>{"About agdesk"});
+  EXPECT_EQ(about_lines, std::vector<std::string>{"agdesk Release 2026 1.0"});
+}
+
+TEST_F(MainWindow, CloseAllAsksEachChildAndStopsAtCancel)
+{
+  start({"-Automation"});
+  for (const char* name : {"a.txt", "b.txt", "c.txt"})
+    frame->documents().open(Document_kind::all_files, file(name, "text\n"), agdesk::open_text_view);
+  for (std::size_t child : {0u, 2u}) {
+    text_of(child)->AppendText("changed\n");
+    text_of(child)->MarkDirty();  // as typing does
+  }
+  gui_test::Scripted_ui ui;
+  ui.prompter.answer(platform::ui::Answer::yes).answer(platform::ui::Answer::cancel);
+  frame->run_command(cmd::close_all);
+  // a.txt saved and closed, b.txt closed without a question, c.txt kept by Cancel.
+  EXPECT_EQ(tree.read("a.txt"), "text\nchanged\n");
+  ASSERT_EQ(frame->documents().child_count(), 1u);
+  EXPECT_EQ(frame->documents().child_title(0), "c.txt");
+  EXPECT_EQ(ui.prompter.calls().size(), 2u);
+  EXPECT_EQ(tree.read("c.txt"), "text\n");
+}
+
+TEST_F(MainWindow, TheTextViewWritesBackTheFilesLineEndsAndCodePage)
+{
+  start({"-Automation"});
+  const std::string old = file("old.txt", "caf\xE9\r\nna\xEFve\r\n");
+  frame->documents().open(Document_kind::all_files, old, agdesk::open_text_view);
+  EXPECT_EQ(text_of(0)->GetValue(), wxString::FromUTF8("caf\u00E9\nna\u00EFve\n"));
+  text_of(0)->AppendText("end");
+  text_of(0)->MarkDirty();
+  EXPECT_TRUE(frame->documents().child(0)->is_modified());
+  ASSERT_TRUE(frame->documents().child(0)->save());
+  EXPECT_EQ(tree.read("old.txt"), "caf\xE9\r\nna\xEFve\r\nend");
+  EXPECT_FALSE(frame->documents().child(0)->is_modified());
+}
+
+TEST_F(MainWindow, ANewTextIsSavedUnderTheNameTheUserGives)
+{
+  start({"-Automation"});
+  gui_test::Playing_user user([](wxDialog& dialog) {
+    auto* kinds = dynamic_cast<wxSingleChoiceDialog*>(&dialog);
+    EXPECT_NE(kinds, nullptr);
+    if (!kinds) return static_cast<int>(wxID_CANCEL);
+    kinds->SetSelection(static_cast<int>(Document_kind::all_files));
+    return static_cast<int>(wxID_OK);
+  });
+  frame->run_command(cmd::file_new);
+  ASSERT_EQ(frame->documents().child_count(), 1u);
+  EXPECT_EQ(frame->documents().child_title(0), "Untitled");
+  text_of(0)->AppendText("new text\n");
+  text_of(0)->MarkDirty();
+
+  const std::string target = tree.path("saved/new.txt");
+  std::filesystem::create_directories(tree.path("saved"));
+  gui_test::Scripted_ui ui;
+  ui.prompter.choose(target);
+  frame->run_command(cmd::file_save);
+  EXPECT_EQ(tree.read("saved/new.txt"), "new text\n");
+  EXPECT_EQ(frame->documents().child_title(0), "new.txt");
+  EXPECT_EQ(frame->documents().child(0)->path(), target);
+  EXPECT_FALSE(frame->documents().child(0)->is_modified());
+  ASSERT_EQ(frame->recent_files().GetCount(), 1u);
+  EXPECT_EQ(frame->recent_files().GetHistoryFile(0), target);
+}
+
+TEST_F(MainWindow, OpenedFilesAreRememberedInTheRecentListForTheNextStart)
+{
+  start({"-Automation"});
+  const std::string first = file("r/first.txt", "1\n");
+  const std::string second = file("r/second.CRP", "2\n");
+  gui_test::Scripted_ui ui;
+  ui.prompter.choose(first).choose(second);
+  frame->run_command(cmd::file_open);
+  frame->run_command(cmd::file_open);
+  ASSERT_EQ(frame->documents().child_count(), 2u);
+  EXPECT_EQ(frame->documents().child_kind(1), Document_kind::crop);
+  EXPECT_EQ(frame->recent_files().GetCount(), 2u);
+  EXPECT_TRUE(frame->Close());
+  gui_test::settle();
+  frame = nullptr;
+
+  frame = new Main_frame(templates, app, recent_ini());
+  ASSERT_EQ(frame->recent_files().GetCount(), 2u);
+  EXPECT_EQ(frame->recent_files().GetHistoryFile(0), second);
+  frame->run_command(wxID_FILE2);
+  ASSERT_EQ(frame->documents().child_count(), 1u);
+  EXPECT_EQ(frame->documents().child_title(0), "first.txt");
+}
+
+}  // namespace
