@@ -1,14 +1,18 @@
 // editor_host: opens one parameter file in the editor of its kind, in a plain window, so
 // that a person can use and look at an editor before the main program hosts it.
 //
-//   editor_host FILE [--page N] [--press ID] [--model PROGRAM] [--screenshot FILE.png]
+//   editor_host FILE [--page N] [--click ID] [--model PROGRAM]
+//               [--screenshot FILE.png [--press ID [--modal N]]]
 //
 // The file's kind comes from its name, as the main program's document templates match it.
-// The editor opens on page N (default 1); --press then presses the form's button ID once
+// The editor opens on page N (default 1); --click then presses the form's button ID once
 // (the simulation editor's Simulate is 4141), with --model as the simulation model that
 // runs. With --screenshot the editor is drawn and its window saved as a PNG picture; then
-// the program ends. Exit status 1 when the file has no editor
-// or cannot be opened, or the picture could not be written; 2 on a wrong command line.
+// the program ends. With --press the editor's button ID is pressed instead, and the picture
+// is of the Nth modal dialog that follows (default 1); the dialogs before it are answered
+// with OK, the pictured one with Cancel. Exit status 1 when the file has
+// no editor or cannot be opened, or the picture could not be written; 2 on a wrong command line.
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -22,6 +26,7 @@
 #include "agrotope/windows/editors/parameter_editors.h"
 #include "platform/gui/app.h"
 #include "platform/gui/form_panel.h"
+#include "platform/gui/modal.h"
 #include "platform/gui/screenshot.h"
 #include "platform/gui/text.h"
 #include "platform/os/c_numbers.h"
@@ -33,9 +38,11 @@ namespace {
 std::string file;
 int page = 1;
 std::string screenshot;
-int press = 0;
+int click_id = 0;  // the button pressed once the editor is open
 std::string model;
-int status = 0;  // the program's exit status once the toolkit has ended
+int press_id = 0;  // the button pressed before the picture
+int modal = 1;     // the modal dialog pictured
+int status = 0;    // the program's exit status once the toolkit has ended
 
 bool parse(int argc, char** argv)
 {
@@ -47,9 +54,17 @@ bool parse(int argc, char** argv)
     } else if (std::strcmp(argv[i], "--press") == 0 && i + 1 < argc) {
       int32_t n = 0;
       if (!platform::parse_int32(argv[++i], n) || n < 1) return false;
-      press = n;
+      press_id = n;
+    } else if (std::strcmp(argv[i], "--click") == 0 && i + 1 < argc) {
+      int32_t n = 0;
+      if (!platform::parse_int32(argv[++i], n) || n < 1) return false;
+      click_id = n;
     } else if (std::strcmp(argv[i], "--model") == 0 && i + 1 < argc) {
       model = argv[++i];
+    } else if (std::strcmp(argv[i], "--modal") == 0 && i + 1 < argc) {
+      int32_t n = 0;
+      if (!platform::parse_int32(argv[++i], n) || n < 1 || n > 10) return false;
+      modal = n;
     } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
       screenshot = argv[++i];
     } else if (argv[i][0] == '-' || !file.empty()) {
@@ -58,7 +73,17 @@ bool parse(int argc, char** argv)
       file = argv[i];
     }
   }
-  return !file.empty();
+  return !file.empty() && (press_id == 0 || !screenshot.empty());
+}
+
+// Lets the toolkit draw for a while.
+void let_draw(int milliseconds)
+{
+  const wxLongLong end = wxGetLocalTimeMillis() + milliseconds;
+  while (wxGetLocalTimeMillis() < end) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(10);
+  }
 }
 
 class Host_app : public platform::gui::Window_app {
@@ -97,14 +122,18 @@ class Host_app : public platform::gui::Window_app {
     });
     if (auto* editor = dynamic_cast<JIV::VV_file_document*>(document_.get()); editor && editor->dialog()) {
       editor->dialog()->show_page(static_cast<std::int8_t>(page));
-      if (wxWindow* button = press ? editor->dialog()->form_window().control(press) : nullptr) {
+      if (wxWindow* button = click_id ? editor->dialog()->form_window().control(click_id) : nullptr) {
         wxCommandEvent click(wxEVT_BUTTON, button->GetId());
         click.SetEventObject(button);
         button->ProcessWindowEvent(click);
       }
     }
     frame_->Show();
-    if (!screenshot.empty()) {
+    if (!screenshot.empty() && press_id != 0) {
+      platform::gui::set_modal_runner([this](wxDialog& dialog) { return picture_modal(dialog); });
+      timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { press_button(); });
+      timer_.StartOnce(700);
+    } else if (!screenshot.empty()) {
       // Give the toolkit time to map and draw the window before it is copied.
       timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { take_screenshot(); });
       timer_.StartOnce(700);
@@ -129,6 +158,46 @@ class Host_app : public platform::gui::Window_app {
     frame_->Destroy();
   }
 
+  // The editor's button, as a click of the user; then the window goes.
+  void press_button()
+  {
+    wxWindow* button = nullptr;
+    if (auto* editor = dynamic_cast<JIV::VV_file_document*>(document_.get()); editor && editor->dialog())
+      button = editor->dialog()->form_window().control(press_id);
+    if (!button) {
+      std::fprintf(stderr, "editor_host: the editor has no control %d\n", press_id);
+      status = 1;
+    } else {
+      wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+      click.SetEventObject(button);
+      button->ProcessWindowEvent(click);
+      if (!pictured_) {
+        std::fprintf(stderr, "editor_host: no modal dialog %d came\n", modal);
+        status = 1;
+      }
+    }
+    if (auto* editor = dynamic_cast<JIV::VV_file_document*>(document_.get()))
+      editor->get_data_record().set_modified(false);
+    frame_->Destroy();
+  }
+  // A modal run: the dialogs before the pictured one are answered with OK.
+  int picture_modal(wxDialog& dialog)
+  {
+    if (++modal_runs_ < modal) return wxID_OK;
+    if (modal_runs_ > modal) return wxID_CANCEL;
+    dialog.Show();
+    let_draw(700);
+    if (!platform::gui::save_screenshot(dialog, screenshot)) {
+      std::fprintf(stderr, "editor_host: cannot write %s\n", screenshot.c_str());
+      status = 1;
+    }
+    pictured_ = true;
+    dialog.Hide();
+    return wxID_CANCEL;
+  }
+
+  int modal_runs_ = 0;
+  bool pictured_ = false;
   std::unique_ptr<WREN_translator_class> phrases_;
   std::unique_ptr<platform::gui::Hosted_document> document_;
   wxFrame* frame_ = nullptr;
@@ -142,9 +211,9 @@ wxIMPLEMENT_APP_NO_MAIN(Host_app);
 int main(int argc, char** argv)
 {
   if (!parse(argc, argv)) {
-    std::fprintf(
-        stderr,
-        "usage: editor_host FILE [--page N] [--press ID] [--model PROGRAM] [--screenshot FILE.png]\n");
+    std::fprintf(stderr,
+                 "usage: editor_host FILE [--page N] [--click ID] [--model PROGRAM] "
+                 "[--screenshot FILE.png [--press ID [--modal N]]]\n");
     return 2;
   }
   const int result = platform::gui::run_window_program("editor_host");

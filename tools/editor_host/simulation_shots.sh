@@ -31,5 +31,5 @@ for page in 1 2 3 4 5 6 7 8; do
   shoot --page "$page" --screenshot "$out/simulation_page$page.png"
   echo "$out/simulation_page$page.png"
 done
-shoot --press 4141 --model "$model" --screenshot "$out/simulation_after_run.png"
+shoot --click 4141 --model "$model" --screenshot "$out/simulation_after_run.png"
 echo "$out/simulation_after_run.png"

@@ -3,6 +3,8 @@
 #include "agrotope/windows/editors/arcag_editor.h"
 #include "agrotope/windows/editors/crop_editor.h"
 #include "agrotope/windows/editors/location_editor.h"
+#include "agrotope/windows/editors/management_fixed_editor.h"
+#include "agrotope/windows/editors/management_relative_editor.h"
 #include "agrotope/windows/editors/report_format_editor.h"
 #include "agrotope/windows/editors/simulation_editor.h"
 
@@ -15,6 +17,10 @@ platform::gui::Document_factory parameter_editor(Document_kind kind)
       return open_location_editor;
     case Document_kind::arcag:
       return open_arcag_editor;
+    case Document_kind::crop_management:
+      return open_crop_management_editor;
+    case Document_kind::specific_management:
+      return open_specific_management_editor;
     case Document_kind::report_format:
       return open_report_format_editor;
     case Document_kind::simulation:
