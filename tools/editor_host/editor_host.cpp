@@ -1,12 +1,14 @@
 // editor_host: opens one parameter file in the editor of its kind, in a plain window, so
 // that a person can use and look at an editor before the main program hosts it.
 //
-//   editor_host FILE [--page N] [--screenshot FILE.png]
+//   editor_host FILE [--page N] [--screenshot FILE.png] [--triangle]
 //
 // The file's kind comes from its name, as the main program's document templates match it.
 // With --screenshot the editor opens on page N (default 1), is drawn, and its window is
-// saved as a PNG picture; then the program ends. Exit status 1 when the file has no editor
-// or cannot be opened, or the picture could not be written; 2 on a wrong command line.
+// saved as a PNG picture; then the program ends. With --triangle (a soil file) the picture
+// is of the texture triangle of layer 1 after a click at pixel (150, 105). Exit status 1 when the file has no
+// editor or cannot be opened, or the picture could not be written; 2 on a wrong command line.
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -17,8 +19,11 @@
 
 #include "agrotope/windows/document_templates.h"
 #include "agrotope/windows/editors/parameter_editors.h"
+#include "agrotope/windows/editors/soil_editor.h"
+#include "agrotope/windows/editors/texture_dialog.h"
 #include "platform/gui/app.h"
 #include "platform/gui/form_panel.h"
+#include "platform/gui/modal.h"
 #include "platform/gui/screenshot.h"
 #include "platform/gui/text.h"
 #include "platform/os/c_numbers.h"
@@ -30,6 +35,7 @@ namespace {
 std::string file;
 int page = 1;
 std::string screenshot;
+bool triangle = false;
 int status = 0;  // the program's exit status once the toolkit has ended
 
 bool parse(int argc, char** argv)
@@ -41,6 +47,8 @@ bool parse(int argc, char** argv)
       page = n;
     } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
       screenshot = argv[++i];
+    } else if (std::strcmp(argv[i], "--triangle") == 0) {
+      triangle = true;
     } else if (argv[i][0] == '-' || !file.empty()) {
       return false;
     } else {
@@ -104,10 +112,50 @@ class Host_app : public platform::gui::Window_app {
  private:
   void take_screenshot()
   {
+    if (triangle) {
+      take_triangle_screenshot();
+      return;
+    }
     if (!platform::gui::save_screenshot(*frame_, screenshot)) {
       std::fprintf(stderr, "editor_host: cannot write %s\n", screenshot.c_str());
       status = 1;
     }
+    frame_->Destroy();
+  }
+
+  // Runs layer 1's texture triangle, shown for real, clicks into it and keeps its picture.
+  void take_triangle_screenshot()
+  {
+    auto* editor = dynamic_cast<JIV::VV_file_document*>(document_.get());
+    auto* soil = editor ? dynamic_cast<SoilDialog*>(editor->dialog()) : nullptr;
+    if (!soil) {
+      std::fprintf(stderr, "editor_host: --triangle needs a soil file\n");
+      status = 1;
+      frame_->Destroy();
+      return;
+    }
+    const platform::gui::Modal_runner before =
+        platform::gui::set_modal_runner([this, soil](wxDialog& dialog) {
+          dialog.Show();
+          const auto settle = [] {
+            for (int i = 0; i < 70; ++i) {
+              wxTheApp->Yield(true);
+              wxMilliSleep(10);
+            }
+          };
+          settle();
+          soil->running_texture_dialog->click(150, 105);
+          dialog.Refresh();
+          settle();
+          if (!platform::gui::save_screenshot(dialog, screenshot)) {
+            std::fprintf(stderr, "editor_host: cannot write %s\n", screenshot.c_str());
+            status = 1;
+          }
+          dialog.Hide();
+          return static_cast<int>(wxID_CANCEL);
+        });
+    soil->texture_clicked(1);
+    platform::gui::set_modal_runner(before);
     frame_->Destroy();
   }
 
@@ -124,7 +172,7 @@ wxIMPLEMENT_APP_NO_MAIN(Host_app);
 int main(int argc, char** argv)
 {
   if (!parse(argc, argv)) {
-    std::fprintf(stderr, "usage: editor_host FILE [--page N] [--screenshot FILE.png]\n");
+    std::fprintf(stderr, "usage: editor_host FILE [--page N] [--screenshot FILE.png] [--triangle]\n");
     return 2;
   }
   const int result = platform::gui::run_window_program("editor_host");

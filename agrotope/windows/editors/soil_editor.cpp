@@ -115,11 +115,11 @@ std::vector<Template_item> make_soil_items()
   for (int layer = 1; layer <= 12; ++layer)
     items.push_back({S::first_texture_button + layer - 1, button, 2, "Triangle", 272, row_y(layer), 44, 14});
   const int legend_y = row_y(12) + row_pitch + 2;
-  items.push_back({S::user_specified_label, drawn, -1, "User specified", 4, legend_y, 70, 9});
+  items.push_back({S::user_specified_label, drawn, -1, "User specified", 4, legend_y, 56, 9});
   items.push_back(
-      {S::computed_label, drawn, -1, "Computed from user specified values", 78, legend_y, 118, 9});
-  items.push_back({S::estimated_label, drawn, -1, "Estimated from texture", 200, legend_y, 76, 9});
-  items.push_back({S::default_label, drawn, -1, "Default", 280, legend_y, 36, 9});
+      {S::computed_label, drawn, -1, "Computed from user specified values", 62, legend_y, 136, 9});
+  items.push_back({S::estimated_label, drawn, -1, "Estimated from texture", 200, legend_y, 80, 9});
+  items.push_back({S::default_label, drawn, -1, "Default", 282, legend_y, 34, 9});
   items.push_back({S::tabs, Control_kind::page_tabs, 0, "", 4, 210, 312, 22});
   items.push_back({1, button, 0, "OK", 4, 238, 60, 14});
   items.push_back({2, button, 0, "Cancel", 68, 238, 60, 14});
