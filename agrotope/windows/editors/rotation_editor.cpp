@@ -286,6 +286,12 @@ void Rotation_document::view_created()
   const std::string problem =
       platform::change_working_folder(platform::resolve_path(platform::to_native_path(folder)));
   if (!problem.empty()) platform::ui::prompter().warn("Rotation", problem);
+  // The bars' files are looked for from the rotation's folder now.
+  if (auto* form = dynamic_cast<Rotation_dialog*>(dialog())) {
+    form->check_files();
+    form->rot_crop_file_bar->update();
+    form->rot_management_file_bar->update();
+  }
 }
 
 std::unique_ptr<platform::gui::Hosted_document> open_rotation_editor(const std::string& path)

@@ -159,16 +159,20 @@ TEST_F(RotationEditor, PlantingsInsertedEditedDeletedAndBuiltAreSaved)
 TEST_F(RotationEditor, TheCropFileBarShowsWhetherItsFileIsThere)
 {
   global_options.last_crop.set(std::string("nothere.crp"));
-  open_plan();
+  global_options.last_crop_management.set(std::string("fallow.mgt"));
+  tree.touch("elsewhere/plan.rot", Temp_tree::read_file(editor_test::data("plan.rot")));
+  tree.touch("elsewhere/fallow.mgt", "management");
+  ASSERT_TRUE(open(Document_kind::rotation, tree.path("elsewhere/plan.rot")));
   EXPECT_EQ(dialog().rot_crop_file_status, missing_status);
-  tree.touch("work/wheat.crp", "crop");
+  EXPECT_EQ(dialog().rot_management_file_status, ready_status);  // found from the rotation's folder
+  tree.touch("elsewhere/wheat.crp", "crop");
   JIV::File_bar& bar = *dialog().rot_crop_file_bar;
   if (!bar.controls_are_positioned()) {
     wxRect rect = control(R::crop_file_bar)->GetClientRect();
     rect.width += 4;
     bar.position_and_size_controls(rect);
   }
-  ui.prompter.choose(tree.path("work/wheat.crp"));
+  ui.prompter.choose(tree.path("elsewhere/wheat.crp"));
   click_file_bar(R::crop_file_bar, bar.filename_field);
   EXPECT_EQ(dialog().rot_crop_file_status, ready_status);
   EXPECT_NE(static_cast<const std::string&>(global_options.last_crop).find("wheat.crp"), std::string::npos);

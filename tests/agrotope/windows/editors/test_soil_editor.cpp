@@ -4,6 +4,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/textctrl.h>
 
@@ -187,6 +188,28 @@ TEST_F(SoilEditor, DefaultFlagsSetAtSetUpAreKeptByTheCalculation)
     EXPECT_EQ(form.texture_order_edited[1][0], sand_bit);
     EXPECT_EQ(form.texture_order_edited[1][1], clay_bit);
   }
+}
+
+// In a form shown as a dialog, Escape in a cell unfixes its value and does not cancel.
+TEST_F(SoilEditor, EscapeInACellUnfixesItAndLeavesTheFormOpen)
+{
+  Valid_soil_parameters soil;
+  soil.fix_bulk_density(1, true);
+  SoilDialog form(soil, frame, JIV_hosting::dialog);
+  bool closed = false;
+  form.on_closed = [&closed](int) { closed = true; };
+  ASSERT_TRUE(form.create());
+  wxWindow* cell = form.form_window().control(S::bulk_density.edit(1));
+  wxKeyEvent escape(wxEVT_CHAR_HOOK);
+  escape.m_keyCode = WXK_ESCAPE;
+  escape.SetEventObject(cell);
+  cell->ProcessWindowEvent(escape);
+  gui_test::settle();
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(form.dialog_window()->IsShown());
+  EXPECT_EQ(soil.user_override_codes[1] & bulk_bit, 0);
+  EXPECT_EQ(soil.layer_texture_hydraulics[1]->bulk_density_status, soil_texture_hydraulics::estimated);
+  form.dialog_window()->Hide();
 }
 
 // The hydraulic page is shown in a window on the screen and its cells' colours read back
