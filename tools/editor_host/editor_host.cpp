@@ -2,7 +2,7 @@
 // that a person can use and look at an editor before the main program hosts it.
 //
 //   editor_host FILE [--page N] [--click ID] [--model PROGRAM]
-//               [--screenshot FILE.png [--press ID [--modal N]]]
+//               [--screenshot FILE.png [--press ID [--modal N]] [--triangle]]
 //
 // The file's kind comes from its name, as the main program's document templates match it.
 // The editor opens on page N (default 1); --click then presses the form's button ID once
@@ -10,8 +10,10 @@
 // runs. With --screenshot the editor is drawn and its window saved as a PNG picture; then
 // the program ends. With --press the editor's button ID is pressed instead, and the picture
 // is of the Nth modal dialog that follows (default 1); the dialogs before it are answered
-// with OK, the pictured one with Cancel. Exit status 1 when the file has
-// no editor or cannot be opened, or the picture could not be written; 2 on a wrong command line.
+// with OK, the pictured one with Cancel. With --triangle (a soil file) the picture is of the
+// texture triangle of layer 1 after a click at pixel (150, 105). Exit status 1 when the file
+// has no editor or cannot be opened, or the picture could not be written; 2 on a wrong
+// command line.
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -24,6 +26,8 @@
 #include "agrotope/cpp/options.h"
 #include "agrotope/windows/document_templates.h"
 #include "agrotope/windows/editors/parameter_editors.h"
+#include "agrotope/windows/editors/soil_editor.h"
+#include "agrotope/windows/editors/texture_dialog.h"
 #include "platform/gui/app.h"
 #include "platform/gui/form_panel.h"
 #include "platform/gui/modal.h"
@@ -42,7 +46,8 @@ int click_id = 0;  // the button pressed once the editor is open
 std::string model;
 int press_id = 0;  // the button pressed before the picture
 int modal = 1;     // the modal dialog pictured
-int status = 0;    // the program's exit status once the toolkit has ended
+bool triangle = false;
+int status = 0;  // the program's exit status once the toolkit has ended
 
 bool parse(int argc, char** argv)
 {
@@ -67,6 +72,8 @@ bool parse(int argc, char** argv)
       modal = n;
     } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
       screenshot = argv[++i];
+    } else if (std::strcmp(argv[i], "--triangle") == 0) {
+      triangle = true;
     } else if (argv[i][0] == '-' || !file.empty()) {
       return false;
     } else {
@@ -151,6 +158,10 @@ class Host_app : public platform::gui::Window_app {
  private:
   void take_screenshot()
   {
+    if (triangle) {
+      take_triangle_screenshot();
+      return;
+    }
     if (!platform::gui::save_screenshot(*frame_, screenshot)) {
       std::fprintf(stderr, "editor_host: cannot write %s\n", screenshot.c_str());
       status = 1;
@@ -198,6 +209,43 @@ class Host_app : public platform::gui::Window_app {
 
   int modal_runs_ = 0;
   bool pictured_ = false;
+
+  // Runs layer 1's texture triangle, shown for real, clicks into it and keeps its picture.
+  void take_triangle_screenshot()
+  {
+    auto* editor = dynamic_cast<JIV::VV_file_document*>(document_.get());
+    auto* soil = editor ? dynamic_cast<SoilDialog*>(editor->dialog()) : nullptr;
+    if (!soil) {
+      std::fprintf(stderr, "editor_host: --triangle needs a soil file\n");
+      status = 1;
+      frame_->Destroy();
+      return;
+    }
+    const platform::gui::Modal_runner before =
+        platform::gui::set_modal_runner([this, soil](wxDialog& dialog) {
+          dialog.Show();
+          const auto settle = [] {
+            for (int i = 0; i < 70; ++i) {
+              wxTheApp->Yield(true);
+              wxMilliSleep(10);
+            }
+          };
+          settle();
+          soil->running_texture_dialog->click(150, 105);
+          dialog.Refresh();
+          settle();
+          if (!platform::gui::save_screenshot(dialog, screenshot)) {
+            std::fprintf(stderr, "editor_host: cannot write %s\n", screenshot.c_str());
+            status = 1;
+          }
+          dialog.Hide();
+          return static_cast<int>(wxID_CANCEL);
+        });
+    soil->texture_clicked(1);
+    platform::gui::set_modal_runner(before);
+    frame_->Destroy();
+  }
+
   std::unique_ptr<WREN_translator_class> phrases_;
   std::unique_ptr<platform::gui::Hosted_document> document_;
   wxFrame* frame_ = nullptr;
@@ -213,7 +261,7 @@ int main(int argc, char** argv)
   if (!parse(argc, argv)) {
     std::fprintf(stderr,
                  "usage: editor_host FILE [--page N] [--click ID] [--model PROGRAM] "
-                 "[--screenshot FILE.png [--press ID [--modal N]]]\n");
+                 "[--screenshot FILE.png [--press ID [--modal N]] [--triangle]]\n");
     return 2;
   }
   const int result = platform::gui::run_window_program("editor_host");

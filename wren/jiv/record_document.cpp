@@ -99,11 +99,11 @@ bool VV_file_document::open(const std::string& path)
     platform::ui::prompter().report_error("File not opened", path + ": " + problem);
     return false;
   }
-  WREN::VV_file file(path);
-  const bool read = file.get(record);
+  std::string read_problem;
+  const bool read = read_record(path, read_problem);
   record.set_modified(false);
   if (!read) {
-    const std::string reason = file.error().empty() ? path + ": cannot be read" : file.error();
+    const std::string reason = read_problem.empty() ? path + ": cannot be read" : read_problem;
     platform::ui::prompter().report_error("File not opened", reason);
     return false;
   }
@@ -116,14 +116,30 @@ bool VV_file_document::open(const std::string& path)
   return true;
 }
 
+bool VV_file_document::read_record(const std::string& path, std::string& problem)
+{
+  WREN::VV_file file(path);
+  const bool read = file.get(get_data_record());
+  problem = file.error();
+  return read;
+}
+
+bool VV_file_document::write_record(const std::string& path, std::string& problem)
+{
+  WREN::VV_file file(path);
+  const bool written = file.set(get_data_record());
+  problem = file.error();
+  return written;
+}
+
 bool VV_file_document::commit(bool report_failure)
 {
   if (file_path.empty()) return false;
-  WREN::VV_file file(file_path);
-  if (!file.set(get_data_record())) {
+  std::string problem;
+  if (!write_record(file_path, problem)) {
     if (!report_failure) return false;
     std::string text = "The file could not be saved:\n" + file_path;
-    if (!file.error().empty()) text += "\n" + file.error();
+    if (!problem.empty()) text += "\n" + problem;
     platform::ui::prompter().report_error("File not saved", text);
     return false;
   }

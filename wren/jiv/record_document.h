@@ -124,6 +124,11 @@ class VV_file_document : public platform::gui::Hosted_document {
   // A name of the kind's file type for `path` (the requester's filters and default
   // extension come from it). The base gives the name without a file type.
   virtual WREN::File_name file_name_for(const std::string& path) const;
+  // Reads the record from `path`, a regular file, or writes it there; false with the reason,
+  // naming the file, in `problem` (may stay empty). The base reads and writes a parameter
+  // file of sections and keys; a kind with a format of its own replaces both.
+  virtual bool read_record(const std::string& path, std::string& problem);
+  virtual bool write_record(const std::string& path, std::string& problem);
   // After a write that succeeded: the kind's validation report beside the file. The base
   // writes none.
   virtual void write_report() {}

@@ -7,6 +7,8 @@
 #include "agrotope/windows/editors/management_relative_editor.h"
 #include "agrotope/windows/editors/report_format_editor.h"
 #include "agrotope/windows/editors/simulation_editor.h"
+#include "agrotope/windows/editors/rotation_editor.h"
+#include "agrotope/windows/editors/soil_editor.h"
 
 platform::gui::Document_factory parameter_editor(Document_kind kind)
 {
@@ -25,6 +27,10 @@ platform::gui::Document_factory parameter_editor(Document_kind kind)
       return open_report_format_editor;
     case Document_kind::simulation:
       return open_simulation_editor;
+    case Document_kind::rotation:
+      return open_rotation_editor;
+    case Document_kind::soil:
+      return open_soil_editor;
     default:
       return {};
   }
