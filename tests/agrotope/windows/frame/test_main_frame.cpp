@@ -145,23 +145,27 @@ TEST_F(MainWindow, AFileArgumentOpensOneTextViewWithoutTheAboutBox)
 
 TEST_F(MainWindow, EachFileOpensUnderTheTemplateItsExtensionNames)
 {
-  // Until their editors plug in, parameter files open in the text view under their own
-  // template; the extension's letter case does not matter.
-  start({file("a.MGS", "x\n")});
+  // Parameter files open in their editors under their own template, with the row's icon;
+  // the extension's letter case does not matter.
+  start({file("a.MGS", "[management]\ndescription=a\n")});
+  EXPECT_EQ(frame->documents().child_kind(0), Document_kind::specific_management);
   frame->documents().discard_all();
   const struct {
     const char* name;
+    const char* text;
     Document_kind kind;
-  } cases[] = {{"c.sim", Document_kind::simulation},
-               {"soil.Sil", Document_kind::soil},
-               {"b.txt", Document_kind::all_files}};
+  } cases[] = {{"c.sim", "[simulation]\ndescription=c\n", Document_kind::simulation},
+               {"soil.Sil", "[soil]\ndescription=s\n", Document_kind::soil},
+               {"b.txt", "x\n", Document_kind::all_files}};
   std::vector<std::string> paths;
-  for (const auto& c : cases) paths.push_back(file(c.name, "x\n"));
+  for (const auto& c : cases) paths.push_back(file(c.name, c.text));
   app.AddFiles(paths);
   ASSERT_EQ(frame->documents().child_count(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(frame->documents().child_kind(i), cases[i].kind) << cases[i].name;
-    EXPECT_EQ(frame->documents().child_icon(i), agdesk::text_view_icon) << cases[i].name;
+    EXPECT_EQ(frame->documents().child_icon(i),
+              document_template_table()[static_cast<std::size_t>(cases[i].kind)].child_icon)
+        << cases[i].name;
   }
 }
 
