@@ -9,6 +9,8 @@
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -114,6 +116,38 @@ class Editor_test : public With_suite_phrases {
     wxCommandEvent click(wxEVT_BUTTON, b->GetId());
     click.SetEventObject(b);
     b->ProcessWindowEvent(click);
+  }
+
+  // Closing asks once, and only when the document is modified: Yes saves (with the report
+  // `report`, a path in the scratch folder, when the kind writes one), No discards, Cancel
+  // keeps the editor open. `open_file` opens the document afresh, `change` modifies it as
+  // a user would, and `saved` tells whether the change reached the file.
+  void check_close_question(const std::function<void()>& open_file, const std::function<void()>& change,
+                            const std::function<bool()>& saved, const std::string& report = {})
+  {
+    using platform::ui::Answer;
+    struct Case {
+      Answer answer;
+      bool closes, saved;
+    };
+    for (const Case& c :
+         {Case{Answer::yes, true, true}, Case{Answer::no, true, false}, Case{Answer::cancel, false, false}}) {
+      SCOPED_TRACE(platform::ui::answer_name(c.answer));
+      open_file();
+      const size_t asked = ui.prompter.calls().size();
+      EXPECT_TRUE(document->can_close());
+      EXPECT_EQ(ui.prompter.calls().size(), asked);
+      change();
+      ui.prompter.answer(c.answer);
+      EXPECT_EQ(document->can_close(), c.closes);
+      EXPECT_EQ(ui.prompter.calls().size(), asked + 1);
+      EXPECT_EQ(saved(), c.saved);
+      document.reset();
+      if (!report.empty()) {
+        EXPECT_EQ(std::filesystem::exists(tree.path(report)), c.saved);
+        std::filesystem::remove(tree.path(report));
+      }
+    }
   }
 
   Temp_tree tree;

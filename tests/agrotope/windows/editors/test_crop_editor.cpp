@@ -418,27 +418,14 @@ TEST_F(CropEditor, ASaveThatCannotBeWrittenKeepsTheDocumentModifiedInEditorUnits
 
 TEST_F(CropEditor, ClosingAsksOnlyWhenModified)
 {
-  struct Case {
-    Answer answer;
-    bool closes, saved;
-  };
-  for (const Case& c :
-       {Case{Answer::yes, true, true}, Case{Answer::no, true, false}, Case{Answer::cancel, false, false}}) {
-    SCOPED_TRACE(platform::ui::answer_name(c.answer));
-    open_maize();
-    const size_t asked = ui.prompter.calls().size();
-    EXPECT_TRUE(document->can_close());
-    EXPECT_EQ(ui.prompter.calls().size(), asked);
-    form().show_page(2);
-    type(C::max_water_uptake_bar, "13");
-    ui.prompter.answer(c.answer);
-    EXPECT_EQ(document->can_close(), c.closes);
-    EXPECT_EQ(ui.prompter.calls().size(), asked + 1);
-    EXPECT_EQ(tree.read("work/maize.crp").find("max_water_uptake=13.00000") != std::string::npos, c.saved);
-    EXPECT_EQ(std::filesystem::exists(tree.path("work/maize.htm")), c.saved);
-    document.reset();
-    std::filesystem::remove(tree.path("work/maize.htm"));
-  }
+  check_close_question(
+      [this] { open_maize(); },
+      [this] {
+        form().show_page(2);
+        type(C::max_water_uptake_bar, "13");
+      },
+      [this] { return tree.read("work/maize.crp").find("max_water_uptake=13.00000") != std::string::npos; },
+      "work/maize.htm");
 }
 
 }  // namespace

@@ -212,26 +212,10 @@ TEST_F(LocationEditor, ASaveThatCannotBeWrittenLeavesTheOldFileAndTheDocumentMod
 
 TEST_F(LocationEditor, ClosingAsksOnlyWhenModified)
 {
-  struct Case {
-    Answer answer;
-    bool closes, saved;
-  };
-  for (const Case& c :
-       {Case{Answer::yes, true, true}, Case{Answer::no, true, false}, Case{Answer::cancel, false, false}}) {
-    SCOPED_TRACE(platform::ui::answer_name(c.answer));
-    open_hills();
-    const size_t asked = ui.prompter.calls().size();
-    EXPECT_TRUE(document->can_close());
-    EXPECT_EQ(ui.prompter.calls().size(), asked);
-    type(L::latitude_bar, "43");
-    ui.prompter.answer(c.answer);
-    EXPECT_EQ(document->can_close(), c.closes);
-    EXPECT_EQ(ui.prompter.calls().size(), asked + 1);
-    EXPECT_EQ(tree.read("work/hills.loc").find("latitude=43") != std::string::npos, c.saved);
-    EXPECT_EQ(std::filesystem::exists(tree.path("work/hills.htm")), c.saved);
-    document.reset();
-    std::filesystem::remove(tree.path("work/hills.htm"));
-  }
+  check_close_question(
+      [this] { open_hills(); }, [this] { type(L::latitude_bar, "43"); },
+      [this] { return tree.read("work/hills.loc").find("latitude=43") != std::string::npos; },
+      "work/hills.htm");
 }
 
 TEST_F(LocationEditor, ANewLocationAsksForItsNameAndACancelledOneStaysUnnamed)

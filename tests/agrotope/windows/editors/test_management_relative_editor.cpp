@@ -405,28 +405,14 @@ TEST_F(RelativeManagementEditor, ASaveThatCannotBeWrittenKeepsTheDocumentModifie
 
 TEST_F(RelativeManagementEditor, ClosingAsksOnlyOnceSomethingChanged)
 {
-  struct Case {
-    Answer answer;
-    bool closes, saved;
-  };
-  for (const Case& c :
-       {Case{Answer::yes, true, true}, Case{Answer::no, true, false}, Case{Answer::cancel, false, false}}) {
-    SCOPED_TRACE(platform::ui::answer_name(c.answer));
-    open_crop();
-    const size_t asked = ui.prompter.calls().size();
-    EXPECT_TRUE(document->can_close());
-    EXPECT_EQ(ui.prompter.calls().size(), asked);
-    // Deleting an operation is a change.
-    select(R::tillage_list, 0);
-    press(R::delete_tillage_button);
-    ui.prompter.answer(c.answer);
-    EXPECT_EQ(document->can_close(), c.closes);
-    EXPECT_EQ(ui.prompter.calls().size(), asked + 1);
-    EXPECT_EQ(tree.read("work/crop.mgt").find("tillages=0") != std::string::npos, c.saved);
-    EXPECT_EQ(std::filesystem::exists(tree.path("work/crop.htm")), c.saved);
-    document.reset();
-    std::filesystem::remove(tree.path("work/crop.htm"));
-  }
+  check_close_question([this] { open_crop(); },
+                       [this] {
+                         // Deleting an operation is a change.
+                         select(R::tillage_list, 0);
+                         press(R::delete_tillage_button);
+                       },
+                       [this] { return tree.read("work/crop.mgt").find("tillages=0") != std::string::npos; },
+                       "work/crop.htm");
 }
 
 }  // namespace

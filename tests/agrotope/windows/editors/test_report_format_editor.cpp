@@ -328,22 +328,9 @@ TEST_F(ReportFormatEditor, AFileWithMoreThanAHundredCodesOpensWithAWarning)
 
 TEST_F(ReportFormatEditor, ClosingAModifiedEditorAsks)
 {
-  struct Case {
-    platform::ui::Answer answer;
-    bool closes, saved;
-  };
-  for (const Case& c :
-       {Case{platform::ui::Answer::yes, true, true}, Case{platform::ui::Answer::no, true, false},
-        Case{platform::ui::Answer::cancel, false, false}}) {
-    SCOPED_TRACE(platform::ui::answer_name(c.answer));
-    open_runs();
-    EXPECT_TRUE(document->can_close());
-    click_check_box(R::HRV_water_check + 1);
-    ui.prompter.answer(c.answer);
-    EXPECT_EQ(document->can_close(), c.closes);
-    EXPECT_EQ(tree.read("work/runs.fmt") != Temp_tree::read_file(editor_test::data("runs.fmt")), c.saved);
-    document.reset();
-  }
+  check_close_question(
+      [this] { open_runs(); }, [this] { click_check_box(R::HRV_water_check + 1); },
+      [this] { return tree.read("work/runs.fmt") != Temp_tree::read_file(editor_test::data("runs.fmt")); });
 }
 
 // The templates hold every control the editors take, of the right kind and page, with

@@ -298,23 +298,13 @@ TEST_F(SoilEditor, ASaveThatCannotBeWrittenLeavesTheDocumentModified)
 
 TEST_F(SoilEditor, ClosingAModifiedSoilAsks)
 {
-  struct Case {
-    Answer answer;
-    bool closes, saved;
-  };
-  for (const Case& c :
-       {Case{Answer::yes, true, true}, Case{Answer::no, true, false}, Case{Answer::cancel, false, false}}) {
-    SCOPED_TRACE(platform::ui::answer_name(c.answer));
-    open_file("ridge.sil");
-    EXPECT_TRUE(document->can_close());
-    form().show_page(2);
-    type(S::sand.edit(1), "41");
-    leave(S::sand.edit(1));
-    ui.prompter.answer(c.answer);
-    EXPECT_EQ(document->can_close(), c.closes);
-    EXPECT_EQ(tree.read("work/ridge.sil").find("1=41") != std::string::npos, c.saved);
-    document.reset();
-  }
+  check_close_question([this] { open_file("ridge.sil"); },
+                       [this] {
+                         form().show_page(2);
+                         type(S::sand.edit(1), "41");
+                         leave(S::sand.edit(1));
+                       },
+                       [this] { return tree.read("work/ridge.sil").find("1=41") != std::string::npos; });
 }
 
 // ---------------------------------------------------------------- the texture triangle
