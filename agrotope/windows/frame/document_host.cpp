@@ -1,6 +1,7 @@
 #include "agrotope/windows/frame/document_host.h"
 
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/weakref.h>
 
@@ -70,10 +71,15 @@ std::string file_name_part(const std::string& path)
 
 }  // namespace
 
-// The tab that holds a document's own window.
-class Child_page : public wxPanel {
+// The tab that holds a document's own window. An editor's form taller or wider than the
+// tab (the report format editor's, in a frame that fits a small screen) scrolls inside it
+// rather than losing its lower buttons; the text view fills the tab.
+class Child_page : public wxScrolled<wxPanel> {
  public:
-  Child_page(wxWindow* parent, Hosted_view* view) : wxPanel(parent), view(view) {}
+  Child_page(wxWindow* parent, Hosted_view* view) : wxScrolled<wxPanel>(parent), view(view)
+  {
+    SetScrollRate(8, 8);
+  }
   Hosted_view* view;
 };
 
@@ -179,6 +185,7 @@ bool Document_host::open(Document_kind kind, const std::string& path,
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(view->content, 1, wxEXPAND);
   view->page->SetSizer(sizer);
+  view->page->FitInside();
   view->SetFrame(view->page);
   view->icon = view->hosted().icon();
   // OK and Cancel of an editor's form close its tab as the tab's close button does.
