@@ -4,6 +4,7 @@
 // closing its tab, and File Save, Save As and Close reaching the editor's document.
 #include <gtest/gtest.h>
 #include <wx/menu.h>
+#include <wx/scrolwin.h>
 #include <wx/toolbar.h>
 
 #include <memory>
@@ -247,6 +248,21 @@ TEST_F(FrameCommands, FileSaveSaveAsAndCloseReachTheEditorsDocument)
   frame->run_command(cmd::file_close);
   EXPECT_EQ(frame->documents().child_count(), 0u);
   EXPECT_EQ(ui.prompter.calls().size(), 2u);
+}
+
+TEST_F(FrameCommands, AFormTallerThanItsTabScrollsInside)
+{
+  // The report format editor's form is taller than the tab of a frame that fits 1024 x 768.
+  frame->SetSize(wxSize(1000, 700));
+  ASSERT_TRUE(frame->documents().open(Document_kind::report_format, project.sims("formats/std.FMT"),
+                                      agdesk::Document_host::factory_of(Document_kind::report_format)));
+  frame->Layout();
+  frame->GetChildren().front()->Layout();
+  gui_test::settle();
+  auto* page = dynamic_cast<wxScrolled<wxPanel>*>(frame->documents().child_view(0)->GetParent());
+  ASSERT_NE(page, nullptr);
+  EXPECT_GT(page->GetVirtualSize().y, page->GetClientSize().y);
+  EXPECT_GE(page->GetVirtualSize().y, frame->documents().child_view(0)->GetMinSize().y);
 }
 
 }  // namespace
