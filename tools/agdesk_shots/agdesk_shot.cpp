@@ -6,10 +6,11 @@
 //   agdesk_shot FOLDER
 //
 // agdesk_main.png (the frame with its two tool bars and the text view),
-// agdesk_preview.png and agdesk_preview_two.png (the print preview, one page and two),
-// agdesk_options.png and agdesk_about.png. The suite folder is $AGROTOPE_HOME (the script
-// makes a scratch one); the sample file is written there. Exit status 2 on a wrong command
-// line.
+// agdesk_location.png and agdesk_report_format.png (the frame with a location editor tab
+// and a report format editor tab beside the text view), agdesk_preview.png and agdesk_preview_two.png (the
+// print preview, one page and two), agdesk_options.png and agdesk_about.png. The suite folder is
+// $AGROTOPE_HOME (the script makes a scratch one); the sample files are written there. Exit status 2 on a
+// wrong command line.
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
@@ -25,6 +26,7 @@
 #include "agrotope/cpp/suite_paths.h"
 #include "agrotope/windows/app.h"
 #include "agrotope/windows/frame/commands.h"
+#include "agrotope/windows/frame/document_host.h"
 #include "agrotope/windows/frame/main_frame.h"
 #include "agrotope/windows/frame/options_about.h"
 #include "agrotope/windows/frame/print_view.h"
@@ -35,6 +37,8 @@ namespace {
 
 std::string folder;
 std::string sample;
+std::string sample_location;
+std::string sample_format;
 int status = 0;
 Shell_start started;
 Document_templates templates;
@@ -88,6 +92,14 @@ class Shot_app : public platform::gui::Window_app {
         shown_ = frame_;
         break;
       case 1:
+        frame_->documents().open(Document_kind::location, sample_location,
+                                 agdesk::Document_host::factory_of(Document_kind::location));
+        break;
+      case 2:
+        frame_->documents().open(Document_kind::report_format, sample_format,
+                                 agdesk::Document_host::factory_of(Document_kind::report_format));
+        break;
+      case 3:
         preview_ = new agdesk::Print_preview_window(frame_, frame_->GetTitle() + " (Preview)",
                                                     frame_->documents().child(0)->printable_lines(),
                                                     frame_->print_data(), {});
@@ -96,17 +108,17 @@ class Shot_app : public platform::gui::Window_app {
         preview_->Raise();
         shown_ = preview_;
         break;
-      case 2:
+      case 4:
         preview_->command(agdesk::cmd::preview_two_pages);
         break;
-      case 3:
+      case 5:
         preview_->Destroy();
         options_ = std::make_unique<agdesk::OptionDialog>(global_options, frame_);
         options_->create();
         shown_ = options_->dialog_window();
         shown_->Raise();
         break;
-      case 4:
+      case 6:
         options_.reset();
         about_ = std::make_unique<agdesk::agAboutDlg>(frame_);
         about_->create();
@@ -124,8 +136,9 @@ class Shot_app : public platform::gui::Window_app {
     timer_.StartOnce(2500);
   }
 
-  const char* pictures_[5] = {"agdesk_main.png", "agdesk_preview.png", "agdesk_preview_two.png",
-                              "agdesk_options.png", "agdesk_about.png"};
+  const char* pictures_[7] = {"agdesk_main.png",    "agdesk_location.png",    "agdesk_report_format.png",
+                              "agdesk_preview.png", "agdesk_preview_two.png", "agdesk_options.png",
+                              "agdesk_about.png"};
   bool picture_due_ = false;
   wxWindow* shown_ = nullptr;
   int step_ = 0;
@@ -154,6 +167,16 @@ bool write_sample(const std::string& path)
   return static_cast<bool>(out.flush());
 }
 
+bool write_location(const std::string& path)
+{
+  std::ofstream out(path, std::ios::binary);
+  out << "[location]\r\ndescription=Mead experiment farm, Nebraska\r\nlatitude=41.15\r\n"
+         "weather_directory=.\r\ncode=MEAD\r\nweather_filename=mead1998.dat\r\n"
+         "wind_measurement_height=2\r\nwind_speed_classification=specified\r\n"
+         "wind_speed_spring_summer=3.5\r\nwind_speed_fall_winter=2.5\r\nET_model=best\r\n";
+  return static_cast<bool>(out.flush());
+}
+
 }  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(Shot_app);
@@ -167,8 +190,11 @@ int main(int argc, char** argv)
   folder = argv[1];
   const std::string suite = AG_suite_paths::find_suite_folder("agrotope");
   sample = suite + "/field_notes.txt";
-  if (!write_sample(sample)) {
-    std::fprintf(stderr, "agdesk_shot: cannot write %s\n", sample.c_str());
+  sample_location = suite + "/mead.loc";
+  // The report format opens with its defaults: a file that is not there yet.
+  sample_format = suite + "/runs.FMT";
+  if (!write_sample(sample) || !write_location(sample_location)) {
+    std::fprintf(stderr, "agdesk_shot: cannot write the sample files in %s\n", suite.c_str());
     return 1;
   }
   const char* words[] = {"agdesk", sample.c_str()};

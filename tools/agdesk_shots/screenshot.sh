@@ -5,6 +5,8 @@
 #   bash tools/agdesk_shots/screenshot.sh [build folder] [output folder]
 #
 # agdesk_main.png: the frame with both tool bars and a text view of a sample file;
+# agdesk_location.png, agdesk_report_format.png: the same with a location editor tab and a
+# report format editor tab open;
 # agdesk_preview.png, agdesk_preview_two.png: its print preview, one page and two;
 # agdesk_options.png: the Options dialog; agdesk_about.png: the About box.
 #
@@ -43,4 +45,5 @@ status=${PIPESTATUS[0]}
 [ -z "$wm" ] || kill "$wm"
 exit "$status"
 INNER
-AGROTOPE_HOME="$work/suite" NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/run.sh" "$tool" "$out"
+# Scroll bars drawn, not overlaid, so that a form larger than its tab shows that it scrolls.
+AGROTOPE_HOME="$work/suite" NO_AT_BRIDGE=1 GTK_OVERLAY_SCROLLING=0 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/run.sh" "$tool" "$out"

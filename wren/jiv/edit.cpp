@@ -116,6 +116,10 @@ JIV_float_validator::JIV_float_validator(WREN_valid_float_32& validfloat, JIV_va
 
 bool JIV_float_validator::IsValid(const std::string& text)
 {
+  // A field left as it shows the value is no change: the value keeps the decimals it has
+  // beyond those shown, and the form stays unmodified (OK on an untouched form asks
+  // nothing).
+  if (text == WREN_float_32_to_str(validfloat.value, validfloat.uint8_decimals)) return judge_stored_value();
   if (editor) editor->set_modified(true);
   validfloat.set_text(text);
   return judge_stored_value();

@@ -94,10 +94,10 @@ class JIV_number_validator : public JIV_validator {
 class JIV_float_validator : public JIV_number_validator {
  public:
   JIV_float_validator(WREN_valid_float_32& validfloat, JIV_valid_float_edit* editor, bool auto_fill);
-  // Marks the form modified (whatever the text), stores the text through the range-checked
-  // value (one decimal number, blanks around it allowed: "1e3" is 1000; "12abc", an empty
-  // text or a number beyond a 32-bit float is no number and stores NaN, an error), then
-  // judges it.
+  // A text other than the one the field shows for the value marks the form modified and is
+  // stored through the range-checked value (one decimal number, blanks around it allowed:
+  // "1e3" is 1000; "12abc", an empty text or a number beyond a 32-bit float is no number
+  // and stores NaN, an error); the shown text changes nothing. Then the value is judged.
   bool IsValid(const std::string& text) override;
 
   WREN_valid_float_32& validfloat;

@@ -1,8 +1,11 @@
 #include "agrotope/windows/frame/document_host.h"
 
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/weakref.h>
 
+#include "agrotope/cpp/options.h"
 #include "agrotope/windows/editors/parameter_editors.h"
 #include "agrotope/windows/frame/pictures.h"
 #include "agrotope/windows/frame/text_view.h"
@@ -50,6 +53,16 @@ class Hosted_wx_document : public wxDocument {
   std::unique_ptr<Hosted_document> hosted;
 };
 
+// A document renamed by Save As becomes the last file used of its kind, as each editor
+// records the file it opens; the next open command of that kind starts there.
+void remember_last_file(Document_kind kind, const std::string& path)
+{
+  if (kind == Document_kind::all_files || path.empty()) return;
+  const Document_template& row = document_template_table()[static_cast<std::size_t>(kind)];
+  // The row names a field of the program-wide options, which are not const.
+  const_cast<WREN::File_name&>(row.start_folder_field(global_options)).set(path);
+}
+
 std::string file_name_part(const std::string& path)
 {
   const auto slash = path.find_last_of("/\\");
@@ -58,10 +71,15 @@ std::string file_name_part(const std::string& path)
 
 }  // namespace
 
-// The tab that holds a document's own window.
-class Child_page : public wxPanel {
+// The tab that holds a document's own window. An editor's form taller or wider than the
+// tab (the report format editor's, in a frame that fits a small screen) scrolls inside it
+// rather than losing its lower buttons; the text view fills the tab.
+class Child_page : public wxScrolled<wxPanel> {
  public:
-  Child_page(wxWindow* parent, Hosted_view* view) : wxPanel(parent), view(view) {}
+  Child_page(wxWindow* parent, Hosted_view* view) : wxScrolled<wxPanel>(parent), view(view)
+  {
+    SetScrollRate(8, 8);
+  }
   Hosted_view* view;
 };
 
@@ -101,12 +119,18 @@ Document_host::Document_host(wxAuiNotebook& tabs) : tabs(tabs), docs(std::make_u
     event.Veto();
     const int index = event.GetSelection();
     if (index < 0) return;
-    // Closed once the notebook has finished with its event; the tab may have moved by then.
-    wxWindow* page = this->tabs.GetPage(static_cast<std::size_t>(index));
-    this->tabs.CallAfter([this, page] {
-      const int now = this->tabs.GetPageIndex(page);
-      if (now != wxNOT_FOUND) close_child(static_cast<std::size_t>(now));
-    });
+    close_later(this->tabs.GetPage(static_cast<std::size_t>(index)));
+  });
+}
+
+void Document_host::close_later(wxWindow* page)
+{
+  // Closed once the notebook or the form has finished with its event; the tab may have
+  // moved, or gone, by then.
+  tabs.CallAfter([this, page = wxWeakRef<wxWindow>(page)] {
+    if (!page) return;
+    const int now = tabs.GetPageIndex(page.get());
+    if (now != wxNOT_FOUND) close_child(static_cast<std::size_t>(now));
   });
 }
 
@@ -161,11 +185,15 @@ bool Document_host::open(Document_kind kind, const std::string& path,
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(view->content, 1, wxEXPAND);
   view->page->SetSizer(sizer);
+  view->page->FitInside();
   view->SetFrame(view->page);
   view->icon = view->hosted().icon();
+  // OK and Cancel of an editor's form close its tab as the tab's close button does.
+  view->hosted().close_requested = [this, page = view->page] { close_later(page); };
   view->hosted().path_changed = [this, view] {
     view->GetDocument()->SetFilename(platform::gui::to_wx(view->hosted().path()), false);
     retitle(*view);
+    remember_last_file(view->kind, view->hosted().path());
     if (file_opened && !view->hosted().path().empty()) file_opened(view->hosted().path());
   };
   const std::string title = path.empty() ? std::string("Untitled") : file_name_part(path);

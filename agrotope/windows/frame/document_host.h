@@ -4,8 +4,9 @@
 // factory its row has (the row's parameter editor, or the text view while the row has
 // none), and the hosted document is wrapped in a document of the manager with one view,
 // whose window is a tab of the frame's notebook, showing the document's icon. The manager
-// tracks the active view as the user changes tabs; closing a tab asks the document
-// (can_close) and then removes view, tab and document together.
+// tracks the active view as the user changes tabs; closing a tab (its close button, or
+// the document's close_requested when its form's OK or Cancel is pressed) asks the
+// document (can_close) and then removes view, tab and document together.
 #include <wx/aui/auibook.h>
 #include <wx/docview.h>
 
@@ -68,6 +69,8 @@ class Document_host {
   friend class Hosted_view;
   Hosted_view* view_at(std::size_t index) const;
   void page_going(wxWindow* page);
+  // Closes the tab holding `page` as its close button does, once the current event is done.
+  void close_later(wxWindow* page);
   void retitle(Hosted_view& view);
 
   wxAuiNotebook& tabs;

@@ -10,6 +10,8 @@
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
 
+#include <utility>
+
 #include "agrotope/cpp/options.h"
 #include "agrotope/windows/frame/commands.h"
 #include "agrotope/windows/frame/options_about.h"
@@ -107,6 +109,7 @@ Main_frame::Main_frame(Document_templates& templates, agApp& app, std::string re
   own[cmd::close_all] = {[this] { close_all(); }, has_child};
   own[cmd::options] = {[this] { show_options(); }, {}};
   own[cmd::about] = {[this] { show_about(); }, {}};
+  connect_app_commands();
 
   build_menu();
   std::vector<wxAcceleratorEntry> keys;
@@ -139,6 +142,34 @@ Main_frame::Main_frame(Document_templates& templates, agApp& app, std::string re
 Main_frame::~Main_frame()
 {
   host.reset();
+}
+
+void Main_frame::connect_app_commands()
+{
+  // The Run, Parameter files and Help menus' commands are the application's; they are
+  // handlers from outside like any other, so that a caller may still replace them.
+  const std::pair<int, void (*)(agApp&)> commands[] = {
+      {cmd::run_simulation, [](agApp& a) { a.CmRunSimulation(); }},
+      {cmd::rerun_simulation, [](agApp& a) { a.CmRerunSimulation(); }},
+      {cmd::open_output_folder, [](agApp& a) { a.CmOutputFolder(); }},
+      {cmd::define_report_format, [](agApp& a) { a.CmOpenReportFormat(); }},
+      {cmd::nimbrel, [](agApp& a) { a.CmWeatherGenerator(); }},
+      {cmd::arcag_cooperator, [](agApp& a) { a.CmOpenArcAG(); }},
+      {cmd::open_simulation, [](agApp& a) { a.CmOpenSimulation(); }},
+      {cmd::open_rotation, [](agApp& a) { a.CmOpenRotation(); }},
+      {cmd::open_fixed_management, [](agApp& a) { a.CmOpenSpecificManagement(); }},
+      {cmd::open_relative_management, [](agApp& a) { a.CmOpenCropManagement(); }},
+      {cmd::open_soil, [](agApp& a) { a.CmOpenSoil(); }},
+      {cmd::open_crop, [](agApp& a) { a.CmOpenCrop(); }},
+      {cmd::open_location, [](agApp& a) { a.CmOpenLocation(); }},
+      {cmd::open_batch, [](agApp& a) { a.CmOpenBatch(); }},
+      {cmd::sample_tutorial, [](agApp& a) { a.CmSampleTutorial(); }},
+      {cmd::agrotope_manual, [](agApp& a) { a.Cm_agrotope_manual(); }},
+      {cmd::nimbrel_manual, [](agApp& a) { a.Cm_nimbrel_manual(); }},
+      {cmd::arcag_manual, [](agApp& a) { a.Cm_arcag_manual(); }},
+      {cmd::watershed_manual, [](agApp& a) { a.Cm_watershed_manual(); }},
+  };
+  for (const auto& [id, run] : commands) set_command(id, [this, run = run] { run(app); });
 }
 
 void Main_frame::build_menu()

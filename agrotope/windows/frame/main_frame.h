@@ -3,7 +3,8 @@
 // bars with pictures, a status bar, and the open files as tabs, each with its document's
 // icon. Frame commands go first to the active child's window, which answers the commands it
 // handles (and their enabling) itself; then to the frame's own handlers and to those given
-// from outside (model runs, parameter files, manuals). A command that nothing handles is
+// from outside (the application's model runs, parameter files and manuals, which the frame
+// gives itself; a caller may replace them). A command that nothing handles is
 // shown disabled; so are Cascade, Tile and Arrange Icons, which mean nothing for tabs.
 // Close All and closing the frame ask each child. Files dropped on the frame open in drop
 // order; the recent-file list (4 entries) is read from and written to its own file.
@@ -73,6 +74,8 @@ class Main_frame : public wxFrame {
     std::function<void()> run;
     std::function<bool()> enabled;  // empty: always
   };
+  // The application's commands of the Run, Parameter files and Help menus.
+  void connect_app_commands();
   void build_menu();
   void build_tool_bars(wxWindow* parent, wxSizer* column);
   void on_command(wxCommandEvent& event);

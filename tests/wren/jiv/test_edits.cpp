@@ -48,7 +48,7 @@ class Edits : public ::testing::Test {
   WREN_valid_int16 season{days, "days", 100, 10, 300, 1, 366, "Season length", nullptr, "days"};
 };
 
-TEST_F(Edits, AFloatShowsItsDecimalsAndLeavingStoresTheTextAsShown)
+TEST_F(Edits, AFloatLeftAsShownKeepsItsDecimalsAndATypedOneIsStored)
 {
   base = 3.14159f;
   new JIV_valid_float_edit(base_temperature, &form, layout(float_edit));
@@ -56,7 +56,10 @@ TEST_F(Edits, AFloatShowsItsDecimalsAndLeavingStoresTheTextAsShown)
   EXPECT_EQ(field(float_edit)->GetValue(), "3.14");
   EXPECT_FALSE(form.modified);
   EXPECT_TRUE(leave(float_edit));
-  EXPECT_EQ(base, 3.14f);
+  EXPECT_EQ(base, 3.14159f);
+  EXPECT_FALSE(form.modified);
+  EXPECT_TRUE(leave_with(float_edit, "3.1"));
+  EXPECT_EQ(base, 3.1f);
   EXPECT_TRUE(form.modified);
 }
 

@@ -210,18 +210,21 @@ TEST_F(MainWindow, CommandsNoWindowHandlesShowDisabled)
   text_of(0)->SetSelection(0, 4);
   EXPECT_TRUE(menu_enabled(cmd::copy));
   EXPECT_TRUE(tool_enabled(0, cmd::cut));
-  // Tabs have no cascade, tiles or icons; commands without a handler yet show disabled.
+  // Tabs have no cascade, tiles or icons; commands without a handler show disabled.
   for (int id : {cmd::cascade, cmd::tile, cmd::arrange_icons, cmd::batch_run, cmd::edit_batch_file,
-                 cmd::select_graph_variables, cmd::run_simulation, cmd::open_soil})
+                 cmd::select_graph_variables, cmd::watershed_wizard})
     EXPECT_FALSE(menu_enabled(id)) << id;
-  EXPECT_FALSE(tool_enabled(1, cmd::open_soil));
-  // A handler given from outside enables its command, and a pick reaches it.
+  EXPECT_FALSE(tool_enabled(1, cmd::watershed_wizard));
+  // A handler given from outside enables its command, and a pick reaches it; an empty one
+  // takes it away again.
   int runs = 0;
-  frame->set_command(cmd::run_simulation, [&runs] { ++runs; });
-  EXPECT_TRUE(menu_enabled(cmd::run_simulation));
-  frame->run_command(cmd::run_simulation);
+  frame->set_command(cmd::batch_run, [&runs] { ++runs; });
+  EXPECT_TRUE(menu_enabled(cmd::batch_run));
   frame->run_command(cmd::batch_run);
+  frame->run_command(cmd::edit_batch_file);
   EXPECT_EQ(runs, 1);
+  frame->set_command(cmd::batch_run, {});
+  EXPECT_FALSE(menu_enabled(cmd::batch_run));
   // Every menu item carries its status-bar hint.
   EXPECT_EQ(frame->GetMenuBar()->GetHelpString(cmd::print), "Print this document");
   EXPECT_EQ(frame->GetMenuBar()->GetHelpString(agdesk::toolkit_id(cmd::watershed_manual)),
