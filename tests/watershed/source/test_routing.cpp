@@ -220,3 +220,29 @@ TEST(CellRouting, LongChainFinishes)
   EXPECT_EQ(steps.out_of_order, 0);
   EXPECT_EQ(steps.expected_next, 0u);
 }
+
+// Two cells of equal elevation: the first visited keeps the other as a receiver and pours
+// into it; the other then drops it as completed and drains over the edge.
+TEST(CellRouting, EqualNeighbours)
+{
+  Cell_grid grid(1, 2);
+  grid.place(0, 0, cell(1, 5.0f, 1.0f, 90.0f, -9999, 0, 0, {}));   // S with share 0, E
+  grid.place(0, 1, cell(2, 5.0f, 1.0f, 270.0f, -9999, 0, 0, {}));  // W
+  Recording_steps steps;
+  EXPECT_EQ(process_all_cells(grid, {-100.0f, -9999}, steps), 2u);
+  EXPECT_EQ(steps.run_order, (std::vector<uint32_t>{1, 2}));
+
+  const Routing_plan& first = steps.plan_of(1);
+  ASSERT_EQ(first.receipts.size(), 2u);
+  EXPECT_EQ(first.receipts[0].direction, E);
+  EXPECT_EQ(first.receipts[0].share, 1.0f);
+  EXPECT_EQ(first.receipts[1].direction, S);
+  EXPECT_EQ(first.receipts[1].row, 1);
+  EXPECT_EQ(first.receipts[1].share, 0.0f);
+
+  const Routing_plan& second = steps.plan_of(2);
+  ASSERT_EQ(second.receipts.size(), 1u);
+  EXPECT_EQ(second.receipts[0].direction, S);
+  EXPECT_EQ(second.receipts[0].share, 1.0f);
+  EXPECT_EQ(grid.cell_at(0, 1)->get_receivers().direction[0], S);
+}
