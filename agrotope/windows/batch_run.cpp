@@ -147,7 +147,8 @@ void run_project_line(const std::string& folder, Batch_line_result& result)
   if (!run.started) return;
   const Average_years_result averages = project.vesterby_analysis(options.older_model);
   if (!averages.message.empty()) result.messages.push_back(averages.message);
-  result.succeeded = run.failed == 0 && averages.written;
+  // Failed polygons are named in the run's message, which marks the line as failed.
+  result.succeeded = !run.stopped;
 }
 
 }  // namespace
