@@ -1,0 +1,291 @@
+#include "agrotope/windows/batch_run.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "agrotope/cpp/arcag_coop.h"
+#include "agrotope/cpp/options.h"
+#include "agrotope/windows/app.h"
+#include "agrotope/windows/model_run.h"
+#include "platform/os/path_map.h"
+#include "platform/os/replace_file.h"
+#include "platform/ui/progress.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/ui.h"
+#include "wren/format/vv_file.h"
+
+namespace {
+
+bool is_blank(char c)
+{
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::vector<std::string> words_of(std::string_view text)
+{
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && is_blank(text[at])) ++at;
+    const std::size_t from = at;
+    while (at < text.size() && !is_blank(text[at])) ++at;
+    if (at > from) words.emplace_back(text.substr(from, at - from));
+  }
+  return words;
+}
+
+bool fail(std::string* problem, std::string why)
+{
+  if (problem) *problem = std::move(why);
+  return false;
+}
+
+bool within_limits(const Batch_line& line, std::string* problem)
+{
+  if (line.options.size() > batch_options_limit)
+    return fail(problem,
+                "the options word is longer than " + std::to_string(batch_options_limit) + " characters");
+  if (line.file.size() > batch_name_limit || line.format.size() > batch_name_limit)
+    return fail(problem, "a file name is longer than " + std::to_string(batch_name_limit) + " characters");
+  if (line.text().size() > batch_line_limit)
+    return fail(problem, "the line is longer than " + std::to_string(batch_line_limit) + " characters");
+  return true;
+}
+
+std::string upper(std::string text)
+{
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string folder_of(const std::string& path)
+{
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Takes the run's messages instead of showing them: a batch runs unattended, and what went
+// wrong is told once when it ends. Questions get their default answer, requesters none.
+class Collecting_prompter : public platform::ui::Prompter {
+ public:
+  std::vector<std::string> messages;
+  void show_message(platform::ui::Icon, std::string_view caption, std::string_view text) override
+  {
+    std::string message(caption);
+    if (!message.empty() && !text.empty()) message += ": ";
+    message += text;
+    messages.push_back(std::move(message));
+  }
+  platform::ui::Answer ask(const platform::ui::Question& question) override
+  {
+    messages.push_back(question.caption.empty() ? question.text : question.caption + ": " + question.text);
+    return platform::ui::fitting_default(question);
+  }
+  platform::ui::File_choice choose_files(const platform::ui::File_request&) override { return {}; }
+};
+
+// Lowers `batch_run` and puts the program's prompter back on every way out of the batch.
+class Batch_scope {
+ public:
+  explicit Batch_scope(Collecting_prompter& collector) : before(platform::ui::installed_ui())
+  {
+    platform::ui::Ui_set mine = before;
+    mine.prompter = &collector;
+    platform::ui::install_ui(mine);
+    global_options.batch_run = true;
+  }
+  ~Batch_scope()
+  {
+    global_options.batch_run = false;
+    platform::ui::install_ui(before);
+  }
+  Batch_scope(const Batch_scope&) = delete;
+  Batch_scope& operator=(const Batch_scope&) = delete;
+
+ private:
+  platform::ui::Ui_set before;
+};
+
+void run_simulation_line(agApp& app, const std::string& folder, Batch_line_result& result)
+{
+  global_options.last_simulation.set(absolute_run_path(result.line.file, folder));
+  global_options.last_format.set(absolute_run_path(result.line.format, folder));
+  const bool ran = app.sim_rerun();
+  const platform::Process_result& model = app.last_model_run();
+  result.succeeded = ran && model.succeeded();
+  if (ran && !model.succeeded()) {
+    std::string why = model.exited ? "the model ended with status " + std::to_string(model.exit_status)
+                                   : "the model did not end by itself";
+    if (!model.error_output.empty()) why += ": " + model.error_output;
+    while (!why.empty() && is_blank(why.back())) why.pop_back();
+    result.messages.push_back(why);
+  }
+}
+
+void run_project_line(const std::string& folder, Batch_line_result& result)
+{
+  const std::string path = absolute_run_path(result.line.file, folder);
+  ArcAG_cooperator_simulation project;
+  project.set_file_name(WREN::File_name(path), false);
+  WREN::VV_file file(path);
+  if (!file.get(project)) {
+    result.messages.push_back(path + ": the project cannot be read" +
+                              (file.error().empty() ? std::string() : " (" + file.error() + ")"));
+    return;
+  }
+  project.set_file_name(WREN::File_name(path), false);
+  Gis_run_options options;
+  options.model = platform::resolve_path(global_options.preferred_simulation_model.get());
+  options.older_model = global_options.last_run_was_pascal_version;
+  options.equivalence_optimization = true;
+  options.clear_previous_run = false;
+  // The run says its own closing message through the prompter, which collects it.
+  const Gis_run_result run = project.run(options);
+  if (!run.started) return;
+  const Average_years_result averages = project.vesterby_analysis(options.older_model);
+  if (!averages.message.empty()) result.messages.push_back(averages.message);
+  // Failed polygons are named in the run's message, which marks the line as failed.
+  result.succeeded = !run.stopped;
+}
+
+}  // namespace
+
+bool parse_batch_line(std::string_view text, Batch_line& line, std::string* problem)
+{
+  const std::vector<std::string> words = words_of(text);
+  if (words.empty()) return fail(problem, {});
+  Batch_line parsed;
+  parsed.options = words[0];
+  const std::size_t expected = parsed.is_project() ? 2 : 3;
+  if (words.size() != expected && !(parsed.is_project() && words.size() == 3))
+    return fail(problem, "the line holds " + std::to_string(words.size()) + " words instead of " +
+                             std::to_string(expected));
+  parsed.file = words[1];
+  if (words.size() == 3) parsed.format = words[2];
+  if (parsed.is_project() && !parsed.format.empty())
+    return fail(problem, "a project line holds a report format");
+  if (text.size() > batch_line_limit + 2 || !within_limits(parsed, problem)) {
+    if (problem && problem->empty())
+      *problem = "the line is longer than " + std::to_string(batch_line_limit) + " characters";
+    return false;
+  }
+  line = std::move(parsed);
+  return true;
+}
+
+bool make_batch_line(const std::string& file, const std::string& format, Batch_line& line,
+                     std::string* problem)
+{
+  for (const std::string* name : {&file, &format})
+    if (std::any_of(name->begin(), name->end(), is_blank))
+      return fail(problem, "\"" + *name +
+                               "\" holds a blank, which a batch file cannot hold. Move or rename the file.");
+  Batch_line made;
+  const std::size_t dot = file.rfind('.');
+  const bool project = dot != std::string::npos && file.find_first_of("/\\", dot) == std::string::npos &&
+                       upper(file.substr(dot)) == ".AAG";
+  made.options = project ? batch_project_word : batch_simulation_word;
+  made.file = file;
+  made.format = project ? std::string() : format;
+  if (made.file.empty() || (!project && made.format.empty()))
+    return fail(problem, "a batch line needs a file name");
+  if (!within_limits(made, problem)) return false;
+  line = std::move(made);
+  return true;
+}
+
+bool batch_line_before(const std::string& a, const std::string& b)
+{
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    auto lower = [](char c) {
+      const auto u = static_cast<unsigned char>(c);
+      return static_cast<unsigned char>(u >= 'A' && u <= 'Z' ? u - 'A' + 'a' : u);
+    };
+    return lower(x) < lower(y);
+  });
+}
+
+void sort_batch_lines(std::vector<Batch_line>& lines)
+{
+  std::stable_sort(lines.begin(), lines.end(), [](const Batch_line& a, const Batch_line& b) {
+    return batch_line_before(a.text(), b.text());
+  });
+}
+
+Batch_file_read read_batch_file(const std::string& path)
+{
+  Batch_file_read read;
+  std::ifstream in(platform::resolve_path(path), std::ios::binary);
+  if (!in) return read;
+  read.opened = true;
+  std::string text;
+  for (int number = 1; std::getline(in, text); ++number) {
+    Batch_line line;
+    std::string problem;
+    if (parse_batch_line(text, line, &problem))
+      read.lines.push_back(std::move(line));
+    else if (!problem.empty())
+      read.problems.push_back(path + ", line " + std::to_string(number) + ": " + problem);
+  }
+  sort_batch_lines(read.lines);
+  return read;
+}
+
+bool write_batch_file(const std::string& path, const std::vector<Batch_line>& lines, std::string* problem)
+{
+  std::string text;
+  for (const Batch_line& line : lines) text += line.text() + "\r\n";
+  std::string error;
+  if (platform::replace_file_contents(platform::resolve_path(path), text, &error)) return true;
+  return fail(problem, error.empty() ? path + ": cannot be written" : error);
+}
+
+bool Batch_run_result::all_succeeded() const
+{
+  return std::all_of(lines.begin(), lines.end(), [](const Batch_line_result& r) { return r.succeeded; });
+}
+
+std::string Batch_run_result::summary() const
+{
+  std::string text;
+  for (const Batch_line_result& result : lines) {
+    if (result.succeeded) continue;
+    text += result.line.file + " failed";
+    for (const std::string& message : result.messages) text += "\n    " + message;
+    text += "\n";
+  }
+  return text;
+}
+
+Batch_run_result run_batch(agApp& app, const std::string& batch_file, std::vector<Batch_line> lines)
+{
+  Batch_run_result result;
+  sort_batch_lines(lines);
+  const std::string folder = folder_of(absolute_run_path(batch_file));
+  Collecting_prompter collector;
+  const Batch_scope scope(collector);
+  for (Batch_line& line : lines) {
+    Batch_line_result done;
+    done.line = std::move(line);
+    collector.messages.clear();
+    if (done.line.is_project())
+      run_project_line(folder, done);
+    else
+      run_simulation_line(app, folder, done);
+    // What the run said through the prompter comes first; the line's own findings follow
+    // unless the prompter already carried them.
+    std::vector<std::string> messages = collector.messages;
+    for (std::string& own : done.messages)
+      if (std::none_of(messages.begin(), messages.end(),
+                       [&](const std::string& said) { return said.find(own) != std::string::npos; }))
+        messages.push_back(std::move(own));
+    done.messages = std::move(messages);
+    if (!done.messages.empty()) done.succeeded = false;
+    result.lines.push_back(std::move(done));
+    platform::ui::event_pump().pump();
+  }
+  return result;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// Batch-run files (".AGB") and the runs of their lines, below the windows.
+//
+// A batch file holds one run a line: an options word ("ArcAG" for a GIS cooperator project,
+// anything else for a simulation; the editor writes "------"), the simulation or project
+// file, and the report format file (empty on project lines, which end with the blank after
+// the second word). Lines are read with CR LF or LF line ends and split on any white space;
+// files are written with CR LF. Lines are kept and run in one order: bytes compared ignoring
+// letter case.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class agApp;
+
+// The longest options word, file name and whole line a batch line may hold.
+inline constexpr std::size_t batch_options_limit = 9;
+inline constexpr std::size_t batch_name_limit = 255;
+inline constexpr std::size_t batch_line_limit = 511;
+// The options word of project lines (letter case counts) and of simulation lines.
+inline constexpr const char* batch_project_word = "ArcAG";
+inline constexpr const char* batch_simulation_word = "------";
+
+struct Batch_line {
+  std::string options = batch_simulation_word;
+  std::string file;    // the simulation or project file, as the line names it
+  std::string format;  // the report format file; empty on project lines
+  bool is_project() const { return options == batch_project_word; }
+  // The line's text: the three words separated by single blanks.
+  std::string text() const { return options + " " + file + " " + format; }
+  friend bool operator==(const Batch_line&, const Batch_line&) = default;
+};
+
+// A line's text split into its words; none when it holds no word (an empty line), more
+// than three words, a simulation line without its format, or goes beyond the limits.
+// `problem` says why a non-empty line was refused.
+bool parse_batch_line(std::string_view text, Batch_line& line, std::string* problem = nullptr);
+
+// The line Insert makes from the chosen file and format: a project (".AAG", letter case
+// ignored) gets "ArcAG" and no format, anything else "------". False with `problem` when a
+// name holds white space (the format cannot hold it) or the line goes beyond the limits.
+bool make_batch_line(const std::string& file, const std::string& format, Batch_line& line,
+                     std::string* problem);
+
+// True when `a` comes before `b` in the batch's order: bytes compared ignoring letter case.
+bool batch_line_before(const std::string& a, const std::string& b);
+void sort_batch_lines(std::vector<Batch_line>& lines);
+
+struct Batch_file_read {
+  bool opened = false;
+  std::vector<Batch_line> lines;      // sorted
+  std::vector<std::string> problems;  // "<file>, line <n>: <why>", one per skipped line
+};
+// Reads a batch file. A file that cannot be opened gives no lines and opened false.
+Batch_file_read read_batch_file(const std::string& path);
+// Writes the lines in their order, each ended by CR LF, replacing the file safely. False
+// with `problem` naming the file when it cannot be written.
+bool write_batch_file(const std::string& path, const std::vector<Batch_line>& lines, std::string* problem);
+
+// What became of one line of a batch.
+struct Batch_line_result {
+  Batch_line line;
+  bool succeeded = false;
+  std::vector<std::string> messages;  // what the run said, collected instead of shown
+};
+struct Batch_run_result {
+  std::vector<Batch_line_result> lines;  // in run order
+  // The closing summary: empty when every line ran; otherwise the failed lines' files,
+  // each with what its run said.
+  std::string summary() const;
+  bool all_succeeded() const;
+};
+
+// Runs the lines in the batch's order. Relative names are taken from the folder of
+// `batch_file`. Simulation lines run through agApp::sim_rerun with `batch_run` raised
+// (lowered again on every way out), GIS project lines through the GIS cooperator with
+// their multi-year averages. Messages of the runs are collected into the result and not
+// shown; the event pump lets the user's events through between lines. `last_simulation`
+// and `last_format` name the last simulation line afterwards.
+Batch_run_result run_batch(agApp& app, const std::string& batch_file, std::vector<Batch_line> lines);

@@ -1,0 +1,104 @@
+// The batch-run file (".AGB"): its lines read with either line end and split on any white
+// space, lines the format cannot hold skipped and reported, the run order, CR LF on writing,
+// and the lines Insert makes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "agrotope/windows/batch_run.h"
+#include "tests/support/temp_tree.h"
+
+namespace {
+
+TEST(BatchFile, LinesAreSplitOnAnyWhiteSpaceAndBadLinesRefused)
+{
+  struct Case {
+    std::string text;
+    bool valid;
+    Batch_line line;
+  };
+  const std::string long_name(256, 'n');
+  const std::vector<Case> cases = {
+      {"------ b.SIM std.FMT\r", true, {"------", "b.SIM", "std.FMT"}},
+      {"------\tsims\\a.SIM \t std.FMT", true, {"------", "sims\\a.SIM", "std.FMT"}},
+      {"ArcAG basin.aag \r", true, {"ArcAG", "basin.aag", ""}},
+      {"xyz a.SIM f.FMT", true, {"xyz", "a.SIM", "f.FMT"}},
+      // "arcag" is not the project word: a simulation line, which needs its format.
+      {"arcag basin.aag", false, {}},
+      {"------ a.SIM", false, {}},
+      {"------ my sims\\a.SIM std.FMT", false, {}},
+      {"ArcAG basin.aag std.FMT", false, {}},
+      {"0123456789 a.SIM f.FMT", false, {}},
+      {"------ " + long_name + " f.FMT", false, {}},
+      {"------ " + std::string(255, 'a') + " " + std::string(255, 'b'), false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    Batch_line line;
+    std::string problem;
+    EXPECT_EQ(parse_batch_line(c.text, line, &problem), c.valid);
+    if (c.valid)
+      EXPECT_EQ(line, c.line);
+    else
+      EXPECT_FALSE(problem.empty());
+  }
+  Batch_line line;
+  std::string problem = "x";
+  EXPECT_FALSE(parse_batch_line(" \r", line, &problem));
+  EXPECT_TRUE(problem.empty());
+}
+
+TEST(BatchFile, ReadsSortedReportsSkippedLinesAndWritesCrLf)
+{
+  Temp_tree tree;
+  tree.write("b/run.AGB",
+             "------ b.SIM std.FMT\r\n"
+             "\r\n"
+             "------ a.SIM std.FMT\n"
+             "------ broken.SIM\r\n"
+             "ArcAG Basin.aag \r\n"
+             "------ B2.SIM std.FMT");
+  const Batch_file_read read = read_batch_file(tree.path("b/run.AGB"));
+  ASSERT_TRUE(read.opened);
+  std::vector<std::string> files;
+  for (const Batch_line& line : read.lines) files.push_back(line.file);
+  // Bytes compared ignoring letter case: "------" (0x2D) comes before "ArcAG".
+  EXPECT_EQ(files, (std::vector<std::string>{"a.SIM", "b.SIM", "B2.SIM", "Basin.aag"}));
+  ASSERT_EQ(read.problems.size(), 1u);
+  EXPECT_EQ(read.problems[0].rfind(tree.path("b/run.AGB") + ", line 4: ", 0), 0u) << read.problems[0];
+
+  std::string problem;
+  ASSERT_TRUE(write_batch_file(tree.path("b/out.AGB"), read.lines, &problem)) << problem;
+  EXPECT_EQ(tree.read("b/out.AGB"),
+            "------ a.SIM std.FMT\r\n------ b.SIM std.FMT\r\n------ B2.SIM std.FMT\r\nArcAG Basin.aag \r\n");
+
+  EXPECT_FALSE(read_batch_file(tree.path("b/none.AGB")).opened);
+  EXPECT_FALSE(write_batch_file(tree.path("no folder/x.AGB"), read.lines, &problem));
+  EXPECT_NE(problem.find("x.AGB"), std::string::npos) << problem;
+}
+
+TEST(BatchFile, InsertMakesProjectAndSimulationLinesAndRefusesBlanks)
+{
+  Batch_line line;
+  std::string problem;
+  ASSERT_TRUE(make_batch_line("water\\basin.aag", "std.FMT", line, &problem));
+  EXPECT_EQ(line.text(), "ArcAG water\\basin.aag ");
+  ASSERT_TRUE(make_batch_line("a.SIM", "std.FMT", line, &problem));
+  EXPECT_EQ(line.text(), "------ a.SIM std.FMT");
+  ASSERT_TRUE(make_batch_line("-", "-", line, &problem));
+  EXPECT_EQ(line.text(), "------ - -");
+
+  const Batch_line before = line;
+  for (const auto& [file, format] : std::vector<std::pair<std::string, std::string>>{
+           {"my sims/a.SIM", "std.FMT"}, {"a.SIM", "my formats/std.FMT"}, {"my project/x.AAG", ""}}) {
+    SCOPED_TRACE(file + " " + format);
+    problem.clear();
+    EXPECT_FALSE(make_batch_line(file, format, line, &problem));
+    EXPECT_NE(problem.find("blank"), std::string::npos) << problem;
+    EXPECT_EQ(line, before);
+  }
+  EXPECT_FALSE(make_batch_line(std::string(256, 'a') + ".SIM", "f.FMT", line, &problem));
+}
+
+}  // namespace

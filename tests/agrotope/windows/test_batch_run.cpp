@@ -1,0 +1,138 @@
+// Batch runs of the stand-in model on a batch file written as the old system writes it (CR
+// LF, relative names with "\"), kept in a folder whose name holds a blank: the run order,
+// NOGRAPH on every simulation of the batch and on no later run, GIS project lines through
+// the GIS cooperator, and failures collected for one summary at the end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "agrotope/cpp/options.h"
+#include "agrotope/windows/batch_run.h"
+#include "tests/support/gis_project.h"
+#include "tests/support/model_runs.h"
+
+namespace {
+
+bool ends_with(const std::string& text, const std::string& end)
+{
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+class BatchRun : public ::testing::Test {
+ protected:
+  Model_run_project project;
+
+  void SetUp() override
+  {
+    for (const char* name : {"a.SIM", "b.SIM"})
+      std::filesystem::copy_file(project.sims("maize.SIM"), project.sims(name));
+  }
+  // Runs the batch file "my sims/run.AGB" holding `text`, from an unrelated working folder.
+  Batch_run_result run(const std::string& text)
+  {
+    project.tree.write("my sims/run.AGB", text);
+    project.tree.enter("");
+    const Batch_file_read read = read_batch_file(project.sims("run.AGB"));
+    EXPECT_TRUE(read.problems.empty());
+    return run_batch(project.app, project.sims("run.AGB"), read.lines);
+  }
+  // The GIS project of five polygons, moved to "my sims/basin/" since a batch line cannot
+  // name a folder with a blank.
+  std::string write_gis_project()
+  {
+    gis_test::Project_files files(project.tree);
+    std::filesystem::rename(files.folder, project.sims("basin"));
+    files.folder = project.sims("basin");
+    files.project = files.folder + "/basin.aag";
+    ArcAG_cooperator_simulation gis;
+    gis_test::set_up_project(gis, files);
+    WREN::VV_file file(files.project);
+    EXPECT_TRUE(file.set(gis));
+    return files.folder;
+  }
+};
+
+TEST_F(BatchRun, SimulationsRunInSortedOrderWithNographThenTheProjectsPolygons)
+{
+  const std::string gis_folder = write_gis_project();
+  const Batch_run_result result =
+      run("------ b.SIM formats\\std.FMT\r\n"
+          "------ a.SIM formats\\std.FMT\r\n"
+          "ArcAG basin\\basin.aag \r\n");
+  ASSERT_EQ(result.lines.size(), 3u);
+  EXPECT_TRUE(result.lines[0].succeeded && result.lines[1].succeeded) << result.summary();
+  EXPECT_TRUE(project.prompter.calls().empty());
+  EXPECT_FALSE(global_options.batch_run);
+
+  const auto starts = project.starts();
+  ASSERT_EQ(starts.size(), 5u);  // two simulations, then three distinct polygons
+  EXPECT_EQ(starts[0],
+            (std::vector<std::string>{project.sims(), Model_run_project::model(), project.sims("a.SIM"),
+                                      project.sims("formats/std.FMT"), "NOGRAPH"}));
+  EXPECT_EQ(starts[1][2], project.sims("b.SIM"));
+  EXPECT_EQ(starts[1].back(), "NOGRAPH");
+  for (std::size_t k = 2; k < starts.size(); ++k) {
+    EXPECT_EQ(starts[k][0], gis_folder);
+    EXPECT_NE(starts[k][2].find("sim_run"), std::string::npos) << starts[k][2];
+  }
+  EXPECT_TRUE(std::filesystem::exists(gis_folder + "/ybasin.DBF"));
+  // The last simulation line stays the one a Run-menu run takes, which has no NOGRAPH.
+  EXPECT_TRUE(ends_with(global_options.last_simulation.get(), "b.SIM"));
+  ASSERT_TRUE(project.app.sim_rerun());
+  EXPECT_EQ(project.starts().back().back(), project.sims("formats/std.FMT"));
+}
+
+TEST_F(BatchRun, AMissingProjectIsReportedAndLeavesNoResultsFolder)
+{
+  const Batch_run_result result =
+      run("ArcAG missing\\none.aag \r\n"
+          "------ a.SIM formats\\std.FMT\r\n");
+  ASSERT_EQ(result.lines.size(), 2u);
+  EXPECT_TRUE(result.lines[0].succeeded);
+  EXPECT_FALSE(result.lines[1].succeeded);
+  EXPECT_NE(result.summary().find("missing\\none.aag failed"), std::string::npos) << result.summary();
+  EXPECT_NE(result.summary().find("cannot be read"), std::string::npos) << result.summary();
+  EXPECT_FALSE(project.exists("results"));
+  EXPECT_FALSE(project.exists("missing"));
+  EXPECT_EQ(project.starts().size(), 1u);
+}
+
+TEST_F(BatchRun, AFailingSimulationIsNamedAtTheEndAndTheRestStillRuns)
+{
+  const std::string gis_folder = write_gis_project();
+  // The stand-in cannot read this simulation (a line too long for a parameter file) and
+  // exits with status 1.
+  project.tree.write("my sims/a.SIM", "[simulation]\r\n" + std::string(1 << 20, 'x') + "\r\n");
+  const Batch_run_result result =
+      run("------ b.SIM formats\\std.FMT\r\n"
+          "------ a.SIM formats\\std.FMT\r\n"
+          "ArcAG basin\\basin.aag \r\n");
+  EXPECT_TRUE(project.prompter.calls().empty());
+  const auto starts = project.starts();
+  ASSERT_EQ(starts.size(), 5u);
+  EXPECT_EQ(starts[1][2], project.sims("b.SIM"));
+  ASSERT_EQ(result.lines.size(), 3u);
+  EXPECT_FALSE(result.lines[0].succeeded);
+  EXPECT_TRUE(result.lines[1].succeeded);
+  EXPECT_EQ(result.lines[2].line.file, "basin\\basin.aag");
+  EXPECT_EQ(result.summary().rfind("a.SIM failed\n    the model ended with status 1", 0), 0u)
+      << result.summary();
+  EXPECT_FALSE(global_options.batch_run);
+}
+
+TEST_F(BatchRun, AModelThatCannotStartIsCollectedAndBatchRunIsLowered)
+{
+  global_options.preferred_simulation_model.set(project.tree.path("suite/agrotope/agrun"));
+  const Batch_run_result result = run("------ a.SIM formats\\std.FMT\r\n------ b.SIM formats\\std.FMT\r\n");
+  EXPECT_TRUE(project.prompter.calls().empty());
+  ASSERT_EQ(result.lines.size(), 2u);
+  EXPECT_FALSE(result.all_succeeded());
+  EXPECT_NE(result.summary().find("b.SIM failed\n    Agrotope Server: Check that the simulation model"),
+            std::string::npos)
+      << result.summary();
+  EXPECT_FALSE(global_options.batch_run);
+}
+
+}  // namespace
