@@ -23,6 +23,25 @@
 #include "platform/ui/ui.h"
 #include "tests/support/temp_tree.h"
 
+// One entry per start of a stand-in that logged to "standin.log" in `tree`: the working
+// folder, then argv from argv[0] on.
+inline std::vector<std::vector<std::string>> standin_starts(const Temp_tree& tree)
+{
+  std::vector<std::vector<std::string>> lines;
+  std::error_code error;
+  if (!std::filesystem::exists(tree.path("standin.log"), error)) return lines;
+  std::istringstream text(tree.read("standin.log"));
+  for (std::string line; std::getline(text, line);) {
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+      fields.push_back(line.substr(from, tab - from));
+    fields.push_back(line.substr(from));
+    lines.push_back(fields);
+  }
+  return lines;
+}
+
 class Model_run_project {
  public:
   Model_run_project()
@@ -70,22 +89,7 @@ class Model_run_project {
   }
 
   // One entry per start of a stand-in: the working folder, then argv from argv[0] on.
-  std::vector<std::vector<std::string>> starts() const
-  {
-    std::vector<std::vector<std::string>> lines;
-    std::error_code error;
-    if (!std::filesystem::exists(tree.path("standin.log"), error)) return lines;
-    std::istringstream text(tree.read("standin.log"));
-    for (std::string line; std::getline(text, line);) {
-      std::vector<std::string> fields;
-      std::size_t from = 0;
-      for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
-        fields.push_back(line.substr(from, tab - from));
-      fields.push_back(line.substr(from));
-      lines.push_back(fields);
-    }
-    return lines;
-  }
+  std::vector<std::vector<std::string>> starts() const { return standin_starts(tree); }
 
   Temp_tree tree;
   Scoped_env log, exit_switch, signal_switch, quiet_switch, time_switch, sheet_switch;

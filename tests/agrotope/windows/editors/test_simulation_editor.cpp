@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "../../../support/file_size_limit.h"
+#include "../../../support/model_runs.h"
 #include "agrotope/cpp/simulation_report.h"
 #include "agrotope/windows/app.h"
 #include "agrotope/windows/editors/simulation_editor.h"
@@ -72,21 +73,7 @@ class SimulationEditor : public editor_test::Editor_test {
   }
 
   // One entry per start of the stand-in: the working folder, then argv from argv[0] on.
-  std::vector<std::vector<std::string>> starts() const
-  {
-    std::vector<std::vector<std::string>> lines;
-    if (!fs::exists(tree.path("standin.log"))) return lines;
-    std::istringstream text(tree.read("standin.log"));
-    for (std::string line; std::getline(text, line);) {
-      std::vector<std::string> fields;
-      std::size_t from = 0;
-      for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
-        fields.push_back(line.substr(from, tab - from));
-      fields.push_back(line.substr(from));
-      lines.push_back(fields);
-    }
-    return lines;
-  }
+  std::vector<std::vector<std::string>> starts() const { return standin_starts(tree); }
   std::vector<std::string> viewed() const
   {
     std::vector<std::string> paths;
