@@ -21,6 +21,7 @@
 #include "platform/gui/text.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/ui.h"
+#include "watershed/source/wizard/watershed_wizard.h"
 #include "wren/file_sys/file_name.h"
 
 namespace agdesk {
@@ -170,6 +171,7 @@ void Main_frame::connect_app_commands()
       {cmd::watershed_manual, [](agApp& a) { a.Cm_watershed_manual(); }},
   };
   for (const auto& [id, run] : commands) set_command(id, [this, run = run] { run(app); });
+  set_command(cmd::watershed_wizard, [this] { start_watershed_wizard(this, app); });
 }
 
 void Main_frame::build_menu()

@@ -101,13 +101,14 @@ TEST_F(FrameCommands, TheRunParameterAndHelpMenusAreEnabledWhereTheApplicationAn
                  cmd::define_report_format, cmd::nimbrel, cmd::arcag_cooperator, cmd::open_simulation,
                  cmd::open_rotation, cmd::open_fixed_management, cmd::open_relative_management,
                  cmd::open_soil, cmd::open_crop, cmd::open_location, cmd::open_batch, cmd::sample_tutorial,
-                 cmd::agrotope_manual, cmd::nimbrel_manual, cmd::arcag_manual, cmd::watershed_manual})
+                 cmd::agrotope_manual, cmd::nimbrel_manual, cmd::arcag_manual, cmd::watershed_manual,
+                 cmd::watershed_wizard})
     EXPECT_TRUE(menu_enabled(id)) << id;
   frame->refresh_commands();
   EXPECT_TRUE(frame->tool_bar(1)->GetToolEnabled(cmd::open_location));
   EXPECT_TRUE(frame->tool_bar(0)->GetToolEnabled(cmd::open_output_folder));
   // Commands the application has no handler for stay disabled.
-  for (int id : {cmd::select_graph_variables, cmd::edit_batch_file, cmd::batch_run, cmd::watershed_wizard})
+  for (int id : {cmd::select_graph_variables, cmd::edit_batch_file, cmd::batch_run})
     EXPECT_FALSE(menu_enabled(id)) << id;
 
   // A Help pick reaches the viewer with the page in the suite folder.

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Takes pictures of the watershed wizard's introduction and pages under a virtual display,
+# so that a person can look at them:
+#
+#   bash tools/wizard_shots/screenshot.sh [build folder] [output folder]
+#
+# wizard_intro.png: the introduction; wizard_step1.png to wizard_step8.png: the wizard on
+# each of its pages.
+#
+# Defaults: build/ and build/screenshots/. Needs xvfb-run (package xvfb) and import (package
+# imagemagick); openbox, when it is installed, manages the windows. The suite folder is a
+# scratch copy with the build's phrase file.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="$(cd "${1:-$root/build}" && pwd)"
+out="${2:-$build/screenshots}"
+tool="$build/tools/wizard_shots/wizard_shot"
+[ -x "$tool" ] || { echo "screenshot.sh: $tool is not built" >&2; exit 1; }
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/suite/agrotope"
+cp "$build/suite/agrotope/lexicon_ag.lng" "$work/suite/agrotope/"
+# Under a window manager, when there is one, dialogs stack over the frame as on a desktop.
+# The tool names each picture with its window's place; import copies that part of the
+# screen while the tool waits.
+cat > "$work/run.sh" <<'INNER'
+#!/usr/bin/env bash
+set -euo pipefail
+wm=""
+if command -v openbox > /dev/null; then
+  openbox > /dev/null 2>&1 &
+  wm=$!
+  sleep 1
+fi
+"$@" | while read -r word png x y w h; do
+  [ "$word" = shot ] || continue
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$png"
+  echo "$png"
+done
+status=${PIPESTATUS[0]}
+[ -z "$wm" ] || kill "$wm"
+exit "$status"
+INNER
+# Scroll bars drawn, not overlaid, so that a form larger than its tab shows that it scrolls.
+AGROTOPE_HOME="$work/suite" NO_AT_BRIDGE=1 GTK_OVERLAY_SCROLLING=0 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/run.sh" "$tool" "$out"
