@@ -418,18 +418,18 @@ watershed_wizard_dialog* start_watershed_wizard(wxWindow* main_window, agApp& ap
     if (intro.execute() != 1) return nullptr;
   }
   auto* wizard = new watershed_wizard_dialog(main_window, watershed_wizard_templates(), app);
-  // The wizard goes once it is closed, or once its window went with the main window; the
-  // object is deleted after the event that ended it, and only once.
-  auto going = std::make_shared<bool>(false);
-  auto go = [wizard, going] {
-    if (*going) return;
-    *going = true;
-    wxTheApp->CallAfter([wizard] { delete wizard; });
+  // The wizard goes after the event that closed it, or at once when the main window goes
+  // first, while the wizard's windows still stand; once either way.
+  auto gone = std::make_shared<bool>(false);
+  auto go = [wizard, gone] {
+    if (*gone) return;
+    *gone = true;
+    delete wizard;
   };
-  wizard->on_closed = [go](int) { go(); };
-  if (wxDialog* window = wizard->dialog_window())
-    window->Bind(wxEVT_DESTROY, [go, window](wxWindowDestroyEvent& event) {
-      if (event.GetEventObject() == window) go();
+  wizard->on_closed = [go](int) { wxTheApp->CallAfter(go); };
+  if (main_window)
+    main_window->Bind(wxEVT_DESTROY, [go, main_window](wxWindowDestroyEvent& event) {
+      if (event.GetEventObject() == main_window) go();
       event.Skip();
     });
   wizard->create();

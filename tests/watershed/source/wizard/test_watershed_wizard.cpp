@@ -64,8 +64,10 @@ class WatershedWizard : public ::testing::Test {
   {
     wizard.reset();
     JIV_help_paths.reset();
-    frame->documents().discard_all();
-    frame->Destroy();
+    if (frame) {
+      frame->documents().discard_all();
+      frame->Destroy();
+    }
     gui_test::settle();
   }
 
@@ -124,6 +126,21 @@ TEST_F(WatershedWizard, TheIntroductionDecidesWhetherTheWizardOpens)
   wxWeakRef<wxDialog> window(open[0]);
   press(*open[0], 2);
   EXPECT_TRUE(gui_test::wait_for([&] { return !window; }));
+}
+
+TEST_F(WatershedWizard, AWizardLeftOpenGoesWithTheMainWindow)
+{
+  gui_test::Playing_user user([&](wxDialog& dialog) {
+    press(dialog, 1);
+    return static_cast<int>(wxID_OK);
+  });
+  frame->run_command(agdesk::cmd::watershed_wizard);
+  ASSERT_EQ(shown_wizards().size(), 1u);
+  wxWeakRef<wxDialog> window(shown_wizards()[0]);
+  frame->Destroy();
+  frame = nullptr;
+  EXPECT_TRUE(gui_test::wait_for([&] { return !window; }));
+  gui_test::settle();
 }
 
 TEST_F(WatershedWizard, BackAndNextShowOnlyWhereTheyLead)
