@@ -78,6 +78,8 @@ class GIS_grid_plotter : public JIV_button {
   // The picture as last drawn, and how many times it was drawn whole.
   const wxImage& picture() const { return picture_; }
   unsigned picture_builds() const { return builds; }
+  // The pixels the last paint copied from the picture.
+  long last_painted_pixels() const { return painted_pixels; }
 
   const WREN::GIS_grid_float_32* get_background_grid() const { return background_grid; }
   const GIS_color_grid* get_color_grid() const { return color_grid.get(); }
@@ -99,5 +101,6 @@ class GIS_grid_plotter : public JIV_button {
   wxImage picture_;
   int square = 0;  // w of the picture
   unsigned builds = 0;
+  long painted_pixels = 0;
   std::vector<wxRect> refreshed;
 };
