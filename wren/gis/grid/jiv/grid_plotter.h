@@ -16,6 +16,12 @@
 // rectangles, and only while the control is shown. A paint copies the parts of the picture
 // the toolkit asks for, so a run of tens of thousands of cells is not spent redrawing the
 // whole grid for every code it sets.
+//
+// A watershed run's progress sink (watershed/source/watershed_report.h) forwards to it:
+// set_grid_size (or assign_grid with the elevation grid, when the caller has it, so that
+// the map shows the elevations), add_color_scheme with the colour as color_of(red, green,
+// blue), and set_progress_color with the code as a number, after which the caller lets
+// the toolkit's waiting events through so that the repaint happens.
 #include <cstdint>
 #include <memory>
 #include <string>
