@@ -1,8 +1,9 @@
-// The watershed editor's progress map: 10,000 progress changes on a 100 × 100 grid (every
-// cell once, one code change each), with the toolkit's waiting events let through after
-// every change as the project dialog does, while the map is shown and while it is hidden
-// on another page. For scale: one whole map drawn cell by cell with the toolkit's
-// rectangles, as a repaint of the whole control per change would cost.
+// The watershed editor's progress map: a progress change on every cell of a 100 × 100 grid
+// (10,000 changes) and of a 181 × 181 grid (32,761), one code change each, with the
+// toolkit's waiting events let through after every change as the project dialog does,
+// while the map is shown (painted when the toolkit will, or at once after every change)
+// and while it is hidden on another page. For scale: one whole map drawn cell by cell with
+// the toolkit's rectangles, as a repaint of the whole control per change would cost.
 //
 // Needs a display: run it under xvfb-run.
 #include <benchmark/benchmark.h>
@@ -13,7 +14,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "platform/gui/dialog_template.h"
 #include "wren/gis/grid/jiv/grid_plotter.h"
@@ -24,8 +24,6 @@ namespace {
 
 using platform::gui::Control_kind;
 using platform::gui::Template_item;
-
-constexpr int size = 100;
 
 // The map and the tabs where the project dialog has them.
 constexpr Template_item items[] = {
@@ -53,10 +51,11 @@ class Bench_form : public JIV_form_dialog {
 };
 
 struct Map {
+  int size;
   WREN::GIS_grid_float_32 grid;
   Bench_form form;
 
-  Map()
+  explicit Map(int cells_a_side) : size(cells_a_side)
   {
     grid.initialize(size, size, 30.f, -9999.f, 0, 0);
     for (int r = 0; r < size; ++r)
@@ -80,13 +79,12 @@ struct Map {
   }
 };
 
-Map* the_map = nullptr;
-
 enum class Shown { no, yes, painted_every_change };
 
 void progress_changes(benchmark::State& state, Shown shown)
 {
-  Map& map = *the_map;
+  Map map(static_cast<int>(state.range(0)));
+  const int size = map.size;
   map.form.show_page(shown == Shown::no ? 1 : 2);
   Map::pump();
   GIS_grid_plotter& plotter = *map.form.plotter;
@@ -106,30 +104,32 @@ void progress_changes(benchmark::State& state, Shown shown)
 }
 
 // Shown, with the toolkit painting when it will (once a frame, for every change since).
-void BM_TenThousandProgressChangesShown(benchmark::State& state)
+void BM_ProgressChangesShown(benchmark::State& state)
 {
   progress_changes(state, Shown::yes);
 }
-BENCHMARK(BM_TenThousandProgressChangesShown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgressChangesShown)->Arg(100)->Arg(181)->Unit(benchmark::kMillisecond);
 
 // Shown, and painted at once after every change, as when each cell's model run takes longer
 // than a frame.
-void BM_TenThousandProgressChangesShownEachPainted(benchmark::State& state)
+void BM_ProgressChangesShownEachPainted(benchmark::State& state)
 {
   progress_changes(state, Shown::painted_every_change);
 }
-BENCHMARK(BM_TenThousandProgressChangesShownEachPainted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgressChangesShownEachPainted)->Arg(100)->Arg(181)->Unit(benchmark::kMillisecond);
 
-void BM_TenThousandProgressChangesHidden(benchmark::State& state)
+void BM_ProgressChangesHidden(benchmark::State& state)
 {
   progress_changes(state, Shown::no);
 }
-BENCHMARK(BM_TenThousandProgressChangesHidden)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgressChangesHidden)->Arg(100)->Arg(181)->Unit(benchmark::kMillisecond);
 
-// The whole 100 × 100 map drawn square by square with the toolkit, in the control's size.
+// The whole map drawn square by square with the toolkit, in the control's size.
 void BM_WholeMapDrawnCellByCell(benchmark::State& state)
 {
-  GIS_grid_plotter& plotter = *the_map->form.plotter;
+  Map map(static_cast<int>(state.range(0)));
+  const int size = map.size;
+  GIS_grid_plotter& plotter = *map.form.plotter;
   const wxSize area = plotter.get_window()->GetClientSize();
   const int w = plotter.cell_size_in(area);
   wxBitmap picture(area.GetWidth(), area.GetHeight(), 24);
@@ -150,7 +150,7 @@ void BM_WholeMapDrawnCellByCell(benchmark::State& state)
       }
   }
 }
-BENCHMARK(BM_WholeMapDrawnCellByCell)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeMapDrawnCellByCell)->Arg(100)->Arg(181)->Unit(benchmark::kMillisecond);
 
 class Bench_app : public wxApp {
  public:
@@ -168,12 +168,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "bench_grid_plotter: cannot open the display; run it under xvfb-run\n");
     return 1;
   }
-  {
-    auto map = std::make_unique<Map>();
-    the_map = map.get();
-    benchmark::RunSpecifiedBenchmarks();
-    the_map = nullptr;
-  }
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   wxTheApp->OnExit();
   wxEntryCleanup();
