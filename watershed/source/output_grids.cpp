@@ -110,8 +110,11 @@ void write_table_layers(const Visualize_inputs& inputs, const std::string& table
   for (size_t f = 0; f < fields.size(); ++f) {
     const std::string& name = fields[f];
     const std::string layer = in_project(inputs.project_folder, folder + "/" + name);
-    const int channel =
-        CellLayerCreate(layer, grid_write_only, grid_row_io, elevation.cell_type, elevation.cell_size, box);
+    // A name that would lead out of the folder ("..", "a/b") is a layer that cannot be made.
+    const bool plain_name = name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+    const int channel = plain_name ? CellLayerCreate(layer, grid_write_only, grid_row_io, elevation.cell_type,
+                                                     elevation.cell_size, box)
+                                   : -1;
     if (channel < 0) {
       inputs.status.status_line("Could not open variable grid:" + name);
       inputs.prompter.show_message(platform::ui::Icon::none, name,

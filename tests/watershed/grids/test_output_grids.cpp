@@ -252,6 +252,29 @@ TEST(OutputGrids, LayerThatCannotBeCreatedSkipsTheRestOfItsTable)
   EXPECT_EQ(project.read_layer("annual/RUNOFF"), Project::expected_layer({{1, 4}}));
 }
 
+TEST(OutputGrids, BadTablesAndLinksHarmNothingOutsideTheOutputFolders)
+{
+  Project project;
+  write_layer(project.at("elevation"), elevations);
+  // A field name that leads out of "harvest" makes no layer anywhere.
+  write_table(project.at("hbasin.DBF"), "cell_ID", {"ESC", "YIELD"}, {{1, {1, 2}}});
+  rename_field(project.at("hbasin.DBF"), "ESC", "../ESC");
+  // A damaged annual table, and "annual" a link to a folder of the user's.
+  project.write("My watershed/ybasin.DBF", "not a table");
+  project.write("elsewhere/precious.txt", "kept");
+  fs::create_directory_symlink(project.path("elsewhere"), project.at("annual"));
+
+  EXPECT_EQ(project.run(), done_text);
+  ASSERT_EQ(project.report.lines.size(), 3u);
+  EXPECT_EQ(project.report.lines[1], "Could not open variable grid:../ESC");
+  EXPECT_NE(project.report.lines[2].find("ybasin.dbf"), std::string::npos) << project.report.lines[2];
+  EXPECT_EQ(project.ui.prompter.texts(),
+            std::vector<std::string>{"Could not open variable grid. Grid already exists?"});
+  EXPECT_FALSE(fs::exists(project.at("ESC")));
+  EXPECT_TRUE(project.names("My watershed/harvest").empty());
+  EXPECT_EQ(project.read("elsewhere/precious.txt"), "kept");
+}
+
 TEST(CellIndexedFile, FindsTheFirstLiveRecordOfACell)
 {
   Temp_tree tree;
