@@ -21,6 +21,8 @@
 
 #include "agrotope/cpp/arcag_coop.h"
 #include "watershed/source/cell.h"
+#include "watershed/source/channel_segment.h"
+#include "watershed/source/grid_file_names.h"
 #include "watershed/source/routing.h"
 #include "wren/file_sys/file_name.h"
 #include "wren/gis/grid/elevation.h"
@@ -78,6 +80,8 @@ class watershed : public ArcAG_cooperator_simulation {
   // the position holds no cell. (adj_row, adj_col) start at (row, col) and are stepped.
   cell* get_adjacent_cell(std::int16_t row, std::int16_t col, compass_direction direction,
                           std::int16_t& adj_row, std::int16_t& adj_col);
+  // The first segment of the channel list, from the head, with the channel number.
+  channel_segment* lookup_channel_segment(std::int16_t ID) { return ::lookup_channel_segment(channels, ID); }
   float get_lowest_elevation() const { return lowest_elevation_in_wshed; }
 
   // Reads the project file, loads the elevation and theme grids and makes one cell per
@@ -99,15 +103,15 @@ class watershed : public ArcAG_cooperator_simulation {
   Routing_settings routing_settings() const { return {lowest_elevation_in_wshed, no_channel_data_value}; }
 
   WREN::File_name simulation_model_filename;
-  WREN::File_name elevation_grid_filename;
-  WREN::File_name aspect_grid_filename;
-  WREN::File_name slope_grid_filename;
-  WREN::File_name watershed_grid_filename;
-  WREN::File_name combsim_grid_filename;
-  WREN::File_name channel_grid_filename;
-  WREN::File_name distinguished_grid_filename;
+  DEM_ASC_ADF_FLT_filename elevation_grid_filename{"elevation.flt"};
+  ASC_ADF_FLT_filename aspect_grid_filename;
+  ASC_ADF_FLT_filename slope_grid_filename;
+  ASC_ADF_FLT_filename watershed_grid_filename;
+  ASC_ADF_FLT_filename combsim_grid_filename;
+  ASC_ADF_FLT_filename channel_grid_filename;
+  ASC_ADF_FLT_filename distinguished_grid_filename;
   // Horizons 1 to 12; entry 0 is never bound to the file.
-  std::array<WREN::File_name, horizon_count> horizon_thickness_grid_filenames;
+  std::array<ASC_ADF_FLT_filename, horizon_count> horizon_thickness_grid_filenames;
   bool subsurface_flow = false;
   float constant_slope = 0.0f;
   float constant_aspect = 0.0f;
@@ -127,6 +131,8 @@ class watershed : public ArcAG_cooperator_simulation {
   double total_outlet_runoff_m = 0.0;
   std::set<std::pair<int, int>> kept_cells;
   std::vector<std::int16_t> channel_order;
+  // One segment per channel number, in the order of channel_numbers().
+  std::vector<channel_segment> channels;
 
  protected:
   std::uint16_t rows = 0;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/os/path_map.h"
+#include "watershed/source/output_grids.h"
 #include "watershed/source/watershed.h"
 #include "watershed/source/watershed_report.h"
 #include "wren/format/vv_file.h"
@@ -55,6 +56,11 @@ std::unique_ptr<WREN::GIS_grid_float_32> watershed::read_existing_grid_raster(
   const std::string path = resolve(stored_name.get());
   if (stored_name.empty() || !platform::path_exists(path)) return nullptr;
   const std::string ext = lower_extension(stored_name);
+  if (ext == "adf") {
+    // A GRID layer is picked through a file inside the layer's folder.
+    status.status_line("Loading ArcView grid:" + stored_name.get());
+    return load_ArcView_grid(WREN::File_name(path).get_path(true));
+  }
   if (ext != "asc" && ext != "flt") return nullptr;
   status.status_line("Loading ArcView raster:" + stored_name.get());
   WREN::ArcView_raster_file raster{WREN::File_name(path)};
@@ -170,6 +176,7 @@ Watershed_initialization watershed::initialize(Watershed_status_lines& status)
 
   cells = Cell_grid(rows, cols);
   channel_order.clear();
+  channels.clear();
   int16_t high_channel_ID = 0;
   uint32_t unique_cell_ID = 1;
   for (int row = 0; row < rows; ++row)
@@ -216,5 +223,7 @@ Watershed_initialization watershed::initialize(Watershed_status_lines& status)
   for (int number = 1; number <= high_channel_ID; ++number)
     if (std::find(channel_order.begin(), channel_order.end(), number) == channel_order.end())
       channel_order.push_back(static_cast<int16_t>(number));
+  channels.clear();
+  for (int16_t number : channel_order) channels.emplace_back(number);
   return Watershed_initialization::ready;
 }

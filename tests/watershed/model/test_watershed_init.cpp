@@ -143,6 +143,9 @@ TEST_F(WatershedInit, ChannelNumbersMetAsTwoAndFiveGiveSegmentsTwoFiveOneThreeFo
   key("channel=grids\\chan.asc");
   auto record = initialised();
   EXPECT_EQ(record->channel_numbers(), (std::vector<int16_t>{2, 5, 1, 3, 4}));
+  std::vector<int16_t> segments;
+  for (const channel_segment& segment : record->channels) segments.push_back(segment.get_I_D());
+  EXPECT_EQ(segments, record->channel_numbers());
 }
 
 TEST_F(WatershedInit, AspectsTurnRoundAndNoDataGivesNoReceivers)

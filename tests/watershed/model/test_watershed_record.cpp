@@ -142,3 +142,16 @@ TEST_F(WatershedGrid, StepsChangeTheCoordinatesEvenWhenTheyLeaveTheGrid)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WatershedRecord, ChannelLookupFindsTheSegmentNearerTheHead)
+{
+  watershed record;
+  record.channels = {channel_segment(3), channel_segment(7), channel_segment(3)};
+  EXPECT_EQ(record.lookup_channel_segment(3), &record.channels[0]);
+  EXPECT_EQ(record.lookup_channel_segment(7), &record.channels[1]);
+  EXPECT_EQ(record.lookup_channel_segment(4), nullptr);
+}
+
+}  // namespace
