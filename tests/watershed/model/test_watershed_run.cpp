@@ -9,6 +9,7 @@
 
 #include "platform/ui/console_ui.h"
 #include "platform/ui/fake_ui.h"
+#include "tests/support/captured_run.h"
 #include "tests/watershed/model/basin_fixture.h"
 #include "tests/watershed/water/water_fixture.h"
 #include "watershed/source/output_grids.h"
@@ -195,6 +196,29 @@ TEST_F(WatershedRun, TooManyCellsAreRefusedBeforeAnyModelRuns)
   EXPECT_TRUE(has_line("Too many cells: 40000 (limit 32767)"));
   EXPECT_FALSE(std::filesystem::exists(tree.path("standin.log")));
   EXPECT_FALSE(std::filesystem::exists(basin.folder + "/sim_run/results.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// The console program on the same project, as the main job script runs it.
+TEST_F(WatershedRun, TheConsoleProgramPrintsTheStatusLinesTheClosingMessageAndTheBalance)
+{
+  const Program_output ran = run_captured({AGRO_WATERSHED_RUN, "my project/basin.aag"}, tree.path(""));
+  ASSERT_TRUE(ran.started);
+  EXPECT_EQ(ran.exit_status, 0) << ran.err;
+  for (const char* said :
+       {"Generating cells (rows=4 cols=4)\n", "Output grids will be found in harvest and annual",
+        "sim_run/results.txt):\n", "- Outlet output       (m):0.009\n", "Total cell count:14\n"})
+    EXPECT_NE(ran.out.find(said), std::string::npos) << said << "\n" << ran.out;
+  EXPECT_EQ(read("sim_run/results.txt"), golden("results.txt"));
+
+  const Program_output wrong = run_captured({AGRO_WATERSHED_RUN}, tree.path(""));
+  EXPECT_EQ(wrong.exit_status, 2);
+  const Program_output missing = run_captured({AGRO_WATERSHED_RUN, "none.aag"}, tree.path(""));
+  EXPECT_EQ(missing.exit_status, 1);
+  EXPECT_NE(missing.err.find("none.aag"), std::string::npos) << missing.err;
 }
 
 }  // namespace
