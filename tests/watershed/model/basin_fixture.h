@@ -39,8 +39,8 @@ inline const std::vector<std::vector<float>> elevations = {
 inline std::string text_raster(const std::vector<std::vector<double>>& rows)
 {
   std::ostringstream text;
-  text << "ncols 4\r\nnrows 4\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize " << cell_width
-       << "\r\nNODATA_value -9999\r\n";
+  text << "ncols " << rows.front().size() << "\r\nnrows " << rows.size()
+       << "\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize " << cell_width << "\r\nNODATA_value -9999\r\n";
   for (const auto& row : rows) {
     for (double v : row) text << v << ' ';
     text << "\r\n";

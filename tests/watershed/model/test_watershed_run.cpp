@@ -222,3 +222,36 @@ TEST_F(WatershedRun, TheConsoleProgramPrintsTheStatusLinesTheClosingMessageAndTh
 }
 
 }  // namespace
+
+namespace {
+
+// The 2 x 3 grid with cells at (0,0), (0,2) and (1,1), on channels 1 and 3, whose models
+// leave no output: the constant precipitation, and the channel lines 1, 3 and 2.
+TEST_F(WatershedRun, ChannelsMetAsOneAndThreeGiveLinesOneThreeTwoAndPendingShowsTheCells)
+{
+  tree.write("my project/small.asc", basin_test::text_raster({{5, 0, 4}, {0, 3, 0}}));
+  tree.write("my project/chan.asc", basin_test::text_raster({{1, 0, 3}, {0, 0, 0}}));
+  tree.write("my project/0.SIM", "kept");
+  watershed record{WREN::File_name(basin.project)};
+  WREN::VV_file file(basin.project);
+  ASSERT_TRUE(file.get(record));
+  record.elevation_grid_filename.set(std::string("small.asc"));
+  record.channel_grid_filename.set(std::string("chan.asc"));
+  record.watershed_grid_filename.set(std::string(optional_theme_grid_text));
+  record.aspect_grid_filename.set(std::string(optional_theme_grid_text));
+  ASSERT_TRUE(file.set(record));
+  Scoped_env no_output{"AGRUN_NO_OUTPUT", "1"};
+  const Watershed_run_outcome outcome = run();
+  ASSERT_TRUE(outcome.finished);
+  EXPECT_EQ(read("pending.txt"), "  00  0\r\n0  00\r\n");
+  EXPECT_EQ(
+      read("sim_run/results.txt"),
+      "Cells with runoff = 0\r\n1 \r\n3 \r\n2 \r\n+ total precip        (m):2.3907\r\n"
+      "- total pending runon (m):0\r\n- total boundary loss (m):0\r\n- Channels output     (m):0\r\n"
+      "- Outlet output       (m):0\r\nBalance=2.3907\r\nCell count outlets:0\r\nTotal cell count:3\r\n");
+  EXPECT_EQ(outcome.failed_cells, (std::vector<uint32_t>{1, 2, 3}));
+  // Nothing of the boundary or null cell is deleted.
+  EXPECT_EQ(read("0.SIM"), "kept");
+}
+
+}  // namespace
