@@ -255,3 +255,22 @@ TEST_F(WatershedRun, ChannelsMetAsOneAndThreeGiveLinesOneThreeTwoAndPendingShows
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WatershedRun, AnElevationLayerPickedThroughAnAdfFileIsReadAsALayer)
+{
+  tree.write("my project/elev/hdr.adf", "");
+  watershed record{WREN::File_name(basin.project)};
+  WREN::VV_file file(basin.project);
+  ASSERT_TRUE(file.get(record));
+  record.elevation_grid_filename.set(std::string("elev\\hdr.adf"));
+  ASSERT_TRUE(file.set(record));
+  watershed again{WREN::File_name(basin.project)};
+  ASSERT_EQ(again.initialize(report), Watershed_initialization::ready);
+  EXPECT_TRUE(has_line("Loading ArcView grid:elev\\hdr.adf"));
+  EXPECT_EQ(again.cells_remaining_to_process, 14u);
+  EXPECT_EQ(again.get_cell_at(1, 1, false)->get_elevation(), 6.0f);  // the pit raised
+}
+
+}  // namespace
