@@ -1,0 +1,251 @@
+// Initialisation of a watershed run: grids become cells, channels and keep flags, with the
+// sound forms of no-data, out-of-range numbers, odd aspects, mismatched theme grids and
+// watersheds too large for 16-bit cell numbers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_tree.h"
+#include "watershed/source/watershed.h"
+#include "watershed/source/watershed_report.h"
+
+namespace {
+
+// An ESRI text raster of the rows given (cell size 10, no-data -9999 unless told).
+std::string raster(const std::vector<std::vector<double>>& values, double no_data = -9999, double size = 10)
+{
+  std::ostringstream text;
+  text << "ncols " << values.front().size() << "\r\nnrows " << values.size()
+       << "\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize " << size << "\r\nNODATA_value " << no_data << "\r\n";
+  for (const auto& row : values) {
+    for (double v : row) text << v << ' ';
+    text << "\r\n";
+  }
+  return text.str();
+}
+
+const std::vector<std::vector<double>> tilted = {
+    {40, 39, 38, 37}, {30, 29, 28, 27}, {20, 19, 18, 17}, {10, 9, 8, 7}};
+
+class WatershedInit : public ::testing::Test {
+ protected:
+  Temp_tree tree;
+  Recording_watershed_report report;
+  std::string project_text = "[watershed_grids]\r\nelevation=grids\\elev.asc\r\n";
+
+  void grid(const std::string& name, const std::string& text) { tree.write("my basin/grids/" + name, text); }
+  void key(const std::string& line) { project_text += line + "\r\n"; }
+  std::unique_ptr<watershed> initialised(Watershed_initialization expected = Watershed_initialization::ready)
+  {
+    tree.write("my basin/basin.aag", project_text);
+    auto record = std::make_unique<watershed>(WREN::File_name(tree.path("my basin/basin.aag")));
+    EXPECT_EQ(record->initialize(report), expected);
+    return record;
+  }
+  static std::vector<uint32_t> IDs(watershed& record)
+  {
+    std::vector<uint32_t> out;
+    for (int row = 0; row < record.get_rows(); ++row)
+      for (int col = 0; col < record.get_cols(); ++col) {
+        const cell* c = record.get_cell_at(static_cast<int16_t>(row), static_cast<int16_t>(col), false);
+        out.push_back(c ? c->get_I_D() : 0);
+      }
+    return out;
+  }
+};
+
+TEST_F(WatershedInit, ATextElevationGridAloneReportsEachStepAndMakesACellPerPosition)
+{
+  grid("elev.asc", raster(tilted));
+  auto record = initialised();
+  EXPECT_EQ(report.lines, (std::vector<std::string>{"Loading elevation grid:grids\\elev.asc",
+                                                    "Loading ArcView raster:grids\\elev.asc",
+                                                    "Removing any unexpected sinks.grids\\elev.asc",
+                                                    "Performing elevation analysis for slope and/or aspect.",
+                                                    "Generating cells (rows=4 cols=4)"}));
+  EXPECT_EQ(record->get_rows(), 4);
+  EXPECT_EQ(record->get_cell_size(), 10.0f);
+  EXPECT_EQ(record->cells_remaining_to_process, 16u);
+  EXPECT_EQ(record->lowest_elevation_in_wshed, 7.0f);
+  EXPECT_EQ(record->highest_elevation_in_wshed, 40.0f);
+  EXPECT_EQ(IDs(*record), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+  // The estimated aspect of a plane falling south-east.
+  const cell* c = record->get_cell_at(1, 1, false);
+  EXPECT_GT(c->get_aspect(), 90.0f);
+  EXPECT_LT(c->get_aspect(), 180.0f);
+  EXPECT_TRUE(std::isnan(c->get_horizon_thicknesses()[1]));
+}
+
+TEST_F(WatershedInit, NoDataZeroAndTheMaskLeavePositionsWithoutCells)
+{
+  grid("elev.asc", raster({{0, 5, 6}, {-9999, 7, 8}, {9, 10, 11}}));
+  grid("mask.asc", raster({{1, 0, 0.5}, {1, 1, -1}, {1, -9999, 1}}));
+  key("watershed=grids\\mask.asc");
+  auto record = initialised();
+  EXPECT_EQ(IDs(*record), (std::vector<uint32_t>{0, 0, 1, 0, 2, 0, 3, 0, 4}));
+  EXPECT_EQ(record->lowest_elevation_in_wshed, 6.0f);
+}
+
+TEST_F(WatershedInit, AllZeroElevationsGiveNoCellsAndKeepTheExtremes)
+{
+  grid("elev.asc", raster({{0, 0}, {0, 0}}));
+  auto record = initialised();
+  EXPECT_EQ(record->cells_remaining_to_process, 0u);
+  EXPECT_EQ(record->lowest_elevation_in_wshed, 999999.0f);
+  EXPECT_EQ(record->highest_elevation_in_wshed, -999999.0f);
+}
+
+TEST_F(WatershedInit, ChannelsPolygonsAndDistinguishedNumbersAreSixteenBitAndClamped)
+{
+  grid("elev.asc", raster(tilted));
+  grid("chan.asc", raster({{0, 2, 2.9, 5}, {-9999, 0, -3, 1e9}, {0, 0, 0, 0}, {0, 0, 0, 0}}));
+  grid("comb.asc", raster({{-3.7, 7.9, 1e12, -9999}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}));
+  grid("dist.asc", raster({{-9999, 4, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}));
+  key("channel=grids\\chan.asc");
+  key("combsim=grids\\comb.asc");
+  key("distinguished=grids\\dist.asc");
+  auto record = initialised();
+  EXPECT_EQ(record->no_channel_data_value, -9999);
+  struct Case {
+    int16_t row, col;
+    int16_t channel, polygon, distinguished;
+    bool has_channel;
+  };
+  for (const Case& c : std::initializer_list<Case>{{0, 0, 0, 0, 0, false},
+                                                   {0, 1, 2, 7, 4, true},
+                                                   {0, 2, 2, 32767, 0, true},
+                                                   {0, 3, 5, 0, 0, true},
+                                                   {1, 0, -9999, 1, 0, false},
+                                                   {1, 2, -3, 1, 0, false},
+                                                   {1, 3, 32767, 1, 0, true}}) {
+    const cell* found = record->get_cell_at(c.row, c.col, false);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->get_channel_ID(), c.channel) << c.row << "," << c.col;
+    EXPECT_EQ(found->get_simulation_polygon_ID(), c.polygon) << c.row << "," << c.col;
+    EXPECT_EQ(found->get_distinguished_ID(), c.distinguished) << c.row << "," << c.col;
+    EXPECT_EQ(found->has_channel(record->no_channel_data_value), c.has_channel) << c.row << "," << c.col;
+  }
+  // First met 2, 5, 32767, then every missing number up to the highest.
+  const auto& order = record->channel_numbers();
+  ASSERT_EQ(order.size(), 32767u);
+  EXPECT_EQ(std::vector<int16_t>(order.begin(), order.begin() + 6),
+            (std::vector<int16_t>{2, 5, 32767, 1, 3, 4}));
+  EXPECT_EQ(order.back(), 32766);
+}
+
+TEST_F(WatershedInit, ChannelNumbersMetAsTwoAndFiveGiveSegmentsTwoFiveOneThreeFour)
+{
+  grid("elev.asc", raster({{9, 8}, {7, 6}}));
+  grid("chan.asc", raster({{2, 0}, {5, 2}}));
+  key("channel=grids\\chan.asc");
+  auto record = initialised();
+  EXPECT_EQ(record->channel_numbers(), (std::vector<int16_t>{2, 5, 1, 3, 4}));
+  std::vector<int16_t> segments;
+  for (const channel_segment& segment : record->channels) segments.push_back(segment.get_I_D());
+  EXPECT_EQ(segments, record->channel_numbers());
+}
+
+TEST_F(WatershedInit, AspectsTurnRoundAndNoDataGivesNoReceivers)
+{
+  grid("elev.asc", raster({{9, 8, 7}}));
+  grid("aspect.asc", raster({{500, -9999, 360}}));
+  grid("slope.asc", raster({{3, -9999, 4}}));
+  key("aspect=grids\\aspect.asc");
+  key("slope=grids\\slope.asc");
+  auto record = initialised();
+  // Both grids given: nothing is estimated.
+  EXPECT_EQ(std::count(report.lines.begin(), report.lines.end(),
+                       "Performing elevation analysis for slope and/or aspect."),
+            0);
+  const cell* turned = record->get_cell_at(0, 0, false);
+  EXPECT_EQ(turned->get_aspect(), 140.0f);
+  EXPECT_EQ(turned->get_receivers().direction[0], receivers_from_aspect(140.0f).direction[0]);
+  EXPECT_EQ(turned->get_slope(), 3.0f);
+  const cell* none = record->get_cell_at(0, 1, false);
+  EXPECT_LT(none->get_aspect(), 0.0f);
+  EXPECT_EQ(none->get_receivers().direction[0], NO_DIRECTION);
+  EXPECT_EQ(none->get_receivers().direction[1], NO_DIRECTION);
+  EXPECT_EQ(none->get_slope(), 0.0f);
+  EXPECT_EQ(record->get_cell_at(0, 2, false)->get_aspect(), 0.0f);
+}
+
+TEST_F(WatershedInit, OnlyLoadedHorizonsWithDataOverrideTheTemplate)
+{
+  grid("elev.asc", raster({{9, 8}}));
+  grid("h1.asc", raster({{0.1, 0.2}}));
+  grid("h2.asc", raster({{-9999, 0.3}}));
+  key("1=grids\\h1.asc");
+  key("2=grids\\h2.asc");
+  key("3=grids\\missing.asc");
+  auto record = initialised();
+  const auto& first = record->get_cell_at(0, 0, false)->get_horizon_thicknesses();
+  const auto& second = record->get_cell_at(0, 1, false)->get_horizon_thicknesses();
+  EXPECT_FLOAT_EQ(first[1], 0.1f);
+  EXPECT_TRUE(std::isnan(first[2]));
+  EXPECT_FLOAT_EQ(second[2], 0.3f);
+  for (int horizon : {0, 3, 4, 12}) EXPECT_TRUE(std::isnan(second[horizon])) << horizon;
+}
+
+TEST_F(WatershedInit, KeepFileListsRowThenColumn)
+{
+  grid("elev.asc", raster(tilted));
+  tree.write("my basin/keep.txt", "3 2\r\n0 1 x 2 2");
+  auto record = initialised();
+  EXPECT_TRUE(record->keeps_all_outputs(3, 2));
+  EXPECT_TRUE(record->keeps_all_outputs(0, 1));
+  EXPECT_FALSE(record->keeps_all_outputs(2, 3));
+  EXPECT_FALSE(record->keeps_all_outputs(2, 2));
+}
+
+TEST_F(WatershedInit, AThemeGridOfAnotherSizeIsNamedAndLeftOut)
+{
+  grid("elev.asc", raster(tilted));
+  grid("mask.asc", raster({{0, 0}, {0, 0}}));
+  grid("chan.asc", raster(tilted, -9999, 30));
+  key("watershed=grids\\mask.asc");
+  key("channel=grids\\chan.asc");
+  auto record = initialised();
+  for (const char* name : {"grids\\mask.asc", "grids\\chan.asc"})
+    EXPECT_NE(
+        std::find(
+            report.lines.begin(), report.lines.end(),
+            std::string("Not used, its rows, columns or cell size differ from the elevation grid's:") + name),
+        report.lines.end())
+        << name;
+  EXPECT_EQ(record->cells_remaining_to_process, 16u);
+  EXPECT_TRUE(record->channel_numbers().empty());
+}
+
+TEST_F(WatershedInit, AnElevationGridThatCannotBeLoadedLeavesNoCells)
+{
+  for (const std::string& text : {std::string(), std::string("ncols x\r\n")}) {
+    report.lines.clear();
+    if (!text.empty()) grid("elev.asc", text);
+    auto record = initialised(Watershed_initialization::no_elevation_grid);
+    EXPECT_EQ(report.lines.back(), "Unable to load grid.");
+    EXPECT_EQ(record->get_rows(), 0);
+    EXPECT_EQ(record->cells_remaining_to_process, 0u);
+  }
+  EXPECT_NE(std::find(report.lines.begin(), report.lines.end(), "load failed:grids\\elev.asc"),
+            report.lines.end());
+}
+
+TEST_F(WatershedInit, MoreCellsThanSixteenBitNumbersHoldAreRefused)
+{
+  std::string text =
+      "ncols 200\r\nnrows 200\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 1\r\nNODATA_value -9999\r\n";
+  for (int row = 0; row < 200; ++row) {
+    for (int col = 0; col < 200; ++col) text += "5 ";
+    text += "\r\n";
+  }
+  grid("elev.asc", text);
+  auto record = initialised(Watershed_initialization::too_many_cells);
+  EXPECT_EQ(report.lines.back(), "Too many cells: 40000 (limit 32767)");
+  EXPECT_EQ(record->get_cell_at(0, 0, false), nullptr);
+  EXPECT_EQ(record->cells_remaining_to_process, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#pragma once
+// The watershed's grid layers: a GRID layer read into a float grid (the project's theme
+// grids), and the output layers made after a run from the cooperator's tally tables, one
+// float layer per tallied field in the folders "harvest" and "annual" of the project, on the
+// grid window of the project's elevation layer.
+//
+// Every path is made from the project folder; the working folder is never used or changed.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "wren/format/dbase.h"
+#include "wren/gis/grid/gis_grid.h"
+
+class Watershed_status_lines;
+namespace platform::ui {
+class Prompter;
+}
+
+// A table with one record per cell (the cooperator's tally tables), whose records are found
+// by cell number through an index of its key field built once when the table is opened:
+// records added later are not found.
+class cell_indexed_file : public WREN::dBase_file {
+ public:
+  // Opens an existing table (a table that does not exist has no fields and no records) and
+  // builds the index. The key field is the last field, in descriptor order, whose name
+  // holds "_ID" in any letter case; a table without one finds no record. Records marked
+  // deleted are not indexed.
+  explicit cell_indexed_file(const WREN::File_name& name);
+
+  // True when a record holds the cell number in its key field; the first such record then
+  // becomes the current record.
+  bool find_record(uint32_t cell);
+  // The number of the first record holding the cell number; 0 when none does.
+  int32_t record_of(uint32_t cell) const;
+
+  // The key field's name; empty when no field qualifies.
+  const std::string& get_ID_field_name() const { return ID_field_name; }
+  // The number of records the table's header gave when it was opened.
+  uint32_t get_cell_record_count() const { return cell_record_count; }
+
+ protected:
+  std::string ID_field_name;
+  uint32_t cell_record_count = 0;
+  // Cell number → the first record holding it.
+  std::unordered_map<uint32_t, int32_t> cell_record_index;
+};
+
+// True when a field name names a table's key field: it holds "_ID" in any letter case.
+bool is_ID_field_name(const std::string& field_name);
+
+// Reads the GRID layer `layer` (a path with "\" or "/" separators, with or without a
+// trailing one) into a new float grid: the layer's rows and columns, its cell size, the grid
+// layer's missing value as the no-data value, and the lowest and highest values found. None
+// when the layer cannot be opened or read, or has more than 32767 rows or columns.
+std::unique_ptr<WREN::GIS_grid_float_32> load_ArcView_grid(const std::string& layer);
+
+struct Visualize_inputs {
+  // Absolute; the names below are relative to it unless they are absolute themselves.
+  std::string project_folder;
+  // The elevation grid's file name as the project stores it: a file inside the elevation
+  // GRID layer's folder ("elevation\hdr.adf"), so the folder part names the layer.
+  std::string elevation_grid_filename;
+  // The project file; its name without folder and extension names the tally tables
+  // ("h<name>.dbf" and "y<name>.dbf", found in any letter case).
+  std::string project_filename;
+  // The number of the watershed's cell at a grid position, none where the watershed has no
+  // cell (positions outside its grid included). Cell number 0 counts as no cell.
+  std::function<std::optional<uint32_t>(int row, int column)> cell_number_at;
+  Watershed_status_lines& status;
+  // Shows the one message box: a layer that cannot be created.
+  platform::ui::Prompter& prompter;
+};
+
+// Replaces the folders "harvest" and "annual" of the project folder with one layer per
+// field of the harvest and the annual tally table (key fields left out), each on the window
+// of the elevation layer, holding the field's value at every cell that has a record and the
+// missing value everywhere else. Reports on the status lines as it goes. Returns the text
+// that closes the run's final message: where the grids are, or why none were made.
+std::string visualize(const Visualize_inputs& inputs);

@@ -1,0 +1,150 @@
+#pragma once
+// The watershed project record and, during a run, the whole watershed model.
+//
+// A watershed project is a GIS cooperator project (its file is a cooperator project file)
+// with three additions: the simulation model run once per cell, the file names of the
+// theme grids (elevation, slope, aspect, watershed mask, channel, distinguished points,
+// combined simulation polygons and up to 12 soil horizon thicknesses) and the constants.
+// The editor keeps one record for the project dialog; a run builds another from the
+// project file, initialises it into cells (watershed_init.cpp), runs it
+// (watershed_run.cpp) and throws it away.
+//
+// Every relative name the project holds is taken from the project file's folder; nothing
+// here changes the process's working folder.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "agrotope/cpp/arcag_coop.h"
+#include "watershed/source/cell.h"
+#include "watershed/source/channel_segment.h"
+#include "watershed/source/grid_file_names.h"
+#include "watershed/source/routing.h"
+#include "watershed/source/watershed_run.h"
+#include "wren/file_sys/file_name.h"
+#include "wren/gis/grid/elevation.h"
+
+class Watershed_status_lines;
+
+// The texts an unset theme grid and an unset horizon grid are stored with; both name no
+// file, so an unset grid is simply absent when the project is initialised.
+inline constexpr const char* optional_theme_grid_text = "Optional (Not currently selected)";
+inline constexpr const char* optional_horizon_grid_text = "(Optional - Not selected)";
+
+// The key that stores the subsurface-flow flag; a project file without it reads false.
+inline constexpr const char* subsurface_flow_section = "constant";
+inline constexpr const char* subsurface_flow_key = "subsurface_flow";
+
+// Cell numbers reach the cell databases and the simulation builder as signed 16-bit numbers.
+inline constexpr std::uint32_t most_watershed_cells = 32767;
+
+// How initialisation ended. Without an elevation grid the run still writes its report
+// files (with zero totals); a watershed of too many cells is refused before any model runs.
+enum class Watershed_initialization { ready, no_elevation_grid, too_many_cells };
+
+// The theme grids by kind, in the order initialisation loads them.
+enum class Theme_grid { aspect, channel, distinguished, slope, watershed_mask, combsim };
+
+class watershed : public ArcAG_cooperator_simulation {
+ public:
+  // The document form: the editor sets the file name and loads or saves the record.
+  watershed();
+  // The run form on a project file; nothing is read until initialize.
+  explicit watershed(const WREN::File_name& i_parameter_file);
+  ~watershed() override;
+  watershed(const watershed&) = delete;
+  watershed& operator=(const watershed&) = delete;
+
+  // The cooperator's sections and keys, then the simulation model, the theme grids, the
+  // constants and the subsurface-flow flag.
+  void expect_structure() override;
+  // A project file without the subsurface-flow key reads false, whatever the record held.
+  void get_start() override;
+
+  // The raster the cells lie on: the elevation grid's once the project is initialised.
+  std::uint16_t get_rows() const { return rows; }
+  std::uint16_t get_cols() const { return cols; }
+  float get_cell_size() const { return cell_size; }
+
+  // The cell at (row, col), when the position lies inside the borders and holds one;
+  // otherwise the boundary cell when `can_be_boundary`, else none.
+  cell* get_cell_at(std::int16_t row, std::int16_t col, bool can_be_boundary);
+  // Steps the coordinates one position in the direction (they change even when the step
+  // leaves the grid) and tells whether the step stayed inside. NO_DIRECTION and
+  // ALLOCATE_DIRECTIONS leave them and answer true.
+  bool adjacent_cell_coordinates(compass_direction direction, std::int16_t& row, std::int16_t& col) const;
+  // The cell one step away in the direction: none for NO_DIRECTION, off the grid or where
+  // the position holds no cell. (adj_row, adj_col) start at (row, col) and are stepped.
+  cell* get_adjacent_cell(std::int16_t row, std::int16_t col, compass_direction direction,
+                          std::int16_t& adj_row, std::int16_t& adj_col);
+  // The first segment of the channel list, from the head, with the channel number.
+  channel_segment* lookup_channel_segment(std::int16_t ID) { return ::lookup_channel_segment(channels, ID); }
+  float get_lowest_elevation() const { return lowest_elevation_in_wshed; }
+
+  // Reads the project file, loads the elevation and theme grids and makes one cell per
+  // elevation inside the watershed, with the channel list; each step is reported as a
+  // status line. Relative names (and "keep.txt") are taken from the project file's folder.
+  Watershed_initialization initialize(Watershed_status_lines& status);
+  // A ".asc", ".flt" or ".adf" grid the project names (as stored, made absolute here), or
+  // none for a missing file or another kind. A raster whose header cannot be read gives
+  // "load failed:" with the name; one read only in part is used, with a status line.
+  std::unique_ptr<WREN::GIS_grid_float_32> read_existing_grid_raster(const WREN::File_name& stored_name,
+                                                                     Watershed_status_lines& status) const;
+  // Whether the cell at a position was listed in "keep.txt" (kept with all its outputs).
+  bool keeps_all_outputs(int row, int col) const { return kept_cells.count({row, col}) != 0; }
+  // The channel numbers in the order of their segments: as first met in row-major order,
+  // then every missing number from 1 to the highest.
+  const std::vector<std::int16_t>& channel_numbers() const { return channel_order; }
+
+  // The cell loop of an initialised record: every cell simulated after all cells above it
+  // and its runoff routed on, the report files and the water balance (watershed_run.cpp).
+  Watershed_run_outcome run(Watershed_status_lines& status, Watershed_progress& progress,
+                            platform::ui::Event_pump& events);
+
+  // The settings the routing order needs.
+  Routing_settings routing_settings() const { return {lowest_elevation_in_wshed, no_channel_data_value}; }
+
+  WREN::File_name simulation_model_filename;
+  DEM_ASC_ADF_FLT_filename elevation_grid_filename{"elevation.flt"};
+  ASC_ADF_FLT_filename aspect_grid_filename;
+  ASC_ADF_FLT_filename slope_grid_filename;
+  ASC_ADF_FLT_filename watershed_grid_filename;
+  ASC_ADF_FLT_filename combsim_grid_filename;
+  ASC_ADF_FLT_filename channel_grid_filename;
+  ASC_ADF_FLT_filename distinguished_grid_filename;
+  // Horizons 1 to 12; entry 0 is never bound to the file.
+  std::array<ASC_ADF_FLT_filename, horizon_count> horizon_thickness_grid_filenames;
+  bool subsurface_flow = false;
+  float constant_slope = 0.0f;
+  float constant_aspect = 0.0f;
+
+  // Run state, filled by initialize.
+  std::unique_ptr<WREN::GIS_elevation_grid> elevation_grid;
+  Cell_grid cells{0, 0};
+  cell boundary_cell_output_store;
+  std::int32_t E_border = 0;
+  std::int32_t N_border = 0;
+  std::int32_t S_border = 0;
+  std::int32_t W_border = 0;
+  float highest_elevation_in_wshed = -999999.0f;
+  float lowest_elevation_in_wshed = 999999.0f;
+  std::uint32_t cells_remaining_to_process = 0;
+  std::int16_t no_channel_data_value = 0;
+  double total_outlet_runoff_m = 0.0;
+  std::set<std::pair<int, int>> kept_cells;
+  std::vector<std::int16_t> channel_order;
+  // One segment per channel number, in the order of channel_numbers().
+  std::vector<channel_segment> channels;
+
+ protected:
+  std::uint16_t rows = 0;
+  std::uint16_t cols = 0;
+  float cell_size = 0.0f;
+
+ private:
+  void set_defaults();
+};

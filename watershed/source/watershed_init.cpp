@@ -1,0 +1,229 @@
+// Initialisation of a watershed run: the project file, the elevation grid with its pits
+// raised, the theme grids, "keep.txt", slope and aspect estimated where no grid gives them,
+// and one cell per elevation inside the watershed.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <limits>
+
+#include "platform/os/path_map.h"
+#include "watershed/source/output_grids.h"
+#include "watershed/source/watershed.h"
+#include "watershed/source/watershed_report.h"
+#include "wren/format/vv_file.h"
+#include "wren/gis/grid/arcview_raster.h"
+#include "wren/gis/grid/dem.h"
+
+namespace {
+
+std::string lower_extension(const WREN::File_name& name)
+{
+  std::string ext = name.get_ext();
+  if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext;
+}
+
+// Theme grids are read by row and column: one of another size or cell size would put its
+// values on the wrong positions.
+bool same_layout(const WREN::GIS_grid_float_32& grid, const WREN::GIS_grid_float_32& elevation)
+{
+  if (grid.get_rows() != elevation.get_rows() || grid.get_cols() != elevation.get_cols()) return false;
+  const double a = grid.get_cell_size(), b = elevation.get_cell_size();
+  return std::fabs(a - b) <= 1e-6 * std::max(std::fabs(a), std::fabs(b));
+}
+
+// A grid value held to 16 bits; the grid's no-data value gives `if_no_data`.
+int16_t grid_number(const WREN::GIS_grid_float_32& grid, int row, int col, int16_t if_no_data)
+{
+  const float value = grid.get_at(row, col);
+  if (value == grid.get_no_data_value()) return if_no_data;
+  return WREN::clamp_to_int16(value);
+}
+
+bool is_data(const WREN::GIS_grid_float_32& grid, float value)
+{
+  return value == value && value != grid.get_no_data_value();
+}
+
+}  // namespace
+
+std::unique_ptr<WREN::GIS_grid_float_32> watershed::read_existing_grid_raster(
+    const WREN::File_name& stored_name, Watershed_status_lines& status) const
+{
+  const std::string path = resolve(stored_name.get());
+  if (stored_name.empty() || !platform::path_exists(path)) return nullptr;
+  const std::string ext = lower_extension(stored_name);
+  if (ext == "adf") {
+    // A GRID layer is picked through a file inside the layer's folder.
+    status.status_line("Loading ArcView grid:" + stored_name.get());
+    return load_ArcView_grid(WREN::File_name(path).get_path(true));
+  }
+  if (ext != "asc" && ext != "flt") return nullptr;
+  status.status_line("Loading ArcView raster:" + stored_name.get());
+  WREN::ArcView_raster_file raster{WREN::File_name(path)};
+  const bool read = raster.read();
+  if (!raster.has_cells()) {
+    status.status_line("load failed:" + stored_name.get());
+    if (!raster.get_error().empty()) status.status_line(raster.get_error());
+    return nullptr;
+  }
+  // Cells the file did not hold keep the no-data value, so they make no cells.
+  if (!read) status.status_line(raster.get_error());
+  return std::make_unique<WREN::GIS_grid_float_32>(static_cast<const WREN::GIS_grid_float_32&>(raster));
+}
+
+Watershed_initialization watershed::initialize(Watershed_status_lines& status)
+{
+  if (!filename.empty()) {
+    WREN::VV_file project(platform::resolve_path(filename.get()));
+    if (!project.get(*this) && !project.error().empty()) status.status_line(project.error());
+  }
+
+  status.status_line("Loading elevation grid:" + elevation_grid_filename.get());
+  const std::string elevation_path = resolve(elevation_grid_filename.get());
+  if (lower_extension(elevation_grid_filename) == "dem" && platform::path_exists(elevation_path)) {
+    WREN::GIS_digital_elevation_model model{WREN::DEM_filename(elevation_path)};
+    if (model.read())
+      elevation_grid =
+          std::make_unique<WREN::GIS_elevation_grid>(static_cast<const WREN::GIS_grid_int16&>(model));
+    else if (!model.get_error().empty())
+      status.status_line(model.get_error());
+  } else if (auto loaded = read_existing_grid_raster(elevation_grid_filename, status)) {
+    elevation_grid = std::make_unique<WREN::GIS_elevation_grid>(std::move(*loaded));
+  }
+  if (!elevation_grid || !elevation_grid->has_cells()) {
+    elevation_grid.reset();
+    status.status_line("Unable to load grid.");
+    return Watershed_initialization::no_elevation_grid;
+  }
+  elevation_grid->find_extremes();
+  WREN::GIS_elevation_grid& elevation = *elevation_grid;
+
+  rows = elevation.get_rows();
+  cols = elevation.get_cols();
+  cell_size = elevation.get_cell_size();
+  E_border = cols - 1;
+  N_border = 0;
+  S_border = rows - 1;
+  W_border = 0;
+
+  status.status_line("Removing any unexpected sinks." + elevation_grid_filename.get());
+  elevation.remove_sink_cells();
+
+  // A theme grid that does not match the elevation grid is named and left out.
+  auto theme = [&](const WREN::File_name& name) -> std::unique_ptr<WREN::GIS_grid_float_32> {
+    std::unique_ptr<WREN::GIS_grid_float_32> grid = read_existing_grid_raster(name, status);
+    if (grid && !same_layout(*grid, elevation)) {
+      status.status_line("Not used, its rows, columns or cell size differ from the elevation grid's:" +
+                         name.get());
+      grid.reset();
+    }
+    return grid;
+  };
+  std::unique_ptr<WREN::GIS_grid_float_32> aspect_grid = theme(aspect_grid_filename);
+  std::unique_ptr<WREN::GIS_grid_float_32> channel_grid = theme(channel_grid_filename);
+  std::unique_ptr<WREN::GIS_grid_float_32> distinguished_grid = theme(distinguished_grid_filename);
+  std::unique_ptr<WREN::GIS_grid_float_32> slope_grid = theme(slope_grid_filename);
+  std::unique_ptr<WREN::GIS_grid_float_32> mask_grid = theme(watershed_grid_filename);
+  std::unique_ptr<WREN::GIS_grid_float_32> combsim_grid = theme(combsim_grid_filename);
+  if (channel_grid) no_channel_data_value = WREN::clamp_to_int16(channel_grid->get_no_data_value());
+
+  std::array<std::unique_ptr<WREN::GIS_grid_float_32>, horizon_count> horizon_grids;
+  for (int horizon = 1; horizon < horizon_count; ++horizon)
+    horizon_grids[horizon] = theme(horizon_thickness_grid_filenames[horizon]);
+
+  kept_cells.clear();
+  const std::string keep_path = resolve("keep.txt");
+  if (platform::path_exists(keep_path)) {
+    // Pairs of row and column; the first token that is not a whole number ends the list.
+    std::ifstream keep(keep_path, std::ios::binary);
+    keep.imbue(std::locale::classic());
+    long row = 0, col = 0;
+    while (keep >> row >> col) kept_cells.insert({static_cast<int>(row), static_cast<int>(col)});
+  }
+
+  if (!slope_grid || !aspect_grid) {
+    std::unique_ptr<WREN::GIS_grid_float_32> new_slope, new_aspect;
+    if (!slope_grid) new_slope = std::make_unique<WREN::GIS_grid_float_32>();
+    if (!aspect_grid) new_aspect = std::make_unique<WREN::GIS_grid_float_32>();
+    status.status_line("Performing elevation analysis for slope and/or aspect.");
+    if (WREN::GIS_elevation_grid_analyzer(elevation).estimate(new_slope.get(), new_aspect.get())) {
+      if (new_slope) slope_grid = std::move(new_slope);
+      if (new_aspect) aspect_grid = std::move(new_aspect);
+    }
+  }
+
+  status.status_line("Generating cells (rows=" + std::to_string(rows) + " cols=" + std::to_string(cols) +
+                     ")");
+  const float elevation_no_data = elevation.get_no_data_value();
+  auto in_watershed = [&](int row, int col) {
+    const float value = elevation.get_at(row, col);
+    if (value != value || value == elevation_no_data || value == 0.0f) return false;
+    return !mask_grid || mask_grid->get_at(row, col) > 0.0f;
+  };
+  uint32_t cell_count = 0;
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < cols; ++col)
+      if (in_watershed(row, col)) ++cell_count;
+  if (cell_count > most_watershed_cells) {
+    status.status_line("Too many cells: " + std::to_string(cell_count) + " (limit " +
+                       std::to_string(most_watershed_cells) + ")");
+    return Watershed_initialization::too_many_cells;
+  }
+
+  cells = Cell_grid(rows, cols);
+  channel_order.clear();
+  channels.clear();
+  int16_t high_channel_ID = 0;
+  uint32_t unique_cell_ID = 1;
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < cols; ++col) {
+      if (!in_watershed(row, col)) continue;
+      const float cell_elevation = elevation.get_at(row, col);
+      float aspect = constant_aspect;
+      if (aspect_grid) {
+        aspect = aspect_grid->get_at(row, col);
+        // No-data gives no receivers; 360 and above turn round.
+        if (!is_data(*aspect_grid, aspect)) aspect = -1.0f;
+      }
+      if (aspect >= 360.0f) aspect = std::fmod(aspect, 360.0f);
+      float slope = 0.0f;
+      if (slope_grid) {
+        slope = slope_grid->get_at(row, col);
+        if (!is_data(*slope_grid, slope)) slope = 0.0f;
+      }
+      const int16_t channel = channel_grid ? grid_number(*channel_grid, row, col, no_channel_data_value) : 0;
+      const int16_t distinguished = distinguished_grid ? grid_number(*distinguished_grid, row, col, 0) : 0;
+      const int16_t polygon =
+          combsim_grid ? std::max<int16_t>(grid_number(*combsim_grid, row, col, 0), 0) : 0;
+      // Thicknesses only from horizon grids that hold a value here; the others stay the
+      // template's (not a number tells the builder so).
+      std::array<float, horizon_count> thickness;
+      thickness.fill(std::numeric_limits<float>::quiet_NaN());
+      for (int horizon = 1; horizon < horizon_count; ++horizon)
+        if (horizon_grids[horizon]) {
+          const float value = horizon_grids[horizon]->get_at(row, col);
+          if (is_data(*horizon_grids[horizon], value)) thickness[horizon] = value;
+        }
+      const bool has_channel = channel > 0 && channel != no_channel_data_value;
+      if (has_channel &&
+          std::find(channel_order.begin(), channel_order.end(), channel) == channel_order.end())
+        channel_order.push_back(channel);
+      if (has_channel) high_channel_ID = std::max(high_channel_ID, channel);
+      highest_elevation_in_wshed = std::max(highest_elevation_in_wshed, cell_elevation);
+      lowest_elevation_in_wshed = std::min(lowest_elevation_in_wshed, cell_elevation);
+      cells.place(
+          row, col,
+          cell(unique_cell_ID++, cell_elevation, slope, aspect, channel, polygon, distinguished, thickness));
+    }
+  cells_remaining_to_process = cell_count;
+  for (int number = 1; number <= high_channel_ID; ++number)
+    if (std::find(channel_order.begin(), channel_order.end(), number) == channel_order.end())
+      channel_order.push_back(static_cast<int16_t>(number));
+  channels.clear();
+  for (int16_t number : channel_order) channels.emplace_back(number);
+  return Watershed_initialization::ready;
+}
