@@ -377,7 +377,7 @@ void basin_designer_DlgClient::simulate_clicked()
   platform::ui::Ui_set set = platform::ui::installed_ui();
   set.event_pump = this;
   const platform::ui::Ui_set before = platform::ui::install_ui(set);
-  const int status = run_model(std::string(filename), *this, *this);
+  const int status = run_model(std::string(filename), *this, *this, *this);
   platform::ui::install_ui(before);
   running = false;
   if (on_run_state) on_run_state(false);

@@ -110,10 +110,11 @@ std::string name_for_project(const std::string& project_folder, const std::strin
 // (the working folder when that is empty).
 std::string path_in_project(const std::string& project_folder, const std::string& name);
 
-// The watershed run as the dialog starts it: the project file, where its status lines
-// and progress go. Answers the run's exit status.
+// The watershed run as the dialog starts it: the project file, where its status lines and
+// progress go, and the event pump it lets the user's events through with. Answers the
+// status the program ends with.
 using Watershed_run = std::function<int(const std::string& project_file, Watershed_status_lines& lines,
-                                        Watershed_progress& progress)>;
+                                        Watershed_progress& progress, platform::ui::Event_pump& events)>;
 
 }  // namespace basin_designer
 

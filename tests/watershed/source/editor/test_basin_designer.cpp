@@ -331,10 +331,11 @@ TEST_F(BasinDesigner, TheProjectDialogTemplateHoldsEveryControlOnItsPage)
 TEST_F(BasinDesigner, SimulateOnAnUnnamedProjectAsksForANameAndACancelRunsNothing)
 {
   bool ran = false;
-  start({}, [&ran](const std::string&, Watershed_status_lines&, Watershed_progress&) {
-    ran = true;
-    return 0;
-  });
+  start({},
+        [&ran](const std::string&, Watershed_status_lines&, Watershed_progress&, platform::ui::Event_pump&) {
+          ran = true;
+          return 0;
+        });
   gui_test::Scripted_ui ui;
   ui.prompter.cancel_requester();
   click(P::simulate);
@@ -355,7 +356,8 @@ TEST_F(BasinDesigner, DuringARunOnlyThePageTabsStayUsable)
     std::string saved;
   } seen;
   const std::string basin = project("run/basin.aag", "[watershed_grids]\r\nelevation=dem.asc\r\n");
-  start({basin}, [&](const std::string& file, Watershed_status_lines& lines, Watershed_progress& progress) {
+  start({basin}, [&](const std::string& file, Watershed_status_lines& lines, Watershed_progress& progress,
+                     platform::ui::Event_pump&) {
     seen.page_at_first_line = dialog().current_page;
     seen.saved = file;
     lines.status_line("Reading grids");
