@@ -1,5 +1,6 @@
 // One polygon's simulation control file, built from the project's template and the
 // polygon's attributes.
+#include <cmath>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
@@ -126,9 +127,11 @@ bool ArcAG_parameters::build_simulation_rotation_file(
   sim_comb.steepness = sim.override_soil_steepness;
   if (aspect_site_override >= 1e-7f || aspect_site_override <= -1e-7f)
     sim.override_site_aspect = aspect_site_override;
+  // A horizon whose override is not a number keeps the template's thickness.
   if (horizon_thickness_override)
     for (int layer = 0; layer <= 12; ++layer)
-      sim.layer_thickness_32[layer] = horizon_thickness_override[layer];
+      if (!std::isnan(horizon_thickness_override[layer]))
+        sim.layer_thickness_32[layer] = horizon_thickness_override[layer];
 
   // Initial water: the same fraction of each layer's plant-available water.
   if (init_PAW_mapped && table_open) {

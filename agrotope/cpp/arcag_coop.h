@@ -139,9 +139,12 @@ class ArcAG_cooperator_simulation : public ArcAG_parameters {
   std::uint16_t annual_tally_options[annual_tally_option_count] = {};
   const Polygon_equivalences& equivalences() const { return polygon_equivalences; }
 
- private:
+ protected:
+  // The two maps and the logs of a run; a watershed run tallies its cells into them too.
   bool setup_tally_files(bool equivalence_optimization, std::string* problem);
   bool clean_up_tally_files(std::string* problem);
+
+ private:
   void error_line(const std::string& line);
 
   struct Known_combination {

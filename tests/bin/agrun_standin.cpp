@@ -31,6 +31,15 @@
 //   AGRUN_RUN_TIME_MS=<ms>     takes that long before writing (the benchmarks' known cost)
 //   AGRUN_DAILY_SHEET=<file>   copies that file as the daily sheet of a run with automatic
 //                              irrigation instead of writing one
+//   AGRUN_CELL_RUNOFF_M=<m>    acts as the per-cell model of a watershed as well: writes
+//                              the cell's "out" database "<simulation folder>/<ID>/out.qwd"
+//                              (replacing it), one interval record of "water runoff" per day
+//                              of the run (at most 3660): that many metres in the first
+//                              interval, plus the day's "water runon" intervals of the
+//                              cell's "in" database "<simulation folder>/<ID>/in.qwd" when
+//                              it is there, so that water routed into a cell flows on
+//   AGRUN_FAIL_CELL=<n>        the simulation whose ID is n writes nothing and exits with
+//                              status 1, saying so on standard error (after the log line)
 // Exit status 0, or 1 with a message on standard error when the simulation cannot be read.
 #include <signal.h>
 #include <sys/stat.h>
@@ -42,13 +51,16 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "agrotope/cpp/cell_database.h"
 #include "agrotope/cpp/management_file.h"
 #include "agrotope/cpp/management_operations.h"
 #include "agrotope/cpp/report_format.h"
 #include "agrotope/cpp/simulation.h"
+#include "platform/os/c_numbers.h"
 #include "platform/os/path_map.h"
 #include "tests/bin/standin_log.h"
 #include "wren/format/spreadsheet.h"
@@ -116,6 +128,49 @@ bool copy_file(const std::string& from, const std::string& to)
   return in && out.good();
 }
 
+// The folder that holds the simulation file ("." for a bare name).
+std::string folder_of(const std::string& path)
+{
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// The watershed cell's "out" database: `runoff_m` a day in the first interval plus the day's
+// run-on, for every day of the run. False with a message on standard error when the run-on
+// cannot be read or the runoff cannot be written.
+bool write_cell_runoff(const std::string& simulation_folder, const Simulation_parameters& simulation,
+                       double runoff_m)
+{
+  const std::string cell_folder = simulation_folder + "/" + std::to_string(simulation.ID);
+  ::mkdir(cell_folder.c_str(), 0777);
+  const std::string in_path = cell_folder + "/in.qwd";
+  std::unique_ptr<enumerated_database> in;
+  if (platform::path_exists(in_path)) {
+    in = std::make_unique<enumerated_database>(WREN::File_name(platform::resolve_path(in_path)), true);
+    if (!in->initialize()) {
+      std::fprintf(stderr, "%s: the run-on cannot be read %s\n", in_path.c_str(), in->get_problem().c_str());
+      return false;
+    }
+  }
+  const std::string out_path = cell_folder + "/out.qwd";
+  ::unlink(out_path.c_str());
+  enumerated_database out{WREN::File_name(out_path)};
+  bool stored = out.initialize();
+  WREN::Date day = simulation.starting_date;
+  for (int n = 0; stored && n < most_days && day.date_num <= simulation.ending_date.date_num;
+       ++n, day.inc()) {
+    WREN::Dynamic_float_array intervals;
+    if (in) (void)in->get_runon_in_intervals(day, intervals);
+    intervals.set(0,
+                  static_cast<float>((intervals.get_count() ? intervals.get_no_resize(0) : 0.0f) + runoff_m));
+    stored = out.set_runoff_in_intervals(day, intervals);
+  }
+  stored = out.finish() && stored;
+  if (!stored)
+    std::fprintf(stderr, "%s: cannot be written %s\n", out_path.c_str(), out.get_problem().c_str());
+  return stored;
+}
+
 std::string without_extension(const std::string& path)
 {
   const std::size_t slash = path.rfind('/');
@@ -150,6 +205,12 @@ int main(int argc, char** argv)
                  simulation_file.error().c_str());
     return 1;
   }
+  if (const char* failing = env("AGRUN_FAIL_CELL"); failing && std::atoi(failing) == simulation.ID) {
+    std::fprintf(stderr, "%s: cell %d fails as asked\n", simulation_path.c_str(), simulation.ID);
+    return 1;
+  }
+  if (const char* runoff = env("AGRUN_CELL_RUNOFF_M"))
+    if (!write_cell_runoff(folder_of(simulation_path), simulation, platform::read_double(runoff))) return 1;
   Report_formats_parameters format;
   WREN::VV_file format_file(platform::resolve_path(argv[2]));
   (void)format_file.get(format);  // a missing format ("NOREPORT.FMT") selects nothing

@@ -24,6 +24,7 @@
 #include "watershed/source/channel_segment.h"
 #include "watershed/source/grid_file_names.h"
 #include "watershed/source/routing.h"
+#include "watershed/source/watershed_run.h"
 #include "wren/file_sys/file_name.h"
 #include "wren/gis/grid/elevation.h"
 
@@ -98,6 +99,11 @@ class watershed : public ArcAG_cooperator_simulation {
   // The channel numbers in the order of their segments: as first met in row-major order,
   // then every missing number from 1 to the highest.
   const std::vector<std::int16_t>& channel_numbers() const { return channel_order; }
+
+  // The cell loop of an initialised record: every cell simulated after all cells above it
+  // and its runoff routed on, the report files and the water balance (watershed_run.cpp).
+  Watershed_run_outcome run(Watershed_status_lines& status, Watershed_progress& progress,
+                            platform::ui::Event_pump& events);
 
   // The settings the routing order needs.
   Routing_settings routing_settings() const { return {lowest_elevation_in_wshed, no_channel_data_value}; }

@@ -44,7 +44,14 @@ bool parse_raster_number(const std::string& word, double& value)
   double v = 0;
   const auto result = std::from_chars(begin, end, v);
   if (result.ec != std::errc() || result.ptr != end) return false;
-  if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) return false;
+  // The largest float written with eight digits (3.4028235e+38, the missing value of float
+  // grid layers) lies just above it and rounds to it; anything further is out of range.
+  constexpr double float_rounding_limit = 3.4028235677973366e38;
+  if (std::isfinite(v)) {
+    if (std::fabs(v) >= float_rounding_limit) return false;
+    if (std::fabs(v) > std::numeric_limits<float>::max())
+      v = std::copysign(std::numeric_limits<float>::max(), v);
+  }
   value = v;
   return true;
 }

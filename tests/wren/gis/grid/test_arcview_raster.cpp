@@ -1,7 +1,9 @@
 // ESRI text and float rasters: headers in any order, case and length, both byte orders,
 // damaged files reported by name, and rasters written and read back.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
+#include <limits>
 
 #include <bit>
 #include <cstdint>
@@ -70,6 +72,16 @@ TEST(AsciiRaster, HeadersOfSixOrFiveLinesWithCornersOrCentresInAnyCaseKeepEveryR
   }
 }
 
+TEST(AsciiRaster, TheLargestFloatWrittenWithEightDigitsIsTheMissingValueOfFloatLayers)
+{
+  Temp_tree tree;
+  tree.write("layer.asc", "ncols 2\nnrows 1\ncellsize 1\nNODATA_value -3.4028235e+38\n-3.4028235e+38 7\n");
+  ArcView_raster_file raster(File_name(tree.path("layer.asc")));
+  ASSERT_TRUE(raster.read()) << raster.get_error();
+  EXPECT_EQ(raster.get_no_data_value(), -std::numeric_limits<float>::max());
+  EXPECT_EQ(cells_of(raster), (std::vector<float>{-std::numeric_limits<float>::max(), 7}));
+}
+
 TEST(AsciiRaster, BadHeadersAndShortOrDamagedValuesFailNamingTheFile)
 {
   Temp_tree tree;
@@ -89,6 +101,7 @@ TEST(AsciiRaster, BadHeadersAndShortOrDamagedValuesFailNamingTheFile)
       {"ncols 3\nnrows 2\ncellsize nan\n1 2 3 4 5 6\n", "line 3: the cell size nan"},
       {"ncols 3\nnrows 2\nxllcorner 0\n1 2 3 4 5 6\n", "no \"cellsize\""},
       {"", "\"ncols\""},
+      {"ncols 3\nnrows 2\ncellsize 1\nNODATA_value -3.41e38\n1 2 3 4 5 6\n", "\"-3.41e38\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,0 +1,276 @@
+// Watershed runs of the stand-in model as each cell's model, on the hand-made 4 x 4 project
+// of basin_fixture.h: the order the cells run in, the report files against golden files,
+// where the water went, the output grids, a second run, a failing cell, and bad input.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "platform/ui/console_ui.h"
+#include "platform/ui/fake_ui.h"
+#include "tests/support/captured_run.h"
+#include "tests/watershed/model/basin_fixture.h"
+#include "tests/watershed/water/water_fixture.h"
+#include "watershed/source/output_grids.h"
+#include "watershed/source/watershed_run.h"
+
+namespace {
+
+constexpr uint32_t runon_code = 0x85160002;
+
+std::string golden(const std::string& name)
+{
+  return Temp_tree::read_file(std::string(AGRO_TEST_DATA) + "/watershed/basin/" + name);
+}
+
+class WatershedRun : public ::testing::Test {
+ protected:
+  Temp_tree tree;
+  basin_test::Basin_project basin{tree, std::string(AGRO_TEST_BIN) + "/agrun_standin"};
+  platform::ui::Console_launcher launcher;
+  gis_test::Ui_with_launcher ui{launcher};
+  Scoped_env log{"AGRO_STANDIN_LOG", tree.path("standin.log").c_str()};
+  Scoped_env runoff{"AGRUN_CELL_RUNOFF_M", "0.001"};
+  Scoped_env no_failure{"AGRUN_FAIL_CELL", nullptr};
+  Recording_watershed_report report;
+  platform::ui::Fake_event_pump pump;
+  platform::ui::Fake_prompter prompter;
+
+  Watershed_run_outcome run() { return run_watershed_model(basin.project, report, report, pump, prompter); }
+  std::string read(const std::string& name) const { return tree.read("my project/" + name); }
+  // The cell numbers of the stand-in's starts, in order.
+  std::vector<int> started_cells() const
+  {
+    std::vector<int> cells;
+    std::istringstream text(tree.read("standin.log"));
+    for (std::string line; std::getline(text, line);) {
+      std::vector<std::string> fields;
+      std::istringstream split(line);
+      for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+      cells.push_back(std::stoi(std::filesystem::path(fields.at(2)).stem().string()));
+    }
+    return cells;
+  }
+  bool has_line(const std::string& line) const
+  {
+    return std::find(report.lines.begin(), report.lines.end(), line) != report.lines.end();
+  }
+};
+
+TEST_F(WatershedRun, CellsRunAfterEveryHigherNeighbourAndTheReportsMatchTheGoldenFiles)
+{
+  const Watershed_run_outcome outcome = run();
+  ASSERT_TRUE(outcome.finished) << outcome.message;
+  // (3,0), cell 11, lies above (2,0), cell 7, and runs first.
+  EXPECT_EQ(started_cells(), (std::vector<int>{1, 2, 3, 4, 5, 6, 11, 7, 8, 9, 10, 12, 13, 14}));
+  EXPECT_TRUE(outcome.failed_cells.empty());
+  EXPECT_EQ(read("sim_run/results.txt"), golden("results.txt"));
+  EXPECT_EQ(read("debug.txt"), golden("debug.txt"));
+  EXPECT_EQ(read("pending.txt"), golden("pending.txt"));
+  EXPECT_EQ(read("runoff.txt"), " \r\n");
+  EXPECT_EQ(read("receive.txt"), "");
+  EXPECT_EQ(read("sim_run/stats.txt"), "");
+  EXPECT_TRUE(outcome.balance.precipitation_from_output);
+
+  // Where the water went: every cell made 0.001 m.
+  const Watershed_water_balance& balance = outcome.balance;
+  EXPECT_NEAR(total_of(basin.folder + "/channel/1.qwd", runon_code), 0.004, 1e-6);
+  EXPECT_NEAR(balance.channel_output, 0.004, 1e-6);
+  EXPECT_NEAR(total_of(basin.folder + "/sim_run/14/outlet.qwd", runon_code), balance.total_outlet_runoff_m,
+              1e-7);
+  EXPECT_NEAR(balance.total_outlet_runoff_m, 0.009, 1e-6);
+  EXPECT_NEAR(total_of(basin.folder + "/sim_run/0/in.qwd", runon_code), balance.total_boundary_pools, 1e-7);
+  EXPECT_NEAR(balance.total_boundary_pools, 0.001, 1e-6);
+
+  // The run's steps as the user sees them.
+  EXPECT_TRUE(has_line("Generating cells (rows=4 cols=4)"));
+  EXPECT_TRUE(has_line("Processing elevations"));
+  ASSERT_EQ(report.schemes.size(), 8u);
+  EXPECT_EQ(report.schemes[7].name, "Outside");
+  EXPECT_EQ(report.cells_remaining.front(), 14u);
+  EXPECT_EQ(report.rows, 4);
+  EXPECT_EQ(prompter.texts(), std::vector<std::string>{outcome.message});
+  EXPECT_EQ(outcome.message, "Output grids will be found in harvest and annual subdirectories.  ");
+
+  // The tallied results as grid layers: values on cells, the missing value elsewhere.
+  float missing = 0;
+  GetMissingFloat(&missing);
+  for (const char* folder : {"annual", "harvest"}) {
+    const auto layers = tree.names("my project/" + std::string(folder));
+    ASSERT_FALSE(layers.empty()) << folder;
+    for (const std::string& layer : layers) {
+      const auto grid = load_ArcView_grid(basin.folder + "/" + folder + "/" + layer);
+      ASSERT_TRUE(grid) << layer;
+      EXPECT_EQ(grid->get_at(0, 0), missing) << layer;
+      EXPECT_EQ(grid->get_at(0, 3), missing) << layer;
+      // The stand-in writes 100 x cell + column: cell 1 at (0,1), cell 14 at (3,3).
+      EXPECT_GT(grid->get_at(0, 1), 100.0f) << layer;
+      EXPECT_NEAR(grid->get_at(3, 3) - grid->get_at(0, 1), 1300.0f, 0.01f) << layer;
+    }
+  }
+  // Each cell's identification file, as its routing left it.
+  EXPECT_NE(read("sim_run/7/0.id").find("flow_dir_0=?\r\n"), std::string::npos) << read("sim_run/7/0.id");
+}
+
+TEST_F(WatershedRun, ASecondRunStartsCleanAndGivesTheSameTotals)
+{
+  const Watershed_run_outcome first = run();
+  const std::string results = read("sim_run/results.txt");
+  const Watershed_run_outcome second = run();
+  ASSERT_TRUE(second.finished);
+  EXPECT_EQ(read("sim_run/results.txt"), results);
+  EXPECT_EQ(second.balance.total_outlet_runoff_m, first.balance.total_outlet_runoff_m);
+  EXPECT_EQ(second.balance.total_boundary_pools, first.balance.total_boundary_pools);
+  EXPECT_NEAR(total_of(basin.folder + "/channel/1.qwd", runon_code), 0.004, 1e-6);
+  EXPECT_EQ(started_cells().size(), 28u);
+}
+
+TEST_F(WatershedRun, ACellWhoseModelFailsIsNamedAndCounted)
+{
+  Scoped_env fail{"AGRUN_FAIL_CELL", "9"};
+  const Watershed_run_outcome outcome = run();
+  ASSERT_TRUE(outcome.finished);
+  EXPECT_EQ(outcome.failed_cells, (std::vector<uint32_t>{9}));
+  const auto named = std::find_if(report.lines.begin(), report.lines.end(), [](const std::string& line) {
+    return line.rfind("Cell 9 was not simulated: ", 0) == 0;
+  });
+  EXPECT_NE(named, report.lines.end());
+  EXPECT_NE(outcome.message.find("1 cell was not simulated"), std::string::npos) << outcome.message;
+  // Its channel received nothing; the rest of the water went on.
+  EXPECT_NEAR(outcome.balance.channel_output, 0.0, 1e-9);
+  EXPECT_NEAR(outcome.balance.total_outlet_runoff_m, 0.009, 1e-6);
+}
+
+TEST_F(WatershedRun, AnElevationThatCannotBeLoadedWritesTheReportsWithZeroTotals)
+{
+  std::error_code error;
+  std::filesystem::remove_all(basin.folder + "/elev", error);
+  const Watershed_run_outcome outcome = run();
+  ASSERT_TRUE(outcome.finished);
+  EXPECT_TRUE(has_line("Unable to load grid."));
+  EXPECT_EQ(read("debug.txt"), "");
+  EXPECT_EQ(read("pending.txt"), "");
+  EXPECT_EQ(read("sim_run/results.txt"),
+            "Cells with runoff = 0\r\n+ total precip        (m):0\r\n- total pending runon (m):0\r\n"
+            "- total boundary loss (m):0\r\n- Channels output     (m):0\r\n- Outlet output       (m):0\r\n"
+            "Balance=0\r\nCell count outlets:0\r\nTotal cell count:0\r\n");
+  EXPECT_FALSE(std::filesystem::exists(tree.path("standin.log")));
+  EXPECT_EQ(prompter.texts().size(), 1u);
+}
+
+TEST_F(WatershedRun, WithoutPrecipitationInTheOutputTheConstantStaysAndIsSaid)
+{
+  Report_formats_parameters format;
+  format.YLY_options.sel_var_code[1] = 0x80030001;
+  format.YLY_options.sel_var_code[2] = 0x85160001;
+  WREN::VV_file format_file(basin.folder + "/project.FMT");
+  ASSERT_TRUE(format_file.set(format));
+  const Watershed_run_outcome outcome = run();
+  EXPECT_FALSE(outcome.balance.precipitation_from_output);
+  EXPECT_NE(read("sim_run/results.txt").find("+ total precip        (m):11.1566\r\n"), std::string::npos)
+      << read("sim_run/results.txt");
+  EXPECT_TRUE(
+      has_line("No cell's output holds its precipitation: the total precipitation is 0.7969 m per cell."));
+}
+
+TEST_F(WatershedRun, TooManyCellsAreRefusedBeforeAnyModelRuns)
+{
+  std::string text =
+      "ncols 200\r\nnrows 200\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 1\r\nNODATA_value -9999\r\n";
+  for (int row = 0; row < 200; ++row) {
+    for (int col = 0; col < 200; ++col) text += "5 ";
+    text += "\r\n";
+  }
+  tree.write("my project/big.asc", text);
+  watershed record{WREN::File_name(basin.project)};
+  WREN::VV_file file(basin.project);
+  ASSERT_TRUE(file.get(record));
+  record.elevation_grid_filename.set(std::string("big.asc"));
+  record.watershed_grid_filename.set(std::string(optional_theme_grid_text));
+  record.aspect_grid_filename.set(std::string(optional_theme_grid_text));
+  record.channel_grid_filename.set(std::string(optional_theme_grid_text));
+  ASSERT_TRUE(file.set(record));
+  const Watershed_run_outcome outcome = run();
+  EXPECT_FALSE(outcome.finished);
+  EXPECT_TRUE(has_line("Too many cells: 40000 (limit 32767)"));
+  EXPECT_FALSE(std::filesystem::exists(tree.path("standin.log")));
+  EXPECT_FALSE(std::filesystem::exists(basin.folder + "/sim_run/results.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// The console program on the same project, as the main job script runs it.
+TEST_F(WatershedRun, TheConsoleProgramPrintsTheStatusLinesTheClosingMessageAndTheBalance)
+{
+  const Program_output ran = run_captured({AGRO_WATERSHED_RUN, "my project/basin.aag"}, tree.path(""));
+  ASSERT_TRUE(ran.started);
+  EXPECT_EQ(ran.exit_status, 0) << ran.err;
+  for (const char* said :
+       {"Generating cells (rows=4 cols=4)\n", "Output grids will be found in harvest and annual",
+        "sim_run/results.txt):\n", "- Outlet output       (m):0.009\n", "Total cell count:14\n"})
+    EXPECT_NE(ran.out.find(said), std::string::npos) << said << "\n" << ran.out;
+  EXPECT_EQ(read("sim_run/results.txt"), golden("results.txt"));
+
+  const Program_output wrong = run_captured({AGRO_WATERSHED_RUN}, tree.path(""));
+  EXPECT_EQ(wrong.exit_status, 2);
+  const Program_output missing = run_captured({AGRO_WATERSHED_RUN, "none.aag"}, tree.path(""));
+  EXPECT_EQ(missing.exit_status, 1);
+  EXPECT_NE(missing.err.find("none.aag"), std::string::npos) << missing.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The 2 x 3 grid with cells at (0,0), (0,2) and (1,1), on channels 1 and 3, whose models
+// leave no output: the constant precipitation, and the channel lines 1, 3 and 2.
+TEST_F(WatershedRun, ChannelsMetAsOneAndThreeGiveLinesOneThreeTwoAndPendingShowsTheCells)
+{
+  tree.write("my project/small.asc", basin_test::text_raster({{5, 0, 4}, {0, 3, 0}}));
+  tree.write("my project/chan.asc", basin_test::text_raster({{1, 0, 3}, {0, 0, 0}}));
+  tree.write("my project/0.SIM", "kept");
+  watershed record{WREN::File_name(basin.project)};
+  WREN::VV_file file(basin.project);
+  ASSERT_TRUE(file.get(record));
+  record.elevation_grid_filename.set(std::string("small.asc"));
+  record.channel_grid_filename.set(std::string("chan.asc"));
+  record.watershed_grid_filename.set(std::string(optional_theme_grid_text));
+  record.aspect_grid_filename.set(std::string(optional_theme_grid_text));
+  ASSERT_TRUE(file.set(record));
+  Scoped_env no_output{"AGRUN_NO_OUTPUT", "1"};
+  const Watershed_run_outcome outcome = run();
+  ASSERT_TRUE(outcome.finished);
+  EXPECT_EQ(read("pending.txt"), "  00  0\r\n0  00\r\n");
+  EXPECT_EQ(
+      read("sim_run/results.txt"),
+      "Cells with runoff = 0\r\n1 \r\n3 \r\n2 \r\n+ total precip        (m):2.3907\r\n"
+      "- total pending runon (m):0\r\n- total boundary loss (m):0\r\n- Channels output     (m):0\r\n"
+      "- Outlet output       (m):0\r\nBalance=2.3907\r\nCell count outlets:0\r\nTotal cell count:3\r\n");
+  EXPECT_EQ(outcome.failed_cells, (std::vector<uint32_t>{1, 2, 3}));
+  // Nothing of the boundary or null cell is deleted.
+  EXPECT_EQ(read("0.SIM"), "kept");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WatershedRun, AnElevationLayerPickedThroughAnAdfFileIsReadAsALayer)
+{
+  tree.write("my project/elev/hdr.adf", "");
+  watershed record{WREN::File_name(basin.project)};
+  WREN::VV_file file(basin.project);
+  ASSERT_TRUE(file.get(record));
+  record.elevation_grid_filename.set(std::string("elev\\hdr.adf"));
+  ASSERT_TRUE(file.set(record));
+  watershed again{WREN::File_name(basin.project)};
+  ASSERT_EQ(again.initialize(report), Watershed_initialization::ready);
+  EXPECT_TRUE(has_line("Loading ArcView grid:elev\\hdr.adf"));
+  EXPECT_EQ(again.cells_remaining_to_process, 14u);
+  EXPECT_EQ(again.get_cell_at(1, 1, false)->get_elevation(), 6.0f);  // the pit raised
+}
+
+}  // namespace
