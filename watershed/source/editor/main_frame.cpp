@@ -8,11 +8,13 @@
 
 #include "platform/gui/form_panel.h"
 #include "platform/gui/text.h"
+#include "platform/os/path_map.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/ui.h"
 #include "watershed/source/editor/about_box.h"
 #include "watershed/source/watershed.h"
 #include "wren/file_sys/file_name.h"
+#include "wren/format/vv_file.h"
 
 namespace basin_designer {
 
@@ -239,6 +241,17 @@ void Main_frame::new_project()
 
 bool Main_frame::open_project(const std::string& path, bool ask_first)
 {
+  // A file that is there but cannot be read is refused before the open project goes, so
+  // that no later Save writes the defaults over it.
+  if (!path.empty() && platform::path_exists(path)) {
+    watershed probe;
+    WREN::VV_file file(path);
+    if (!file.get(probe)) {
+      platform::ui::prompter().report_error(
+          "Open", file.error().empty() ? path + ": the watershed project cannot be read" : file.error());
+      return false;
+    }
+  }
   if (!close_project(ask_first)) return false;
   show_project(path);
   remember(path);

@@ -65,7 +65,10 @@ class Main_frame : public wxFrame {
   // File New: an empty, unnamed project replaces the open one.
   void new_project();
   // Opens the project file at `path` (after the open project's close check, unless
-  // `ask_first` is false); true when it is open. The name is not checked here.
+  // `ask_first` is false); true when it is open. The name is not checked here. A file that
+  // does not exist opens as a new project under that name; one that exists but cannot be
+  // read (a folder, a line too long) is refused with a message, and the open
+  // project stays.
   bool open_project(const std::string& path, bool ask_first = true);
   // File Open: the file requester, then open_project.
   void open_file();

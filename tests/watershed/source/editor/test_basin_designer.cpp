@@ -155,6 +155,19 @@ TEST_F(BasinDesigner, TheLastOfTwoProjectsStaysOpenAndOtherFilesOpenNothing)
   EXPECT_EQ(frame->project_path(), "");
 }
 
+TEST_F(BasinDesigner, AProjectThatCannotBeReadIsRefusedAndTheOpenOneStays)
+{
+  const std::string basin = project("basin.aag", "[watershed_grids]\r\nelevation=dem.asc\r\n");
+  tree.touch("folder.aag/inside");
+  start({basin});
+  gui_test::Scripted_ui ui;
+  ui.prompter.expect_messages(1);
+  EXPECT_FALSE(frame->open_project(tree.path("folder.aag")));
+  EXPECT_EQ(frame->project_path(), basin);
+  ASSERT_EQ(ui.prompter.calls().size(), 1u);
+  EXPECT_NE(ui.prompter.calls()[0].text.find("folder.aag"), std::string::npos);
+}
+
 TEST_F(BasinDesigner, ADropOfThreeFilesOpensTheFirst)
 {
   start({});
