@@ -186,6 +186,7 @@ void GIS_grid_plotter::Paint(wxDC& dc, bool, wxRect& rect)
   if (rect.IsEmpty()) return;
   if (!picture_.IsOk() || picture_.GetSize() != rect.GetSize()) build_picture(rect.GetSize());
   dc.DrawBitmap(wxBitmap(picture_), rect.GetTopLeft());
+  painted_pixels = static_cast<long>(rect.GetWidth()) * rect.GetHeight();
 }
 
 void GIS_grid_plotter::ODADrawEntire(JIV_draw_item& item)
@@ -199,10 +200,12 @@ void GIS_grid_plotter::ODADrawEntire(JIV_draw_item& item)
   }
   // A paint of the toolkit: copy only the parts of the picture it asks for.
   const wxRect whole(rect.GetTopLeft(), picture_.GetSize());
+  painted_pixels = 0;
   for (wxRegionIterator part(control_window->GetUpdateRegion()); part; ++part) {
     const wxRect piece = part.GetRect().Intersect(whole);
     if (piece.IsEmpty()) continue;
     const wxRect in_picture(piece.GetTopLeft() - rect.GetTopLeft(), piece.GetSize());
     item.dc.DrawBitmap(wxBitmap(picture_.GetSubImage(in_picture)), piece.GetTopLeft());
+    painted_pixels += static_cast<long>(piece.GetWidth()) * piece.GetHeight();
   }
 }

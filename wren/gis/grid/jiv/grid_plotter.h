@@ -16,6 +16,12 @@
 // rectangles, and only while the control is shown. A paint copies the parts of the picture
 // the toolkit asks for, so a run of tens of thousands of cells is not spent redrawing the
 // whole grid for every code it sets.
+//
+// A watershed run's progress sink (watershed/source/watershed_report.h) forwards to it:
+// set_grid_size (or assign_grid with the elevation grid, when the caller has it, so that
+// the map shows the elevations), add_color_scheme with the colour as color_of(red, green,
+// blue), and set_progress_color with the code as a number, after which the caller lets
+// the toolkit's waiting events through so that the repaint happens.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,6 +84,8 @@ class GIS_grid_plotter : public JIV_button {
   // The picture as last drawn, and how many times it was drawn whole.
   const wxImage& picture() const { return picture_; }
   unsigned picture_builds() const { return builds; }
+  // The pixels the last paint copied from the picture.
+  long last_painted_pixels() const { return painted_pixels; }
 
   const WREN::GIS_grid_float_32* get_background_grid() const { return background_grid; }
   const GIS_color_grid* get_color_grid() const { return color_grid.get(); }
@@ -99,5 +107,6 @@ class GIS_grid_plotter : public JIV_button {
   wxImage picture_;
   int square = 0;  // w of the picture
   unsigned builds = 0;
+  long painted_pixels = 0;
   std::vector<wxRect> refreshed;
 };

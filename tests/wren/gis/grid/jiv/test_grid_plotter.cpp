@@ -344,8 +344,14 @@ TEST_F(ShownPlotter, AProgressChangeRepaintsOneSquareAndOneThumbnailPixel)
     EXPECT_TRUE(expected[0].Contains(x, y) || expected[1].Contains(x, y)) << x << "," << y;
   EXPECT_EQ(at(plotter->picture(), 7 * w, 4 * w), plotter->get_cell_color_at(4, 7));
   EXPECT_EQ(plotter->get_color_grid()->get_at(4, 7), 3);
+  // The toolkit's paint copies at most the box around those two rectangles from the
+  // picture (it hands a paint one box) and draws nothing anew.
+  plotter->get_window()->Update();
   gui_test::settle();
-  EXPECT_EQ(plotter->picture_builds(), builds);  // the paint copied the picture, it drew nothing anew
+  EXPECT_EQ(plotter->picture_builds(), builds);
+  const wxRect box = expected[0].Union(expected[1]);
+  EXPECT_GE(plotter->last_painted_pixels(), w * w + 1);
+  EXPECT_LE(plotter->last_painted_pixels(), box.GetWidth() * box.GetHeight());
 
   // The same code again repaints nothing.
   plotter->set_progress_color(4, 7, 3);
