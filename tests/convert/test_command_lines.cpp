@@ -70,10 +70,12 @@ TEST(CommandLines, EveryProgramAnswersHelpAndVersionWithoutADisplay)
 {
   Temp_tree tmp;
   const Without_display no_display;
-  // The main program takes words with one "-" as its own options ("-unregister"), so it has
-  // no wrong command lines of the kinds below; help and version it answers as every program.
+  // The main program and the watershed editor take words with one "-" as their own options
+  // ("-unregister"), so they have no wrong command lines of the kinds below; help and version
+  // they answer as every program.
   std::vector<Program> every = programs();
   every.push_back({"agdesk", AGRO_AGDESK, {}});
+  every.push_back({"basin_designer", AGRO_BASIN_DESIGNER, {}});
   for (const Program& program : every) {
     SCOPED_TRACE(program.name);
     // Options stand anywhere among the operands; the first one decides.

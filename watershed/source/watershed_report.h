@@ -11,6 +11,10 @@
 
 #include "watershed/source/cell.h"
 
+namespace WREN {
+class GIS_grid_float_32;
+}
+
 class Watershed_status_lines {
  public:
   virtual ~Watershed_status_lines() = default;
@@ -31,6 +35,9 @@ class Watershed_progress {
   virtual void add_color_scheme(std::string_view name, Progress_colour colour, bool color_ramp) = 0;
   // The grid the map is drawn over: its rows and columns; 0 and 0 when none was loaded.
   virtual void set_grid_size(int rows, int columns) = 0;
+  // The elevations the map is shaded with, after set_grid_size and before the colour
+  // schemes; valid only during the call (a display keeps its own copy).
+  virtual void set_elevation_grid(const WREN::GIS_grid_float_32& /*elevations*/) {}
   // Shows the progress map (the run's page 4 in the editor).
   virtual void show_progress_page() = 0;
   virtual void set_progress_color(int row, int column, Progress_code code) = 0;
@@ -71,6 +78,7 @@ class Recording_watershed_report : public Watershed_status_lines, public Watersh
     rows = row_count;
     columns = column_count;
   }
+  void set_elevation_grid(const WREN::GIS_grid_float_32&) override { elevation_grid_given = true; }
   void show_progress_page() override { progress_page_shown = true; }
   void set_progress_color(int row, int column, Progress_code code) override
   {
@@ -84,5 +92,6 @@ class Recording_watershed_report : public Watershed_status_lines, public Watersh
   std::vector<uint32_t> cells_remaining;
   int rows = 0;
   int columns = 0;
+  bool elevation_grid_given = false;
   bool progress_page_shown = false;
 };

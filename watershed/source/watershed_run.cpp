@@ -371,6 +371,7 @@ Watershed_run_outcome run_watershed_model(const std::string& project_file, Water
     return outcome;
   }
   progress.set_grid_size(record.get_rows(), record.get_cols());
+  if (record.elevation_grid) progress.set_elevation_grid(*record.elevation_grid);
   static const struct {
     const char* name;
     Progress_colour colour;

@@ -90,6 +90,7 @@ TEST_F(WatershedRun, CellsRunAfterEveryHigherNeighbourAndTheReportsMatchTheGolde
   EXPECT_EQ(report.schemes[7].name, "Outside");
   EXPECT_EQ(report.cells_remaining.front(), 14u);
   EXPECT_EQ(report.rows, 4);
+  EXPECT_TRUE(report.elevation_grid_given);
   EXPECT_EQ(prompter.texts(), std::vector<std::string>{outcome.message});
   EXPECT_EQ(outcome.message, "Output grids will be found in harvest and annual subdirectories.  ");
 

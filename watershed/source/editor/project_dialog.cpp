@@ -1,0 +1,465 @@
+#include "watershed/source/editor/project_dialog.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "platform/gui/form_panel.h"
+#include "platform/os/path_map.h"
+#include "platform/ui/ui.h"
+#include "watershed/source/editor/status_list.h"
+#include "wren/format/vv_file.h"
+#include "wren/gis/grid/jiv/grid_plotter.h"
+#include "wren/jiv/button.h"
+#include "wren/jiv/edit.h"
+#include "wren/jiv/file_bar.h"
+#include "wren/jiv/file_button.h"
+
+using platform::gui::Control_kind;
+using platform::gui::Dialog_template;
+using platform::gui::Template_item;
+namespace P = basin_designer::project_id;
+
+namespace {
+
+constexpr Control_kind button = Control_kind::push_button;
+constexpr Control_kind drawn = Control_kind::owner_drawn;
+
+// The grids page: one row per theme grid (label, file button, Reset), the simulation
+// model, the subsurface-flow box. The horizon bars fill page 2; the status list and the
+// counters page 3; the progress map page 4. The tabs and the buttons along the bottom show
+// on every page.
+constexpr Template_item project_items[] = {
+    {P::grid_label, drawn, 1, "Grid source file selection", 4, 4, 150, 10},
+    {P::elevation_label, drawn, 1, "Elevation", 4, 20, 56, 10},
+    {P::elevation_button, button, 1, "elev_DEM", 64, 18, 226, 14},
+    {P::required_label, drawn, 1, "Required", 294, 20, 44, 10},
+    {P::slope_label, drawn, 1, "Slope", 4, 36, 56, 10},
+    {P::slope_button, button, 1, "slope_theme", 64, 34, 226, 14},
+    {P::slope_reset, button, 1, "Reset", 294, 34, 44, 14},
+    {P::aspect_label, drawn, 1, "Aspect", 4, 52, 56, 10},
+    {P::aspect_button, button, 1, "aspect_theme", 64, 50, 226, 14},
+    {P::aspect_reset, button, 1, "Reset", 294, 50, 44, 14},
+    {P::combsim_label, drawn, 1, "Simulation", 4, 68, 56, 10},
+    {P::combsim_button, button, 1, "combsim_theme", 64, 66, 226, 14},
+    {P::combsim_reset, button, 1, "Reset", 294, 66, 44, 14},
+    {P::basin_label, drawn, 1, "Basin", 4, 84, 56, 10},
+    {P::basin_button, button, 1, "basin_theme", 64, 82, 226, 14},
+    {P::basin_reset, button, 1, "Reset", 294, 82, 44, 14},
+    {P::channel_label, drawn, 1, "Channel", 4, 100, 56, 10},
+    {P::channel_button, button, 1, "channel_theme", 64, 98, 226, 14},
+    {P::channel_reset, button, 1, "Reset", 294, 98, 44, 14},
+    {P::distinguished_label, drawn, 1, "Distinguished points ID", 4, 114, 56, 18},
+    {P::distinguished_button, button, 1, "distinguished_theme", 64, 116, 226, 14},
+    {P::distinguished_reset, button, 1, "Reset", 294, 116, 44, 14},
+    {P::model_label, drawn, 1, "Simulation model", 4, 138, 66, 10},
+    {P::model_button, button, 1, "agrun", 72, 136, 266, 14},
+    {P::subsurface_check, Control_kind::check_box, 1, "Subsurface flow simulation", 6, 154, 130, 12},
+
+    {P::first_horizon_bar + 0, drawn, 2, "Horizon 1", 4, 2, 334, 13},
+    {P::first_horizon_bar + 1, drawn, 2, "Horizon 2", 4, 16, 334, 13},
+    {P::first_horizon_bar + 2, drawn, 2, "Horizon 3", 4, 30, 334, 13},
+    {P::first_horizon_bar + 3, drawn, 2, "Horizon 4", 4, 44, 334, 13},
+    {P::first_horizon_bar + 4, drawn, 2, "Horizon 5", 4, 58, 334, 13},
+    {P::first_horizon_bar + 5, drawn, 2, "Horizon 6", 4, 72, 334, 13},
+    {P::first_horizon_bar + 6, drawn, 2, "Horizon 7", 4, 86, 334, 13},
+    {P::first_horizon_bar + 7, drawn, 2, "Horizon 8", 4, 100, 334, 13},
+    {P::first_horizon_bar + 8, drawn, 2, "Horizon 9", 4, 114, 334, 13},
+    {P::first_horizon_bar + 9, drawn, 2, "Horizon 10", 4, 128, 334, 13},
+    {P::first_horizon_bar + 10, drawn, 2, "Horizon 11", 4, 142, 334, 13},
+    {P::first_horizon_bar + 11, drawn, 2, "Horizon 12", 4, 156, 334, 13},
+
+    {P::status_list, Control_kind::list_box, 3, "", 0, 0, 220, 170},
+    {P::current_elevation_label, drawn, 3, "Current elevation", 224, 2, 70, 16},
+    {P::current_elevation, Control_kind::edit, 3, "", 296, 3, 44, 14},
+    {P::cells_remaining_label, drawn, 3, "Cells remaining", 224, 22, 70, 16},
+    {P::cells_remaining, Control_kind::edit, 3, "", 296, 23, 44, 14},
+
+    {P::progress_map, drawn, 4, "", 0, 0, 342, 170},
+
+    {P::tabs, Control_kind::page_tabs, 0, "", 0, 172, 342, 18},
+    {P::wizard, button, 0, "Wizard", 4, 194, 43, 15},
+    {P::simulate, button, 0, "Simulate", 50, 194, 50, 15},
+    {1, button, 0, "OK", 192, 194, 43, 15},
+    {2, button, 0, "Cancel", 240, 194, 48, 15},
+    {9, button, 0, "Help", 292, 194, 46, 15},
+};
+constexpr Dialog_template project_template{P::dialog, "Dialog Client", 342, 212, project_items};
+
+const JIV_dialog_layout LO_project_dialog = {P::dialog, 0, 0, 0, 0, "", "No Help", 0};
+
+constexpr const char* page_names[] = {"Grids", "Horizon thickess grids", "Status", "Progress"};
+
+// How often a run's progress lets the user's events through at most.
+constexpr auto pump_interval = std::chrono::milliseconds(40);
+
+JIV_layout layout(int id, int page, const char* caption = "", std::uint32_t styles = 0)
+{
+  return JIV_layout(static_cast<std::int16_t>(id), static_cast<std::int8_t>(page), 0, 0, 0, 0, caption,
+                    nullptr, styles, 0);
+}
+
+std::string folder_of(const std::string& path)
+{
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return std::string();
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string absolute(const std::string& path)
+{
+  const std::string native = platform::to_native_path(path);
+  if (native.empty() || native.front() == '/') return native;
+  std::error_code error;
+  std::string here = std::filesystem::current_path(error).string();
+  if (error || here.empty()) return native;
+  if (here.back() != '/') here += '/';
+  return here + native;
+}
+
+// A file button whose chosen file is named as the run finds it (name_for_project).
+class Project_file_button : public JIV_file_button {
+ public:
+  Project_file_button(WREN::File_name& filename, basin_designer_DlgClient* dialog, const JIV_layout& layout)
+      : JIV_file_button(filename, dialog, layout), dialog(dialog)
+  {
+  }
+  void clicked() override
+  {
+    const std::string folder = dialog->project_folder();
+    WREN::File_name chosen(filename);
+    chosen.set(basin_designer::path_in_project(folder, filename));
+    if (!JIV_select_file(chosen, JIV::OFN_NOCHANGEDIR, std::string(filename).c_str())) return;
+    filename.set(basin_designer::name_for_project(folder, chosen));
+    update();
+  }
+
+ private:
+  basin_designer_DlgClient* dialog;
+};
+
+// A horizon bar: its chosen file named as the run finds it, its panel good when the file
+// exists and missing when it does not.
+class Horizon_bar : public JIV::File_bar {
+ public:
+  Horizon_bar(WREN::File_name& filename, Validation_status& status, WREN::File_name& report,
+              basin_designer_DlgClient* dialog, const JIV_layout& layout)
+      : File_bar(filename, status, report, dialog, layout), dialog(dialog)
+  {
+  }
+  bool choose_file() override
+  {
+    const std::string folder = dialog->project_folder();
+    WREN::File_name chosen(filename);
+    chosen.set(basin_designer::path_in_project(folder, filename));
+    if (!JIV_select_file(chosen, get_styles() | JIV::OFN_NOCHANGEDIR, get_label_text().c_str())) return false;
+    filename.set(basin_designer::name_for_project(folder, chosen));
+    judge();
+    return true;
+  }
+  void judge()
+  {
+    valid_status = platform::path_exists(basin_designer::path_in_project(dialog->project_folder(), filename))
+                       ? good_status
+                       : missing_status;
+  }
+
+ private:
+  basin_designer_DlgClient* dialog;
+};
+
+struct Theme_row {
+  int reset_id;
+  ASC_ADF_FLT_filename watershed::*name;
+};
+constexpr Theme_row theme_rows[] = {
+    {P::slope_reset, &watershed::slope_grid_filename},
+    {P::aspect_reset, &watershed::aspect_grid_filename},
+    {P::combsim_reset, &watershed::combsim_grid_filename},
+    {P::basin_reset, &watershed::watershed_grid_filename},
+    {P::channel_reset, &watershed::channel_grid_filename},
+    {P::distinguished_reset, &watershed::distinguished_grid_filename},
+};
+
+}  // namespace
+
+namespace basin_designer {
+
+const platform::gui::Dialog_templates& project_templates()
+{
+  static const platform::gui::Dialog_templates module{&project_template};
+  return module;
+}
+
+std::string name_for_project(const std::string& project_folder, const std::string& chosen_path)
+{
+  const std::string path = absolute(chosen_path);
+  if (project_folder.empty()) return path;
+  std::string folder = project_folder;
+  if (folder.back() != '/') folder += '/';
+  if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0)
+    return path.substr(folder.size());
+  return path;
+}
+
+std::string path_in_project(const std::string& project_folder, const std::string& name)
+{
+  const std::string native = platform::to_native_path(name);
+  if (native.empty() || native.front() == '/' || project_folder.empty()) return absolute(native);
+  std::string folder = project_folder;
+  if (folder.back() != '/') folder += '/';
+  return folder + native;
+}
+
+}  // namespace basin_designer
+
+basin_designer_DlgClient::basin_designer_DlgClient(watershed& record, const std::string& project_path,
+                                                   wxWindow* parent, JIV_hosting hosting)
+    : JIV_file_dialog(record.get_file_name(), parent, LO_project_dialog, basin_designer::project_templates(),
+                      hosting),
+      watershed_record(record),
+      v_current_elevation(current_elevation, "x", 2, 0.0f, std::numeric_limits<float>::min(),
+                          std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
+                          std::numeric_limits<float>::max(), "Current elevation"),
+      v_cells_remaining(cells_remaining, "x", 0, -32767, 32767, -32767, 32767, "Cells remaining")
+{
+  filename.set(project_path);
+  watershed_record.set_file_name(WREN::File_name(project_path), false);
+  load();
+
+  set_tabs_resource(P::tabs);
+  new JIV_label(this, layout(P::grid_label, 1));
+  new JIV_label(this, layout(P::required_label, 1));
+  new JIV_label(this, layout(P::elevation_label, 1));
+  new Project_file_button(record.elevation_grid_filename, this, layout(P::elevation_button, 1));
+  struct Row {
+    int label, file, reset;
+    WREN::File_name& name;
+  };
+  const Row rows[] = {
+      {P::slope_label, P::slope_button, P::slope_reset, record.slope_grid_filename},
+      {P::aspect_label, P::aspect_button, P::aspect_reset, record.aspect_grid_filename},
+      {P::combsim_label, P::combsim_button, P::combsim_reset, record.combsim_grid_filename},
+      {P::basin_label, P::basin_button, P::basin_reset, record.watershed_grid_filename},
+      {P::channel_label, P::channel_button, P::channel_reset, record.channel_grid_filename},
+      {P::distinguished_label, P::distinguished_button, P::distinguished_reset,
+       record.distinguished_grid_filename},
+  };
+  for (const Row& row : rows) {
+    new JIV_label(this, layout(row.label, 1));
+    new Project_file_button(row.name, this, layout(row.file, 1));
+    new JIV_button(this, layout(row.reset, 1));
+  }
+  new JIV_label(this, layout(P::model_label, 1));
+  new Project_file_button(record.simulation_model_filename, this, layout(P::model_button, 1));
+  new JIV_check_box(record.subsurface_flow, this, layout(P::subsurface_check, 1));
+  new JIV_button(this, layout(P::wizard, 0));
+  new JIV_button(this, layout(P::simulate, 0));
+
+  for (int k = 1; k <= 12; ++k) {
+    const std::string caption = "Horizon " + std::to_string(k);
+    WREN::File_name& name = record.horizon_thickness_grid_filenames[static_cast<std::size_t>(k)];
+    name.set_filter_label(caption);
+    auto* bar = new Horizon_bar(name, horizon_grid_file_status[static_cast<std::size_t>(k)],
+                                dummy_horizon_grid_validation_filename, this,
+                                layout(P::first_horizon_bar + k - 1, 2, caption.c_str(), 0x40000019));
+    bar->judge();
+    horizon_file_bar[static_cast<std::size_t>(k)] = bar;
+  }
+
+  status_scroller = new JIV_stream_scroller(this, layout(P::status_list, 3));
+  new JIV_label(this, layout(P::current_elevation_label, 3));
+  new JIV_label(this, layout(P::cells_remaining_label, 3));
+  current_elevation_output =
+      new JIV_valid_float_edit(v_current_elevation, this, layout(P::current_elevation, 3, "", 1));
+  cells_remaining_output =
+      new JIV_valid_int_edit(v_cells_remaining, this, layout(P::cells_remaining, 3, "", 1));
+  elevation_progress = new GIS_grid_plotter(this, layout(P::progress_map, 4));
+}
+
+basin_designer_DlgClient::~basin_designer_DlgClient() = default;
+
+bool basin_designer_DlgClient::save()
+{
+  const std::string name = filename;
+  if (name.empty()) return false;
+  watershed_record.set_file_name(WREN::File_name(name), false);
+  WREN::VV_file file(name);
+  if (file.set(watershed_record)) return true;
+  save_error = file.error().empty() ? name + ": the project could not be written" : file.error();
+  return false;
+}
+
+bool basin_designer_DlgClient::load()
+{
+  const std::string name = filename;
+  if (name.empty()) return false;
+  WREN::VV_file file(name);
+  return file.get(watershed_record);
+}
+
+void basin_designer_DlgClient::SetupWindow()
+{
+  if (is_set_up()) return;
+  JIV_file_dialog::SetupWindow();
+  for (const char* name : page_names) add_page(name);
+  show_page(basin_designer::grids_page);
+}
+
+bool basin_designer_DlgClient::CanClose()
+{
+  if (running) return false;
+  return JIV_file_dialog::CanClose();
+}
+
+void basin_designer_DlgClient::file_command(int command)
+{
+  if (running) return;
+  if (command == JIV::cm_file_save) {
+    if (judge_focused()) file_save();
+  } else if (command == JIV::cm_file_save_as) {
+    if (judge_focused()) file_save_as();
+  }
+}
+
+std::string basin_designer_DlgClient::project_folder() const
+{
+  const std::string name = filename;
+  if (name.empty()) return std::string();
+  return folder_of(absolute(name));
+}
+
+JIV::File_bar* basin_designer_DlgClient::horizon_bar(int k) const
+{
+  return k >= 1 && k <= 12 ? horizon_file_bar[static_cast<std::size_t>(k)] : nullptr;
+}
+
+void basin_designer_DlgClient::button_clicked(wxCommandEvent& event)
+{
+  const int id = platform::gui::template_id_of(event.GetId());
+  if (running && id != P::tabs) return;  // a click that slipped through while disabled
+  for (const Theme_row& row : theme_rows)
+    if (id == row.reset_id) {
+      reset_clicked(id);
+      return;
+    }
+  if (id == P::simulate) {
+    simulate_clicked();
+    return;
+  }
+  if (id == P::wizard) return;
+  JIV_file_dialog::button_clicked(event);
+}
+
+void basin_designer_DlgClient::reset_clicked(int reset_id)
+{
+  for (const Theme_row& row : theme_rows)
+    if (row.reset_id == reset_id)
+      (watershed_record.*row.name).set(std::string(basin_designer::reset_grid_text));
+  for (JIV_control_enhancements* control : bound_controls())
+    if (auto* file_button = dynamic_cast<JIV_file_button*>(control)) file_button->update();
+}
+
+void basin_designer_DlgClient::simulate_clicked()
+{
+  if (running) return;
+  // A project without a file gets one first; a cancel runs nothing.
+  if (!file_save()) return;
+  if (!run_model) return;
+  show_page(basin_designer::progress_page);
+  running = true;
+  set_run_controls_enabled(false);
+  if (on_run_state) on_run_state(true);
+  platform::ui::Ui_set set = platform::ui::installed_ui();
+  set.event_pump = this;
+  const platform::ui::Ui_set before = platform::ui::install_ui(set);
+  const int status = run_model(std::string(filename), *this, *this, *this);
+  platform::ui::install_ui(before);
+  running = false;
+  if (on_run_state) on_run_state(false);
+  if (on_run_ended)
+    on_run_ended(status);
+  else
+    set_run_controls_enabled(true);
+}
+
+void basin_designer_DlgClient::set_run_controls_enabled(bool enabled)
+{
+  if (!enabled) {
+    disabled_for_run.clear();
+    for (const auto& built : form_window().controls()) {
+      const int id = built.item->id;
+      if (id == P::tabs || id == P::status_list || id == P::progress_map || !built.window) continue;
+      if (built.item->kind == Control_kind::owner_drawn && id != P::progress_map &&
+          !(id >= P::first_horizon_bar && id < P::first_horizon_bar + 12))
+        continue;  // labels
+      if (!built.window->IsEnabled()) continue;
+      built.window->Disable();
+      disabled_for_run.push_back(built.window);
+    }
+    return;
+  }
+  for (wxWindow* window : disabled_for_run) window->Enable();
+  disabled_for_run.clear();
+}
+
+void basin_designer_DlgClient::status_line(std::string_view line)
+{
+  if (status_scroller) status_scroller->add_line(line);
+  pump_now_and_then();
+}
+
+void basin_designer_DlgClient::add_color_scheme(std::string_view name, Progress_colour colour,
+                                                bool color_ramp)
+{
+  if (elevation_progress)
+    (void)elevation_progress->add_color_scheme(
+        std::string(name), WREN::color_of(colour.red, colour.green, colour.blue), color_ramp);
+}
+
+void basin_designer_DlgClient::set_grid_size(int rows, int columns)
+{
+  if (elevation_progress) elevation_progress->set_grid_size(rows, columns);
+}
+
+void basin_designer_DlgClient::set_elevation_grid(const WREN::GIS_grid_float_32& elevations)
+{
+  shown_elevations = std::make_unique<WREN::GIS_grid_float_32>(elevations);
+  if (elevation_progress) elevation_progress->assign_grid(shown_elevations.get());
+}
+
+void basin_designer_DlgClient::show_progress_page()
+{
+  show_page(basin_designer::progress_page);
+}
+
+void basin_designer_DlgClient::set_progress_color(int row, int column, Progress_code code)
+{
+  if (elevation_progress) elevation_progress->set_progress_color(row, column, static_cast<int>(code));
+  pump_now_and_then();
+}
+
+void basin_designer_DlgClient::set_cells_remaining(std::uint32_t count)
+{
+  cells_remaining = static_cast<std::int16_t>(std::min<std::uint32_t>(count, 32767));
+  if (cells_remaining_output) cells_remaining_output->update();
+  pump_now_and_then();
+}
+
+void basin_designer_DlgClient::pump()
+{
+  if (pumping) return;
+  pumping = true;
+  window_pump.pump();
+  pumping = false;
+  last_pump = std::chrono::steady_clock::now();
+}
+
+void basin_designer_DlgClient::pump_now_and_then()
+{
+  if (std::chrono::steady_clock::now() - last_pump >= pump_interval) pump();
+}

@@ -1,0 +1,209 @@
+#pragma once
+// The project dialog of basin_designer: the one view of a watershed project, a paged form
+// that fills the main frame. It edits the document's watershed record in place (the grid
+// files, the simulation model, the twelve soil horizon thickness grids and the
+// subsurface-flow choice), reads and writes the project file through the record (entries
+// it does not know are kept), and its Simulate button saves the project and runs it.
+//
+// Pages: 1 "Grids", 2 "Horizon thickess grids", 3 "Status" (the status list and the
+// counters), 4 "Progress" (the progress map).
+//
+// The form keeps no modified mark: setting it does nothing and it always answers
+// "modified", so closing always asks "Save file" (No writes nothing; Yes saves, through
+// Save As when the project has no file yet).
+//
+// Grid names chosen with the file buttons or the horizon bars are stored relative to the
+// project file's folder, where a run looks for them (a file outside that folder keeps its
+// full path, and so does every file of a project without a name). A horizon bar shows good
+// when its file exists and missing when it does not. Reset puts "Optional (Not
+// selected).ASC" in a theme grid's place. Wizard does nothing.
+//
+// Simulate on a project without a file asks for one with Save As first (a cancel runs
+// nothing); then the project is saved, the Progress page shows and the run starts. The
+// dialog is the run's status-line sink, progress sink and event pump. While the run is on,
+// Simulate, every file button and horizon bar, the Reset buttons, the check box, OK,
+// Cancel and Help are disabled and the dialog refuses to close; only the page tabs (and the
+// status list's scrolling) stay usable. When the run returns, on_run_ended ends the
+// program.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gui/dialog_template.h"
+#include "platform/gui/window_ui.h"
+#include "platform/ui/progress.h"
+#include "watershed/source/watershed.h"
+#include "watershed/source/watershed_report.h"
+#include "wren/jiv/file_dialog.h"
+#include "wren/valid_values.h"
+
+class JIV_stream_scroller;
+class JIV_valid_float_edit;
+class JIV_valid_int_edit;
+class JIV_check_box;
+class GIS_grid_plotter;
+namespace JIV {
+class File_bar;
+}
+
+namespace basin_designer {
+
+namespace project_id {
+inline constexpr int dialog = 100;
+inline constexpr int tabs = 101;
+inline constexpr int grid_label = 102;
+inline constexpr int elevation_label = 105;
+inline constexpr int elevation_button = 107;
+inline constexpr int required_label = 108;
+inline constexpr int slope_label = 110;
+inline constexpr int slope_button = 112;
+inline constexpr int slope_reset = 113;
+inline constexpr int aspect_label = 114;
+inline constexpr int aspect_button = 115;
+inline constexpr int aspect_reset = 116;
+inline constexpr int combsim_label = 117;
+inline constexpr int combsim_button = 118;
+inline constexpr int combsim_reset = 119;
+inline constexpr int basin_label = 120;
+inline constexpr int basin_button = 122;
+inline constexpr int basin_reset = 123;
+inline constexpr int channel_label = 125;
+inline constexpr int channel_button = 127;
+inline constexpr int channel_reset = 128;
+inline constexpr int model_label = 130;
+inline constexpr int model_button = 131;
+inline constexpr int subsurface_check = 140;
+inline constexpr int wizard = 150;
+inline constexpr int simulate = 151;
+inline constexpr int distinguished_reset = 160;
+inline constexpr int distinguished_button = 161;
+inline constexpr int distinguished_label = 162;
+inline constexpr int first_horizon_bar = 201;  // horizon k on 200 + k
+inline constexpr int status_list = 300;
+inline constexpr int current_elevation_label = 301;
+inline constexpr int current_elevation = 302;
+inline constexpr int cells_remaining_label = 303;
+inline constexpr int cells_remaining = 304;
+inline constexpr int progress_map = 400;
+}  // namespace project_id
+
+// The page numbers.
+inline constexpr std::int8_t grids_page = 1;
+inline constexpr std::int8_t horizons_page = 2;
+inline constexpr std::int8_t status_page = 3;
+inline constexpr std::int8_t progress_page = 4;
+
+// What Reset stores in a theme grid's place.
+inline constexpr const char* reset_grid_text = "Optional (Not selected).ASC";
+
+const platform::gui::Dialog_templates& project_templates();
+
+// The name a run finds a chosen file by: relative to `project_folder` when the file lies
+// inside it (at any depth), otherwise the full path; the full path when the folder is
+// empty.
+std::string name_for_project(const std::string& project_folder, const std::string& chosen_path);
+// A name of the project as a full path: relative names are taken from `project_folder`
+// (the working folder when that is empty).
+std::string path_in_project(const std::string& project_folder, const std::string& name);
+
+// The watershed run as the dialog starts it: the project file, where its status lines and
+// progress go, and the event pump it lets the user's events through with. Answers the
+// status the program ends with.
+using Watershed_run = std::function<int(const std::string& project_file, Watershed_status_lines& lines,
+                                        Watershed_progress& progress, platform::ui::Event_pump& events)>;
+
+}  // namespace basin_designer
+
+class basin_designer_DlgClient : public JIV_file_dialog,
+                                 public Watershed_status_lines,
+                                 public Watershed_progress,
+                                 public platform::ui::Event_pump {
+ public:
+  // The dialog over the document's record: the record takes `project_path` as its project
+  // file name (empty for a new project) and is read from it when the file exists. Hosted
+  // as a panel in the main frame; a dialog hosting serves tools.
+  basin_designer_DlgClient(watershed& record, const std::string& project_path, wxWindow* parent,
+                           JIV_hosting hosting = JIV_hosting::panel);
+  ~basin_designer_DlgClient() override;
+
+  // The form's modified mark: none; always "modified".
+  void set_modified(bool) override {}
+  bool get_modified() const override { return true; }
+
+  [[nodiscard]] bool save() override;
+  bool load() override;
+  void SetupWindow() override;
+  // Refused while a run is on; otherwise the close check ("Save file").
+  bool CanClose() override;
+  // File Save and Save As of the frame's menu.
+  void file_command(int command);
+
+  // The Reset button of a theme grid (113, 116, 119, 123, 128, 160).
+  void reset_clicked(int reset_id);
+  void simulate_clicked();
+
+  bool run_in_progress() const { return running; }
+  // The project's folder, where relative grid names are taken from; empty for a project
+  // without a file.
+  std::string project_folder() const;
+  // The horizon bar of horizon k (1 to 12), or null.
+  JIV::File_bar* horizon_bar(int k) const;
+  GIS_grid_plotter* get_progress_map() const { return elevation_progress; }
+  JIV_stream_scroller* get_status_scroller() const { return status_scroller; }
+  std::int16_t get_cells_remaining() const { return cells_remaining; }
+
+  // Watershed_status_lines.
+  void status_line(std::string_view line) override;
+  // Watershed_progress.
+  void add_color_scheme(std::string_view name, Progress_colour colour, bool color_ramp) override;
+  void set_grid_size(int rows, int columns) override;
+  void set_elevation_grid(const WREN::GIS_grid_float_32& elevations) override;
+  void show_progress_page() override;
+  void set_progress_color(int row, int column, Progress_code code) override;
+  void set_cells_remaining(std::uint32_t count) override;
+  // Event_pump: lets the user's waiting events through (the page tabs), never nested.
+  void pump() override;
+
+  // The run Simulate starts (the watershed model's run); tests put a stand-in here.
+  basin_designer::Watershed_run run_model;
+  // Told when a run starts and when it returns, so that the frame greys its commands.
+  std::function<void(bool running)> on_run_state;
+  // Told the run's exit status once it returned and its files are closed: the program
+  // ends there.
+  std::function<void(int status)> on_run_ended;
+
+  watershed& watershed_record;
+
+ protected:
+  void button_clicked(wxCommandEvent& event) override;
+
+ private:
+  void set_run_controls_enabled(bool enabled);
+  void refresh_horizon_status(int k);
+  // Lets waiting events through when the last time is long enough ago.
+  void pump_now_and_then();
+
+  JIV_stream_scroller* status_scroller = nullptr;
+  GIS_grid_plotter* elevation_progress = nullptr;
+  // The run's elevations, copied: the map shades the cells with them after the run's own
+  // record is gone.
+  std::unique_ptr<WREN::GIS_grid_float_32> shown_elevations;
+  JIV_valid_float_edit* current_elevation_output = nullptr;
+  JIV_valid_int_edit* cells_remaining_output = nullptr;
+  std::array<JIV::File_bar*, 13> horizon_file_bar{};
+  std::array<Validation_status, 13> horizon_grid_file_status{};
+  WREN::File_name dummy_horizon_grid_validation_filename;
+  float current_elevation = 0.0f;
+  WREN_valid_float_32 v_current_elevation;
+  std::int16_t cells_remaining = 0;
+  WREN_valid_int16 v_cells_remaining;
+  bool running = false;
+  bool pumping = false;
+  std::vector<wxWindow*> disabled_for_run;
+  platform::gui::Window_event_pump window_pump;
+  std::chrono::steady_clock::time_point last_pump{};
+};
