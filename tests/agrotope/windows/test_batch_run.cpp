@@ -101,10 +101,11 @@ TEST_F(BatchRun, AProjectWithAFailingPolygonRanInPartAndTheSummaryNamesIt)
   EXPECT_EQ(project_line.polygons_failed, 1);
   EXPECT_TRUE(result.lines[0].succeeded) << result.summary();
   EXPECT_FALSE(result.all_succeeded());
-  EXPECT_EQ(result.summary().rfind("basin\\basin.aag partly failed: 1 of 5 polygons\n    GIS cooperator run: 1 "
-                                   "polygon could not be simulated",
-                                   0),
-            0u)
+  EXPECT_EQ(
+      result.summary().rfind("basin\\basin.aag partly failed: 1 of 5 polygons\n    GIS cooperator run: 1 "
+                             "polygon could not be simulated",
+                             0),
+      0u)
       << result.summary();
 }
 
@@ -173,7 +174,8 @@ TEST_F(BatchRun, WhatTheUserIsToldBetweenLinesIsShownAndNotCollected)
   const Batch_run_result result = run("------ a.SIM formats\\std.FMT\r\n------ b.SIM formats\\std.FMT\r\n");
   platform::ui::install_ui(before);
   EXPECT_TRUE(result.all_succeeded()) << result.summary();
-  EXPECT_EQ(project.prompter.texts(), (std::vector<std::string>{"The batch is running.", "The batch is running."}));
+  EXPECT_EQ(project.prompter.texts(),
+            (std::vector<std::string>{"The batch is running.", "The batch is running."}));
 }
 
 }  // namespace
