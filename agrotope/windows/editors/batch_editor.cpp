@@ -321,6 +321,16 @@ wxWindow* BatchDocument::create_view(wxWindow* parent)
     close_agreed = true;
     if (close_requested) close_requested();
   };
+  // The main menu's Batch run runs the list, as Simulate does, when it is not running.
+  window->Bind(
+      wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(dialog() && !dialog()->running()); },
+      B::batch_run_command);
+  window->Bind(
+      wxEVT_MENU,
+      [this](wxCommandEvent&) {
+        if (BatchDialog* form = dialog()) form->simulate_button_clicked();
+      },
+      B::batch_run_command);
   if (!file_path.empty()) global_options.Xlast_batch.set(file_path);
   form.SetupWindow();
   window->SetClientSize(form.form_window().GetSize());

@@ -42,6 +42,8 @@ inline constexpr int simulation_label = 3114;
 inline constexpr int format_button = 3115;
 inline constexpr int simulation_button = 3116;
 inline constexpr int gauge = 3117;
+// The main menu's Batch run: the active batch editor answers it as Simulate.
+inline constexpr int batch_run_command = 105;
 
 const platform::gui::Dialog_templates& templates();
 
