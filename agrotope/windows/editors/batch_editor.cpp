@@ -11,6 +11,7 @@
 #include "agrotope/windows/model_run.h"
 #include "platform/gui/form_panel.h"
 #include "platform/os/path_map.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/ui.h"
 #include "wren/jiv/button.h"
@@ -261,6 +262,8 @@ void BatchDialog::simulate_button_clicked()
       simulation_filename.set(line.file);
       format_filename.set(line.format);
     }
+    // A run blocks the window until it ends: let it show now which line runs.
+    platform::ui::event_pump().pump();
   };
   hooks.polygon_done = [this, still_here](const Gis_polygon_outcome& outcome) {
     if (*still_here && outcome.polygon_ID >= 0)

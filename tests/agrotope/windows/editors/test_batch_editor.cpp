@@ -147,8 +147,8 @@ TEST_F(BatchEditor, TheFileIsShownSortedAndAnUnreadableLineIsReportedOnce)
       << project.prompter.calls()[0].text;
 }
 
-// A user who clicks Simulate again, and then the close box, while the first line's model
-// runs: both are handled when the batch lets events through, and neither has effect.
+// A user who clicks Simulate again, and then the close box, once the batch has started:
+// both are handled when the batch lets events through, and neither has effect.
 TEST_F(BatchEditor, ASecondSimulateDuringARunStartsNothingAndClosingIsRefused)
 {
   write_two_simulations();
