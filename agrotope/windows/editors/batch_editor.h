@@ -99,6 +99,8 @@ class BatchDialog : public JIV_file_dialog {
   const std::vector<Batch_line>& lines() const { return batch_lines; }
   // What the last run came to.
   const Batch_run_result& last_run() const { return last_result; }
+  // The cells of the polygons of the project lines run.
+  const JIV::Completed_gauge& gauge() const { return *completed_gauge; }
 
   std::string options = batch_simulation_word;
   SIM_AAG_filename simulation_filename;

@@ -15,9 +15,12 @@
 #include "agrotope/windows/editors/simulation_editor.h"
 #include "platform/gui/form_panel.h"
 #include "platform/gui/window_ui.h"
+#include "tests/support/gis_project.h"
 #include "tests/support/gui_test.h"
 #include "tests/support/model_runs.h"
 #include "tests/support/suite_phrases.h"
+#include "wren/format/vv_file.h"
+#include "wren/jiv/button.h"
 
 namespace {
 
@@ -213,6 +216,52 @@ TEST_F(BatchEditor, FailuresAreShownOnceWhenTheBatchEnds)
   EXPECT_NE(said.text.find("nowhere\\none.aag failed"), std::string::npos) << said.text;
   EXPECT_EQ(said.text.find("b.SIM failed"), std::string::npos) << said.text;
   EXPECT_FALSE(global_options.batch_run);
+}
+
+TEST_F(BatchEditor, AnUnnamedBatchAsksForANameAndRunsItsListWhenCancelled)
+{
+  std::filesystem::copy_file(project.sims("maize.SIM"), project.sims("a.SIM"));
+  project.tree.enter("my sims");
+  document = std::make_unique<BatchDocument>("");
+  document->create_view(frame);
+  EXPECT_EQ(form().get_title(), "Agrotope Batch run:noname.AGB");
+  project.prompter.choose(project.sims("a.SIM")).choose(project.sims("formats/std.FMT"));
+  press(B::simulation_button);
+  press(B::format_button);
+  press(B::insert_button);
+  ASSERT_EQ(shown_lines(), std::vector<std::string>{"------ a.SIM formats/std.FMT"});
+  project.prompter.cancel_requester();
+  press(B::simulate_button);
+  EXPECT_EQ(project.prompter.calls().back().kind, platform::ui::Prompt_call::Kind::file_request);
+  EXPECT_EQ(project.prompter.replies_left(), 0u);
+  const auto starts = project.starts();
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0][2], project.sims("a.SIM"));
+  EXPECT_EQ(starts[0].back(), "NOGRAPH");
+  EXPECT_FALSE(project.exists("noname.AGB"));
+}
+
+// The project of five polygons, one of which names a soil that does not exist: its
+// polygons colour the gauge, and the closing message names it as partly failed.
+TEST_F(BatchEditor, AProjectLineColoursTheGaugeAndItsFailedPolygonIsReported)
+{
+  gis_test::Project_files files(project.tree);
+  std::filesystem::rename(files.folder, project.sims("basin"));
+  files.folder = project.sims("basin");
+  files.project = files.folder + "/basin.aag";
+  ArcAG_cooperator_simulation gis;
+  gis_test::set_up_project(gis, files);
+  WREN::VV_file file(files.project);
+  ASSERT_TRUE(file.set(gis));
+  project.tree.write("my sims/run.AGB", "ArcAG basin\\basin.aag \r\n");
+  open();
+  press(B::simulate_button);
+  EXPECT_GE(form().gauge().get_cell_count(), 5u);
+  EXPECT_EQ(project.starts().size(), 3u);
+  ASSERT_EQ(project.prompter.calls().size(), 1u);
+  EXPECT_NE(project.prompter.calls()[0].text.find("basin\\basin.aag partly failed: 1 of 5 polygons"),
+            std::string::npos)
+      << project.prompter.calls()[0].text;
 }
 
 TEST_F(BatchEditor, TheTemplateHoldsEveryControlAndFits)
