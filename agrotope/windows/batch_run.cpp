@@ -87,26 +87,53 @@ class Collecting_prompter : public platform::ui::Prompter {
   platform::ui::File_choice choose_files(const platform::ui::File_request&) override { return {}; }
 };
 
-// Lowers `batch_run` and puts the program's prompter back on every way out of the batch.
-class Batch_scope {
+// Lets the user's events through with the program's own prompter in place, so that what
+// the user is told then (a refused close) is shown and not taken for a line's message.
+class Pump_with_program_prompter : public platform::ui::Event_pump {
  public:
-  explicit Batch_scope(Collecting_prompter& collector) : before(platform::ui::installed_ui())
+  explicit Pump_with_program_prompter(const platform::ui::Ui_set& program) : program(program) {}
+  void pump() override
+  {
+    const platform::ui::Ui_set during = platform::ui::install_ui(program);
+    platform::ui::event_pump().pump();
+    platform::ui::install_ui(during);
+  }
+
+ private:
+  platform::ui::Ui_set program;
+};
+
+// Puts the collector in the place of the program's prompter while one line runs.
+class Collecting_scope {
+ public:
+  explicit Collecting_scope(Collecting_prompter& collector)
+      : before(platform::ui::installed_ui()), pump(before)
   {
     platform::ui::Ui_set mine = before;
     mine.prompter = &collector;
+    mine.event_pump = &pump;
     platform::ui::install_ui(mine);
-    global_options.batch_run = true;
   }
-  ~Batch_scope()
-  {
-    global_options.batch_run = false;
-    platform::ui::install_ui(before);
-  }
+  ~Collecting_scope() { platform::ui::install_ui(before); }
+  Collecting_scope(const Collecting_scope&) = delete;
+  Collecting_scope& operator=(const Collecting_scope&) = delete;
+
+ private:
+  platform::ui::Ui_set before;
+  Pump_with_program_prompter pump;
+};
+
+// Raises `batch_run` for the batch and puts it back as it was on every way out (lowered,
+// unless an outer batch still runs).
+class Batch_scope {
+ public:
+  Batch_scope() : before(global_options.batch_run) { global_options.batch_run = true; }
+  ~Batch_scope() { global_options.batch_run = before; }
   Batch_scope(const Batch_scope&) = delete;
   Batch_scope& operator=(const Batch_scope&) = delete;
 
  private:
-  platform::ui::Ui_set before;
+  bool before;
 };
 
 void run_simulation_line(agApp& app, const std::string& folder, Batch_line_result& result)
@@ -125,7 +152,7 @@ void run_simulation_line(agApp& app, const std::string& folder, Batch_line_resul
   }
 }
 
-void run_project_line(const std::string& folder, Batch_line_result& result)
+void run_project_line(const std::string& folder, const Batch_run_hooks& hooks, Batch_line_result& result)
 {
   const std::string path = absolute_run_path(result.line.file, folder);
   ArcAG_cooperator_simulation project;
@@ -142,13 +169,16 @@ void run_project_line(const std::string& folder, Batch_line_result& result)
   options.older_model = global_options.last_run_was_pascal_version;
   options.equivalence_optimization = true;
   options.clear_previous_run = false;
+  options.polygon_done = hooks.polygon_done;
   // The run says its own closing message through the prompter, which collects it.
   const Gis_run_result run = project.run(options);
   if (!run.started) return;
+  result.polygons = static_cast<std::int32_t>(run.polygons.size());
+  result.polygons_failed = run.failed;
   const Average_years_result averages = project.vesterby_analysis(options.older_model);
   if (!averages.message.empty()) result.messages.push_back(averages.message);
-  // Failed polygons are named in the run's message, which marks the line as failed.
-  result.succeeded = !run.stopped;
+  // Failed polygons are named in the run's message: the line then ran in part.
+  result.succeeded = !run.stopped && run.failed == 0;
 }
 
 }  // namespace
@@ -253,28 +283,36 @@ std::string Batch_run_result::summary() const
   std::string text;
   for (const Batch_line_result& result : lines) {
     if (result.succeeded) continue;
-    text += result.line.file + " failed";
+    if (result.partly_failed())
+      text += result.line.file + " partly failed: " + std::to_string(result.polygons_failed) + " of " +
+              std::to_string(result.polygons) + " polygons";
+    else
+      text += result.line.file + " failed";
     for (const std::string& message : result.messages) text += "\n    " + message;
     text += "\n";
   }
   return text;
 }
 
-Batch_run_result run_batch(agApp& app, const std::string& batch_file, std::vector<Batch_line> lines)
+Batch_run_result run_batch(agApp& app, const std::string& batch_file, std::vector<Batch_line> lines,
+                           const Batch_run_hooks& hooks)
 {
   Batch_run_result result;
   sort_batch_lines(lines);
   const std::string folder = folder_of(absolute_run_path(batch_file));
-  Collecting_prompter collector;
-  const Batch_scope scope(collector);
-  for (Batch_line& line : lines) {
+  const Batch_scope scope;
+  for (std::size_t index = 0; index < lines.size(); ++index) {
     Batch_line_result done;
-    done.line = std::move(line);
-    collector.messages.clear();
-    if (done.line.is_project())
-      run_project_line(folder, done);
-    else
-      run_simulation_line(app, folder, done);
+    done.line = std::move(lines[index]);
+    if (hooks.line_started) hooks.line_started(index, done.line);
+    Collecting_prompter collector;
+    {
+      const Collecting_scope collecting(collector);
+      if (done.line.is_project())
+        run_project_line(folder, hooks, done);
+      else
+        run_simulation_line(app, folder, done);
+    }
     // What the run said through the prompter comes first; the line's own findings follow
     // unless the prompter already carried them.
     std::vector<std::string> messages = collector.messages;

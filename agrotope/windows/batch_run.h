@@ -8,11 +8,14 @@
 // files are written with CR LF. Lines are kept and run in one order: bytes compared ignoring
 // letter case.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class agApp;
+struct Gis_polygon_outcome;
 
 // The longest options word, file name and whole line a batch line may hold.
 inline constexpr std::size_t batch_options_limit = 9;
@@ -62,20 +65,35 @@ bool write_batch_file(const std::string& path, const std::vector<Batch_line>& li
 struct Batch_line_result {
   Batch_line line;
   bool succeeded = false;
+  // A project line whose run simulated some of its polygons and failed on others: the
+  // line ran, in part. Counts of the polygons the run looked at and of those that failed.
+  std::int32_t polygons = 0;
+  std::int32_t polygons_failed = 0;
+  bool partly_failed() const { return !succeeded && polygons_failed > 0 && polygons_failed < polygons; }
   std::vector<std::string> messages;  // what the run said, collected instead of shown
 };
 struct Batch_run_result {
   std::vector<Batch_line_result> lines;  // in run order
-  // The closing summary: empty when every line ran; otherwise the failed lines' files,
-  // each with what its run said.
+  // The closing summary: empty when every line ran; otherwise the failed lines' files
+  // ("<file> failed") and the project lines that ran in part ("<file> partly failed: <n>
+  // of <m> polygons"), each with what its run said.
   std::string summary() const;
   bool all_succeeded() const;
 };
 
+// What a window showing the batch is told while it runs: the line that starts (its index
+// in run order, from 0), and each polygon of a project line as soon as it is done.
+struct Batch_run_hooks {
+  std::function<void(std::size_t index, const Batch_line& line)> line_started;
+  std::function<void(const Gis_polygon_outcome& outcome)> polygon_done;
+};
+
 // Runs the lines in the batch's order. Relative names are taken from the folder of
 // `batch_file`. Simulation lines run through agApp::sim_rerun with `batch_run` raised
-// (lowered again on every way out), GIS project lines through the GIS cooperator with
+// (back as it was on every way out), GIS project lines through the GIS cooperator with
 // their multi-year averages. Messages of the runs are collected into the result and not
-// shown; the event pump lets the user's events through between lines. `last_simulation`
-// and `last_format` name the last simulation line afterwards.
-Batch_run_result run_batch(agApp& app, const std::string& batch_file, std::vector<Batch_line> lines);
+// shown; the event pump lets the user's events through between lines, and what the user
+// is told then goes to the program's own prompter. `last_simulation` and `last_format`
+// name the last simulation line afterwards.
+Batch_run_result run_batch(agApp& app, const std::string& batch_file, std::vector<Batch_line> lines,
+                           const Batch_run_hooks& hooks = {});

@@ -1,19 +1,22 @@
 // editor_host: opens one parameter file in the editor of its kind, in a plain window, so
 // that a person can use and look at an editor before the main program hosts it.
 //
-//   editor_host FILE [--page N] [--click ID] [--model PROGRAM]
-//               [--screenshot FILE.png [--press ID [--modal N]] [--triangle]]
+//   editor_host FILE [--page N] [--click ID [--click-after MS]] [--model PROGRAM]
+//               [--screenshot FILE.png [--shot-after MS] [--press ID [--modal N]] [--triangle]]
 //
 // The file's kind comes from its name, as the main program's document templates match it.
 // The editor opens on page N (default 1); --click then presses the form's button ID once
 // (the simulation editor's Simulate is 4141), with --model as the simulation model that
-// runs. With --screenshot the editor is drawn and its window saved as a PNG picture; then
-// the program ends. With --press the editor's button ID is pressed instead, and the picture
-// is of the Nth modal dialog that follows (default 1); the dialogs before it are answered
-// with OK, the pictured one with Cancel. With --triangle (a soil file) the picture is of the
-// texture triangle of layer 1 after a click at pixel (150, 105). Exit status 1 when the file
-// has no editor or cannot be opened, or the picture could not be written; 2 on a wrong
-// command line.
+// runs. With --click-after the click comes MS milliseconds after the window shows, so that a
+// picture can catch the work the click started (the batch editor's Simulate is 3105), and
+// the modal dialogs that work shows are answered with OK. With
+// --screenshot the editor is drawn and its window saved as a PNG picture; then
+// the program ends; the picture is taken 700 ms after the window shows, or --shot-after MS
+// (at the first moment after that when the work of a click lets events through). With --press the editor's
+// button ID is pressed instead, and the picture is of the Nth modal dialog that follows (default 1); the
+// dialogs before it are answered with OK, the pictured one with Cancel. With --triangle (a soil file) the
+// picture is of the texture triangle of layer 1 after a click at pixel (150, 105). Exit status 1 when the
+// file has no editor or cannot be opened, or the picture could not be written; 2 on a wrong command line.
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -29,6 +32,7 @@
 #include "agrotope/windows/editors/soil_editor.h"
 #include "agrotope/windows/editors/texture_dialog.h"
 #include "platform/gui/app.h"
+#include "platform/gui/dialog_template.h"
 #include "platform/gui/form_panel.h"
 #include "platform/gui/modal.h"
 #include "platform/gui/screenshot.h"
@@ -42,7 +46,9 @@ namespace {
 std::string file;
 int page = 1;
 std::string screenshot;
-int click_id = 0;  // the button pressed once the editor is open
+int click_id = 0;      // the button pressed once the editor is open
+int click_after = 0;   // milliseconds after the window shows; 0: before it shows
+int shot_after = 700;  // milliseconds after the window shows
 std::string model;
 int press_id = 0;  // the button pressed before the picture
 int modal = 1;     // the modal dialog pictured
@@ -64,6 +70,14 @@ bool parse(int argc, char** argv)
       int32_t n = 0;
       if (!platform::parse_int32(argv[++i], n) || n < 1) return false;
       click_id = n;
+    } else if (std::strcmp(argv[i], "--click-after") == 0 && i + 1 < argc) {
+      int32_t n = 0;
+      if (!platform::parse_int32(argv[++i], n) || n < 1 || n > 60000) return false;
+      click_after = n;
+    } else if (std::strcmp(argv[i], "--shot-after") == 0 && i + 1 < argc) {
+      int32_t n = 0;
+      if (!platform::parse_int32(argv[++i], n) || n < 1 || n > 60000) return false;
+      shot_after = n;
     } else if (std::strcmp(argv[i], "--model") == 0 && i + 1 < argc) {
       model = argv[++i];
     } else if (std::strcmp(argv[i], "--modal") == 0 && i + 1 < argc) {
@@ -127,15 +141,17 @@ class Host_app : public platform::gui::Window_app {
       }
       frame_->Destroy();
     });
-    if (auto* editor = dynamic_cast<JIV::VV_file_document*>(document_.get()); editor && editor->dialog()) {
+    if (auto* editor = dynamic_cast<JIV::VV_file_document*>(document_.get()); editor && editor->dialog())
       editor->dialog()->show_page(static_cast<std::int8_t>(page));
-      if (wxWindow* button = click_id ? editor->dialog()->form_window().control(click_id) : nullptr) {
-        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-        click.SetEventObject(button);
-        button->ProcessWindowEvent(click);
-      }
-    }
+    view_ = view;
+    if (click_id && !click_after) click_button();
     frame_->Show();
+    if (click_id && click_after) {
+      // The dialogs the click's work asks are answered with OK, so that the program ends.
+      platform::gui::set_modal_runner([](wxDialog&) { return static_cast<int>(wxID_OK); });
+      click_timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { click_button(); });
+      click_timer_.StartOnce(click_after);
+    }
     if (!screenshot.empty() && press_id != 0) {
       platform::gui::set_modal_runner([this](wxDialog& dialog) { return picture_modal(dialog); });
       timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { press_button(); });
@@ -143,7 +159,7 @@ class Host_app : public platform::gui::Window_app {
     } else if (!screenshot.empty()) {
       // Give the toolkit time to map and draw the window before it is copied.
       timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { take_screenshot(); });
-      timer_.StartOnce(700);
+      timer_.StartOnce(shot_after);
     }
     return true;
   }
@@ -156,6 +172,20 @@ class Host_app : public platform::gui::Window_app {
   }
 
  private:
+  // The form's button `click_id`, as a click of the user.
+  void click_button()
+  {
+    wxWindow* button = view_ ? view_->FindWindow(platform::gui::wx_id_of(click_id)) : nullptr;
+    if (!button) {
+      std::fprintf(stderr, "editor_host: the editor has no control %d\n", click_id);
+      status = 1;
+      return;
+    }
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+  }
+
   void take_screenshot()
   {
     if (triangle) {
@@ -172,9 +202,7 @@ class Host_app : public platform::gui::Window_app {
   // The editor's button, as a click of the user; then the window goes.
   void press_button()
   {
-    wxWindow* button = nullptr;
-    if (auto* editor = dynamic_cast<JIV::VV_file_document*>(document_.get()); editor && editor->dialog())
-      button = editor->dialog()->form_window().control(press_id);
+    wxWindow* button = view_ ? view_->FindWindow(platform::gui::wx_id_of(press_id)) : nullptr;
     if (!button) {
       std::fprintf(stderr, "editor_host: the editor has no control %d\n", press_id);
       status = 1;
@@ -249,7 +277,9 @@ class Host_app : public platform::gui::Window_app {
   std::unique_ptr<WREN_translator_class> phrases_;
   std::unique_ptr<platform::gui::Hosted_document> document_;
   wxFrame* frame_ = nullptr;
+  wxWindow* view_ = nullptr;
   wxTimer timer_;
+  wxTimer click_timer_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "agrotope/windows/editors/parameter_editors.h"
 
 #include "agrotope/windows/editors/arcag_editor.h"
+#include "agrotope/windows/editors/batch_editor.h"
 #include "agrotope/windows/editors/crop_editor.h"
 #include "agrotope/windows/editors/location_editor.h"
 #include "agrotope/windows/editors/management_fixed_editor.h"
@@ -19,6 +20,8 @@ platform::gui::Document_factory parameter_editor(Document_kind kind)
       return open_location_editor;
     case Document_kind::arcag:
       return open_arcag_editor;
+    case Document_kind::batch:
+      return open_batch_editor;
     case Document_kind::crop_management:
       return open_crop_management_editor;
     case Document_kind::specific_management:

@@ -253,12 +253,12 @@ JIV_static_edit_layout edit_layout(int id, std::int8_t page, const char* help, s
 
 const char* const general_help = "simulation\\general.htm";
 
-agApp* application = nullptr;
+agApp* program_application = nullptr;
 
 // The application object Simulate runs the model through while the program has set none.
 agApp& editors_application()
 {
-  if (application) return *application;
+  if (program_application) return *program_application;
   static const Document_templates templates;
   static platform::Registry_store registry{std::string()};
   static agApp own(templates, registry, platform::program_path());
@@ -285,7 +285,12 @@ const platform::gui::Dialog_templates& simulation_editor::templates()
 
 void simulation_editor::set_application(agApp* app)
 {
-  application = app;
+  program_application = app;
+}
+
+agApp& simulation_editor::application()
+{
+  return editors_application();
 }
 
 Simulation_outputs::Simulation_outputs(const SIM_filename& simulation)

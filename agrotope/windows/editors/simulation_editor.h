@@ -157,6 +157,8 @@ const platform::gui::Dialog_templates& templates();
 // The application whose model runs Simulate starts; the main program sets its own. While
 // none is set the editors run the model through an application object of their own.
 void set_application(agApp* app);
+// The application the editors run the model through: the one set, or their own.
+agApp& application();
 }  // namespace simulation_editor
 
 // The names of a simulation's outputs: the output folder beside the simulation file, named

@@ -10,6 +10,8 @@
 
 #include "agrotope/cpp/options.h"
 #include "agrotope/windows/batch_run.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/ui.h"
 #include "tests/support/gis_project.h"
 #include "tests/support/model_runs.h"
 
@@ -84,6 +86,29 @@ TEST_F(BatchRun, SimulationsRunInSortedOrderWithNographThenTheProjectsPolygons)
   EXPECT_EQ(project.starts().back().back(), project.sims("formats/std.FMT"));
 }
 
+TEST_F(BatchRun, AProjectWithAFailingPolygonRanInPartAndTheSummaryNamesIt)
+{
+  // Polygon 5 of the project names a soil that does not exist; the other four run.
+  write_gis_project();
+  const Batch_run_result result =
+      run("ArcAG basin\\basin.aag \r\n"
+          "------ a.SIM formats\\std.FMT\r\n");
+  ASSERT_EQ(result.lines.size(), 2u);
+  const Batch_line_result& project_line = result.lines[1];
+  EXPECT_FALSE(project_line.succeeded);
+  EXPECT_TRUE(project_line.partly_failed());
+  EXPECT_EQ(project_line.polygons, 5);
+  EXPECT_EQ(project_line.polygons_failed, 1);
+  EXPECT_TRUE(result.lines[0].succeeded) << result.summary();
+  EXPECT_FALSE(result.all_succeeded());
+  EXPECT_EQ(
+      result.summary().rfind("basin\\basin.aag partly failed: 1 of 5 polygons\n    GIS cooperator run: 1 "
+                             "polygon could not be simulated",
+                             0),
+      0u)
+      << result.summary();
+}
+
 TEST_F(BatchRun, AMissingProjectIsReportedAndLeavesNoResultsFolder)
 {
   const Batch_run_result result =
@@ -133,6 +158,24 @@ TEST_F(BatchRun, AModelThatCannotStartIsCollectedAndBatchRunIsLowered)
             std::string::npos)
       << result.summary();
   EXPECT_FALSE(global_options.batch_run);
+}
+
+// A user who acts between lines (closing the batch's window, which refuses) is answered by
+// the program's own prompter, and the line before is not taken to have said it.
+TEST_F(BatchRun, WhatTheUserIsToldBetweenLinesIsShownAndNotCollected)
+{
+  class Refusing_user : public platform::ui::Event_pump {
+   public:
+    void pump() override { platform::ui::prompter().warn("Batch", "The batch is running."); }
+  } user;
+  platform::ui::Ui_set set = platform::ui::installed_ui();
+  set.event_pump = &user;
+  const platform::ui::Ui_set before = platform::ui::install_ui(set);
+  const Batch_run_result result = run("------ a.SIM formats\\std.FMT\r\n------ b.SIM formats\\std.FMT\r\n");
+  platform::ui::install_ui(before);
+  EXPECT_TRUE(result.all_succeeded()) << result.summary();
+  EXPECT_EQ(project.prompter.texts(),
+            (std::vector<std::string>{"The batch is running.", "The batch is running."}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <wx/scrolwin.h>
 #include <wx/toolbar.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,8 +108,10 @@ TEST_F(FrameCommands, TheRunParameterAndHelpMenusAreEnabledWhereTheApplicationAn
   frame->refresh_commands();
   EXPECT_TRUE(frame->tool_bar(1)->GetToolEnabled(cmd::open_location));
   EXPECT_TRUE(frame->tool_bar(0)->GetToolEnabled(cmd::open_output_folder));
-  // Commands the application has no handler for stay disabled.
-  for (int id : {cmd::select_graph_variables, cmd::edit_batch_file, cmd::batch_run})
+  EXPECT_TRUE(menu_enabled(cmd::edit_batch_file));
+  // Commands the application has no handler for stay disabled; Batch run is the batch
+  // editor's.
+  for (int id : {cmd::select_graph_variables, cmd::batch_run})
     EXPECT_FALSE(menu_enabled(id)) << id;
 
   // A Help pick reaches the viewer with the page in the suite folder.
@@ -134,6 +137,29 @@ TEST_F(FrameCommands, RunSimulationWithTheRequestersAnsweredRunsTheModel)
   EXPECT_EQ(project.prompter.calls().size(), 2u);
   ASSERT_EQ(project.starts().size(), 2u);
   EXPECT_EQ(project.starts()[1], starts[0]);
+}
+
+TEST_F(FrameCommands, EditBatchFileOpensABatchWhoseBatchRunRunsItWithNographOnly)
+{
+  std::filesystem::copy_file(project.sims("maize.SIM"), project.sims("a.SIM"));
+  project.tree.write("my sims/run.AGB", "------ a.SIM formats\\std.FMT\r\n");
+  project.prompter.choose(project.sims("run.AGB"));
+  frame->run_command(cmd::edit_batch_file);
+  ASSERT_EQ(frame->documents().child_count(), 1u);
+  EXPECT_EQ(frame->documents().child_kind(0), Document_kind::batch);
+  EXPECT_EQ(frame->documents().child_icon(0), 23001);
+
+  ASSERT_TRUE(menu_enabled(cmd::batch_run));
+  frame->run_command(cmd::batch_run);
+  ASSERT_EQ(project.starts().size(), 1u);
+  EXPECT_EQ(project.starts()[0][2], project.sims("a.SIM"));
+  EXPECT_EQ(project.starts()[0].back(), "NOGRAPH");
+  EXPECT_FALSE(global_options.batch_run);
+  // A run from the Run menu afterwards is an ordinary run.
+  frame->run_command(cmd::rerun_simulation);
+  ASSERT_EQ(project.starts().size(), 2u);
+  EXPECT_EQ(project.starts()[1].back(), project.sims("formats/std.FMT"));
+  EXPECT_EQ(project.prompter.calls().size(), 1u);
 }
 
 TEST_F(FrameCommands, OutputFolderHandsTheFolderToTheLauncher)

@@ -211,8 +211,7 @@ TEST_F(MainWindow, CommandsNoWindowHandlesShowDisabled)
   EXPECT_TRUE(menu_enabled(cmd::copy));
   EXPECT_TRUE(tool_enabled(0, cmd::cut));
   // Tabs have no cascade, tiles or icons; commands without a handler show disabled.
-  for (int id : {cmd::cascade, cmd::tile, cmd::arrange_icons, cmd::batch_run, cmd::edit_batch_file,
-                 cmd::select_graph_variables})
+  for (int id : {cmd::cascade, cmd::tile, cmd::arrange_icons, cmd::batch_run, cmd::select_graph_variables})
     EXPECT_FALSE(menu_enabled(id)) << id;
   // The watershed wizard's tool-bar button is the frame's own command.
   EXPECT_TRUE(tool_enabled(1, cmd::watershed_wizard));
@@ -222,7 +221,7 @@ TEST_F(MainWindow, CommandsNoWindowHandlesShowDisabled)
   frame->set_command(cmd::batch_run, [&runs] { ++runs; });
   EXPECT_TRUE(menu_enabled(cmd::batch_run));
   frame->run_command(cmd::batch_run);
-  frame->run_command(cmd::edit_batch_file);
+  frame->run_command(cmd::select_graph_variables);
   EXPECT_EQ(runs, 1);
   frame->set_command(cmd::batch_run, {});
   EXPECT_FALSE(menu_enabled(cmd::batch_run));

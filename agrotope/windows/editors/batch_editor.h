@@ -1,0 +1,160 @@
+#pragma once
+// The batch editor: a batch-run file (".AGB") of simulations and GIS cooperator projects,
+// edited as a list and run from the same window.
+//
+// The list shows the file's lines in the batch's order (bytes compared ignoring letter
+// case); Insert adds the line of the chosen simulation (or project) and report format at
+// the end, Delete removes the selected line, and selecting a line puts its names into the
+// simulation and format buttons. Simulate saves the file, shows the list in the order it
+// runs and runs it through the batch runner (agrotope/windows/batch_run.h): the line that
+// runs is selected, a project's polygons colour the gauge, and what went wrong is shown
+// once, when the batch has ended. While it runs, Simulate is disabled, the controls that
+// change the list are hidden, and the window refuses to close.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/weakref.h>
+
+#include "agrotope/cpp/file_kinds.h"
+#include "agrotope/windows/batch_run.h"
+#include "platform/gui/hosted_document.h"
+#include "wren/jiv/file_dialog.h"
+
+class agApp;
+class JIV_list_box;
+class JIV_file_button;
+namespace JIV {
+class Completed_gauge;
+}
+
+namespace batch_editor {
+inline constexpr int dialog = 3100;
+inline constexpr int model_label = 3101;
+inline constexpr int model_button = 3102;
+inline constexpr int simulate_button = 3105;
+inline constexpr int list = 3106;
+inline constexpr int delete_button = 3111;
+inline constexpr int insert_button = 3112;
+inline constexpr int format_label = 3113;
+inline constexpr int simulation_label = 3114;
+inline constexpr int format_button = 3115;
+inline constexpr int simulation_button = 3116;
+inline constexpr int gauge = 3117;
+// The main menu's Batch run: the active batch editor answers it as Simulate.
+inline constexpr int batch_run_command = 105;
+
+const platform::gui::Dialog_templates& templates();
+
+// The message of a name Insert refuses, and of a batch that ended with failures.
+inline constexpr const char* insert_refused_caption = "Batch line not inserted";
+inline constexpr const char* ended_caption = "Batch run";
+inline constexpr const char* ended_with_failures =
+    "The batch has ended. These lines did not run as they should:\n";
+// The message when the window is closed while its batch runs.
+inline constexpr const char* still_running = "The batch is running. Close it when it has ended.";
+}  // namespace batch_editor
+
+// A simulation or a GIS cooperator project: the simulation button's requester offers both.
+class SIM_AAG_filename : public WREN::File_name {
+ public:
+  explicit SIM_AAG_filename(const std::string& name_text = std::string());
+};
+
+class BatchDialog : public JIV_file_dialog {
+ public:
+  // The batch file's name ("noname" when empty) with the extension "AGB". `app` runs the
+  // simulations.
+  BatchDialog(const std::string& path, agApp& app, wxWindow* parent,
+              JIV_hosting hosting = JIV_hosting::panel);
+  ~BatchDialog() override;
+
+  // Reads the file into the list (in the batch's order); lines the file cannot hold are
+  // skipped and named in one warning. A file that cannot be opened leaves the list empty.
+  bool load() override;
+  // Writes the list, in its order, with CR LF line ends.
+  bool save() override;
+  void set_modified(bool modified) override { batch_modified = modified; }
+  bool get_modified() const override { return batch_modified; }
+  void SetupWindow() override;
+  // While the batch runs the controls that change the list are hidden and the gauge is
+  // shown; otherwise the reverse.
+  void show_hide_controls() override;
+  // Not while the batch runs; otherwise the question about a modified list.
+  bool CanClose() override;
+  void list_selection_changed(int control_id) override;
+
+  // The selected line's words into the options word and the two buttons' names.
+  void listbox_setfocus();
+  // Appends the line of the chosen file and report format; a name the format cannot hold
+  // is refused with a message.
+  void insert_button_clicked();
+  void delete_button_clicked();
+  // Saves the file (an unnamed batch asks for a name; the run goes on without one) and
+  // runs every line.
+  void simulate_button_clicked();
+
+  bool running() const { return running_simulation; }
+  const std::vector<Batch_line>& lines() const { return batch_lines; }
+  // What the last run came to.
+  const Batch_run_result& last_run() const { return last_result; }
+  // The cells of the polygons of the project lines run.
+  const JIV::Completed_gauge& gauge() const { return *completed_gauge; }
+
+  std::string options = batch_simulation_word;
+  SIM_AAG_filename simulation_filename;
+  FMT_filename format_filename;
+
+ protected:
+  void button_clicked(wxCommandEvent& event) override;
+
+ private:
+  void refill_list();
+  // A name chosen in a button as the line keeps it: relative to the batch file's folder
+  // when it lies inside it, otherwise as a full path.
+  std::string line_name(const std::string& chosen) const;
+  std::string batch_folder() const;
+
+  agApp& app;
+  std::vector<Batch_line> batch_lines;
+  Batch_run_result last_result;
+  bool batch_modified = false;
+  bool running_simulation = false;
+  JIV_list_box* listbox = nullptr;
+  JIV_file_button* simulation_button = nullptr;
+  JIV_file_button* format_button = nullptr;
+  JIV::Completed_gauge* completed_gauge = nullptr;
+  // Tells a batch that is still running that the dialog went.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};
+
+// The batch file as a document of the main frame: the dialog reads and writes the file.
+class BatchDocument : public platform::gui::Hosted_document {
+ public:
+  explicit BatchDocument(std::string path);
+  ~BatchDocument() override;
+
+  wxWindow* create_view(wxWindow* parent) override;
+  const std::string& path() const override { return file_path; }
+  bool is_modified() const override;
+  bool save() override;
+  bool save_as() override;
+  // Refused, with a message, while the batch runs; otherwise the dialog's question about
+  // a modified list (asked once: not again when the dialog's OK or Cancel asked it).
+  bool can_close() override;
+  int icon() const override;
+  std::vector<std::string> printable_lines() const override;
+
+  // The dialog of the view; null before create_view and after its window went.
+  BatchDialog* dialog() const;
+
+ private:
+  void follow_dialogs_name();
+  std::string file_path;
+  wxWeakRef<wxWindow> view;
+  bool close_agreed = false;
+};
+
+// The batch editor's factory.
+std::unique_ptr<platform::gui::Hosted_document> open_batch_editor(const std::string& path);
