@@ -121,7 +121,9 @@ void write_table_layers(const Visualize_inputs& inputs, const std::string& table
                                    "Could not open variable grid. Grid already exists?");
       break;
     }
-    for (int r = 0; r < rows; ++r) {
+    // A row that cannot be written (a full disk) is reported instead of the field's line.
+    std::string write_error;
+    for (int r = 0; r < rows && write_error.empty(); ++r) {
       for (int c = 0; c < columns; ++c) {
         float value = missing;
         if (inputs.cell_number_at)
@@ -129,10 +131,10 @@ void write_table_layers(const Visualize_inputs& inputs, const std::string& table
             if (const int32_t record = table.record_of(*cell); record > 0) value = values.value(record, f);
         row_buffer[static_cast<size_t>(c)] = value;
       }
-      PutWindowRow(channel, r, row_buffer);
+      if (PutWindowRow(channel, r, row_buffer) < 0) write_error = grid_io_last_error();
     }
-    CellLyrClose(channel);
-    inputs.status.status_line("database field:" + name);
+    if (CellLyrClose(channel) < 0 && write_error.empty()) write_error = grid_io_last_error();
+    inputs.status.status_line(write_error.empty() ? "database field:" + name : write_error);
   }
 }
 

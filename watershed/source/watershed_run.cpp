@@ -244,10 +244,11 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
         progress.set_cells_remaining(count--);
       }
 
-  std::error_code made;
-  std::filesystem::create_directories(channel_folder, made);
-  std::filesystem::create_directories(sim_run_folder, made);
-  if (made) status.status_line(channel_folder + ": " + made.message());
+  for (const std::string& run_folder : {channel_folder, sim_run_folder}) {
+    std::error_code made;
+    std::filesystem::create_directories(run_folder, made);
+    if (made) status.status_line(run_folder + ": cannot be made: " + made.message());
+  }
 
   std::string problem;
   if (!setup_common_analysis_structures(false, &problem) && !problem.empty()) status.status_line(problem);
