@@ -102,5 +102,7 @@ for folder in annual harvest; do
   [ -n "$layers" ] || layers="(no layer: the cells' outputs hold no variable tallied there)"
   echo "  $valley/$folder/: $layers"
 done
+echo "  (one grid layer per tallied variable: the annual runoff and precipitation, each cell's value on"
+echo "  its position and the missing value outside the watershed)"
 echo "  cells' runoff, run-on and outlet databases under $valley/sim_run/<cell>/, the channel's in $valley/channel/"
 echo "  run1.log, run2.log: what watershed_run and drainwick wrote to their consoles"
