@@ -61,3 +61,48 @@ echo "  12/in.qwd      the cell's run-on (empty: nothing drains into this cell)"
 echo "  12/annual.xls  the year's runoff and precipitation (row 12)"
 echo "  runoff.txt     cell and total runoff in metres: $(cat "$drainwick_cell/runoff.txt")"
 echo "  drainwick.log  what the model wrote to its console"
+
+# ---------------------------------------------------------------------------------------------
+# The sample watershed (samples/watershed: a valley of 236 cells of 30 m with one channel
+# along its floor and one outlet at its south end, drawn by make_grids.py) run on a copy with
+# drainwick as every cell's model over the year of the sample weather: the water balance,
+# the outlet total and where the output grids are. The copy is run a second time: a re-run
+# starts clean, so its totals are the same.
+cmake --build build -j "$(nproc)" --target watershed_run drainwick
+valley=$out/watershed
+mkdir -p "$valley"
+cp -R samples/watershed/. "$valley/"
+balance_line() { tr -d '\r' <"$valley/sim_run/results.txt" | grep "^$1" | sed "s/^$1 *//"; }
+echo
+echo "== Sample watershed: $valley/valley.aag"
+for run in 1 2; do
+  build/suite/watershed/watershed_run "$valley/valley.aag" >"$valley/run$run.log"
+  tr -d '\r' <"$valley/sim_run/results.txt" >"$valley/results$run.txt"
+  outlet[$run]=$(balance_line '- Outlet output       (m):')
+done
+echo "  cells simulated: $(grep -c 'Balance ok\.$' "$valley/run1.log" || true) closed their own balance," \
+  "$(grep -c '^Balance error\.$' "$valley/run1.log" || true) did not"
+grep -e 'was not simulated' -e '^Unable to channel' "$valley/run1.log" | sed 's/^/  /' || true
+echo
+echo "== Water balance of the watershed (metres of water over the cells): $valley/sim_run/results.txt"
+sed 's/^/  /' "$valley/results1.txt"
+echo
+echo "  outlet total: ${outlet[1]} m in the first run, ${outlet[2]} m in the second" \
+  "($(cd "$valley" && ls sim_run/*/outlet.qwd))"
+if cmp -s "$valley/results1.txt" "$valley/results2.txt"; then
+  echo "  the second run on the same copy gave the same water balance"
+else
+  echo "  the second run's water balance differs:"
+  diff "$valley/results1.txt" "$valley/results2.txt" | sed 's/^/    /' || true
+fi
+echo
+echo "== Output grids of the watershed"
+for folder in annual harvest; do
+  layers=$(find "$valley/$folder" -mindepth 1 -maxdepth 1 -type d -printf '%f\n' 2>/dev/null | sort | tr '\n' ' ')
+  [ -n "$layers" ] || layers="(no layer: the cells' outputs hold no variable tallied there)"
+  echo "  $valley/$folder/: $layers"
+done
+echo "  (one grid layer per tallied variable: the annual runoff and precipitation, each cell's value on"
+echo "  its position and the missing value outside the watershed)"
+echo "  cells' runoff, run-on and outlet databases under $valley/sim_run/<cell>/, the channel's in $valley/channel/"
+echo "  run1.log, run2.log: what watershed_run and drainwick wrote to their consoles"

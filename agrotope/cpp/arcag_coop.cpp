@@ -284,6 +284,7 @@ void ArcAG_cooperator_simulation::run_polygon_model(Polygon_job& job, const Gis_
     why = "the model ended by signal " + std::to_string(ran.signal);
   else if (ran.exit_status != 0)
     why = "the model ended with status " + std::to_string(ran.exit_status);
+  job.model_ended_badly = !why.empty();
   if (why.empty()) {
     // Names are looked up again: the model may have written them in another letter case.
     job.sheets = polygon_result_sheets(project_folder(), job.cell_ID, options.older_model);

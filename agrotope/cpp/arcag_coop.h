@@ -76,6 +76,8 @@ struct Polygon_job {
   Polygon_result_sheets sheets;
   bool results_existed = false;
   bool model_failed = false;
+  // The model could not be started, was killed or ended with a status other than 0.
+  bool model_ended_badly = false;
   std::string failure;  // why the model gave no results
   std::string errors;   // the lines the build wrote for the error log
   Validation_status status = unavailable_status;

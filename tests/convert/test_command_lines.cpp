@@ -49,7 +49,7 @@ std::vector<Program> programs()
       {"borealwx_import", program("borealwx_import"), {"import", "db", "in.txt", "-", "more"}},
       {"wxexport", program("wxexport"), {"export", "site", "1990", "2000", "more"}},
       {"qwd_dump", AGRO_QWD_DUMP, {"a.QWD", "more"}},
-      {"drainwick", AGRO_DRAINWICK, {"a.SIM", "more"}},
+      {"drainwick", AGRO_DRAINWICK, {"a.SIM", "a.FMT", "NOGRAPH", "more"}},
       {"transfer_assistant", AGRO_TRANSFER_ASSISTANT, {"site.QWD", "1990", "2000", "more"}},
       {"plotview", AGRO_PLOTVIEW, {"a.QWD", "more"}},
   };

@@ -161,9 +161,9 @@ class Watershed_cell_steps : public Routing_steps {
       failure = job.errors;
       while (!failure.empty() && (failure.back() == '\n' || failure.back() == '\r')) failure.pop_back();
       if (failure.empty()) failure = "the simulation could not be built";
-    } else if (job.model_failed && !result_sheet_exists(job.sheets.annual, false)) {
-      // A runoff model may write no harvest sheet: only a missing annual sheet means the
-      // model left no output.
+    } else if (job.model_ended_badly || (job.model_failed && !result_sheet_exists(job.sheets.annual, false))) {
+      // A runoff model may write no harvest sheet: only a missing annual sheet, or a model
+      // that did not end well, means the cell's output cannot be trusted.
       failure = job.failure;
     }
     if (job.model_failed && failure.empty()) {
@@ -177,7 +177,9 @@ class Watershed_cell_steps : public Routing_steps {
       failed_cells.push_back(ID);
       if (failed_cells.size() <= most_named_failures)
         status.status_line("Cell " + std::to_string(ID) + " was not simulated: " + failure);
-    } else if (precipitation_column >= 0 && job.built) {
+    }
+    // Whatever output the cell left is routed, so its precipitation counts too.
+    if (precipitation_column >= 0 && job.built && result_sheet_exists(job.sheets.annual, false)) {
       if (const auto precip_mm = column_sum(job.sheets.annual, precipitation_column)) {
         precipitation_m += *precip_mm / 1000.0;
         precipitation_found = true;

@@ -143,6 +143,21 @@ TEST_F(WatershedRun, ACellWhoseModelFailsIsNamedAndCounted)
   EXPECT_NEAR(outcome.balance.total_outlet_runoff_m, 0.009, 1e-6);
 }
 
+TEST_F(WatershedRun, AModelThatEndsBadlyButLeavesOutputIsNamedAndItsWaterStillMoves)
+{
+  // The stand-in writes every output, then ends with status 3 (as a runoff model does when
+  // its balance does not close).
+  Scoped_env bad_end{"AGRUN_EXIT", "3"};
+  const Watershed_run_outcome outcome = run();
+  ASSERT_TRUE(outcome.finished);
+  EXPECT_EQ(outcome.failed_cells.size(), 14u);
+  const auto named = std::find_if(report.lines.begin(), report.lines.end(), [](const std::string& line) {
+    return line.rfind("Cell 1 was not simulated: the model ended with status 3", 0) == 0;
+  });
+  EXPECT_NE(named, report.lines.end());
+  EXPECT_NEAR(outcome.balance.total_outlet_runoff_m, 0.009, 1e-6);
+}
+
 TEST_F(WatershedRun, AnElevationThatCannotBeLoadedWritesTheReportsWithZeroTotals)
 {
   std::error_code error;

@@ -1,4 +1,4 @@
-// drainwick simulation-file
+// drainwick simulation-file [report-format-file [NOGRAPH]]
 //
 // The runoff model of one watershed cell. The watershed editor writes one simulation
 // control file per cell and runs this program on it, in the file's folder; the program
@@ -28,8 +28,11 @@ enum Exit_status { balance_ok = 0, failed = 1, balance_error = 3 };
 const platform::Program_usage program_info{
     "drainwick",
     "1.0",
-    "usage: drainwick simulation-file",
+    "usage: drainwick simulation-file [report-format-file [NOGRAPH]]",
     "Runs the runoff model of one watershed cell on its simulation control file (\".SIM\").\n"
+    "Takes the command line every simulation model of the suite is started with: a report\n"
+    "format file and \"NOGRAPH\" may follow the simulation file; the model writes no report\n"
+    "and draws no graph, so it passes them over.\n"
     "Reads the location and weather the file names, the storm database named after the\n"
     "location (\"<location>.QWD\") when there is one, and the cell's run-on database\n"
     "\"<cell>/in.qwd\"; writes the cell's runoff database \"<cell>/out.qwd\" (replacing the\n"
@@ -40,7 +43,7 @@ const platform::Program_usage program_info{
     "input), 2 for a wrong command line.\n"
     "  --help     this text;  --version  the program's version\n",
     1,
-    1};
+    3};
 
 constexpr std::size_t most_messages = 10;
 
@@ -63,6 +66,8 @@ int main(int argc, char** argv)
   if (command.exit_status) return *command.exit_status;
   const std::vector<std::string>& words = command.operands;
   if (words[0].empty()) return platform::usage_error(program_info, "the simulation file name is empty");
+  if (words.size() == 3 && words[2] != "NOGRAPH")
+    return platform::usage_error(program_info, "the word after the report format file can only be NOGRAPH");
 
   // The name is made absolute before the working folder changes to its folder, so that a
   // name with a relative folder still names the same file.

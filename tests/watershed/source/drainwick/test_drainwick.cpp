@@ -213,8 +213,10 @@ TEST_F(Drainwick, SyntheticStormsRepeatFromRunToRun)
     expect_values(values, expected, 1e-10);
   }
 
+  // Started again as the watershed run starts every cell's model: the report format and
+  // "NOGRAPH" follow the simulation file and change nothing.
   const std::string database = tree.read("sim_run/12/out.qwd");
-  ASSERT_EQ(run({"12.SIM"}, "sim_run").exit_status, 0);
+  ASSERT_EQ(run({"12.SIM", "project.FMT", "NOGRAPH"}, "sim_run").exit_status, 0);
   EXPECT_EQ(tree.read("sim_run/12/out.qwd"), database);
 }
 
@@ -429,9 +431,10 @@ TEST_F(Drainwick, AFileSizeLimitIsReportedAndTheOldRunoffStays)
 
 TEST_F(Drainwick, TheCommandLineTakesOneSimulationFile)
 {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, std::vector<std::string>{""}, std::vector<std::string>{"a.SIM", "b.SIM"},
-        std::vector<std::string>{"--quiet", "a.SIM"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{""},
+                                               std::vector<std::string>{"a.SIM", "b.FMT", "GRAPH"},
+                                               std::vector<std::string>{"a.SIM", "b.FMT", "NOGRAPH", "c"},
+                                               std::vector<std::string>{"--quiet", "a.SIM"}}) {
     const auto result = run(args);
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_NE(result.err.find("usage: drainwick simulation-file"), std::string::npos);

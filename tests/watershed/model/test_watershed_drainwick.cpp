@@ -1,0 +1,107 @@
+// The hand-made 4 x 4 project of basin_fixture.h run with the runoff model drainwick as
+// every cell's model over a year of the sample weather: every cell's own balance closes,
+// and so does the watershed's, since drainwick passes on all the water a cell gets.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <map>
+
+#include "platform/ui/console_ui.h"
+#include "platform/ui/fake_ui.h"
+#include "tests/watershed/model/basin_fixture.h"
+#include "watershed/source/watershed_run.h"
+
+namespace {
+
+// The sample watershed's location, whose weather lies in the project folder: each cell's
+// model runs in "sim_run" of it and finds the weather there as "..\prairie1995.DAT".
+const std::string samples = std::string(AGRO_TEST_DATA) + "/../../samples/watershed";
+
+// The watershed's balance may differ from 0 by the rounding of the 32-bit interval values
+// the cell databases hold and of the shares between two receivers: a millionth of the
+// precipitation per cell is far above that and far below any lost cell's water.
+constexpr double balance_tolerance_per_cell_m = 1e-6;
+
+// Runs each model with its standard output in a file of its own, "<cell>.log" beside the
+// simulation, and keeps each cell's exit status.
+class Logging_launcher : public platform::ui::Console_launcher {
+ public:
+  std::map<std::string, int> exit_statuses;  // by simulation file name
+  platform::Process_result run(const platform::ui::Program& program) override
+  {
+    const std::string simulation = program.argv.at(1);
+    const std::string log = simulation.substr(0, simulation.size() - 4) + ".log";
+    const int saved = ::dup(STDOUT_FILENO);
+    const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (file >= 0) {
+      ::dup2(file, STDOUT_FILENO);
+      ::close(file);
+    }
+    platform::Process_result result = Console_launcher::run(program);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    exit_statuses[simulation] = result.exited ? result.exit_status : -1;
+    return result;
+  }
+};
+
+class WatershedDrainwick : public ::testing::Test {
+ protected:
+  Temp_tree tree;
+  basin_test::Basin_project basin{tree, AGRO_DRAINWICK};
+  Logging_launcher launcher;
+  gis_test::Ui_with_launcher ui{launcher};
+  Recording_watershed_report report;
+  platform::ui::Fake_event_pump pump;
+  platform::ui::Fake_prompter prompter;
+
+  void SetUp() override
+  {
+    // The template runs the whole of 1995 at the sample prairie site.
+    Simulation_parameters simulation;
+    WREN::VV_file template_file(basin.folder + "/template.SIM");
+    ASSERT_TRUE(template_file.get(simulation));
+    simulation.ending_date.set(1995, 365);
+    simulation.rainfall_intensity = true;
+    ASSERT_TRUE(template_file.set(simulation));
+    tree.write("my project/weather/base.loc", Temp_tree::read_file(samples + "/prairie.loc"));
+    tree.write("my project/prairie1995.DAT", Temp_tree::read_file(samples + "/prairie1995.DAT"));
+  }
+};
+
+TEST_F(WatershedDrainwick, EveryCellsBalanceAndTheWatershedsBalanceClose)
+{
+  const Watershed_run_outcome outcome = run_watershed_model(basin.project, report, report, pump, prompter);
+  ASSERT_TRUE(outcome.finished) << outcome.message;
+  EXPECT_TRUE(outcome.failed_cells.empty()) << testing::PrintToString(report.lines);
+
+  // Every cell's model ran once and closed its own balance.
+  ASSERT_EQ(launcher.exit_statuses.size(), 14u);
+  for (const auto& [simulation, status] : launcher.exit_statuses) {
+    SCOPED_TRACE(simulation);
+    EXPECT_EQ(status, 0);
+    const std::string log = Temp_tree::read_file(simulation.substr(0, simulation.size() - 4) + ".log");
+    EXPECT_NE(log.find("Balance ok."), std::string::npos) << log;
+    EXPECT_NE(log.find("100% runoff model completed"), std::string::npos) << log;
+  }
+  // A year of rain at every cell: the precipitation comes from the cells' own sheets.
+  const Watershed_water_balance& balance = outcome.balance;
+  EXPECT_TRUE(balance.precipitation_from_output);
+  EXPECT_GT(balance.total_precip, 14 * 0.1);
+  EXPECT_GT(balance.channel_output, 0.0);
+  EXPECT_GT(balance.total_outlet_runoff_m, 0.0);
+  EXPECT_GT(balance.total_boundary_pools, 0.0);
+  EXPECT_NEAR(balance.balance(), 0.0, 14 * balance_tolerance_per_cell_m)
+      << tree.read("my project/sim_run/results.txt");
+
+  // The report says the same to six digits.
+  const std::string results = tree.read("my project/sim_run/results.txt");
+  const auto at = results.find("Balance=");
+  ASSERT_NE(at, std::string::npos) << results;
+  EXPECT_NEAR(std::stod(results.substr(at + 8)), 0.0, 14 * balance_tolerance_per_cell_m) << results;
+}
+
+}  // namespace
