@@ -1,6 +1,9 @@
 #include "agrotope/windows/shell_command_line.h"
 
 #include <cctype>
+#include "platform/os/text_compare.h"
+
+using platform::equal_ignoring_case;
 
 #ifndef AGDESK_PRODUCT_NAME
 #error "the build names the product (AGDESK_PRODUCT_NAME)"
@@ -10,15 +13,6 @@
 #endif
 
 namespace {
-
-bool equal_ignoring_case(std::string_view a, std::string_view b)
-{
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 // A word of the program's own options: one "-" and more after it, or "-" alone.
 bool is_own_option(std::string_view word)

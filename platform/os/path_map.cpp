@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <vector>
+#include "platform/os/text_compare.h"
+
+using platform::equal_ignoring_case;
 
 namespace platform {
 
@@ -14,16 +17,6 @@ bool exists_exact(const std::string& p)
 {
   struct stat st;
   return ::lstat(p.c_str(), &st) == 0;
-}
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equal_ignoring_case(std::string_view a, std::string_view b)
-{
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
 }
 
 // The entry of `folder` whose name matches `name` ignoring case, or "" when none does.

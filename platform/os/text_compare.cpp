@@ -28,4 +28,13 @@ int compare_text(std::string_view a, std::string_view b)
   return a.size() < b.size() ? -1 : 1;
 }
 
+bool equal_ignoring_case(std::string_view a, std::string_view b)
+{
+  if (a.size() != b.size()) return false;
+  const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
+}
+
 }  // namespace platform

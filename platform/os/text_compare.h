@@ -19,4 +19,8 @@ void reset_text_compare_mode();
 int compare_text(std::string_view a, std::string_view b);
 inline bool text_equal(std::string_view a, std::string_view b) { return compare_text(a, b) == 0; }
 
+// Whether the two texts are equal ignoring the letter case of ASCII letters, whatever the
+// mode (file names, extensions and command-line words).
+bool equal_ignoring_case(std::string_view a, std::string_view b);
+
 }  // namespace platform

@@ -2,19 +2,13 @@
 
 #include <cctype>
 #include <limits>
+#include "platform/os/text_compare.h"
+
+using platform::equal_ignoring_case;
 
 namespace basin_designer {
 
 namespace {
-
-bool equal_ignoring_case(std::string_view a, std::string_view b)
-{
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 // One "-" and more after it; "-" alone and "--..." are the common reader's.
 bool is_own_option(std::string_view word)

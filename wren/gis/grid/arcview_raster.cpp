@@ -17,24 +17,13 @@
 #include "platform/os/replace_file.h"
 #include "wren/gis/grid/raster_text.h"
 #include "wren/gis/grid/read_failure.h"
+#include "platform/os/text_compare.h"
+
+using platform::equal_ignoring_case;
 
 namespace WREN {
 
 namespace {
-
-bool equal_ignoring_case(const std::string& a, const char* b)
-{
-  const size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char c = a[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    char d = b[i];
-    if (d >= 'A' && d <= 'Z') d = static_cast<char>(d - 'A' + 'a');
-    if (c != d) return false;
-  }
-  return true;
-}
 
 enum class Header_key {
   none,
