@@ -4,12 +4,13 @@
 //
 //   basin_designer_shot PROJECT.aag --page N --screenshot FILE.png
 //   basin_designer_shot PROJECT.aag --about --screenshot FILE.png
-//   basin_designer_shot PROJECT.aag --run --screenshot FILE.png
+//   basin_designer_shot PROJECT.aag --run [--page N] --screenshot FILE.png
 //
 // Pages 1 to 4 ("Grids", "Horizon thickess grids", "Status", "Progress"). --run presses
 // Simulate with a run that reports as the watershed run does (the eight progress schemes,
 // status lines, cells going from pending to completed over a 40 x 60 grid) and takes the
-// picture when half of the cells are done; the project file is saved first. Exit status 1
+// picture when half of the cells are done (of page N when given, else of the progress
+// map); the project file is saved first. Exit status 1
 // when the picture could not be written, 2 on a wrong command line.
 #include <wx/timer.h>
 
@@ -24,12 +25,14 @@
 #include "watershed/source/editor/command_line.h"
 #include "watershed/source/editor/main_frame.h"
 #include "watershed/source/editor/project_dialog.h"
+#include "wren/gis/grid/gis_grid.h"
 
 namespace {
 
 std::string project;
 std::string screenshot;
 int page = 1;
+bool page_given = false;
 bool about = false;
 bool run = false;
 int status = 0;
@@ -41,6 +44,7 @@ bool parse(int argc, char** argv)
     if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc) {
       if (!platform::parse_int32(argv[++i], n) || n < 1 || n > 4) return false;
       page = n;
+      page_given = true;
     } else if (std::strcmp(argv[i], "--about") == 0) {
       about = true;
     } else if (std::strcmp(argv[i], "--run") == 0) {
@@ -72,6 +76,14 @@ int demonstration_run(basin_designer::Main_frame& frame, Watershed_status_lines&
   lines.status_line("Loading grid: elev\\elev.flt");
   lines.status_line("Initializing cells");
   progress.set_grid_size(rows, columns);
+  // A slope falling from the top left corner, from 612.75 m.
+  WREN::GIS_grid_float_32 elevations;
+  (void)elevations.initialize(rows, columns, 30.0f, -9999.0f, 500.0f, 613.0f);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c)
+      elevations.set_at(r, c, 612.75f - 1.5f * static_cast<float>(r) - 0.5f * static_cast<float>(c));
+  elevations.find_extremes();
+  progress.set_elevation_grid(elevations);
   const struct {
     const char* name;
     Progress_colour colour;
@@ -92,11 +104,13 @@ int demonstration_run(basin_designer::Main_frame& frame, Watershed_status_lines&
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) {
       if (outside(r, c)) continue;
+      progress.set_progress_color(r, c, Progress_code::background);
       progress.set_progress_color(r, c, Progress_code::completed);
       progress.set_cells_remaining(static_cast<std::uint32_t>(--remaining));
       if (c == columns / 2) progress.set_progress_color(r, c, Progress_code::filled_channel);
       if (r == rows / 2 && c == columns / 2) {
         lines.status_line("Half of the cells are done");
+        if (page_given) frame.project_dialog()->show_page(static_cast<std::int8_t>(page));
         events.pump();
         wxMilliSleep(300);
         events.pump();

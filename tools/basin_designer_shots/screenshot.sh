@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes pictures of basin_designer under a virtual display, so that a person can look at
 # them: the four pages of the project dialog on a small project, the About box, and the
-# progress map half way through a run:
+# progress map and the Status page half way through a run:
 #
 #   bash tools/basin_designer_shots/screenshot.sh [build folder] [output folder]
 #
@@ -30,3 +30,5 @@ shoot --about --screenshot "$out/basin_designer_about.png"
 echo "$out/basin_designer_about.png"
 shoot --run --screenshot "$out/basin_designer_run.png"
 echo "$out/basin_designer_run.png"
+shoot --run --page 3 --screenshot "$out/basin_designer_run_status.png"
+echo "$out/basin_designer_run_status.png"

@@ -152,8 +152,9 @@ class File_bar : public JIV_button {
   // the right end 15, which ends at the right edge.
   virtual void position_and_size_controls(const wxRect& rect);
   // Enables the report button when the report exists, the toggle-path and open buttons
-  // when the file exists.
-  void refresh_enabled();
+  // when the file exists. A bar whose names are read from another folder than the working
+  // one overrides it.
+  virtual void refresh_enabled();
   // Draws into the rectangle widened by 4 pixels to the right: the enabled states follow
   // the files, the parts are placed the first time, then draw_controls.
   void ODADrawEntire(JIV_draw_item& item) override;

@@ -161,11 +161,34 @@ class Horizon_bar : public JIV::File_bar {
     judge();
     return true;
   }
-  void judge()
+  void judge() { valid_status = platform::path_exists(path()) ? good_status : missing_status; }
+  // The file as the run finds it: a relative name is taken from the project's folder.
+  std::string path() const { return basin_designer::path_in_project(dialog->project_folder(), filename); }
+  void refresh_enabled() override
   {
-    valid_status = platform::path_exists(basin_designer::path_in_project(dialog->project_folder(), filename))
-                       ? good_status
-                       : missing_status;
+    File_bar::refresh_enabled();
+    const bool file_exists = platform::path_exists(path());
+    qualify_button.enabled = file_exists;
+    edit_button.enabled = file_exists;
+  }
+  void edit_file_clicked() override
+  {
+    const std::string file = path();
+    if (!platform::path_exists(file)) return;
+    if (JIV::file_services.open_in_editor && JIV::file_services.open_in_editor(WREN::File_name(file))) return;
+    platform::ui::launcher().open_with_viewer(platform::resolve_path(file));
+  }
+  // A relative name becomes the full path in the project's folder; a full one becomes
+  // relative to that folder when the file lies inside it.
+  void toggle_path_clicked() override
+  {
+    const std::string before = filename;
+    const std::string native = platform::to_native_path(before);
+    if (!native.empty() && native.front() == '/')
+      filename.set(basin_designer::name_for_project(dialog->project_folder(), native));
+    else
+      filename.set(path());
+    if (static_cast<const std::string&>(filename) != before) set_modified(true);
   }
 
  private:
@@ -230,6 +253,7 @@ basin_designer_DlgClient::basin_designer_DlgClient(watershed& record, const std:
   filename.set(project_path);
   watershed_record.set_file_name(WREN::File_name(project_path), false);
   load();
+  names_folder = project_folder();
 
   set_tabs_resource(P::tabs);
   new JIV_label(this, layout(P::grid_label, 1));
@@ -287,11 +311,58 @@ bool basin_designer_DlgClient::save()
 {
   const std::string name = filename;
   if (name.empty()) return false;
+  // Saved into another folder (Save As), the relative names must still name their files.
+  const std::string folder = project_folder();
+  std::vector<std::pair<WREN::File_name*, std::string>> rebased;
+  if (folder != names_folder) rebased = rebase_names(names_folder, folder);
   watershed_record.set_file_name(WREN::File_name(name), false);
   WREN::VV_file file(name);
-  if (file.set(watershed_record)) return true;
+  if (file.set(watershed_record)) {
+    names_folder = folder;
+    if (!rebased.empty()) show_file_names();
+    return true;
+  }
+  for (const auto& [file_name, before] : rebased) file_name->set(before);
   save_error = file.error().empty() ? name + ": the project could not be written" : file.error();
   return false;
+}
+
+std::vector<std::pair<WREN::File_name*, std::string>> basin_designer_DlgClient::rebase_names(
+    const std::string& from_folder, const std::string& to_folder)
+{
+  std::vector<WREN::File_name*> names = {
+      &watershed_record.elevation_grid_filename,     &watershed_record.slope_grid_filename,
+      &watershed_record.aspect_grid_filename,        &watershed_record.combsim_grid_filename,
+      &watershed_record.watershed_grid_filename,     &watershed_record.channel_grid_filename,
+      &watershed_record.distinguished_grid_filename, &watershed_record.simulation_model_filename,
+  };
+  for (int k = 1; k <= 12; ++k)
+    names.push_back(&watershed_record.horizon_thickness_grid_filenames[static_cast<std::size_t>(k)]);
+  std::vector<std::pair<WREN::File_name*, std::string>> changed;
+  for (WREN::File_name* name : names) {
+    const std::string before = *name;
+    const std::string native = platform::to_native_path(before);
+    if (native.empty() || native.front() == '/') continue;
+    // A name of a file that is not there is kept as it was (the reset text, say).
+    const std::string path = basin_designer::path_in_project(from_folder, native);
+    if (!platform::path_exists(path)) continue;
+    const std::string after = basin_designer::name_for_project(to_folder, path);
+    if (after == before) continue;
+    name->set(after);
+    changed.emplace_back(name, before);
+  }
+  return changed;
+}
+
+void basin_designer_DlgClient::show_file_names()
+{
+  for (JIV_control_enhancements* control : bound_controls())
+    if (auto* file_button = dynamic_cast<JIV_file_button*>(control)) file_button->update();
+  for (int k = 1; k <= 12; ++k)
+    if (auto* bar = static_cast<Horizon_bar*>(horizon_file_bar[static_cast<std::size_t>(k)])) {
+      bar->judge();
+      bar->update();
+    }
 }
 
 bool basin_designer_DlgClient::load()
@@ -440,6 +511,15 @@ void basin_designer_DlgClient::show_progress_page()
 void basin_designer_DlgClient::set_progress_color(int row, int column, Progress_code code)
 {
   if (elevation_progress) elevation_progress->set_progress_color(row, column, static_cast<int>(code));
+  // The run marks a cell with the background code right before it simulates it: that
+  // cell's elevation is the one the run is working on.
+  if (code == Progress_code::background && shown_elevations) {
+    const float elevation = shown_elevations->get_at(row, column);
+    if (elevation != shown_elevations->get_no_data_value() && elevation != current_elevation) {
+      current_elevation = elevation;
+      if (current_elevation_output) current_elevation_output->update();
+    }
+  }
   pump_now_and_then();
 }
 

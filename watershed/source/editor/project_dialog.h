@@ -6,7 +6,12 @@
 // it does not know are kept), and its Simulate button saves the project and runs it.
 //
 // Pages: 1 "Grids", 2 "Horizon thickess grids", 3 "Status" (the status list and the
-// counters), 4 "Progress" (the progress map).
+// counters), 4 "Progress" (the progress map). "Current elevation" shows the elevation of
+// the cell the run is simulating, "Cells remaining" the run's count.
+//
+// Saved into another folder (Save As), every relative file name that names an existing
+// file is rewritten to name the same file from there (relative inside the new folder, full
+// outside it); names of files that are not there are kept.
 //
 // The form keeps no modified mark: setting it does nothing and it always answers
 // "modified", so closing always asks "Save file" (No writes nothing; Yes saves, through
@@ -31,6 +36,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/dialog_template.h"
@@ -155,6 +161,7 @@ class basin_designer_DlgClient : public JIV_file_dialog,
   GIS_grid_plotter* get_progress_map() const { return elevation_progress; }
   JIV_stream_scroller* get_status_scroller() const { return status_scroller; }
   std::int16_t get_cells_remaining() const { return cells_remaining; }
+  float get_current_elevation() const { return current_elevation; }
 
   // Watershed_status_lines.
   void status_line(std::string_view line) override;
@@ -183,6 +190,13 @@ class basin_designer_DlgClient : public JIV_file_dialog,
 
  private:
   void set_run_controls_enabled(bool enabled);
+  // Renames every relative file name of the record that names an existing file from
+  // `from_folder` so that it names the same file from `to_folder`; answers the names changed
+  // with their old text.
+  std::vector<std::pair<WREN::File_name*, std::string>> rebase_names(const std::string& from_folder,
+                                                                     const std::string& to_folder);
+  // The file buttons and horizon bars show their names again.
+  void show_file_names();
   void refresh_horizon_status(int k);
   // Lets waiting events through when the last time is long enough ago.
   void pump_now_and_then();
@@ -201,6 +215,9 @@ class basin_designer_DlgClient : public JIV_file_dialog,
   WREN_valid_float_32 v_current_elevation;
   std::int16_t cells_remaining = 0;
   WREN_valid_int16 v_cells_remaining;
+  // The folder the record's relative names are taken from: the project's folder when it
+  // was read or last saved.
+  std::string names_folder;
   bool running = false;
   bool pumping = false;
   std::vector<wxWindow*> disabled_for_run;

@@ -9,6 +9,7 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include <sstream>
@@ -26,6 +27,7 @@
 #include "watershed/source/editor/main_frame.h"
 #include "watershed/source/editor/project_dialog.h"
 #include "watershed/source/editor/status_list.h"
+#include "wren/gis/grid/gis_grid.h"
 #include "wren/jiv/file_bar.h"
 
 namespace {
@@ -285,6 +287,98 @@ TEST_F(BasinDesigner, ChosenGridsAreNamedFromTheProjectFolder)
   EXPECT_EQ(std::string(frame->project()->slope_grid_filename), "grids/slope.asc");
   EXPECT_EQ(button_text(P::slope_button), "grids/slope.asc");
   EXPECT_EQ(std::string(frame->project()->aspect_grid_filename), tree.path("elsewhere/aspect.asc"));
+}
+
+TEST_F(BasinDesigner, HorizonBarButtonsFindTheFileInTheProjectFolder)
+{
+  tree.touch("project/h3.asc");
+  tree.touch("elsewhere/other.txt");
+  tree.enter("elsewhere");  // the working folder is not the project's
+  start({project("project/basin.aag", "[watershed_grids]\r\n3=h3.asc\r\n4=gone.asc\r\n")});
+  JIV::File_bar* bar = dialog().horizon_bar(3);
+  ASSERT_NE(bar, nullptr);
+  bar->refresh_enabled();
+  EXPECT_TRUE(bar->qualify_button.enabled);
+  EXPECT_TRUE(bar->edit_button.enabled);
+  JIV::File_bar* missing = dialog().horizon_bar(4);
+  missing->refresh_enabled();
+  EXPECT_FALSE(missing->qualify_button.enabled || missing->edit_button.enabled);
+
+  gui_test::Scripted_ui ui;
+  bar->edit_file_clicked();
+  ASSERT_EQ(ui.launcher.calls().size(), 1u);
+  EXPECT_EQ(ui.launcher.calls()[0].path, tree.path("project/h3.asc"));
+
+  bar->toggle_path_clicked();
+  EXPECT_EQ(std::string(bar->filename), tree.path("project/h3.asc"));
+  bar->toggle_path_clicked();
+  EXPECT_EQ(std::string(bar->filename), "h3.asc");
+}
+
+TEST_F(BasinDesigner, SaveAsElsewhereRenamesRelativeGridsToTheSameFiles)
+{
+  tree.touch("old/dem.asc");
+  tree.touch("old/grids/slope.asc");
+  tree.touch("old/h3.asc");
+  tree.touch("moved/readme.txt");
+  start({project("old/basin.aag",
+                 "[watershed_grids]\r\nelevation=dem.asc\r\nslope=grids/slope.asc\r\n"
+                 "aspect=gone.asc\r\nchannel=Optional (Not selected).ASC\r\n3=h3.asc\r\n")});
+  struct Step {
+    std::string save_as;
+    std::string elevation, slope, horizon3;
+  };
+  const Step steps[] = {
+      // Into the folder above: the files lie inside it and stay relative.
+      {"top.aag", "old/dem.asc", "old/grids/slope.asc", "old/h3.asc"},
+      // Into a folder beside: the files lie outside it and get their full paths.
+      {"moved/basin.aag", tree.path("old/dem.asc"), tree.path("old/grids/slope.asc"),
+       tree.path("old/h3.asc")},
+  };
+  for (const Step& step : steps) {
+    gui_test::Scripted_ui ui;
+    ui.prompter.choose(tree.path(step.save_as));
+    frame->run_command(cmd::file_save_as);
+    const watershed& record = *frame->project();
+    EXPECT_EQ(std::string(record.elevation_grid_filename), step.elevation) << step.save_as;
+    EXPECT_EQ(std::string(record.slope_grid_filename), step.slope) << step.save_as;
+    EXPECT_EQ(std::string(record.horizon_thickness_grid_filenames[3]), step.horizon3) << step.save_as;
+    EXPECT_EQ(std::string(record.aspect_grid_filename), "gone.asc") << step.save_as;
+    EXPECT_EQ(std::string(record.channel_grid_filename), "Optional (Not selected).ASC") << step.save_as;
+    EXPECT_EQ(button_text(P::elevation_button), step.elevation) << step.save_as;
+    EXPECT_EQ(dialog().horizon_bar(3)->valid_status, good_status) << step.save_as;
+    const std::string saved = tree.read(step.save_as);
+    EXPECT_NE(saved.find("elevation=" + step.elevation), std::string::npos) << saved;
+  }
+}
+
+TEST_F(BasinDesigner, CurrentElevationShowsTheCellTheRunSimulates)
+{
+  start({});
+  WREN::GIS_grid_float_32 elevations;
+  ASSERT_TRUE(elevations.initialize(2, 3, 30.0f, -9999.0f, 0.0f, 500.0f));
+  elevations.set_at(1, 2, 412.5f);
+  elevations.set_at(0, 1, 398.25f);
+  basin_designer_DlgClient& d = dialog();
+  d.set_grid_size(2, 3);
+  d.set_elevation_grid(elevations);
+  auto shown = [&] {
+    auto* edit = dynamic_cast<wxTextCtrl*>(control(P::current_elevation));
+    return edit ? platform::gui::from_wx(edit->GetValue()) : std::string("no edit");
+  };
+  EXPECT_EQ(d.get_current_elevation(), 0.0f);
+  // Marking a cell pending or done is no work on it; the background code comes right
+  // before its simulation.
+  d.set_progress_color(1, 2, Progress_code::pending);
+  EXPECT_EQ(d.get_current_elevation(), 0.0f);
+  d.set_progress_color(1, 2, Progress_code::background);
+  EXPECT_EQ(d.get_current_elevation(), 412.5f);
+  EXPECT_EQ(shown(), "412.50");
+  d.set_progress_color(0, 1, Progress_code::background);
+  d.set_progress_color(0, 1, Progress_code::completed);
+  EXPECT_EQ(shown(), "398.25");
+  d.set_progress_color(0, 0, Progress_code::background);  // no data: the last one stays
+  EXPECT_EQ(d.get_current_elevation(), 398.25f);
 }
 
 TEST_F(BasinDesigner, AboutShowsTheProgramAndItsVersion)
