@@ -143,4 +143,7 @@ TEST(SlopeAspect, EstimateAgreesWithTheWindowOnEveryCellAndMarksNoData)
   GIS_grid_float_32 only_aspect;
   ASSERT_TRUE(GIS_elevation_grid_analyzer(g).estimate(nullptr, &only_aspect));
   EXPECT_EQ(rows_of(only_aspect), rows_of(aspects));
+  GIS_grid_float_32 only_slope;
+  ASSERT_TRUE(GIS_elevation_grid_analyzer(g).estimate(&only_slope, nullptr));
+  EXPECT_EQ(rows_of(only_slope), rows_of(slopes));
 }
