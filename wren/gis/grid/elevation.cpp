@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <exception>
+#include <thread>
+#include <vector>
 
 namespace WREN {
 
@@ -135,17 +138,38 @@ bool GIS_elevation_grid_analyzer::estimate(GIS_grid_float_32* slope_grid, GIS_gr
   if (z) {
     const float no_data = elevation_grid.get_no_data_value();
     const float length = cell_size == 0.0f ? 1.0f : cell_size;
-    for (int r = 0; r < n_rows; ++r) {
-      const size_t at = static_cast<size_t>(r) * n_cols;
-      const float* north = r > 0 ? z + at - n_cols : nullptr;
-      const float* south = r < n_rows - 1 ? z + at + n_cols : nullptr;
-      if (slopes && aspects)
-        estimate_row<true, true>(north, z + at, south, n_cols, no_data, length, slopes + at, aspects + at);
-      else if (slopes)
-        estimate_row<true, false>(north, z + at, south, n_cols, no_data, length, slopes + at, nullptr);
-      else if (aspects)
-        estimate_row<false, true>(north, z + at, south, n_cols, no_data, length, nullptr, aspects + at);
+    const auto rows = [=](int first, int last) {
+      for (int r = first; r < last; ++r) {
+        const size_t at = static_cast<size_t>(r) * n_cols;
+        const float* north = r > 0 ? z + at - n_cols : nullptr;
+        const float* south = r < n_rows - 1 ? z + at + n_cols : nullptr;
+        if (slopes && aspects)
+          estimate_row<true, true>(north, z + at, south, n_cols, no_data, length, slopes + at, aspects + at);
+        else if (slopes)
+          estimate_row<true, false>(north, z + at, south, n_cols, no_data, length, slopes + at, nullptr);
+        else if (aspects)
+          estimate_row<false, true>(north, z + at, south, n_cols, no_data, length, nullptr, aspects + at);
+      }
+    };
+    // Each cell depends on the elevations alone, so bands of rows are estimated side by side
+    // on the machine's cores, with the same values as one pass. A small grid, or a band whose
+    // thread cannot be started, is done on this thread.
+    const size_t cells = static_cast<size_t>(n_rows) * n_cols;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int bands =
+        static_cast<int>(std::min<size_t>({cores, 8, cells / 250000 + 1, static_cast<size_t>(n_rows)}));
+    std::vector<std::thread> helpers;
+    for (int b = 1; b < bands; ++b) {
+      const int first = static_cast<int>(static_cast<long>(n_rows) * b / bands);
+      const int last = static_cast<int>(static_cast<long>(n_rows) * (b + 1) / bands);
+      try {
+        helpers.emplace_back(rows, first, last);
+      } catch (const std::exception&) {
+        rows(first, last);
+      }
     }
+    rows(0, static_cast<int>(static_cast<long>(n_rows) / bands));
+    for (std::thread& helper : helpers) helper.join();
   }
   if (slope_grid) slope_grid->find_extremes();
   if (aspect_grid) aspect_grid->find_extremes();
