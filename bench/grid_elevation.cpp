@@ -153,13 +153,23 @@ void slope_file_to_file(benchmark::State& state)
 {
   file_to_file(state, true);
 }
-BENCHMARK(slope_file_to_file)->Arg(small)->Arg(large)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(slope_file_to_file)
+    ->Arg(small)
+    ->Arg(large)
+    ->MinTime(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void aspect_file_to_file(benchmark::State& state)
 {
   file_to_file(state, false);
 }
-BENCHMARK(aspect_file_to_file)->Arg(small)->Arg(large)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(aspect_file_to_file)
+    ->Arg(small)
+    ->Arg(large)
+    ->MinTime(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void gdaldem(benchmark::State& state, const char* what)
 {
@@ -178,13 +188,13 @@ void gdaldem_slope(benchmark::State& state)
 {
   gdaldem(state, "slope");
 }
-BENCHMARK(gdaldem_slope)->Arg(small)->Arg(large)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(gdaldem_slope)->Arg(small)->Arg(large)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void gdaldem_aspect(benchmark::State& state)
 {
   gdaldem(state, "aspect");
 }
-BENCHMARK(gdaldem_aspect)->Arg(small)->Arg(large)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(gdaldem_aspect)->Arg(small)->Arg(large)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 AGRO_BENCH_RATIO("slope file to file, 1265 x 1265", "slope_file_to_file/1265", "gdaldem_slope/1265");
 AGRO_BENCH_RATIO("slope file to file, 4000 x 4000", "slope_file_to_file/4000", "gdaldem_slope/4000");
