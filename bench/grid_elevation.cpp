@@ -1,7 +1,8 @@
-// Slope, aspect and pit raising on a generated 4000 × 4000 DEM, against GDAL's gdaldem
-// (Debian's gdal-bin, run as a child process) on the same grid written as an ESRI float
-// grid. gdaldem reads its input file and writes a GeoTIFF, so the "file_to_file" runs do
-// the same: read the float grid, estimate, write a float grid.
+// Slope, aspect and pit raising on generated DEMs of 1265 × 1265 and 4000 × 4000 cells (ten
+// times apart in cells), against GDAL's gdaldem (Debian's gdal-bin, run as a child process)
+// on the same grid written as an ESRI float grid. gdaldem reads its input file and writes a
+// GeoTIFF, so the "file_to_file" runs do the same: read the float grid, estimate, write a
+// float grid. The ratios printed at the end are ours / gdaldem, file to file.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,9 +10,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "bench/ratio_main.h"
 #include "platform/os/process.h"
 #include "wren/gis/grid/arcview_raster.h"
 #include "wren/gis/grid/elevation.h"
@@ -20,16 +24,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int size = 4000;
+constexpr int large = 4000;
+constexpr int small = 1265;
 constexpr float no_data = -9999.f;
-constexpr double cells = static_cast<double>(size) * size;
 
-// The generated grid, with its float grid file in a scratch folder removed at exit.
+// The generated grid of size × size cells, with its float grid file in a scratch folder
+// removed at exit.
 struct Dem_fixture {
-  fs::path folder = fs::temp_directory_path() / ("agro_bench_grid_" + std::to_string(::getpid()));
+  int size;
+  fs::path folder;
   WREN::GIS_elevation_grid dem;
 
-  Dem_fixture()
+  explicit Dem_fixture(int i_size)
+      : size(i_size),
+        folder(fs::temp_directory_path() /
+               ("agro_bench_grid_" + std::to_string(::getpid()) + "_" + std::to_string(i_size)))
   {
     fs::create_directories(folder);
     dem.initialize(size, size, 10.f, no_data, 0, 0);
@@ -42,8 +51,9 @@ struct Dem_fixture {
                    static_cast<float>(500 + 80 * std::sin(c / 37.0) * std::cos(r / 53.0) + 0.3 * (c - r) +
                                       2 * noise));
       }
-    for (int r = 1000; r < 1100; ++r)
-      for (int c = 2000; c < 2150; ++c) dem.set_at(r, c, no_data);
+    // A block of no-data cells, a quarter of the way down and half way across.
+    for (int r = size / 4; r < size / 4 + size / 40; ++r)
+      for (int c = size / 2; c < size / 2 + size * 3 / 80; ++c) dem.set_at(r, c, no_data);
     WREN::ArcView_raster_header header;
     header.xllcorner_f = 500000;
     header.yllcorner_f = 4100000;
@@ -61,14 +71,17 @@ struct Dem_fixture {
 };
 
 // Built on first use, which each benchmark makes before its timing starts.
-Dem_fixture& fixture()
+Dem_fixture& fixture(int size = large)
 {
-  static Dem_fixture f;
-  return f;
+  static std::map<int, std::unique_ptr<Dem_fixture>> made;
+  std::unique_ptr<Dem_fixture>& f = made[size];
+  if (!f) f = std::make_unique<Dem_fixture>(size);
+  return *f;
 }
 
-void count_cells(benchmark::State& state)
+void count_cells(benchmark::State& state, int size = large)
 {
+  const double cells = static_cast<double>(size) * size;
   state.counters["cells_per_second"] =
       benchmark::Counter(cells * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -117,8 +130,9 @@ BENCHMARK(remove_sink_cells)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Reads the float grid, estimates one of the two and writes it as a float grid.
 void file_to_file(benchmark::State& state, bool want_slope)
 {
-  const std::string in = fixture().path("dem.flt");
-  const std::string out = fixture().path(want_slope ? "our_slope.flt" : "our_aspect.flt");
+  const int size = static_cast<int>(state.range(0));
+  const std::string in = fixture(size).path("dem.flt");
+  const std::string out = fixture(size).path(want_slope ? "our_slope.flt" : "our_aspect.flt");
   for (auto _ : state) {
     WREN::ArcView_raster_file raster{WREN::File_name(in)};
     if (!raster.read()) state.SkipWithError(raster.get_error().c_str());
@@ -128,46 +142,63 @@ void file_to_file(benchmark::State& state, bool want_slope)
                                                     want_slope ? nullptr : &result);
     WREN::ArcView_raster_header header = raster;
     header.header_NODATA_value = no_data;
-    const WREN::ArcView_raster_file written(WREN::File_name(out), true, header, result);
-    if (!written.write()) state.SkipWithError(written.get_error().c_str());
+    std::string why;
+    if (!WREN::ArcView_raster_file::write_grid(WREN::File_name(out), true, header, result, &why))
+      state.SkipWithError(why.c_str());
   }
-  count_cells(state);
+  count_cells(state, size);
 }
 
 void slope_file_to_file(benchmark::State& state)
 {
   file_to_file(state, true);
 }
-BENCHMARK(slope_file_to_file)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(slope_file_to_file)
+    ->Arg(small)
+    ->Arg(large)
+    ->MinTime(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void aspect_file_to_file(benchmark::State& state)
 {
   file_to_file(state, false);
 }
-BENCHMARK(aspect_file_to_file)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(aspect_file_to_file)
+    ->Arg(small)
+    ->Arg(large)
+    ->MinTime(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void gdaldem(benchmark::State& state, const char* what)
 {
-  const std::string in = fixture().path("dem.flt");
-  const std::string out = fixture().path((std::string("gdal_") + what + ".tif").c_str());
+  const int size = static_cast<int>(state.range(0));
+  const std::string in = fixture(size).path("dem.flt");
+  const std::string out = fixture(size).path((std::string("gdal_") + what + ".tif").c_str());
   for (auto _ : state) {
     const platform::Process_result run =
         platform::run_process({"gdaldem", what, "-alg", "ZevenbergenThorne", "-q", in, out});
     if (!run.succeeded()) state.SkipWithError(("gdaldem could not run: " + run.error).c_str());
   }
-  count_cells(state);
+  count_cells(state, size);
 }
 
 void gdaldem_slope(benchmark::State& state)
 {
   gdaldem(state, "slope");
 }
-BENCHMARK(gdaldem_slope)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(gdaldem_slope)->Arg(small)->Arg(large)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void gdaldem_aspect(benchmark::State& state)
 {
   gdaldem(state, "aspect");
 }
-BENCHMARK(gdaldem_aspect)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(gdaldem_aspect)->Arg(small)->Arg(large)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+AGRO_BENCH_RATIO("slope file to file, 1265 x 1265", "slope_file_to_file/1265", "gdaldem_slope/1265");
+AGRO_BENCH_RATIO("slope file to file, 4000 x 4000", "slope_file_to_file/4000", "gdaldem_slope/4000");
+AGRO_BENCH_RATIO("aspect file to file, 1265 x 1265", "aspect_file_to_file/1265", "gdaldem_aspect/1265");
+AGRO_BENCH_RATIO("aspect file to file, 4000 x 4000", "aspect_file_to_file/4000", "gdaldem_aspect/4000");
 
 }  // namespace

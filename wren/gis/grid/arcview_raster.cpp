@@ -318,63 +318,114 @@ bool ArcView_raster_file::read_binary_raster()
   return true;
 }
 
-std::string ArcView_raster_file::header_text() const
+namespace {
+
+// The header file's text for `grid`: the header fields with the grid's own dimensions.
+std::string header_text_for(const ArcView_raster_header& header, const GIS_grid_float_32& grid, bool binary)
 {
-  ArcView_raster_header h = *this;
-  h.ncols = static_cast<int16_t>(get_cols());
-  h.nrows = static_cast<int16_t>(get_rows());
+  ArcView_raster_header h = header;
+  h.ncols = static_cast<int16_t>(grid.get_cols());
+  h.nrows = static_cast<int16_t>(grid.get_rows());
   std::ostringstream text;
   (void)h.write(text, binary);  // a string stream cannot fail
   return text.str();
 }
 
+std::string text_raster(const ArcView_raster_header& header, const GIS_grid_float_32& grid)
+{
+  std::string text = header_text_for(header, grid, false);
+  const float* cells = grid.cell_data();
+  for (size_t r = 0; r < grid.get_rows(); ++r) {
+    for (size_t c = 0; c < grid.get_cols(); ++c) {
+      text += raster_number_text(cells ? cells[r * grid.get_cols() + c] : grid.get_no_data_value());
+      text += ' ';
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+// The cells as stored floats in the header's byte order, written in blocks of whole rows:
+// straight from the grid when the order is the machine's, otherwise turned around in a
+// block-sized buffer. A grid without cells is written as no-data values.
+bool write_float_cells(platform::Replacement_file& out, const ArcView_raster_header& header,
+                       const GIS_grid_float_32& grid)
+{
+  const size_t count = static_cast<size_t>(grid.get_rows()) * grid.get_cols();
+  const float* cells = grid.cell_data();
+  const bool swap = (header.byteorder == MSBFIRST) != (std::endian::native == std::endian::big);
+  if (cells && !swap) return out.write(cells, count * 4);
+  constexpr size_t block = 1 << 18;  // cells per write: 1 MiB
+  std::vector<uint32_t> buffer(std::min(count, block));
+  uint32_t no_data_bits = 0;
+  const float no_data = grid.get_no_data_value();
+  std::memcpy(&no_data_bits, &no_data, 4);
+  for (size_t done = 0; done < count;) {
+    const size_t n = std::min(block, count - done);
+    if (cells)
+      std::memcpy(buffer.data(), cells + done, n * 4);
+    else
+      std::fill_n(buffer.data(), n, no_data_bits);
+    if (swap)
+      for (size_t i = 0; i < n; ++i) buffer[i] = __builtin_bswap32(buffer[i]);
+    if (!out.write(buffer.data(), n * 4)) return false;
+    done += n;
+  }
+  return true;
+}
+
+bool write_raster(const File_name& filename, bool binary, const ArcView_raster_header& header,
+                  const GIS_grid_float_32& grid, std::string& error)
+{
+  const std::string name = filename.get();
+  std::string why;
+  if (!binary) {
+    if (!platform::replace_file_contents(platform::resolve_path(name), text_raster(header, grid), &why)) {
+      error = name + ": " + why;
+      return false;
+    }
+    return true;
+  }
+  platform::Replacement_file out;
+  if (!out.begin(platform::resolve_path(name)) || !write_float_cells(out, header, grid) || !out.commit()) {
+    error = name + ": " + out.error();
+    return false;
+  }
+  const std::string header_name = File_name(filename, ".hdr").get();
+  if (!platform::replace_file_contents(platform::resolve_path(header_name),
+                                       header_text_for(header, grid, true), &why)) {
+    error = header_name + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ArcView_raster_file::write() const
 {
   error.clear();
   try {
-    return binary ? write_binary_raster() : write_ASCII_raster();
+    return write_raster(filename, binary, *this, *this, error);
   } catch (const std::exception& failure) {
     return fail("cannot write the raster " + filename.get() + ": " + failure_reason(failure));
   }
 }
 
-bool ArcView_raster_file::write_ASCII_raster() const
+bool ArcView_raster_file::write_grid(const File_name& name, bool i_binary,
+                                     const ArcView_raster_header& header, const GIS_grid_float_32& grid,
+                                     std::string* why)
 {
-  std::string text = header_text();
-  const float* cells = cell_data();
-  for (size_t r = 0; r < get_rows(); ++r) {
-    for (size_t c = 0; c < get_cols(); ++c) {
-      text += raster_number_text(cells ? cells[r * get_cols() + c] : get_no_data_value());
-      text += ' ';
-    }
-    text += '\n';
+  const File_name filename(name, i_binary ? ".flt" : ".asc");
+  std::string error;
+  bool ok = false;
+  try {
+    ok = write_raster(filename, i_binary, header, grid, error);
+  } catch (const std::exception& failure) {
+    error = "cannot write the raster " + filename.get() + ": " + failure_reason(failure);
   }
-  std::string why;
-  const std::string name = filename.get();
-  if (!platform::replace_file_contents(platform::resolve_path(name), text, &why))
-    return fail(name + ": " + why);
-  return true;
-}
-
-bool ArcView_raster_file::write_binary_raster() const
-{
-  const size_t count = static_cast<size_t>(get_rows()) * get_cols();
-  std::string data(count * 4, '\0');
-  const float* cells = cell_data();
-  const bool swap = (byteorder == MSBFIRST) != (std::endian::native == std::endian::big);
-  for (size_t i = 0; i < count; ++i) {
-    const float value = cells ? cells[i] : get_no_data_value();
-    std::memcpy(&data[i * 4], &value, 4);
-    if (swap) swap_bytes(&data[i * 4]);
-  }
-  std::string why;
-  const std::string name = filename.get();
-  if (!platform::replace_file_contents(platform::resolve_path(name), data, &why))
-    return fail(name + ": " + why);
-  const std::string header = header_path();
-  if (!platform::replace_file_contents(platform::resolve_path(header), header_text(), &why))
-    return fail(header + ": " + why);
-  return true;
+  if (!ok && why) *why = error;
+  return ok;
 }
 
 }  // namespace WREN

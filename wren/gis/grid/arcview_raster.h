@@ -63,19 +63,22 @@ class ArcView_raster_file : public ArcView_raster_header, public GIS_grid_float_
   // file); each file is replaced whole or left as it was. False when a file could not be
   // written (get_error says why).
   [[nodiscard]] bool write() const;
+  // Writes `grid` under `name` as write() would from a raster made of `header` and a copy
+  // of the grid, without the copy. False, with `why` filled when given, when a file could
+  // not be written.
+  [[nodiscard]] static bool write_grid(const File_name& name, bool i_binary,
+                                       const ArcView_raster_header& header, const GIS_grid_float_32& grid,
+                                       std::string* why = nullptr);
 
   const std::string& get_error() const { return error; }
 
  protected:
   bool read_ASCII_raster();
   bool read_binary_raster();
-  [[nodiscard]] bool write_ASCII_raster() const;
-  [[nodiscard]] bool write_binary_raster() const;
 
  private:
   bool read_cells();
   std::string header_path() const;
-  std::string header_text() const;
   bool fail(const std::string& why) const;
 
   mutable std::string error;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <exception>
+#include <thread>
+#include <vector>
 
 namespace WREN {
 
@@ -11,23 +14,66 @@ namespace {
 constexpr float estimate_no_data = -9999.0f;
 constexpr double degrees_per_radian = 57.29578;
 
-// The Zevenbergen and Thorne slope and aspect from the north (z2), west (z4), east (z6) and
-// south (z8) neighbours, computed in 32-bit floats as the grids hold them.
+// The Zevenbergen and Thorne gradient from the north (z2), west (z4), east (z6) and south
+// (z8) neighbours, computed in 32-bit floats as the grids hold them; a component of exactly
+// 0 is taken as 0.000001.
+inline void gradient(float z2, float z4, float z6, float z8, float length, float& fx, float& fy)
+{
+  fx = (z6 - z4) / (2.0f * length);
+  fy = (z2 - z8) / (2.0f * length);
+  if (fx == 0.0f) fx = 0.000001f;
+  if (fy == 0.0f) fy = 0.000001f;
+}
+
+inline float slope_of(float fx, float fy)
+{
+  const float p = fx * fx + fy * fy;
+  return static_cast<float>(std::atan(std::sqrt(static_cast<double>(p))) * degrees_per_radian);
+}
+
+inline float aspect_of(float fx, float fy)
+{
+  const float ratio = fy / fx;
+  float aspect = static_cast<float>(180.0 - std::atan(static_cast<double>(ratio)) * degrees_per_radian +
+                                    (fx > 0.0f ? 90.0 : -90.0));
+  // The rounded constant can carry a nearly northward aspect just past 360.
+  if (aspect >= 360.0f) aspect -= 360.0f;
+  return aspect;
+}
+
 inline void slope_and_aspect(float z2, float z4, float z6, float z8, float cell_size, float& slope,
                              float& aspect)
 {
-  const float length = cell_size == 0.0f ? 1.0f : cell_size;
-  float fx = (z6 - z4) / (2.0f * length);
-  float fy = (z2 - z8) / (2.0f * length);
-  if (fx == 0.0f) fx = 0.000001f;
-  if (fy == 0.0f) fy = 0.000001f;
-  const float p = fx * fx + fy * fy;
-  slope = static_cast<float>(std::atan(std::sqrt(static_cast<double>(p))) * degrees_per_radian);
-  const float ratio = fy / fx;
-  aspect = static_cast<float>(180.0 - std::atan(static_cast<double>(ratio)) * degrees_per_radian +
-                              (fx > 0.0f ? 90.0 : -90.0));
-  // The rounded constant can carry a nearly northward aspect just past 360.
-  if (aspect >= 360.0f) aspect -= 360.0f;
+  float fx = 0, fy = 0;
+  gradient(z2, z4, z6, z8, cell_size == 0.0f ? 1.0f : cell_size, fx, fy);
+  slope = slope_of(fx, fy);
+  aspect = aspect_of(fx, fy);
+}
+
+// One row of estimates. `north` and `south` are the rows beside it, null at the grid's
+// edge; only the outputs the call asks for (non-null) are computed.
+template <bool want_slope, bool want_aspect>
+void estimate_row(const float* north, const float* row, const float* south, int n_cols, float no_data,
+                  float length, float* slopes, float* aspects)
+{
+  for (int c = 0; c < n_cols; ++c) {
+    const float centre = row[c];
+    float slope = estimate_no_data, aspect = estimate_no_data;
+    if (centre != no_data) {
+      // A neighbour beyond the edge or without data takes the centre's elevation.
+      const auto pick = [centre, no_data](float z) { return z != no_data ? z : centre; };
+      const float z2 = north ? pick(north[c]) : centre;
+      const float z8 = south ? pick(south[c]) : centre;
+      const float z4 = c > 0 ? pick(row[c - 1]) : centre;
+      const float z6 = c < n_cols - 1 ? pick(row[c + 1]) : centre;
+      float fx = 0, fy = 0;
+      gradient(z2, z4, z6, z8, length, fx, fy);
+      if constexpr (want_slope) slope = slope_of(fx, fy);
+      if constexpr (want_aspect) aspect = aspect_of(fx, fy);
+    }
+    if constexpr (want_slope) slopes[c] = slope;
+    if constexpr (want_aspect) aspects[c] = aspect;
+  }
 }
 
 }  // namespace
@@ -91,24 +137,39 @@ bool GIS_elevation_grid_analyzer::estimate(GIS_grid_float_32* slope_grid, GIS_gr
   float* aspects = aspect_grid ? aspect_grid->cell_data() : nullptr;
   if (z) {
     const float no_data = elevation_grid.get_no_data_value();
-    for (int r = 0; r < n_rows; ++r) {
-      const float* row = z + static_cast<size_t>(r) * n_cols;
-      for (int c = 0; c < n_cols; ++c) {
-        const float centre = row[c];
-        float slope = estimate_no_data, aspect = estimate_no_data;
-        if (centre != no_data) {
-          // A neighbour beyond the edge or without data takes the centre's elevation.
-          auto neighbour = [&](bool inside, ptrdiff_t offset) {
-            return inside && row[c + offset] != no_data ? row[c + offset] : centre;
-          };
-          slope_and_aspect(neighbour(r > 0, -n_cols), neighbour(c > 0, -1), neighbour(c < n_cols - 1, 1),
-                           neighbour(r < n_rows - 1, n_cols), cell_size, slope, aspect);
-        }
-        const size_t i = static_cast<size_t>(r) * n_cols + c;
-        if (slopes) slopes[i] = slope;
-        if (aspects) aspects[i] = aspect;
+    const float length = cell_size == 0.0f ? 1.0f : cell_size;
+    const auto rows = [=](int first, int last) {
+      for (int r = first; r < last; ++r) {
+        const size_t at = static_cast<size_t>(r) * n_cols;
+        const float* north = r > 0 ? z + at - n_cols : nullptr;
+        const float* south = r < n_rows - 1 ? z + at + n_cols : nullptr;
+        if (slopes && aspects)
+          estimate_row<true, true>(north, z + at, south, n_cols, no_data, length, slopes + at, aspects + at);
+        else if (slopes)
+          estimate_row<true, false>(north, z + at, south, n_cols, no_data, length, slopes + at, nullptr);
+        else if (aspects)
+          estimate_row<false, true>(north, z + at, south, n_cols, no_data, length, nullptr, aspects + at);
+      }
+    };
+    // Each cell depends on the elevations alone, so bands of rows are estimated side by side
+    // on the machine's cores, with the same values as one pass. A small grid, or a band whose
+    // thread cannot be started, is done on this thread.
+    const size_t cells = static_cast<size_t>(n_rows) * n_cols;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int bands =
+        static_cast<int>(std::min<size_t>({cores, 8, cells / 250000 + 1, static_cast<size_t>(n_rows)}));
+    std::vector<std::thread> helpers;
+    for (int b = 1; b < bands; ++b) {
+      const int first = static_cast<int>(static_cast<long>(n_rows) * b / bands);
+      const int last = static_cast<int>(static_cast<long>(n_rows) * (b + 1) / bands);
+      try {
+        helpers.emplace_back(rows, first, last);
+      } catch (const std::exception&) {
+        rows(first, last);
       }
     }
+    rows(0, static_cast<int>(static_cast<long>(n_rows) / bands));
+    for (std::thread& helper : helpers) helper.join();
   }
   if (slope_grid) slope_grid->find_extremes();
   if (aspect_grid) aspect_grid->find_extremes();

@@ -250,3 +250,47 @@ TEST(RasterWriter, TextAndFloatRastersWriteTheirHeaderAndReadBackUnchanged)
   ASSERT_TRUE(text_back.read());
   EXPECT_EQ(cells_of(text_back), six_values);
 }
+
+// The grid written without a copy gives the same bytes as a raster made of a copy: over
+// several write blocks in both byte orders, for a grid without cells (no-data values), and
+// as text; a failure names the file.
+TEST(RasterWriter, GridsWrittenWithoutACopyGiveTheSameBytes)
+{
+  Temp_tree tree;
+  GIS_grid_float_32 big;
+  ASSERT_TRUE(big.initialize(700, 500, 10.f, -9999.f, 0, 0));
+  for (int r = 0; r < 700; ++r)
+    for (int c = 0; c < 500; ++c) big.set_at(r, c, static_cast<float>(r * 500 + c) / 7.f);
+  GIS_grid_float_32 empty;
+  ASSERT_TRUE(empty.initialize(3, 4, 10.f, -1.5f, 0, 0));
+  empty.dispose_grid();
+  ArcView_raster_header header;
+  header.header_cell_size = 10.f;
+  for (const GIS_grid_float_32* grid : {&big, &empty})
+    for (byteorders order : {LSBFIRST, MSBFIRST}) {
+      SCOPED_TRACE(std::to_string(grid->get_rows()) + " rows, order " + std::to_string(order));
+      header.byteorder = order;
+      const ArcView_raster_file copied(File_name(tree.path("copied")), true, header, *grid);
+      ASSERT_TRUE(copied.write()) << copied.get_error();
+      std::string why;
+      ASSERT_TRUE(ArcView_raster_file::write_grid(File_name(tree.path("direct")), true, header, *grid, &why))
+          << why;
+      EXPECT_EQ(tree.read("direct.flt").size(), static_cast<size_t>(grid->get_rows()) * grid->get_cols() * 4);
+      EXPECT_EQ(tree.read("direct.flt"), tree.read("copied.flt"));
+      EXPECT_EQ(tree.read("direct.hdr"), tree.read("copied.hdr"));
+    }
+  EXPECT_EQ(tree.read("direct.flt").substr(0, 4), float_bytes({-1.5f}, true));
+
+  GIS_grid_float_32 small;
+  ASSERT_TRUE(small.initialize(2, 3, 30.f, -9999.f, 0, 0));
+  for (int i = 0; i < 6; ++i) small.set_at(i / 3, i % 3, six_values[i]);
+  const ArcView_raster_file copied(File_name(tree.path("copied")), false, header, small);
+  ASSERT_TRUE(copied.write()) << copied.get_error();
+  ASSERT_TRUE(ArcView_raster_file::write_grid(File_name(tree.path("direct")), false, header, small));
+  EXPECT_EQ(tree.read("direct.asc"), tree.read("copied.asc"));
+
+  std::string why;
+  EXPECT_FALSE(
+      ArcView_raster_file::write_grid(File_name(tree.path("no/such/folder/out")), true, header, small, &why));
+  EXPECT_NE(why.find("out.flt"), std::string::npos) << why;
+}

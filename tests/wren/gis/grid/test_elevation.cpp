@@ -2,6 +2,7 @@
 // edge neighbours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -143,4 +144,35 @@ TEST(SlopeAspect, EstimateAgreesWithTheWindowOnEveryCellAndMarksNoData)
   GIS_grid_float_32 only_aspect;
   ASSERT_TRUE(GIS_elevation_grid_analyzer(g).estimate(nullptr, &only_aspect));
   EXPECT_EQ(rows_of(only_aspect), rows_of(aspects));
+  GIS_grid_float_32 only_slope;
+  ASSERT_TRUE(GIS_elevation_grid_analyzer(g).estimate(&only_slope, nullptr));
+  EXPECT_EQ(rows_of(only_slope), rows_of(slopes));
+}
+
+// A grid large enough to be estimated in several bands of rows at once gives every cell the
+// value of its own window, at the bands' edges too, and the extremes of the whole grid.
+TEST(SlopeAspect, LargeGridsEstimatedInBandsAgreeWithTheWindowOnEveryCell)
+{
+  GIS_elevation_grid g;
+  ASSERT_TRUE(g.initialize(1201, 1000, 10.f, nd, 0, 0));
+  uint32_t seed = 11;
+  for (int r = 0; r < 1201; ++r)
+    for (int c = 0; c < 1000; ++c) {
+      seed = seed * 1103515245u + 12345u;
+      g.set_at(r, c, (seed >> 9) % 97 == 0 ? nd : static_cast<float>((seed >> 8) % 5000) / 7.f);
+    }
+  GIS_grid_float_32 slopes, aspects;
+  ASSERT_TRUE(GIS_elevation_grid_analyzer(g).estimate(&slopes, &aspects));
+  float highest = -1e11f;
+  int differing = 0;
+  for (int r = 0; r < 1201; ++r)
+    for (int c = 0; c < 1000; ++c) {
+      const analysis_window w(g, static_cast<uint16_t>(r), static_cast<uint16_t>(c));
+      float slope = nd, aspect = nd;
+      if (!w.missing_data) w.analyze(slope, aspect);
+      if (slopes.get_at(r, c) != slope || aspects.get_at(r, c) != aspect) ++differing;
+      if (slope != nd) highest = std::max(highest, slope);
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(slopes.get_highest_value(), highest);
 }
