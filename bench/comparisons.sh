@@ -12,9 +12,12 @@ bash scripts/deps.sh
 # python3: configparser; libinih-dev: inih (bench_parameter_file). libsqlite3-dev: SQLite
 # (bench_qwd_records, bench_qwd_random_reads); libhdf5-dev: HDF5 (bench_qwd_records);
 # libgdal-dev: GDAL's dBase reader (bench_dbase); gdal-bin: gdaldem (bench_grid_elevation).
-# The import and the database write are also timed beside a bare parse and a plain write written in the benchmarks themselves.
+# The import and the database write are also timed beside a bare parse and a plain write
+# written in the benchmarks themselves; the runoff model as whole processes at one and ten
+# cell-years, beside a process that does no work.
 need=(python3 libinih-dev libsqlite3-dev libhdf5-dev libgdal-dev gdal-bin)
-benches=(bench_parameter_file bench_convert_import bench_qwd_records bench_qwd_random_reads bench_dbase bench_grid_elevation)
+benches=(bench_parameter_file bench_convert_import bench_qwd_records bench_qwd_random_reads bench_dbase
+  bench_grid_elevation bench_drainwick_cell)
 
 missing=()
 for p in "${need[@]}"; do

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform {
@@ -16,6 +17,7 @@ Durability_observer durability_observer = nullptr;
 namespace {
 
 void* observer_context = nullptr;
+bool scratch_outputs = false;
 
 // The name the open file has now, for the observer.
 std::string name_of_descriptor(int fd)
@@ -41,9 +43,20 @@ void trace_durability(Durability_step step, const std::string& path, const std::
   if (detail::durability_observer) detail::durability_observer({step, path, target}, observer_context);
 }
 
+bool scratch_outputs_requested()
+{
+  const char* value = std::getenv(scratch_outputs_variable);
+  return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+void set_scratch_outputs(bool scratch)
+{
+  scratch_outputs = scratch;
+}
+
 bool flush_file(int fd)
 {
-  if (::fsync(fd) != 0) return false;
+  if (!scratch_outputs && ::fsync(fd) != 0) return false;
   if (durability_traced()) trace_durability(Durability_step::flush_file, name_of_descriptor(fd));
   return true;
 }
@@ -67,7 +80,7 @@ void report_file_size_limit_as_error()
 
 bool flush_folder(int fd)
 {
-  if (::fsync(fd) != 0 && errno != EINVAL) return false;
+  if (!scratch_outputs && ::fsync(fd) != 0 && errno != EINVAL) return false;
   if (durability_traced()) trace_durability(Durability_step::flush_folder, name_of_descriptor(fd));
   return true;
 }

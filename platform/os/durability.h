@@ -21,6 +21,17 @@ void report_file_size_limit_as_error();
 // set when it failed; a file system that cannot flush folders (EINVAL) counts as done.
 [[nodiscard]] bool flush_folder(int fd);
 
+// The environment variable through which a caller tells a model program that every file it
+// writes is scratch for that run (a watershed run's per-cell model files, which a re-run
+// makes anew): "1" says so.
+inline constexpr const char* scratch_outputs_variable = "AGRO_SCRATCH_OUTPUTS";
+// Whether the environment says this process's outputs are scratch.
+[[nodiscard]] bool scratch_outputs_requested();
+// From now on flush_file and flush_folder skip the wait for the disk (the observer is still
+// told of each step, in the same order): the bytes written stay the same, only a crash of the
+// machine may lose them. For a program whose outputs are all scratch; off by default.
+void set_scratch_outputs(bool scratch);
+
 enum class Durability_step {
   flush_file,    // a file's data flushed to disk; `path` is the file
   rename,        // `path` renamed over `target`

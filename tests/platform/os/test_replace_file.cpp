@@ -162,3 +162,30 @@ TEST(ReplacementFile, TemporariesOfProcessesThatEndedAreRemovedOthersAreKept)
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(t.names("data"), expected);
 }
+
+// A process whose outputs are scratch writes the same bytes and takes the same steps in the
+// same order, but never waits for the disk: a flush of a pipe, which the system refuses,
+// then counts as done.
+TEST(ReplacementFile, ScratchOutputsTakeTheSameStepsWithoutWaitingForTheDisk)
+{
+  Temp_tree t;
+  t.write("data/a.txt", "old");
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  EXPECT_FALSE(platform::flush_file(pipe_ends[0]));
+
+  platform::set_scratch_outputs(true);
+  EXPECT_TRUE(platform::flush_file(pipe_ends[0]));
+  Durability_trace trace;
+  platform::Replacement_file replacement;
+  const bool begun = replacement.begin(t.path("data/a.txt"));
+  const bool written = begun && replacement.write("scratch");
+  const bool committed = written && replacement.commit();
+  platform::set_scratch_outputs(false);
+  ::close(pipe_ends[0]);
+  ::close(pipe_ends[1]);
+
+  ASSERT_TRUE(committed) << replacement.error();
+  EXPECT_EQ(t.read("data/a.txt"), "scratch");
+  EXPECT_EQ(trace.story(t.path("data/a.txt")), "flush temporary, rename temporary over file, flush folder");
+}

@@ -41,6 +41,8 @@ const platform::Program_usage program_info{
     "Exit status: 0 when the water balance closes, 3 when it does not, 1 when an input is\n"
     "missing or damaged or an output cannot be written (nothing is written for a missing\n"
     "input), 2 for a wrong command line.\n"
+    "With AGRO_SCRATCH_OUTPUTS=1 in the environment (a watershed run sets it) the outputs\n"
+    "are scratch: written alike, without waiting for the disk.\n"
     "  --help     this text;  --version  the program's version\n",
     1,
     3};
@@ -62,6 +64,9 @@ int main(int argc, char** argv)
   // A write past the file size limit then fails and is reported like a full disk, and the
   // half-written runoff database is taken back, instead of the signal ending the program.
   platform::report_file_size_limit_as_error();
+  // A watershed run says through the environment that this cell's files are scratch: they
+  // are then written without waiting for the disk, once per cell and simulated year.
+  if (platform::scratch_outputs_requested()) platform::set_scratch_outputs(true);
   const platform::Command_line command = platform::read_command_line(argc, argv, program_info);
   if (command.exit_status) return *command.exit_status;
   const std::vector<std::string>& words = command.operands;

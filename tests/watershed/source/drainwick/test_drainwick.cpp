@@ -13,6 +13,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/os/durability.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/processes.h"
 #include "tests/watershed/source/drainwick/cell_fixture.h"
@@ -218,6 +219,28 @@ TEST_F(Drainwick, SyntheticStormsRepeatFromRunToRun)
   const std::string database = tree.read("sim_run/12/out.qwd");
   ASSERT_EQ(run({"12.SIM", "project.FMT", "NOGRAPH"}, "sim_run").exit_status, 0);
   EXPECT_EQ(tree.read("sim_run/12/out.qwd"), database);
+}
+
+// A watershed run marks its cells' files as scratch through the environment: the model then
+// writes the very same bytes, only without waiting for the disk.
+TEST_F(Drainwick, ScratchOutputsAreTheSameBytes)
+{
+  simulation(cell_12("1995001", "1995365"));
+  location("weather_filename=site1995.DAT\r\n", 0.3);
+  weather_year("sim_run/site1995.DAT", 365, {{3, {12.5, 20, 10}}, {200, {30.0, 20, 10}}});
+  const std::vector<std::string> outputs{"sim_run/12/out.qwd", "sim_run/12/annual.xls", "sim_run/runoff.txt"};
+
+  ASSERT_EQ(run({"12.SIM"}, "sim_run").exit_status, 0);
+  std::vector<std::string> durable;
+  for (const std::string& name : outputs) durable.push_back(tree.read(name));
+  std::filesystem::remove(tree.path("sim_run/12/out.qwd"));
+  std::filesystem::remove(tree.path("sim_run/runoff.txt"));
+
+  ASSERT_EQ(::setenv(platform::scratch_outputs_variable, "1", 1), 0);
+  const auto scratch = run({"12.SIM"}, "sim_run");
+  ::unsetenv(platform::scratch_outputs_variable);
+  ASSERT_EQ(scratch.exit_status, 0) << scratch.err;
+  for (std::size_t i = 0; i < outputs.size(); ++i) EXPECT_EQ(tree.read(outputs[i]), durable[i]) << outputs[i];
 }
 
 TEST_F(Drainwick, TheRunCoversOneDayWhenItEndsBeforeItStarts)
