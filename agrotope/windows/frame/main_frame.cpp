@@ -164,9 +164,6 @@ void Main_frame::connect_app_commands()
       {cmd::open_crop, [](agApp& a) { a.CmOpenCrop(); }},
       {cmd::open_location, [](agApp& a) { a.CmOpenLocation(); }},
       {cmd::open_batch, [](agApp& a) { a.CmOpenBatch(); }},
-      // Edit batch file opens a batch file as the Parameter files menu's item does; Batch
-      // run is answered by the active batch editor, which runs its list.
-      {cmd::edit_batch_file, [](agApp& a) { a.CmOpenBatch(); }},
       {cmd::sample_tutorial, [](agApp& a) { a.CmSampleTutorial(); }},
       {cmd::agrotope_manual, [](agApp& a) { a.Cm_agrotope_manual(); }},
       {cmd::nimbrel_manual, [](agApp& a) { a.Cm_nimbrel_manual(); }},

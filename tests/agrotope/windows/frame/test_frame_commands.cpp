@@ -108,10 +108,9 @@ TEST_F(FrameCommands, TheRunParameterAndHelpMenusAreEnabledWhereTheApplicationAn
   frame->refresh_commands();
   EXPECT_TRUE(frame->tool_bar(1)->GetToolEnabled(cmd::open_location));
   EXPECT_TRUE(frame->tool_bar(0)->GetToolEnabled(cmd::open_output_folder));
-  EXPECT_TRUE(menu_enabled(cmd::edit_batch_file));
   // Commands the application has no handler for stay disabled; Batch run is the batch
   // editor's.
-  for (int id : {cmd::select_graph_variables, cmd::batch_run})
+  for (int id : {cmd::select_graph_variables, cmd::edit_batch_file, cmd::batch_run})
     EXPECT_FALSE(menu_enabled(id)) << id;
 
   // A Help pick reaches the viewer with the page in the suite folder.
@@ -139,12 +138,12 @@ TEST_F(FrameCommands, RunSimulationWithTheRequestersAnsweredRunsTheModel)
   EXPECT_EQ(project.starts()[1], starts[0]);
 }
 
-TEST_F(FrameCommands, EditBatchFileOpensABatchWhoseBatchRunRunsItWithNographOnly)
+TEST_F(FrameCommands, AnOpenedBatchsBatchRunRunsItWithNographOnly)
 {
   std::filesystem::copy_file(project.sims("maize.SIM"), project.sims("a.SIM"));
   project.tree.write("my sims/run.AGB", "------ a.SIM formats\\std.FMT\r\n");
   project.prompter.choose(project.sims("run.AGB"));
-  frame->run_command(cmd::edit_batch_file);
+  frame->run_command(cmd::open_batch);
   ASSERT_EQ(frame->documents().child_count(), 1u);
   EXPECT_EQ(frame->documents().child_kind(0), Document_kind::batch);
   EXPECT_EQ(frame->documents().child_icon(0), 23001);

@@ -211,7 +211,8 @@ TEST_F(MainWindow, CommandsNoWindowHandlesShowDisabled)
   EXPECT_TRUE(menu_enabled(cmd::copy));
   EXPECT_TRUE(tool_enabled(0, cmd::cut));
   // Tabs have no cascade, tiles or icons; commands without a handler show disabled.
-  for (int id : {cmd::cascade, cmd::tile, cmd::arrange_icons, cmd::batch_run, cmd::select_graph_variables})
+  for (int id : {cmd::cascade, cmd::tile, cmd::arrange_icons, cmd::batch_run, cmd::edit_batch_file,
+                 cmd::select_graph_variables})
     EXPECT_FALSE(menu_enabled(id)) << id;
   // The watershed wizard's tool-bar button is the frame's own command.
   EXPECT_TRUE(tool_enabled(1, cmd::watershed_wizard));
