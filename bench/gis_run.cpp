@@ -106,7 +106,7 @@ BENCHMARK(GIS_run_in_process_model)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(
 
 void GIS_run_standin_model(benchmark::State& state)
 {
-  ::setenv("AGRUN_RUN_TIME_MS", std::to_string(model_time.count() / 1000).c_str(), 1);
+  ::setenv("AGRUN_RUN_TIME_MS", std::to_string(model_time.count()).c_str(), 1);
   run_distinct_polygons<Timed_standin>(state, AGRO_TEST_BIN "/agrun_standin");
   ::unsetenv("AGRUN_RUN_TIME_MS");
 }
