@@ -19,6 +19,7 @@
 #include <stdlib.h>
 
 #include "agrotope/windows/batch_run.h"
+#include "bench/timed_launcher.h"
 #include "platform/ui/console_ui.h"
 #include "platform/ui/ui.h"
 #include "tests/support/model_runs.h"
@@ -29,20 +30,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int line_count = 200;
 constexpr auto model_time = std::chrono::milliseconds(20);
-
-class Timed_standin : public platform::ui::Console_launcher {
- public:
-  Clock::duration inside{};
-  int runs = 0;
-  platform::Process_result run(const platform::ui::Program& program) override
-  {
-    const auto start = Clock::now();
-    platform::Process_result result = Console_launcher::run(program);
-    inside += Clock::now() - start;
-    ++runs;
-    return result;
-  }
-};
 
 void Batch_of_simulation_lines(benchmark::State& state)
 {

@@ -17,6 +17,7 @@
 #include <stdlib.h>
 
 #include "agrotope/cpp/arcag_coop.h"
+#include "bench/timed_launcher.h"
 #include "platform/ui/console_ui.h"
 #include "tests/support/gis_project.h"
 
@@ -36,18 +37,6 @@ class Timed_model : public gis_test::Sheet_writing_launcher {
     platform::Process_result result = Sheet_writing_launcher::run(program);
     inside += Clock::now() - start;
     runs.clear();
-    return result;
-  }
-};
-
-class Timed_standin : public platform::ui::Console_launcher {
- public:
-  Clock::duration inside{};
-  platform::Process_result run(const platform::ui::Program& program) override
-  {
-    const auto start = Clock::now();
-    platform::Process_result result = Console_launcher::run(program);
-    inside += Clock::now() - start;
     return result;
   }
 };

@@ -22,6 +22,7 @@
 #include <stdlib.h>
 
 #include "agrotope/cpp/report_format.h"
+#include "bench/timed_launcher.h"
 #include "platform/grid/grid_io.h"
 #include "platform/ui/console_ui.h"
 #include "platform/ui/fake_ui.h"
@@ -38,18 +39,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int known_run_time_ms = 2;
 constexpr double cell_width = 30.0;
-
-class Timed_standin : public platform::ui::Console_launcher {
- public:
-  Clock::duration inside{};
-  platform::Process_result run(const platform::ui::Program& program) override
-  {
-    const auto start = Clock::now();
-    platform::Process_result result = Console_launcher::run(program);
-    inside += Clock::now() - start;
-    return result;
-  }
-};
 
 // Keeps nothing: a recording of every progress event would grow with the run.
 class Quiet_report : public Watershed_status_lines, public Watershed_progress {
