@@ -76,7 +76,8 @@ double children_cpu_seconds()
 }
 
 // Runs the program over and over with its console output going nowhere.
-void time_process(benchmark::State& state, const std::vector<std::string>& argv, const std::string& folder)
+void time_process(benchmark::State& state, const std::vector<std::string>& argv, const std::string& folder,
+                  const platform::Environment_entries& environment = {})
 {
   std::fflush(stdout);
   std::fflush(stderr);
@@ -88,10 +89,8 @@ void time_process(benchmark::State& state, const std::vector<std::string>& argv,
   int failure = 0;
   const double cpu_before = children_cpu_seconds();
   for (auto _ : state) {
-    const platform::Process_result ran = platform::run_process(argv, folder);
-    // Over ten years of run-on the water balance misses its tolerance (status 3); the run
-    // is complete all the same and is timed.
-    if (!ran.started || !ran.exited || (ran.exit_status != 0 && ran.exit_status != 3))
+    const platform::Process_result ran = platform::run_process(argv, folder, environment);
+    if (!ran.started || !ran.exited || ran.exit_status != 0)
       failure = ran.exited ? ran.exit_status : -1;
   }
   const double cpu = children_cpu_seconds() - cpu_before;
@@ -109,14 +108,11 @@ void BM_drainwick(benchmark::State& state)
 {
   const int years = static_cast<int>(state.range(0));
   Bench_cell cell(years);
-  if (state.range(1))
-    ::setenv(platform::scratch_outputs_variable, "1", 1);
-  else
-    ::unsetenv(platform::scratch_outputs_variable);
+  platform::Environment_entries environment;
+  if (state.range(1)) environment.push_back(std::string(platform::scratch_outputs_variable) + "=1");
   time_process(state,
                {std::string(AGRO_SUITE_DIR) + "/watershed/drainwick", (cell.folder / "12.SIM").string()},
-               cell.folder.string());
-  ::unsetenv(platform::scratch_outputs_variable);
+               cell.folder.string(), environment);
   state.SetItemsProcessed(state.iterations() * 365 * years);
 }
 BENCHMARK(BM_drainwick)

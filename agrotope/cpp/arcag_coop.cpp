@@ -8,6 +8,7 @@
 #include "agrotope/cpp/simulation.h"
 #include "agrotope/cpp/soil.h"
 #include "platform/os/c_numbers.h"
+#include "platform/os/durability.h"
 #include "platform/os/path_map.h"
 #include "platform/ui/launcher.h"
 #include "platform/ui/progress.h"
@@ -275,6 +276,8 @@ void ArcAG_cooperator_simulation::run_polygon_model(Polygon_job& job, const Gis_
   platform::ui::Program program({options.model, job.sim_file, resolve(report_format_filename), "NOGRAPH"},
                                 project_folder(), platform::ui::Window_hint::minimised);
   program.catch_error_output = true;
+  if (options.scratch_model_outputs)
+    program.environment.push_back(std::string(platform::scratch_outputs_variable) + "=1");
   const platform::Process_result ran = platform::ui::launcher().run(program);
   std::string why;
   if (!ran.started)

@@ -44,6 +44,9 @@ struct Gis_run_options {
   // The folder "sim_run" is emptied first and no earlier equivalences are taken over; off,
   // polygons whose results exist are not run again.
   bool clear_previous_run = true;
+  // The files the model writes are scratch for this run: it is started with
+  // AGRO_SCRATCH_OUTPUTS=1, so that it does not wait for the disk to hold them.
+  bool scratch_model_outputs = false;
   // Cleared by the user (a stop button) to end the run before the next polygon.
   const bool* continue_run = nullptr;
   // Told what became of each polygon as soon as it is known (a window colours its cell).

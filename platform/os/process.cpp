@@ -74,8 +74,25 @@ struct Spawn_setup {
   Spawn_setup& operator=(const Spawn_setup&) = delete;
 };
 
+// This program's environment with `extra` on top: a variable named in `extra` is left out
+// of the inherited ones. The pointers point into `extra` and into `environ`.
+std::vector<char*> child_environment(const Environment_entries& extra)
+{
+  std::vector<char*> entries;
+  auto name_of = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+  for (char** inherited = environ; inherited && *inherited; ++inherited) {
+    const std::string_view name = name_of(*inherited);
+    const bool replaced = std::any_of(extra.begin(), extra.end(),
+                                      [&](const std::string& entry) { return name_of(entry) == name; });
+    if (!replaced) entries.push_back(*inherited);
+  }
+  for (const std::string& entry : extra) entries.push_back(const_cast<char*>(entry.c_str()));
+  entries.push_back(nullptr);
+  return entries;
+}
+
 Child_process spawn(const std::vector<std::string>& argv, const std::string& working_folder, bool new_session,
-                    int error_fd = -1)
+                    int error_fd = -1, const Environment_entries& environment = {})
 {
   Child_process child;
   if (argv.empty() || argv[0].empty()) {
@@ -99,10 +116,12 @@ Child_process spawn(const std::vector<std::string>& argv, const std::string& wor
     child.error = std::string("cannot prepare the start of ") + argv[0] + ": " + std::strerror(setup.failed);
     return child;
   }
+  std::vector<char*> child_env;
+  if (!environment.empty()) child_env = child_environment(environment);
+  char** const envp = environment.empty() ? environ : child_env.data();
   pid_t pid = -1;
-  int e = search_path
-              ? ::posix_spawnp(&pid, program.c_str(), &setup.actions, &setup.attr, args.data(), environ)
-              : ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, args.data(), environ);
+  int e = search_path ? ::posix_spawnp(&pid, program.c_str(), &setup.actions, &setup.attr, args.data(), envp)
+                      : ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, args.data(), envp);
   if (e != 0) {
     child.error = "cannot start " + argv[0];
     if (!folder.empty()) child.error += " in " + folder;
@@ -186,14 +205,15 @@ bool signal_process(const Child_process& child, int signal)
   return child.running() && ::kill(child.pid, signal) == 0;
 }
 
-Process_result run_process(const std::vector<std::string>& argv, const std::string& working_folder)
+Process_result run_process(const std::vector<std::string>& argv, const std::string& working_folder,
+                           const Environment_entries& environment)
 {
-  Child_process child = spawn(argv, working_folder, false);
+  Child_process child = spawn(argv, working_folder, false, -1, environment);
   return wait_process(child);
 }
 
-Process_result run_process_catching_errors(const std::vector<std::string>& argv,
-                                           const std::string& working_folder)
+Process_result run_process_catching_errors(const std::vector<std::string>& argv, const std::string& working_folder,
+                                           const Environment_entries& environment)
 {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -202,7 +222,7 @@ Process_result run_process_catching_errors(const std::vector<std::string>& argv,
               ": no pipe for its standard error: " + std::strerror(errno);
     return r;
   }
-  Child_process child = spawn(argv, working_folder, false, fds[1]);
+  Child_process child = spawn(argv, working_folder, false, fds[1], environment);
   ::close(fds[1]);
   if (!child.running()) {
     ::close(fds[0]);

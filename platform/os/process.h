@@ -42,8 +42,14 @@ Process_result wait_process(Child_process& child);
 // Sends `signal` to a running child (it still has to be waited for). False when not running.
 bool signal_process(const Child_process& child, int signal);
 
+// Entries "NAME=value" that a child gets on top of this program's environment: an entry
+// replaces a variable of the same name, the rest are inherited unchanged. This program's
+// own environment is never changed, so threads reading it are not disturbed.
+using Environment_entries = std::vector<std::string>;
+
 // Starts the program and waits for it.
-Process_result run_process(const std::vector<std::string>& argv, const std::string& working_folder = {});
+Process_result run_process(const std::vector<std::string>& argv, const std::string& working_folder = {},
+                           const Environment_entries& environment = {});
 
 // How much of a child's standard error run_process_catching_errors keeps.
 inline constexpr std::size_t caught_error_limit = 64 * 1024;
@@ -52,7 +58,8 @@ inline constexpr std::size_t caught_error_limit = 64 * 1024;
 // error. The pipe is read until the child closes it, so a child that writes a lot never
 // blocks on a full pipe; beyond caught_error_limit bytes the rest is read and dropped.
 Process_result run_process_catching_errors(const std::vector<std::string>& argv,
-                                           const std::string& working_folder = {});
+                                           const std::string& working_folder = {},
+                                           const Environment_entries& environment = {});
 
 // Starts the program in its own session and returns at once; the child is reaped when it
 // ends, so it leaves no zombie. False (with `error` filled when given) when it could not be

@@ -11,8 +11,9 @@ Launch_result Console_launcher::start(const Program& program)
 
 Process_result Console_launcher::run(const Program& program)
 {
-  if (program.catch_error_output) return run_process_catching_errors(program.argv, program.working_folder);
-  return run_process(program.argv, program.working_folder);
+  if (program.catch_error_output)
+    return run_process_catching_errors(program.argv, program.working_folder, program.environment);
+  return run_process(program.argv, program.working_folder, program.environment);
 }
 
 Launch_result Console_launcher::open_with_viewer(std::string_view path)

@@ -28,6 +28,8 @@ struct Program {
   // run(): the child's standard error comes back in the result's error_output instead of
   // going to this program's, so that a window program can show it.
   bool catch_error_output = false;
+  // run(): "NAME=value" entries the child gets on top of this program's environment.
+  std::vector<std::string> environment;
 };
 
 struct Launch_result {

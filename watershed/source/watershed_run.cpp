@@ -4,15 +4,14 @@
 #include "watershed/source/watershed_run.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <locale>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
 #include "agrotope/cpp/report_format.h"
-#include "platform/os/durability.h"
 #include "platform/os/path_map.h"
 #include "platform/os/program_path.h"
 #include "platform/ui/progress.h"
@@ -96,30 +95,6 @@ std::string model_program(const watershed& record)
   return name;
 }
 
-// While it lives, the model processes the run starts learn from their environment that the
-// files they write are scratch for this run (a re-run starts clean), so that each cell's
-// model does not wait for the disk; the variable's earlier value comes back afterwards.
-class Scratch_model_outputs {
- public:
-  Scratch_model_outputs()
-  {
-    if (const char* value = std::getenv(platform::scratch_outputs_variable)) earlier = value;
-    ::setenv(platform::scratch_outputs_variable, "1", 1);
-  }
-  ~Scratch_model_outputs()
-  {
-    if (earlier)
-      ::setenv(platform::scratch_outputs_variable, earlier->c_str(), 1);
-    else
-      ::unsetenv(platform::scratch_outputs_variable);
-  }
-  Scratch_model_outputs(const Scratch_model_outputs&) = delete;
-  Scratch_model_outputs& operator=(const Scratch_model_outputs&) = delete;
-
- private:
-  std::optional<std::string> earlier;
-};
-
 // The sum of a column's data rows in a result sheet; none when the sheet holds no number
 // there.
 std::optional<double> column_sum(const std::string& sheet_path, int column)
@@ -162,6 +137,9 @@ class Watershed_cell_steps : public Routing_steps {
     options.model = model_program(record);
     options.equivalence_optimization = false;
     options.clear_previous_run = false;
+    // What a cell's model writes is scratch for this run (a re-run starts clean), so the
+    // models need not wait for the disk.
+    options.scratch_model_outputs = true;
   }
 
   void progress(int row, int column, Progress_code code) override
@@ -297,7 +275,6 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   status.status_line("Processing elevations");
   const Cell_water_context water{sim_run_folder, channel_folder,        cells,  boundary_cell_output_store,
                                  channels,       total_outlet_runoff_m, status, progress};
-  const Scratch_model_outputs scratch_outputs;
   Watershed_cell_steps steps(*this, water, progress, events, precipitation_column);
   const Routing_settings settings = routing_settings();
   for (int row = 0; row < cells.rows(); ++row)

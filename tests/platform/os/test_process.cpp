@@ -23,6 +23,7 @@ namespace {
 
 const std::string echo_args = std::string(AGRO_TEST_BIN) + "/echo_args";
 const std::string error_writer = std::string(AGRO_TEST_BIN) + "/error_writer";
+const std::string env_probe = std::string(AGRO_TEST_BIN) + "/env_probe";
 
 // The NUL-separated fields echo_args wrote in `folder`.
 std::vector<std::string> echoed(const fs::path& folder)
@@ -144,6 +145,29 @@ TEST(Process, CatchesTheChildsStandardErrorWhateverItWrites)
   r = platform::run_process_catching_errors({(t.root / "no_such_program").string()});
   EXPECT_FALSE(r.started);
   EXPECT_NE(r.error.find("no_such_program"), std::string::npos) << r.error;
+}
+
+// Entries given for one child reach that child on top of the inherited environment; this
+// program's own environment stays as it was.
+TEST(Process, EnvironmentEntriesReachOnlyTheChild)
+{
+  ASSERT_EQ(::setenv("AGRO_PROBE_KEPT", "inherited", 1), 0);
+  ASSERT_EQ(::setenv("AGRO_PROBE_REPLACED", "old", 1), 0);
+  ::unsetenv("AGRO_PROBE_ADDED");
+  const std::vector<std::string> names{env_probe, "AGRO_PROBE_KEPT", "AGRO_PROBE_REPLACED", "AGRO_PROBE_ADDED"};
+
+  const auto with = platform::run_process_catching_errors(
+      names, {}, {"AGRO_PROBE_REPLACED=new value", "AGRO_PROBE_ADDED=1"});
+  ASSERT_TRUE(with.succeeded()) << with.error;
+  EXPECT_EQ(with.error_output, "AGRO_PROBE_KEPT=inherited\nAGRO_PROBE_REPLACED=new value\nAGRO_PROBE_ADDED=1\n");
+
+  const auto without = platform::run_process_catching_errors(names);
+  ASSERT_TRUE(without.succeeded()) << without.error;
+  EXPECT_EQ(without.error_output, "AGRO_PROBE_KEPT=inherited\nAGRO_PROBE_REPLACED=old\nAGRO_PROBE_ADDED unset\n");
+  EXPECT_STREQ(std::getenv("AGRO_PROBE_REPLACED"), "old");
+  EXPECT_EQ(std::getenv("AGRO_PROBE_ADDED"), nullptr);
+  ::unsetenv("AGRO_PROBE_KEPT");
+  ::unsetenv("AGRO_PROBE_REPLACED");
 }
 
 TEST(Process, AKilledChildReportsItsSignal)

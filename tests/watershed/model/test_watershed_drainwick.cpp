@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/ui/console_ui.h"
 #include "platform/ui/fake_ui.h"
@@ -26,10 +28,11 @@ const std::string samples = std::string(AGRO_TEST_DATA) + "/../../samples/waters
 constexpr double balance_tolerance_per_cell_m = 1e-6;
 
 // Runs each model with its standard output in a file of its own, "<cell>.log" beside the
-// simulation, and keeps each cell's exit status.
+// simulation, and keeps each cell's exit status and the environment entries it was given.
 class Logging_launcher : public platform::ui::Console_launcher {
  public:
-  std::map<std::string, int> exit_statuses;  // by simulation file name
+  std::map<std::string, int> exit_statuses;                           // by simulation file name
+  std::map<std::string, std::vector<std::string>> given_environments;  // by simulation file name
   platform::Process_result run(const platform::ui::Program& program) override
   {
     const std::string simulation = program.argv.at(1);
@@ -44,6 +47,7 @@ class Logging_launcher : public platform::ui::Console_launcher {
     ::dup2(saved, STDOUT_FILENO);
     ::close(saved);
     exit_statuses[simulation] = result.exited ? result.exit_status : -1;
+    given_environments[simulation] = program.environment;
     return result;
   }
 };
@@ -78,11 +82,12 @@ TEST_F(WatershedDrainwick, EveryCellsBalanceAndTheWatershedsBalanceClose)
   ASSERT_TRUE(outcome.finished) << outcome.message;
   EXPECT_TRUE(outcome.failed_cells.empty()) << testing::PrintToString(report.lines);
 
-  // Every cell's model ran once and closed its own balance.
+  // Every cell's model ran once, was told its files are scratch, and closed its own balance.
   ASSERT_EQ(launcher.exit_statuses.size(), 14u);
   for (const auto& [simulation, status] : launcher.exit_statuses) {
     SCOPED_TRACE(simulation);
     EXPECT_EQ(status, 0);
+    EXPECT_EQ(launcher.given_environments[simulation], std::vector<std::string>{"AGRO_SCRATCH_OUTPUTS=1"});
     const std::string log = Temp_tree::read_file(simulation.substr(0, simulation.size() - 4) + ".log");
     EXPECT_NE(log.find("Balance ok."), std::string::npos) << log;
     EXPECT_NE(log.find("100% runoff model completed"), std::string::npos) << log;

@@ -36,6 +36,15 @@ void take_new(const std::vector<std::string>& found, std::vector<std::string>& i
     if (std::find(into.begin(), into.end(), problem) == into.end()) into.push_back(problem);
 }
 
+// A day's intervals summed in 64 bits: 32-bit partial sums of 48 intervals, added up over
+// years of days, drift from the water that entered by more than the balance's 0.001 mm.
+double day_total(const WREN::Dynamic_float_array& intervals)
+{
+  double total = 0.0;
+  for (uint32_t i = 0, n = intervals.get_count(); i < n; ++i) total += intervals.get_no_resize(i);
+  return total;
+}
+
 }  // namespace
 
 Simulation_file::Simulation_file(const SIM_filename& file_name) : WREN::VV_file(file_name.get())
@@ -122,7 +131,7 @@ bool simple_model::simulate(std::ostream& console, std::vector<std::string>& err
 
     WREN::Dynamic_float_array precipitation_intervals(storm);
     precipitation_intervals.divide_by(1000.0f);
-    totals.water_entering_mm += precipitation_intervals.sum() * 1000.0;
+    totals.water_entering_mm += day_total(precipitation_intervals) * 1000.0;
 
     WREN::Dynamic_float_array runon;
     std::string impossible;
@@ -132,9 +141,9 @@ bool simple_model::simulate(std::ostream& console, std::vector<std::string>& err
     WREN::Dynamic_float_array runoff;
     runoff.increment_by(precipitation_intervals);
     runoff.increment_by(runon);
-    totals.runon_mm += runon.sum() * 1000.0;
+    totals.runon_mm += day_total(runon) * 1000.0;
 
-    const double runoff_m = runoff.sum();
+    const double runoff_m = day_total(runoff);
     if (runoff_m > 0.0) days.push_back({today, runoff});
     // Every day on which the cell received run-on.
     if (std::fabs(runoff_m - storm_m) >= 0.00001) console << "runoff precip missmatch\n";

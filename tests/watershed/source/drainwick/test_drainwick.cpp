@@ -274,6 +274,27 @@ TEST_F(Drainwick, DaysWithoutPrecipitationAreReportedAndTakenAsDry)
   EXPECT_EQ(runoff_records().size(), 1u);
 }
 
+// Ten years of storms and run-on: the totals are kept in 64 bits, so the rounding of the
+// 32-bit intervals stays far inside the balance's 0.001 mm.
+TEST_F(Drainwick, TenYearsOfRunonCloseTheBalance)
+{
+  simulation(cell_12("1995001", "2004365"));
+  location("weather_filename=site1995.DAT\r\n", 0.3);
+  std::map<int, Weather_day> rain;
+  for (int day = 2; day <= 365; day += 3) rain[day] = {6.5, 20, 10};
+  std::map<int32_t, std::vector<float>> runon_days;
+  for (int year = 1995; year <= 2004; ++year) {
+    const int days = year % 4 == 0 ? 366 : 365;
+    weather_year("sim_run/site" + std::to_string(year) + ".DAT", days, rain);
+    for (const auto& [day, weather] : rain) runon_days[year * 1000 + day] = std::vector<float>(48, 0.0001f);
+  }
+  runon(runon_days);
+  const auto result = run({"12.SIM"}, "sim_run");
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_NE(result.out.find("Balance ok."), std::string::npos);
+  EXPECT_NEAR(number_after(result.out, "balance:"), 0.0, 1e-4) << result.out.substr(result.out.rfind("*****"));
+}
+
 TEST_F(Drainwick, ABalanceThatDoesNotCloseIsItsExitStatus)
 {
   // Run-on so large that the runoff's 32-bit sums lose the day's rain.
