@@ -11,12 +11,30 @@
 #include <utility>
 #include <vector>
 
+#include "platform/os/large_memory.h"
+
 namespace WREN {
 
 // Leaves cells that a vector adds without a value unset, so that a grid whose every cell is
-// about to be written is not filled first (a 4,000 × 4,000 grid is 64 MB).
+// about to be written is not filled first (a 4,000 × 4,000 grid is 64 MB); large grids are
+// mapped in large pages, which fault in far faster.
 template <typename T>
 struct Unfilled_cell_allocator : std::allocator<T> {
+  T* allocate(std::size_t n)
+  {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    if (n * sizeof(T) < platform::large_memory_threshold) return std::allocator<T>::allocate(n);
+    void* memory = platform::allocate_large(n * sizeof(T));
+    if (!memory) throw std::bad_alloc();
+    return static_cast<T*>(memory);
+  }
+  void deallocate(T* at, std::size_t n) noexcept
+  {
+    if (n * sizeof(T) < platform::large_memory_threshold)
+      std::allocator<T>::deallocate(at, n);
+    else
+      platform::release_large(at, n * sizeof(T));
+  }
   template <typename U>
   struct rebind {
     using other = Unfilled_cell_allocator<U>;
