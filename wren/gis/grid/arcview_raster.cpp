@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -13,11 +14,13 @@
 #include <vector>
 
 #include "platform/os/path_map.h"
+#include "platform/os/positioned_read.h"
 #include "platform/os/regular_file.h"
 #include "platform/os/replace_file.h"
+#include "platform/os/text_compare.h"
 #include "wren/gis/grid/raster_text.h"
 #include "wren/gis/grid/read_failure.h"
-#include "platform/os/text_compare.h"
+#include "wren/gis/grid/row_bands.h"
 
 using platform::equal_ignoring_case;
 
@@ -258,7 +261,10 @@ bool ArcView_raster_file::read_cells()
     return fail(name + " holds " +
                 (binary ? std::to_string(size / 4) + " of the " : std::string("fewer than the ")) +
                 std::to_string(cells) + " cells its header promises");
-  if (!initialize(nrows, ncols, header_cell_size, header_NODATA_value, -99999.99f, 99999.99f))
+  // A float raster's reader writes every cell (the no-data value into those it cannot read).
+  if (!(binary
+            ? initialize_unfilled(nrows, ncols, header_cell_size, header_NODATA_value, -99999.99f, 99999.99f)
+            : initialize(nrows, ncols, header_cell_size, header_NODATA_value, -99999.99f, 99999.99f)))
     return fail("Raster allocation failed for file " + filename.get());
   return binary ? read_binary_raster() : read_ASCII_raster();
 }
@@ -292,28 +298,49 @@ bool ArcView_raster_file::read_ASCII_raster()
 bool ArcView_raster_file::read_binary_raster()
 {
   const std::string name = filename.get();
-  std::filebuf in;
-  if (std::string problem = open_grid_file(in, "raster", name); !problem.empty()) return fail(problem);
-  const size_t total = static_cast<size_t>(get_rows()) * get_cols();
+  platform::Positioned_reader in;
+  if (std::string problem = in.open(platform::resolve_path(name)); !problem.empty())
+    return fail("cannot open the raster " + name + ": " + problem);
+  const int n_rows = get_rows();
+  const size_t n_cols = get_cols();
+  const size_t total = static_cast<size_t>(n_rows) * n_cols;
   float* cells = cell_data();
-  // The cells are read straight into the grid and turned around when the file's byte order
-  // is not the machine's.
-  size_t got = 0;
-  try {
-    got = static_cast<size_t>(
-              in.sgetn(reinterpret_cast<char*>(cells), static_cast<std::streamsize>(total * 4))) /
-          4;
-  } catch (const std::exception& failure) {
-    // Bytes that came in before the failure are no cells of the grid.
-    clear();
-    return fail("cannot read the raster " + name + ": " + failure_reason(failure));
-  }
-  if ((byteorder == MSBFIRST) != (std::endian::native == std::endian::big))
-    for (size_t i = 0; i < got; ++i) swap_bytes(cells + i);
-  if (got < total) {
-    std::fill(cells + got, cells + total, get_no_data_value());
-    return fail(name + " holds " + std::to_string(got) + " of the " + std::to_string(total) +
-                " cells its header promises");
+  const bool swap = (byteorder == MSBFIRST) != (std::endian::native == std::endian::big);
+  // Bands of rows are read straight into the grid side by side, each turned around in place
+  // when the file's byte order is not the machine's.
+  const int bands = row_band_count(n_rows, total);
+  std::vector<size_t> got(static_cast<size_t>(bands), 0);
+  std::vector<int> failure(static_cast<size_t>(bands), 0);
+  for_each_row_band(n_rows, bands, [&](int band, int first, int last) {
+    const size_t from = static_cast<size_t>(first) * n_cols;
+    const size_t count = static_cast<size_t>(last - first) * n_cols;
+    const long long n = in.read_at(from * 4, cells + from, count * 4);
+    if (n < 0) {
+      failure[static_cast<size_t>(band)] = errno;
+      return;
+    }
+    const size_t whole = static_cast<size_t>(n) / 4;
+    got[static_cast<size_t>(band)] = whole;
+    if (swap)
+      for (size_t i = from; i < from + whole; ++i) swap_bytes(cells + i);
+  });
+  for (const int code : failure)
+    if (code) {
+      // Bytes that came in before the failure are no cells of the grid.
+      clear();
+      return fail("cannot read the raster " + name + ": " + std::strerror(code));
+    }
+  // A file cut short while it was read: the cells from the first missing one on keep the
+  // no-data value.
+  for (int band = 0; band < bands; ++band) {
+    const size_t from = static_cast<size_t>(row_band_start(n_rows, band, bands)) * n_cols;
+    const size_t end = static_cast<size_t>(row_band_start(n_rows, band + 1, bands)) * n_cols;
+    if (from + got[static_cast<size_t>(band)] < end) {
+      const size_t read = from + got[static_cast<size_t>(band)];
+      std::fill(cells + read, cells + total, get_no_data_value());
+      return fail(name + " holds " + std::to_string(read) + " of the " + std::to_string(total) +
+                  " cells its header promises");
+    }
   }
   return true;
 }

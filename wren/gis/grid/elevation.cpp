@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <exception>
-#include <thread>
-#include <vector>
+
+#include "wren/gis/grid/row_bands.h"
 
 namespace WREN {
 
@@ -128,17 +127,21 @@ bool GIS_elevation_grid_analyzer::estimate(GIS_grid_float_32* slope_grid, GIS_gr
   const int n_cols = elevation_grid.get_cols();
   const float cell_size = elevation_grid.get_cell_size();
   if (n_rows > 32767 || n_cols > 32767) return false;
-  for (GIS_grid_float_32* g : {slope_grid, aspect_grid})
-    if (g && !g->initialize(static_cast<int16_t>(n_rows), static_cast<int16_t>(n_cols), cell_size,
-                            estimate_no_data, estimate_no_data, estimate_no_data))
-      return false;
   const float* z = elevation_grid.cell_data();
+  // With elevations every cell gets an estimate or the no-data value below, so the grids are
+  // not filled first; without them they stay filled with no-data.
+  for (GIS_grid_float_32* g : {slope_grid, aspect_grid})
+    if (g && !(z ? g->initialize_unfilled(static_cast<int16_t>(n_rows), static_cast<int16_t>(n_cols),
+                                          cell_size, estimate_no_data, estimate_no_data, estimate_no_data)
+                 : g->initialize(static_cast<int16_t>(n_rows), static_cast<int16_t>(n_cols), cell_size,
+                                 estimate_no_data, estimate_no_data, estimate_no_data)))
+      return false;
   float* slopes = slope_grid ? slope_grid->cell_data() : nullptr;
   float* aspects = aspect_grid ? aspect_grid->cell_data() : nullptr;
   if (z) {
     const float no_data = elevation_grid.get_no_data_value();
     const float length = cell_size == 0.0f ? 1.0f : cell_size;
-    const auto rows = [=](int first, int last) {
+    const auto rows = [=](int, int first, int last) {
       for (int r = first; r < last; ++r) {
         const size_t at = static_cast<size_t>(r) * n_cols;
         const float* north = r > 0 ? z + at - n_cols : nullptr;
@@ -151,25 +154,9 @@ bool GIS_elevation_grid_analyzer::estimate(GIS_grid_float_32* slope_grid, GIS_gr
           estimate_row<false, true>(north, z + at, south, n_cols, no_data, length, nullptr, aspects + at);
       }
     };
-    // Each cell depends on the elevations alone, so bands of rows are estimated side by side
-    // on the machine's cores, with the same values as one pass. A small grid, or a band whose
-    // thread cannot be started, is done on this thread.
-    const size_t cells = static_cast<size_t>(n_rows) * n_cols;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int bands =
-        static_cast<int>(std::min<size_t>({cores, 8, cells / 250000 + 1, static_cast<size_t>(n_rows)}));
-    std::vector<std::thread> helpers;
-    for (int b = 1; b < bands; ++b) {
-      const int first = static_cast<int>(static_cast<long>(n_rows) * b / bands);
-      const int last = static_cast<int>(static_cast<long>(n_rows) * (b + 1) / bands);
-      try {
-        helpers.emplace_back(rows, first, last);
-      } catch (const std::exception&) {
-        rows(first, last);
-      }
-    }
-    rows(0, static_cast<int>(static_cast<long>(n_rows) / bands));
-    for (std::thread& helper : helpers) helper.join();
+    // Each cell depends on the elevations alone, so bands of rows are estimated side by side,
+    // with the same values as one pass.
+    for_each_row_band(n_rows, row_band_count(n_rows, static_cast<size_t>(n_rows) * n_cols), rows);
   }
   if (slope_grid) slope_grid->find_extremes();
   if (aspect_grid) aspect_grid->find_extremes();

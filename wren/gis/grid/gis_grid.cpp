@@ -43,6 +43,14 @@ bool GIS_grid_float_32::initialize(int16_t i_rows, int16_t i_cols, float i_cell_
                   highest);
 }
 
+bool GIS_grid_float_32::initialize_unfilled(int16_t i_rows, int16_t i_cols, float i_cell_size, float no_data,
+                                            float lowest, float highest)
+{
+  if (i_rows < 0 || i_cols < 0) return initialize(i_rows, i_cols, i_cell_size, no_data, lowest, highest);
+  return allocate(static_cast<uint16_t>(i_rows), static_cast<uint16_t>(i_cols), i_cell_size, no_data, lowest,
+                  highest, false);
+}
+
 int16_t clamp_to_int16(double value, int16_t if_not_a_number)
 {
   if (std::isnan(value)) return if_not_a_number;

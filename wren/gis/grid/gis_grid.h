@@ -28,6 +28,10 @@ class GIS_grid_float_32 : public Image_grid_cells<float> {
   // when the cells cannot be allocated.
   bool initialize(int16_t i_rows, int16_t i_cols, float i_cell_size, float no_data, float lowest,
                   float highest);
+  // As initialize, but the cells are left unset: for a caller that writes every one of them
+  // next, so that they are not filled twice.
+  bool initialize_unfilled(int16_t i_rows, int16_t i_cols, float i_cell_size, float no_data, float lowest,
+                           float highest);
 
  private:
   template <typename Grid>

@@ -5,10 +5,56 @@
 // northern edge of a map), column 0 the western edge.
 #include <cstdint>
 #include <exception>
+#include <memory>
+#include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "platform/os/large_memory.h"
+
 namespace WREN {
+
+// Leaves cells that a vector adds without a value unset, so that a grid whose every cell is
+// about to be written is not filled first (a 4,000 × 4,000 grid is 64 MB); large grids are
+// mapped in large pages, which fault in far faster.
+template <typename T>
+struct Unfilled_cell_allocator : std::allocator<T> {
+  T* allocate(std::size_t n)
+  {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    if (n * sizeof(T) < platform::large_memory_threshold) return std::allocator<T>::allocate(n);
+    void* memory = platform::allocate_large(n * sizeof(T));
+    if (!memory) throw std::bad_alloc();
+    return static_cast<T*>(memory);
+  }
+  void deallocate(T* at, std::size_t n) noexcept
+  {
+    if (n * sizeof(T) < platform::large_memory_threshold)
+      std::allocator<T>::deallocate(at, n);
+    else
+      platform::release_large(at, n * sizeof(T));
+  }
+  template <typename U>
+  struct rebind {
+    using other = Unfilled_cell_allocator<U>;
+  };
+  Unfilled_cell_allocator() = default;
+  template <typename U>
+  Unfilled_cell_allocator(const Unfilled_cell_allocator<U>&) noexcept
+  {
+  }
+  template <typename U>
+  void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>)
+  {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args)
+  {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
 
 class Image_grid_base {
  public:
@@ -70,7 +116,7 @@ class Image_grid_cells : public Image_grid_base {
   void clear() override { clear_to(no_data_value); }
 
   // Releases the cells; the dimensions stay.
-  void dispose_grid() { std::vector<Value>().swap(grid); }
+  void dispose_grid() { Cells().swap(grid); }
   bool has_cells() const { return !grid.empty(); }
   Value get_no_data_value() const { return no_data_value; }
   // The cells keep their values.
@@ -81,10 +127,13 @@ class Image_grid_cells : public Image_grid_base {
   Value* cell_data() { return grid.data(); }
 
  protected:
-  // Stores the six values and allocates rows × cols cells set to the no-data value. False,
-  // with no cells, when they cannot be allocated.
+  using Cells = std::vector<Value, Unfilled_cell_allocator<Value>>;
+
+  // Stores the six values and allocates rows × cols cells set to the no-data value, or left
+  // unset without `fill` (for a caller that writes every cell next). False, with no cells,
+  // when they cannot be allocated.
   bool allocate(uint16_t i_rows, uint16_t i_cols, float i_cell_size, Value no_data, Value lowest,
-                Value highest)
+                Value highest, bool fill = true)
   {
     rows = i_rows;
     cols = i_cols;
@@ -94,9 +143,12 @@ class Image_grid_cells : public Image_grid_base {
     highest_value = highest;
     const size_t count = static_cast<size_t>(rows) * cols;
     // Cells of a grid initialised again at a similar size are reused, not allocated anew.
-    if (count < grid.capacity() / 2) dispose_grid();
+    if (count < grid.capacity() / 2 || (!fill && count > grid.capacity())) dispose_grid();
     try {
-      grid.assign(count, no_data);
+      if (fill)
+        grid.assign(count, no_data);
+      else
+        grid.resize(count);
     } catch (const std::exception&) {
       dispose_grid();
       return false;
@@ -112,7 +164,7 @@ class Image_grid_cells : public Image_grid_base {
   Value no_data_value{};
   Value lowest_value{};
   Value highest_value{};
-  std::vector<Value> grid;  // rows × cols cells, row-major; empty until initialised
+  Cells grid;  // rows × cols cells, row-major; empty until initialised
 };
 
 // A grid of 16-bit integers: status codes, elevation-model samples.

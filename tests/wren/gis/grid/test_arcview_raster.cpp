@@ -217,6 +217,33 @@ TEST(FloatRaster, BothByteOrdersAndUpperCaseNamesReadTheSameCells)
   EXPECT_NE(alone.get_error().find("alone.hdr"), std::string::npos) << alone.get_error();
 }
 
+// A float raster large enough to be read in several bands at once, in large pages, gives
+// every cell back in both byte orders, at the bands' edges too.
+TEST(FloatRaster, LargeRastersReadInBandsGiveBackEveryCellInBothByteOrders)
+{
+  Temp_tree tree;
+  GIS_grid_float_32 grid;
+  ASSERT_TRUE(grid.initialize(1201, 1000, 10.f, -9999.f, 0, 0));
+  uint32_t seed = 7;
+  for (int r = 0; r < 1201; ++r)
+    for (int c = 0; c < 1000; ++c) {
+      seed = seed * 1103515245u + 12345u;
+      grid.set_at(r, c, static_cast<float>(static_cast<int32_t>(seed)) / 1024.f);
+    }
+  ArcView_raster_header header;
+  header.header_cell_size = 10.f;
+  for (byteorders order : {LSBFIRST, MSBFIRST}) {
+    SCOPED_TRACE(order);
+    header.byteorder = order;
+    std::string why;
+    ASSERT_TRUE(ArcView_raster_file::write_grid(File_name(tree.path("big")), true, header, grid, &why))
+        << why;
+    ArcView_raster_file back(File_name(tree.path("big.flt")));
+    ASSERT_TRUE(back.read()) << back.get_error();
+    EXPECT_TRUE(cells_of(back) == cells_of(grid));
+  }
+}
+
 TEST(RasterWriter, TextAndFloatRastersWriteTheirHeaderAndReadBackUnchanged)
 {
   Temp_tree tree;
