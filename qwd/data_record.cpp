@@ -166,31 +166,40 @@ void QWD_data_record::write_body(WREN::Binary_fstream& stream)
     stream.write_float_32(single_value_32);
     return;
   }
-  // The values (and their attributes) go out as one block: a year of daily values is
-  // 366 floats, and one stream write per value would dominate writing a database.
+  // The values (and their attributes) go out in a few blocks: a year of daily values is
+  // 366 floats, and one stream write per value would dominate writing a database. Floats
+  // in the machine's order are the file's bytes when both are little-endian; otherwise they
+  // are turned around in a buffer on the stack, as are the attributes past those stored.
   const bool markers = has_attribute_markers();
-  std::vector<unsigned char> block(std::size_t(count) * (markers ? 5 : 4));
   const bool big_endian = stream.is_big_endian();
-  // The values held (count never exceeds them); floats in the machine's order are the
-  // file's bytes when both are little-endian.
+  // The values held (count never exceeds them).
   const float* values = data_values.get_array();
+  unsigned char block[1024];
   if (!big_endian && std::endian::native == std::endian::little) {
-    if (count) std::memcpy(block.data(), values, std::size_t(count) * 4);
+    stream.write_bytes(values, std::size_t(count) * 4);
   } else {
-    for (uint16_t i = 0; i < count; ++i) {
-      uint32_t bits;
-      std::memcpy(&bits, &values[i], sizeof bits);
-      unsigned char* out = block.data() + std::size_t(i) * 4;
-      for (int b = 0; b < 4; ++b) out[big_endian ? 3 - b : b] = static_cast<unsigned char>(bits >> (8 * b));
+    for (uint16_t i = 0; i < count;) {
+      const uint16_t n = static_cast<uint16_t>(std::min<std::size_t>(count - i, sizeof block / 4));
+      for (uint16_t k = 0; k < n; ++k) {
+        uint32_t bits;
+        std::memcpy(&bits, &values[i + k], sizeof bits);
+        unsigned char* out = block + std::size_t(k) * 4;
+        for (int b = 0; b < 4; ++b) out[big_endian ? 3 - b : b] = static_cast<unsigned char>(bits >> (8 * b));
+      }
+      stream.write_bytes(block, std::size_t(n) * 4);
+      i = static_cast<uint16_t>(i + n);
     }
   }
   if (markers) {
     const uint32_t stored = std::min<uint32_t>(count, attributes_held(D_attributes));
-    unsigned char* out = block.data() + std::size_t(count) * 4;
-    if (stored) std::memcpy(out, D_attributes.get_array(), stored);
-    std::memset(out + stored, D_attributes.get_default_value(), count - stored);
+    stream.write_bytes(D_attributes.get_array(), stored);
+    std::memset(block, D_attributes.get_default_value(), sizeof block);
+    for (uint32_t left = count - stored; left;) {
+      const uint32_t n = std::min<uint32_t>(left, sizeof block);
+      stream.write_bytes(block, n);
+      left -= n;
+    }
   }
-  if (!block.empty()) stream.write_bytes(block.data(), block.size());
 }
 
 void QWD_data_record::read_body(WREN::Binary_record_body_reader& body)
