@@ -358,7 +358,24 @@ void QWD_data_record::set_run(uint16_t first, const float* values, uint8_t* attr
     const float* __restrict new_values = values + i;
     uint8_t* __restrict new_attributes = attributes + i;
     uint32_t replaced = 0;
-    for (uint32_t k = 0; k < n; ++k) {
+    // Most often every new value replaces the one held (a fresh record, whose values are
+    // all missing, or values of equal quality): the run is then copied as it is. The check
+    // goes sixteen attributes at a time, which the compiler turns into a few wide compares.
+    bool all_replace = override_safety;
+    if (!all_replace) {
+      uint32_t k = 0;
+      uint32_t worse = 0;
+      for (; k + 16 <= n && !worse; k += 16)
+        for (uint32_t j = 0; j < 16; ++j) worse |= new_attributes[k + j] > stored_attributes[k + j] ? 1u : 0u;
+      for (; k < n && !worse; ++k) worse = new_attributes[k] > stored_attributes[k] ? 1u : 0u;
+      all_replace = !worse;
+    }
+    if (all_replace) {
+      std::memcpy(stored_values, new_values, std::size_t(n) * sizeof(float));
+      std::memcpy(stored_attributes, new_attributes, n);
+      replaced = n;
+    }
+    for (uint32_t k = all_replace ? n : 0; k < n; ++k) {
       const uint8_t old_attribute = stored_attributes[k];
       const bool replace = override_safety || new_attributes[k] <= old_attribute;
       stored_values[k] = replace ? new_values[k] : stored_values[k];
