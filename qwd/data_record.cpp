@@ -360,14 +360,22 @@ void QWD_data_record::set_run(uint16_t first, const float* values, uint8_t* attr
     uint32_t replaced = 0;
     // Most often every new value replaces the one held (a fresh record, whose values are
     // all missing, or values of equal quality): the run is then copied as it is. The check
-    // goes sixteen attributes at a time, which the compiler turns into a few wide compares.
+    // compares sixteen attributes in one step.
     bool all_replace = override_safety;
     if (!all_replace) {
+      using Bytes16 = uint8_t __attribute__((vector_size(16)));
       uint32_t k = 0;
-      uint32_t worse = 0;
-      for (; k + 16 <= n && !worse; k += 16)
-        for (uint32_t j = 0; j < 16; ++j) worse |= new_attributes[k + j] > stored_attributes[k + j] ? 1u : 0u;
-      for (; k < n && !worse; ++k) worse = new_attributes[k] > stored_attributes[k] ? 1u : 0u;
+      bool worse = false;
+      for (; k + 16 <= n && !worse; k += 16) {
+        Bytes16 news, helds;
+        std::memcpy(&news, new_attributes + k, 16);
+        std::memcpy(&helds, stored_attributes + k, 16);
+        const auto over = news > helds;  // each byte all ones where the new one is worse
+        uint64_t halves[2];
+        std::memcpy(halves, &over, 16);
+        worse = (halves[0] | halves[1]) != 0;
+      }
+      for (; k < n && !worse; ++k) worse = new_attributes[k] > stored_attributes[k];
       all_replace = !worse;
     }
     if (all_replace) {
