@@ -407,12 +407,12 @@ float QWD_data_record::set_at_growing(uint16_t index, float value, uint8_t& new_
   const bool markers = has_attribute_markers();
   const uint8_t current = markers ? D_attributes.get_no_resize(index) : attribute;
   if (new_attribute <= current || override_safety) {
-    // The values not set keep the attribute they had until now. A fresh array: the
-    // storage of an emptied one still holds the attributes of earlier values.
-    // Sized at once for the values held, each with the record's attribute.
+    // The values not set keep the attribute they had until now. Sized at once for the
+    // values held and this index, each place given the record's attribute: the storage of
+    // an emptied array may still hold the attributes of earlier values.
     if (D_attributes.get_count() == 0 && !has_attribute_markers()) {
-      const uint16_t count = get_num_values();
-      D_attributes = count ? WREN::Dynamic_uint8_array(count, 10, attribute) : WREN::Dynamic_uint8_array(attribute);
+      D_attributes.set_default_value(attribute);
+      D_attributes.set_count(std::max<uint32_t>(get_num_values(), uint32_t(index) + 1));
     }
     data_values.set(index, value);
     D_attributes.set(index, new_attribute);
