@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/program_start.h"
+
 namespace bench_ratio {
 
 struct Pair {
@@ -66,6 +68,8 @@ class Reporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv)
 {
+  // Set up as every program of the suite is, so that the figures are the programs' own.
+  platform::start_program();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench_ratio::Reporter reporter;

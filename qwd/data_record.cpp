@@ -166,31 +166,40 @@ void QWD_data_record::write_body(WREN::Binary_fstream& stream)
     stream.write_float_32(single_value_32);
     return;
   }
-  // The values (and their attributes) go out as one block: a year of daily values is
-  // 366 floats, and one stream write per value would dominate writing a database.
+  // The values (and their attributes) go out in a few blocks: a year of daily values is
+  // 366 floats, and one stream write per value would dominate writing a database. Floats
+  // in the machine's order are the file's bytes when both are little-endian; otherwise they
+  // are turned around in a buffer on the stack, as are the attributes past those stored.
   const bool markers = has_attribute_markers();
-  std::vector<unsigned char> block(std::size_t(count) * (markers ? 5 : 4));
   const bool big_endian = stream.is_big_endian();
-  // The values held (count never exceeds them); floats in the machine's order are the
-  // file's bytes when both are little-endian.
+  // The values held (count never exceeds them).
   const float* values = data_values.get_array();
+  unsigned char block[1024];
   if (!big_endian && std::endian::native == std::endian::little) {
-    if (count) std::memcpy(block.data(), values, std::size_t(count) * 4);
+    stream.write_bytes(values, std::size_t(count) * 4);
   } else {
-    for (uint16_t i = 0; i < count; ++i) {
-      uint32_t bits;
-      std::memcpy(&bits, &values[i], sizeof bits);
-      unsigned char* out = block.data() + std::size_t(i) * 4;
-      for (int b = 0; b < 4; ++b) out[big_endian ? 3 - b : b] = static_cast<unsigned char>(bits >> (8 * b));
+    for (uint16_t i = 0; i < count;) {
+      const uint16_t n = static_cast<uint16_t>(std::min<std::size_t>(count - i, sizeof block / 4));
+      for (uint16_t k = 0; k < n; ++k) {
+        uint32_t bits;
+        std::memcpy(&bits, &values[i + k], sizeof bits);
+        unsigned char* out = block + std::size_t(k) * 4;
+        for (int b = 0; b < 4; ++b) out[big_endian ? 3 - b : b] = static_cast<unsigned char>(bits >> (8 * b));
+      }
+      stream.write_bytes(block, std::size_t(n) * 4);
+      i = static_cast<uint16_t>(i + n);
     }
   }
   if (markers) {
     const uint32_t stored = std::min<uint32_t>(count, attributes_held(D_attributes));
-    unsigned char* out = block.data() + std::size_t(count) * 4;
-    if (stored) std::memcpy(out, D_attributes.get_array(), stored);
-    std::memset(out + stored, D_attributes.get_default_value(), count - stored);
+    stream.write_bytes(D_attributes.get_array(), stored);
+    std::memset(block, D_attributes.get_default_value(), sizeof block);
+    for (uint32_t left = count - stored; left;) {
+      const uint32_t n = std::min<uint32_t>(left, sizeof block);
+      stream.write_bytes(block, n);
+      left -= n;
+    }
   }
-  if (!block.empty()) stream.write_bytes(block.data(), block.size());
 }
 
 void QWD_data_record::read_body(WREN::Binary_record_body_reader& body)
@@ -349,7 +358,32 @@ void QWD_data_record::set_run(uint16_t first, const float* values, uint8_t* attr
     const float* __restrict new_values = values + i;
     uint8_t* __restrict new_attributes = attributes + i;
     uint32_t replaced = 0;
-    for (uint32_t k = 0; k < n; ++k) {
+    // Most often every new value replaces the one held (a fresh record, whose values are
+    // all missing, or values of equal quality): the run is then copied as it is. The check
+    // compares sixteen attributes in one step.
+    bool all_replace = override_safety;
+    if (!all_replace) {
+      using Bytes16 = uint8_t __attribute__((vector_size(16)));
+      uint32_t k = 0;
+      bool worse = false;
+      for (; k + 16 <= n && !worse; k += 16) {
+        Bytes16 news, helds;
+        std::memcpy(&news, new_attributes + k, 16);
+        std::memcpy(&helds, stored_attributes + k, 16);
+        const auto over = news > helds;  // each byte all ones where the new one is worse
+        uint64_t halves[2];
+        std::memcpy(halves, &over, 16);
+        worse = (halves[0] | halves[1]) != 0;
+      }
+      for (; k < n && !worse; ++k) worse = new_attributes[k] > stored_attributes[k];
+      all_replace = !worse;
+    }
+    if (all_replace) {
+      std::memcpy(stored_values, new_values, std::size_t(n) * sizeof(float));
+      std::memcpy(stored_attributes, new_attributes, n);
+      replaced = n;
+    }
+    for (uint32_t k = all_replace ? n : 0; k < n; ++k) {
       const uint8_t old_attribute = stored_attributes[k];
       const bool replace = override_safety || new_attributes[k] <= old_attribute;
       stored_values[k] = replace ? new_values[k] : stored_values[k];
@@ -373,12 +407,12 @@ float QWD_data_record::set_at_growing(uint16_t index, float value, uint8_t& new_
   const bool markers = has_attribute_markers();
   const uint8_t current = markers ? D_attributes.get_no_resize(index) : attribute;
   if (new_attribute <= current || override_safety) {
-    // The values not set keep the attribute they had until now. A fresh array: the
-    // storage of an emptied one still holds the attributes of earlier values.
-    // Sized at once for the values held, each with the record's attribute.
+    // The values not set keep the attribute they had until now. Sized at once for the
+    // values held and this index, each place given the record's attribute: the storage of
+    // an emptied array may still hold the attributes of earlier values.
     if (D_attributes.get_count() == 0 && !has_attribute_markers()) {
-      const uint16_t count = get_num_values();
-      D_attributes = count ? WREN::Dynamic_uint8_array(count, 10, attribute) : WREN::Dynamic_uint8_array(attribute);
+      D_attributes.set_default_value(attribute);
+      D_attributes.set_count(std::max<uint32_t>(get_num_values(), uint32_t(index) + 1));
     }
     data_values.set(index, value);
     D_attributes.set(index, new_attribute);

@@ -12,8 +12,8 @@
 #include "agrotope/windows/app.h"
 #include "agrotope/windows/frame/main_frame.h"
 #include "platform/gui/app.h"
-#include "platform/os/durability.h"
 #include "platform/os/program_path.h"
+#include "platform/os/program_start.h"
 #include "platform/os/registry_store.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/ui.h"
@@ -55,7 +55,7 @@ wxIMPLEMENT_APP_NO_MAIN(Agdesk_app);
 
 int main(int argc, char** argv)
 {
-  platform::report_file_size_limit_as_error();
+  platform::start_program();
   const std::string program_folder = AG_suite_paths::find_suite_folder("agrotope") + "/agrotope";
   started = start_up_shell(program_folder, argc, argv, templates, std::cout, std::cerr);
   if (started.exit_status) return *started.exit_status;

@@ -13,7 +13,7 @@
 #include "convert/common/command_line.h"
 #include "convert/common/import_reporter.h"
 #include "platform/os/command_line.h"
-#include "platform/os/durability.h"
+#include "platform/os/program_start.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ int summary(const Canadian_import_result& result, const std::string& input)
 
 int main(int argc, char** argv)
 {
-  platform::report_file_size_limit_as_error();
+  platform::start_program();
   const platform::Command_line command = platform::read_command_line(argc, argv, program_info);
   if (command.exit_status) return *command.exit_status;
   const std::vector<std::string>& words = command.operands;

@@ -12,7 +12,7 @@
 #include "convert/common/import_reporter.h"
 #include "convert/common/station_importer.h"
 #include "platform/os/command_line.h"
-#include "platform/os/durability.h"
+#include "platform/os/program_start.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ int summary(const Station_import_result& result, const std::string& station_file
 
 int main(int argc, char** argv)
 {
-  platform::report_file_size_limit_as_error();
+  platform::start_program();
   const platform::Command_line command = platform::read_command_line(argc, argv, program_info);
   if (command.exit_status) return *command.exit_status;
   const std::string& station_file = command.operands[2];

@@ -12,7 +12,7 @@
 #include "convert/transfer_assistant/export_run.h"
 #include "platform/gui/app.h"
 #include "platform/os/command_line.h"
-#include "platform/os/durability.h"
+#include "platform/os/program_start.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/ui.h"
 
@@ -62,7 +62,7 @@ wxIMPLEMENT_APP_NO_MAIN(Transfer_app);
 
 int main(int argc, char** argv)
 {
-  platform::report_file_size_limit_as_error();
+  platform::start_program();
   const platform::Command_line command = platform::read_command_line(argc, argv, program_info);
   if (command.exit_status) return *command.exit_status;
   arguments = command.operands;

@@ -10,7 +10,7 @@
 #include "convert/common/rzwqm_exporter.h"
 #include "platform/os/c_numbers.h"
 #include "platform/os/command_line.h"
-#include "platform/os/durability.h"
+#include "platform/os/program_start.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ bool read_year(const std::vector<std::string>& words, std::size_t index, int fal
 
 int main(int argc, char** argv)
 {
-  platform::report_file_size_limit_as_error();
+  platform::start_program();
   const platform::Command_line command = platform::read_command_line(argc, argv, program_info);
   if (command.exit_status) return *command.exit_status;
   const std::vector<std::string>& words = command.operands;

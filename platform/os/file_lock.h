@@ -27,6 +27,9 @@ class File_lock {
   bool acquire(const std::string& path, std::chrono::milliseconds wait);
   void release();
   bool held() const { return fd >= 0; }
+  // The descriptor that holds the lock (-1 when none is held). It stays open on the file
+  // for as long as the lock is held, so the holder can flush the file to disk through it.
+  int descriptor() const { return fd; }
   // Why acquire() failed, without the file's name: the caller names the file.
   const std::string& error() const { return message; }
 

@@ -1,10 +1,14 @@
 #include "platform/os/path_map.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstring>
 
 #include <algorithm>
-#include <vector>
 #include "platform/os/text_compare.h"
 
 using platform::equal_ignoring_case;
@@ -20,19 +24,32 @@ bool exists_exact(const std::string& p)
 }
 
 // The entry of `folder` whose name matches `name` ignoring case, or "" when none does.
+// The folder is read straight into a buffer on the stack: opendir's buffer would be taken
+// from the heap and given back at once for every lookup, and a program that creates file
+// after file (a new file's name is always looked up) would have the allocator hand that
+// memory back to the system and fault it in again each time.
 std::string find_in_folder(const std::string& folder, std::string_view name)
 {
-  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!d) return {};
-  std::vector<std::string> matches;
-  while (dirent* e = ::readdir(d)) {
-    std::string_view n(e->d_name);
-    if (equal_ignoring_case(n, name)) matches.emplace_back(n);
+  const int d = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (d < 0) return {};
+  alignas(dirent64) char entries[8192];
+  std::string match;
+  for (;;) {
+    const ssize_t got = ::getdents64(d, entries, sizeof entries);
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const char* entry = entries + at;
+      unsigned short length;
+      std::memcpy(&length, entry + offsetof(dirent64, d_reclen), sizeof length);
+      if (length == 0) break;
+      const std::string_view n(entry + offsetof(dirent64, d_name));
+      // The first in name order, when several names differ only in case.
+      if (equal_ignoring_case(n, name) && (match.empty() || n < match)) match.assign(n);
+      at += length;
+    }
   }
-  ::closedir(d);
-  if (matches.empty()) return {};
-  std::sort(matches.begin(), matches.end());
-  return matches.front();
+  ::close(d);
+  return match;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the time arithmetic of series, quality attributes, and damaged record content.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -452,6 +453,55 @@ TEST(QwdDataRecord, AValueReplacesAnotherOnlyWithEqualOrBetterQuality)
   EXPECT_EQ(record.set_value(1.0f, attribute, at(2002001), false), 0.0f);  // not this record's year
 }
 
+// A run stores what set_at stores value by value: on a fresh record, where every value
+// replaces, and where one worse attribute (first, inside a block of sixteen, last) or many
+// keep values that are held, with and without overriding.
+TEST(QwdDataRecord, ARunStoresWhatSetAtStoresOneValueAfterAnother)
+{
+  struct Case {
+    const char* name;
+    uint16_t first;
+    uint16_t count;
+    int worse_at;      // the one new attribute worse than the one held; -1: none
+    bool random;       // attributes held and new drawn at random instead
+    bool override_safety;
+  } cases[] = {
+      {"every value better", 0, 366, -1, false, false},  {"first worse", 0, 366, 0, false, false},
+      {"inside a block worse", 0, 366, 21, false, false}, {"last worse", 0, 366, 365, false, false},
+      {"from day 100", 100, 200, 37, false, false},       {"mixed", 3, 350, -1, true, false},
+      {"mixed, overriding", 3, 350, -1, true, true},
+  };
+  std::mt19937 random(7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWD_data_record by_run(daily_precipitation, at(2001001));
+    // The values held, with attributes 2 or random ones below 0x40.
+    for (uint16_t i = 0; i < 366; ++i) {
+      uint8_t a = c.random ? static_cast<uint8_t>(random() % 8) : 2;
+      by_run.set_at(i, -1.0f * i, a, true);
+    }
+    QWD_data_record by_value(by_run);
+    by_run.set_modified(false);
+    by_value.set_modified(false);
+    std::vector<float> values(c.count);
+    std::vector<uint8_t> attributes(c.count);
+    for (uint16_t k = 0; k < c.count; ++k) {
+      values[k] = 0.5f * k;
+      attributes[k] = c.random ? static_cast<uint8_t>(random() % 8) : (k == c.worse_at ? 3 : 1);
+    }
+    std::vector<uint8_t> attributes_by_value = attributes;
+    by_run.set_run(c.first, values.data(), attributes.data(), c.count, c.override_safety);
+    for (uint16_t k = 0; k < c.count; ++k)
+      by_value.set_at(static_cast<uint16_t>(c.first + k), values[k], attributes_by_value[k], c.override_safety);
+    EXPECT_EQ(attributes, attributes_by_value);
+    EXPECT_EQ(by_run.is_modified(), by_value.is_modified());
+    for (uint32_t i = 0; i < 366; ++i) {
+      ASSERT_EQ(by_run.data_values.get_no_resize(i), by_value.data_values.get_no_resize(i)) << i;
+      ASSERT_EQ(by_run.get_attribute_at(i), by_value.get_attribute_at(i)) << i;
+    }
+  }
+}
+
 TEST_F(QwdRecords, AttributesAreWrittenOnceWhenEqualAndNeverTurnUnsetValuesGood)
 {
   auto body_size_after_write = [&](QWD_data_record* record) {
@@ -521,6 +571,52 @@ TEST_F(QwdRecords, AttributesAreWrittenOnceWhenEqualAndNeverTurnUnsetValuesGood)
   auto* record = static_cast<QWD_data_record*>(records_of(file)[1]);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->get_attribute_at(5), 0x41);
+}
+
+// A long series with per-value attributes, of which the last values have none stored (they
+// read as the default byte): on a big-endian stream every value's bytes are turned around,
+// blocks of values and of default attributes longer than a write step included, and the
+// attributes are the same bytes.
+TEST_F(QwdRecords, LongSeriesBodiesHaveTheSameValuesInEitherByteOrder)
+{
+  QWD_data_record record(QWD_data_record_creation_layout(QWD_data_set_year_var_units, QWD_STD_VC_precipitation,
+                                                         QWD_STD_UC_millimeters, QWD_step_day, 0, 1400),
+                         at(2001001));
+  for (uint16_t i = 0; i < 10; ++i) {
+    uint8_t a = 1;
+    record.set_at(i, 0.25f * i, a, false);
+  }
+  record.data_values.set(2599, 7.0f);  // values past the stored attributes
+  ASSERT_EQ(record.get_num_values(), 2600);
+  auto body_of = [&](bool big_endian) {
+    WREN::Binary_fstream stream(tree.path(big_endian ? "big.bin" : "little.bin").c_str(), big_endian,
+                                WREN::Binary_fstream::write_new_mode);
+    std::vector<unsigned char> bytes;
+    stream.capture_writes(&bytes);
+    EXPECT_TRUE(record.write(stream, true));
+    stream.capture_writes(nullptr);
+    return bytes;
+  };
+  const std::vector<unsigned char> little = body_of(false), big = body_of(true);
+  ASSERT_EQ(little.size(), big.size());
+  constexpr std::size_t count = 2600;
+  ASSERT_GT(little.size(), count * 5);
+  const std::size_t values_at = little.size() - count * 5;
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned char* l = little.data() + values_at + 4 * i;
+    const unsigned char* b = big.data() + values_at + 4 * i;
+    float value;
+    std::memcpy(&value, l, 4);
+    ASSERT_EQ(value, record.data_values.get_no_resize(static_cast<uint32_t>(i))) << i;
+    ASSERT_TRUE(l[0] == b[3] && l[1] == b[2] && l[2] == b[1] && l[3] == b[0]) << i;
+  }
+  const std::vector<unsigned char> attributes(little.end() - count, little.end());
+  EXPECT_TRUE(std::equal(attributes.begin(), attributes.end(), big.end() - count));
+  EXPECT_EQ(attributes[9], 1);
+  EXPECT_EQ(attributes[10], QWD_attribute_missing);
+  EXPECT_EQ(attributes[2599], record.D_attributes.get_default_value());
+  EXPECT_EQ(std::count(attributes.begin() + 1400, attributes.end(), record.D_attributes.get_default_value()),
+            1200);
 }
 
 TEST_F(QwdRecords, AValueSetWithTheRecordsOwnAttributeKeepsOneAttributeForTheRecord)

@@ -9,7 +9,7 @@
 
 #include "platform/os/c_numbers.h"
 #include "platform/os/command_line.h"
-#include "platform/os/durability.h"
+#include "platform/os/program_start.h"
 #include "platform/os/text_encoding.h"
 #include "qwd/record_file.h"
 
@@ -121,7 +121,7 @@ std::string describe(WREN::Binary_record& record)
 
 int main(int argc, char** argv)
 {
-  platform::report_file_size_limit_as_error();
+  platform::start_program();
   const platform::Command_line command = platform::read_command_line(argc, argv, program_info);
   if (command.exit_status) return *command.exit_status;
   const std::string& word = command.operands[0];

@@ -1,5 +1,8 @@
 #include "wren/format/binary_fstream.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -32,6 +35,16 @@ T from_file_order(unsigned char (&bytes)[sizeof(T)], bool big_endian)
   T value;
   std::memcpy(&value, bytes, sizeof(T));
   return value;
+}
+
+// Makes `path` as a new empty file; false when it could not be made, or when a file of
+// that name was made by another program in the meantime: that file is never emptied.
+bool make_empty_file(const std::string& path)
+{
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 }  // namespace
@@ -83,7 +96,8 @@ void Binary_fstream::open_stream()
   // A pipe would hold the open or the first read up for good, a device never ends and a
   // folder is no file: only a regular file (or a link to one) is opened in place.
   std::error_code ec;
-  if (fs::exists(open_path, ec)) {
+  const bool existed = fs::exists(open_path, ec);
+  if (existed) {
     open_problem = platform::regular_file_problem(open_path);
     if (!open_problem.empty()) {
       setstate(std::ios_base::failbit);
@@ -93,21 +107,16 @@ void Binary_fstream::open_stream()
   if (writing && !reading) {
     open(open_path, how | std::ios_base::in | std::ios_base::out | std::ios_base::trunc);
   } else if (writing) {
+    // A missing file is made empty, then opened for both directions; one that was there
+    // and is gone by the time it is opened is made as well.
+    bool made = !existed && !ec && make_empty_file(open_path);
     open(open_path, how | std::ios_base::in | std::ios_base::out);
-    if (!is_open()) {
-      if (!fs::exists(open_path, ec) && !ec) {
-        clear();
-        // Create the missing file empty, then open it for both directions. Appending never
-        // empties a file that another program made in the meantime.
-        open(open_path, how | std::ios_base::app);
-        if (is_open()) {
-          close();
-          clear();
-          open(open_path, how | std::ios_base::in | std::ios_base::out);
-          created = is_open();
-        }
-      }
+    if (!is_open() && existed && !fs::exists(open_path, ec) && !ec && make_empty_file(open_path)) {
+      made = true;
+      clear();
+      open(open_path, how | std::ios_base::in | std::ios_base::out);
     }
+    created = made && is_open();
   } else if (reading) {
     open(open_path, how | std::ios_base::in);
   } else {

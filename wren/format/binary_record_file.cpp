@@ -115,6 +115,13 @@ bool Binary_record_file::flush_written()
 bool Binary_record_file::flush_to_disk()
 {
   if (!flush_written()) return false;
+  // A writer holds its lock on a descriptor of the file: syncing through it needs no
+  // lookup and no descriptor of its own.
+  if (writer_lock.held()) {
+    const bool synced = platform::flush_file(writer_lock.descriptor());
+    if (!synced) note_write_failure(errno);
+    return synced;
+  }
   const std::string path = platform::resolve_path(get_file_name());
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   bool synced = fd >= 0 && platform::flush_file(fd);

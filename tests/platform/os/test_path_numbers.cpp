@@ -65,6 +65,20 @@ TEST(PathMap, ExactMatchWinsOverOtherCase)
   EXPECT_EQ(platform::resolve_path(t.root.string() + "/a.TXT"), t.root.string() + "/A.txt");
 }
 
+// A folder whose listing takes many reads: the name is found past the first of them, and of
+// two names that differ only in case the first in name order wins.
+TEST(PathMap, LookupInALargeFolderFindsNamesPastTheFirstRead)
+{
+  Temp_tree t;
+  for (int i = 0; i < 600; ++i) t.touch("filler_" + std::string(60, 'f') + "_" + std::to_string(i) + ".dat");
+  t.touch("Zeta.dat");
+  t.touch("ZETA.dat");
+  const std::string root = t.root.string();
+  EXPECT_EQ(platform::resolve_path(root + "/zeta.DAT"), root + "/ZETA.dat");
+  EXPECT_EQ(platform::resolve_path(root + "/FILLER_" + std::string(60, 'F') + "_599.DAT"),
+            root + "/filler_" + std::string(60, 'f') + "_599.dat");
+}
+
 TEST(CNumbers, ReadWith32BitBoundsWhateverTheLocale)
 {
   std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // may be absent; C locale reading must hold anyway

@@ -16,6 +16,7 @@
 #include "platform/os/command_line.h"
 #include "platform/os/durability.h"
 #include "platform/os/path_map.h"
+#include "platform/os/program_start.h"
 #include "platform/os/regular_file.h"
 #include "watershed/source/drainwick/simple_model.h"
 #include "wren/file_sys/file_name.h"
@@ -63,7 +64,7 @@ int main(int argc, char** argv)
 {
   // A write past the file size limit then fails and is reported like a full disk, and the
   // half-written runoff database is taken back, instead of the signal ending the program.
-  platform::report_file_size_limit_as_error();
+  platform::start_program();
   // A watershed run says through the environment that this cell's files are scratch: they
   // are then written without waiting for the disk, once per cell and simulated year.
   if (platform::scratch_outputs_requested()) platform::set_scratch_outputs(true);

@@ -13,7 +13,7 @@
 #include "agrotope/cpp/options.h"
 #include "agrotope/cpp/suite_paths.h"
 #include "platform/gui/app.h"
-#include "platform/os/durability.h"
+#include "platform/os/program_start.h"
 #include "watershed/source/editor/command_line.h"
 #include "watershed/source/editor/main_frame.h"
 #include "watershed/source/editor/watershed_run.h"
@@ -44,7 +44,7 @@ wxIMPLEMENT_APP_NO_MAIN(Basin_designer_app);
 
 int main(int argc, char** argv)
 {
-  platform::report_file_size_limit_as_error();
+  platform::start_program();
   command = basin_designer::read_command_line(argc, argv, std::cout, std::cerr);
   if (command.exit_status) return *command.exit_status;
   const std::string product_folder = AG_suite_paths::find_suite_folder("watershed") + "/agrotope";

@@ -1,0 +1,19 @@
+#pragma once
+// What every program of the suite sets up before anything else, in one place: its main
+// calls start_program() first, and so do the benchmark programs, so that they measure
+// what the programs do.
+namespace platform {
+
+// - A write past the process's file size limit fails with EFBIG and is reported, instead of
+//   ending the program (report_file_size_limit_as_error).
+// - Freed memory stays with the process, up to a bound, for the next file to reuse. By
+//   default the C library hands the top of the heap back to the system as soon as 128 KB
+//   of it are free, and sends blocks from 128 KB up straight to the system: a program that
+//   writes one database or grid after another (each file's records, batch buffer and index
+//   freed when the file is done) would have every page of the next file's memory faulted in
+//   afresh, and each hand-back flushes the address translations of every processor the
+//   program ran on. Up to 16 MB of free heap are kept, and blocks up to 4 MB come from
+//   the heap; larger ones (whole grids) still come from and go back to the system.
+void start_program();
+
+}  // namespace platform
