@@ -10,6 +10,7 @@
 
 #include "platform/os/command_line.h"
 #include "platform/os/path_map.h"
+#include "platform/os/program_start.h"
 #include "platform/ui/console_ui.h"
 #include "watershed/source/watershed.h"
 #include "watershed/source/watershed_run.h"
@@ -32,6 +33,7 @@ const platform::Program_usage program_info{
 
 int main(int argc, char** argv)
 {
+  platform::start_program();
   const platform::Command_line command = platform::read_command_line(argc, argv, program_info);
   if (command.exit_status) return *command.exit_status;
   const std::string& project = command.operands[0];
