@@ -38,10 +38,13 @@ inline bool declare(const char* label, const char* ours, const char* theirs)
   return true;
 }
 
-// Keeps every run's real time per iteration, in seconds, by function name and arguments.
+// Keeps every run's real time per iteration, in seconds, by function name and arguments;
+// with --benchmark_repetitions, the median of the repetitions, so that one slow fsync on a
+// shared disk does not decide a ratio.
 class Reporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> seconds;
+  std::map<std::string, bool> from_median;
 
   // Colours only on a terminal, so that a saved table stays plain text.
   Reporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
@@ -50,9 +53,13 @@ class Reporter : public benchmark::ConsoleReporter {
   {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type != Run::RT_Iteration && !median) continue;
       std::string key = run.run_name.function_name;
       if (!run.run_name.args.empty()) key += "/" + run.run_name.args;
+      if (from_median[key] && !median) continue;
+      from_median[key] = median;
       seconds[key] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
   }
