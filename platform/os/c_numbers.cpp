@@ -19,8 +19,22 @@ locale_t c_locale()
   return loc;
 }
 
-// strto* need a terminated string; views into file lines are not.
-std::string terminated(std::string_view text) { return std::string(text); }
+bool c_space(char c)
+{
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// strto* need a terminated string; views into file lines are not. A number never runs
+// past the first blank after its start, so only the leading blanks and the word after them
+// are copied: a view that reaches to the end of a whole file is not copied for every
+// number read from it.
+std::string terminated(std::string_view text)
+{
+  std::size_t end = 0;
+  while (end < text.size() && c_space(text[end])) ++end;
+  while (end < text.size() && !c_space(text[end]) && text[end] != '\0') ++end;
+  return std::string(text.substr(0, end));
+}
 
 std::string vformat(const char* fmt, ...)
 {

@@ -91,6 +91,17 @@ TEST(CNumbers, ReadWith32BitBoundsWhateverTheLocale)
   EXPECT_EQ(platform::read_uint32("-1"), 4294967295u);
   EXPECT_DOUBLE_EQ(platform::read_double("1.5e3 mm"), 1500.0);
   EXPECT_DOUBLE_EQ(platform::read_double("0,5"), 0.0);
+  // Reading from a view into a longer text: blanks first, then the number, which ends at the
+  // view's end or at the first blank, whatever follows.
+  std::size_t used = 0;
+  EXPECT_DOUBLE_EQ(platform::read_double(std::string_view(" \t12.5\n7 8", 11), &used), 12.5);
+  EXPECT_EQ(used, 6u);
+  EXPECT_DOUBLE_EQ(platform::read_double(std::string_view("3.25 9", 3), &used), 3.2);
+  EXPECT_EQ(used, 3u);
+  EXPECT_EQ(platform::read_int32(std::string_view("-41 5", 2), &used), -4);
+  EXPECT_EQ(used, 2u);
+  EXPECT_EQ(platform::read_uint32(std::string_view("  \v", 3), &used), 0u);
+  EXPECT_EQ(used, 0u);
   EXPECT_EQ(platform::format_c("%.2f", 3.14159), "3.14");
   EXPECT_EQ(platform::format_c("%g", 3.4028235e38), "3.40282e+38");
   int32_t i = 0;
