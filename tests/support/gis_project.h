@@ -182,6 +182,21 @@ inline void set_up_project(ArcAG_cooperator_simulation& project, const Project_f
   project.harvest_tally_options[3] = 0x0001;  // yield: mean
 }
 
+// The project's files moved to `folder` (a batch line cannot name a folder with a blank),
+// with the project set up as above and written there as "basin.aag"; false when it could
+// not be written.
+inline bool write_project_in(const Temp_tree& tree, const std::string& folder)
+{
+  Project_files files(tree);
+  std::filesystem::rename(files.folder, folder);
+  files.folder = folder;
+  files.project = folder + "/basin.aag";
+  ArcAG_cooperator_simulation gis;
+  set_up_project(gis, files);
+  WREN::VV_file file(files.project);
+  return file.set(gis);
+}
+
 // The model's part: for a simulation file ".../sim_run/<ID>.SIM" it writes
 // ".../sim_run/<ID>/annual.xls" and "harvest.xls" with one row per year: drainage 100 x ID.
 class Sheet_writing_launcher : public platform::ui::Launcher {

@@ -44,15 +44,8 @@ class BatchRun : public ::testing::Test {
   // name a folder with a blank.
   std::string write_gis_project()
   {
-    gis_test::Project_files files(project.tree);
-    std::filesystem::rename(files.folder, project.sims("basin"));
-    files.folder = project.sims("basin");
-    files.project = files.folder + "/basin.aag";
-    ArcAG_cooperator_simulation gis;
-    gis_test::set_up_project(gis, files);
-    WREN::VV_file file(files.project);
-    EXPECT_TRUE(file.set(gis));
-    return files.folder;
+    EXPECT_TRUE(gis_test::write_project_in(project.tree, project.sims("basin")));
+    return project.sims("basin");
   }
 };
 

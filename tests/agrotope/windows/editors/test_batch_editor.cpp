@@ -245,14 +245,7 @@ TEST_F(BatchEditor, AnUnnamedBatchAsksForANameAndRunsItsListWhenCancelled)
 // polygons colour the gauge, and the closing message names it as partly failed.
 TEST_F(BatchEditor, AProjectLineColoursTheGaugeAndItsFailedPolygonIsReported)
 {
-  gis_test::Project_files files(project.tree);
-  std::filesystem::rename(files.folder, project.sims("basin"));
-  files.folder = project.sims("basin");
-  files.project = files.folder + "/basin.aag";
-  ArcAG_cooperator_simulation gis;
-  gis_test::set_up_project(gis, files);
-  WREN::VV_file file(files.project);
-  ASSERT_TRUE(file.set(gis));
+  ASSERT_TRUE(gis_test::write_project_in(project.tree, project.sims("basin")));
   project.tree.write("my sims/run.AGB", "ArcAG basin\\basin.aag \r\n");
   open();
   press(B::simulate_button);
