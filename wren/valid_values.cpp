@@ -103,7 +103,7 @@ bool store_whole_number(Integer& variable, double number)
 // descriptions come after a blank) is read through the range-checked value, and a word
 // that was not a number is written back as it was read. An empty text, or one of several
 // words (from an edit), would not read back as itself: the variable's own text is written
-// ("nan" for a float).
+// (0 for a float that holds no number).
 template <class Entry>
 class Valid_value_entry : public Entry {
  public:

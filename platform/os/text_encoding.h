@@ -1,6 +1,8 @@
 #pragma once
 // Texts are kept as the bytes the files hold; the suite's old files are Windows-1252.
-// They are turned into UTF-8 only where they are shown.
+// They are turned into UTF-8 only where they are shown, and a file is written in the one
+// encoding it was read in.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,5 +10,29 @@ namespace platform {
 
 // Windows-1252 bytes as UTF-8 (the five unassigned bytes become U+FFFD).
 std::string cp1252_to_utf8(std::string_view text);
+
+// What the bytes of a text tell of its encoding.
+enum class Text_encoding : unsigned char {
+  ascii,         // no byte above 0x7F: UTF-8 and Windows-1252 read it alike
+  utf8,          // characters beyond ASCII, all of them UTF-8
+  windows_1252,  // bytes that are no UTF-8: an old Windows file
+};
+
+// The encoding of `text`.
+Text_encoding encoding_of(std::string_view text);
+// The encoding of a file made of two pieces: a piece that is not UTF-8 makes the whole
+// Windows-1252, as a reader of the whole would take it.
+Text_encoding combined_encoding(Text_encoding a, Text_encoding b);
+
+// `text`, whose pieces may be in either encoding (texts kept as read and texts typed in
+// the windows, which are UTF-8), wholly in `encoding`:
+// - windows_1252: each UTF-8 character becomes its Windows-1252 byte, or "?" when the code
+//   page has none (counted in `replaced`); bytes that form no UTF-8 character are
+//   Windows-1252 already and stay;
+// - utf8: bytes that form no UTF-8 character are taken as Windows-1252 and become UTF-8;
+// - ascii: the text as it is.
+// A Windows-1252 text whose bytes happen to form UTF-8 characters is taken as UTF-8, as the
+// windows show it.
+std::string in_encoding(std::string_view text, Text_encoding encoding, std::size_t& replaced);
 
 }  // namespace platform

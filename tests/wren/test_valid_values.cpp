@@ -369,10 +369,12 @@ TEST_F(ValidValues, AFileValueIsItsFirstWordAndMustBeANumber)
             "rooting_depth=5abc Maximum rooting depth (m)");
   EXPECT_EQ(section->find_entry("days")->label(line), "days=90days Decomposition time");
   EXPECT_EQ(section->find_entry("wide")->label(line), "wide=2.5.1 Wide");
-  // An empty value is written as the variable holds it, so that the descriptions do not
-  // take the value's place when the file is read again.
+  // An empty value is written as a number, so that the descriptions do not take the
+  // value's place when the file is read again: 0, as a text without a number reads, never
+  // "nan".
   section->find_entry("rooting_depth")->set_str("");
-  EXPECT_EQ(section->find_entry("rooting_depth")->label(line), "rooting_depth=nan Maximum rooting depth (m)");
+  EXPECT_EQ(section->find_entry("rooting_depth")->label(line),
+            "rooting_depth=0.00000 Maximum rooting depth (m)");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/text_encoding.h"
 #include "wren/format/key_index.h"
 #include "wren/format/vv_entry.h"
 #include "wren/struct/list.h"
@@ -204,6 +205,11 @@ class Data_record {
                            uint16_t max_index);
   // Defined with Date (wren/datetime).
   void expect_date_array(std::string_view section, Date* array, bool one_based, uint16_t max_index);
+
+  // The encoding of the file the record was last read from (wren/format/vv_file.h): its
+  // texts are kept as that file's bytes, and it is written back in that encoding. ASCII
+  // for a record that was read from no file, or from one without a character beyond ASCII.
+  platform::Text_encoding text_encoding = platform::Text_encoding::ascii;
 
   // Registers the enumerated section (the record owns it from then on) and binds its count
   // as an int16 entry of the current section under prefix + "_count", or prefix + "s" in

@@ -1,7 +1,9 @@
 #include "wren/format/vv_entry.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "platform/os/c_numbers.h"
@@ -281,9 +283,13 @@ void VV_float_32_entry::set_str(std::string_view text)
 {
   *value = static_cast<float>(read_number(text));
 }
+// A value that is not a finite number (a text that held no number, a computation that
+// failed) is written as 0, the value such a text reads as: "nan" or "inf" in a file would
+// read back as something no parameter may be.
 std::string VV_float_32_entry::get() const
 {
-  return platform::format_c("%.5f", static_cast<double>(*value));
+  const double written = std::isfinite(*value) ? static_cast<double>(*value) : 0.0;
+  return platform::format_c("%.5f", written);
 }
 
 VV_float_64_entry::VV_float_64_entry(std::string_view key, double& value, const char* a1, const char* a2)
@@ -296,7 +302,9 @@ void VV_float_64_entry::set_str(std::string_view text)
 }
 std::string VV_float_64_entry::get() const
 {
-  return platform::format_c("%.8f", static_cast<double>(static_cast<float>(*value)));
+  // A finite value beyond the 32-bit range is written as the largest 32-bit float of its sign.
+  const double finite = std::isfinite(*value) ? std::clamp(*value, -double{FLT_MAX}, double{FLT_MAX}) : 0.0;
+  return platform::format_c("%.8f", static_cast<double>(static_cast<float>(finite)));
 }
 
 // ---- bool ----

@@ -12,6 +12,7 @@
 #include "platform/os/line_bound.h"
 #include "platform/os/path_map.h"
 #include "platform/os/replace_file.h"
+#include "platform/os/text_encoding.h"
 
 namespace WREN {
 
@@ -182,6 +183,7 @@ bool VV_file::get(Data_record& record)
   record.expect_structure();
   record.get_start();
   bool read_whole = read(strm, record, false);
+  record.text_encoding = read_encoding;
   record.get_end();
   record.delete_structure();
   return read_whole && holds_its_kind(record);
@@ -204,6 +206,7 @@ bool VV_file::set(Data_record& record)
   bool merge = preserve_unexpected_entries || record.preserve_unexpected_entries();
   bool may_replace = true;
   tally = Tally();
+  read_encoding = platform::Text_encoding::ascii;
   if ((merge || !record.parameter_file_kind().empty()) && is_regular_file(path)) {
     std::ifstream old_file;
     open_unbuffered(old_file, path);
@@ -212,11 +215,26 @@ bool VV_file::set(Data_record& record)
           read_lines(old_file, record, merge ? Mode::merge : Mode::look_over) && holds_its_kind(record);
   }
   bool written = false;
+  notice_message.clear();
   if (may_replace) {
     std::ostringstream text;
     for (Unidirectional_list_node* n = record.get_sections().get_head(); n; n = n->next)
       n->elmt_data->write(text);
-    written = platform::replace_file_contents(path, text.str(), &error_message);
+    // One encoding for the whole file: the one the record was read in, else the one of the
+    // file it replaces. Texts typed since (UTF-8) and the old file's kept lines are
+    // written in it alike.
+    platform::Text_encoding encoding = record.text_encoding;
+    if (encoding == platform::Text_encoding::ascii) encoding = read_encoding;
+    std::size_t replaced = 0;
+    written = platform::replace_file_contents(path, platform::in_encoding(text.str(), encoding, replaced),
+                                              &error_message);
+    if (written) {
+      record.text_encoding = encoding;
+      if (replaced > 0)
+        notice_message = file_name + ": " + std::to_string(replaced) +
+                         (replaced == 1 ? " character" : " characters") +
+                         " that Windows-1252 cannot hold written as \"?\"";
+    }
   } else {
     error_message += "; it is not replaced";
   }
@@ -259,6 +277,7 @@ bool VV_file::read(std::istream& strm, Data_record& record, bool unexpected_only
 bool VV_file::read_lines(std::istream& strm, Data_record& record, Mode mode)
 {
   const bool unexpected_only = mode != Mode::assign;
+  read_encoding = platform::Text_encoding::ascii;
   VV_section* receiving = record.get_current_section();
   if (!receiving) receiving = record.set_current_section(record.get_primary_section_name());
   // Whether a line is of the record's kind is asked only of a record of a kind, and only
@@ -281,6 +300,8 @@ bool VV_file::read_lines(std::istream& strm, Data_record& record, Mode mode)
   std::string_view whole;
   while (lines.next(whole)) {
     ++tally.lines;
+    if (read_encoding != platform::Text_encoding::windows_1252)
+      read_encoding = platform::combined_encoding(read_encoding, platform::encoding_of(whole));
     if (whole[0] == '[' && whole.find(']') != std::string_view::npos) {
       std::string_view name = whole.substr(1, whole.size() - 2);
       VV_section* known = record.find_section(name);

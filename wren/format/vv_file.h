@@ -7,6 +7,9 @@
 // folder at a time) and never creates it. A save replaces the file atomically: the new
 // text goes to a temporary file in the same folder, which is flushed and renamed over the
 // old one with the old file's permissions; on any failure the old file stays as it was.
+//
+// Texts are kept as the file's bytes. A file is written wholly in the encoding it was read
+// in (Windows-1252 for an old file that is not UTF-8), texts typed since included.
 #include <istream>
 #include <string>
 #include <string_view>
@@ -60,6 +63,9 @@ class VV_file : public Data_source {
   // Why the last get, set, read or is_of_kind failed, naming the file (and the line);
   // empty when it did not say.
   const std::string& error() const { return error_message; }
+  // What the user should know of the last set that succeeded, naming the file: characters
+  // the file's encoding cannot hold, written as "?". Empty when there was nothing.
+  const std::string& notice() const { return notice_message; }
   // The file name.
   std::string label() const override { return file_name; }
 
@@ -89,6 +95,9 @@ class VV_file : public Data_source {
   std::string file_name;
   bool preserve_unexpected_entries;
   std::string error_message;
+  std::string notice_message;
+  // The encoding of the lines of the last read.
+  platform::Text_encoding read_encoding = platform::Text_encoding::ascii;
   // The lines of the last read (blank ones not counted) and how many of them are a section
   // or key the record binds (counted only for a record of a kind, up to the first).
   struct Tally {

@@ -374,7 +374,11 @@ bool JIV_form_dialog::leave_control(wxWindow* left, wxWindow* entered)
 
 bool JIV_form_dialog::judge_focused()
 {
-  return form_window().judge_focused();
+  if (!form_window().judge_focused()) return false;
+  const std::vector<JIV_control_enhancements*> made = bound_controls();
+  for (JIV_control_enhancements* c : made)
+    if (!c->judge_saving()) return false;
+  return true;
 }
 
 bool JIV_form_dialog::replace_control(wxWindow* old_window, wxWindow* new_window)

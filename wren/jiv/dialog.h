@@ -211,8 +211,10 @@ class JIV_form_dialog : public JIV_dialog {
   // true.
   virtual bool edit_focus_lost(int control_id) { return true; }
   // Judges the control that has the focus, so that a value still being typed reaches its
-  // variable; every Save and Save As from a menu or tool bar calls it first and does not
-  // save when it answers false (the control then reports an error and keeps the focus).
+  // variable, then asks every control whether the file can take what it holds
+  // (JIV_control_enhancements::judge_saving); every Save and Save As from a menu or tool
+  // bar calls it first and does not save when it answers false (the control then reports
+  // an error and has the focus).
   bool judge_focused();
   // Puts a new window in the place of a template control (Form_panel::replace_control)
   // and on the page list in its stead; false when `old_window` is no template control.

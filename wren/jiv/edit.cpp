@@ -102,6 +102,16 @@ bool JIV_number_validator::judge_stored_value()
   return !is_error(number.validate(discarded));
 }
 
+void JIV_number_validator::store_typed(const std::string& text)
+{
+  typed_text_unreadable = !number.set_text(text);
+}
+
+const std::string* JIV_number_validator::typed_no_number() const
+{
+  return typed_text_unreadable ? number.unreadable_text() : nullptr;
+}
+
 void JIV_number_validator::Error()
 {
   if (validation_stage >= JIV_valid_error_displayed) return;
@@ -120,8 +130,11 @@ bool JIV_float_validator::IsValid(const std::string& text)
   // beyond those shown, and the form stays unmodified (OK on an untouched form asks
   // nothing).
   if (text == WREN_float_32_to_str(validfloat.value, validfloat.uint8_decimals)) return judge_stored_value();
+  // Nor is a text that was no number, shown again as it stands for the value.
+  if (const std::string* unreadable = validfloat.unreadable_text(); unreadable && text == *unreadable)
+    return judge_stored_value();
   if (editor) editor->set_modified(true);
-  validfloat.set_text(text);
+  store_typed(text);
   return judge_stored_value();
 }
 
@@ -134,7 +147,7 @@ JIV_int_validator::JIV_int_validator(WREN_valid_int16& validint, JIV_valid_int_e
 bool JIV_int_validator::IsValid(const std::string& text)
 {
   const std::int16_t before = validint.value;
-  validint.set_text(text);
+  store_typed(text);
   wxWindow* window = editor ? editor->get_window() : nullptr;
   if (window && window->IsShown() && validint.value != before) editor->set_modified(true);
   return judge_stored_value();
@@ -190,6 +203,20 @@ bool JIV_edit_control::judge_closing()
   return false;
 }
 
+bool JIV_edit_control::judge_saving()
+{
+  const std::string* typed = validator ? validator->typed_no_number() : nullptr;
+  if (!edit || !typed) return true;
+  std::string field;
+  if (const auto* number = dynamic_cast<const JIV_number_validator*>(validator.get()))
+    if (const char* description = number->get_number().description1) field = description;
+  std::string text = "\"" + *typed + "\" is not a number";
+  if (!field.empty()) text = field + ": " + text;
+  platform::ui::prompter().report_error("File not saved", text + ". Type a number there, then save.");
+  edit->SetFocus();
+  return false;
+}
+
 JIV_text_edit::JIV_text_edit(std::string& value, JIV_form_dialog* parent_form, const JIV_layout& layout)
     : JIV_edit_control(parent_form, layout), value(value)
 {
@@ -222,7 +249,8 @@ void JIV_valid_float_edit::SetupWindow()
 
 void JIV_valid_float_edit::update()
 {
-  set_text(WREN_float_32_to_str(validfloat.value, validfloat.uint8_decimals));
+  const std::string* unreadable = validfloat.unreadable_text();
+  set_text(unreadable ? *unreadable : WREN_float_32_to_str(validfloat.value, validfloat.uint8_decimals));
   apply_read_only();
 }
 

@@ -52,6 +52,9 @@ class JIV_validator {
   virtual bool IsValidInput(std::string& text, bool suppress_fill) { return true; }
   virtual bool IsValid(const std::string& text) = 0;
   virtual void Error() {}
+  // The text the user typed that the variable could not take and that still stands for its
+  // value; null when there is none.
+  virtual const std::string* typed_no_number() const { return nullptr; }
 };
 
 class JIV_edit_control;
@@ -78,10 +81,16 @@ class JIV_number_validator : public JIV_validator {
   // Nothing from JIV_valid_error_displayed on; otherwise the number's validation message,
   // and when it was shown the stage becomes JIV_valid_error_displayed.
   void Error() override;
+  const std::string* typed_no_number() const override;
+  const WREN_valid_number& get_number() const { return number; }
 
   JIV_validation_stage validation_stage = JIV_valid_cleanup;
 
  protected:
+  // Stores a typed text through the range-checked value and remembers whether it was a
+  // number.
+  void store_typed(const std::string& text);
+
   // The rest of a judgement once the value is stored: true from JIV_valid_error_displayed
   // on (the stage moves to JIV_valid_stop_error_display); otherwise false exactly when the
   // value lies in an error range.
@@ -89,6 +98,7 @@ class JIV_number_validator : public JIV_validator {
 
   WREN_valid_number& number;
   JIV_edit_control* editor;
+  bool typed_text_unreadable = false;
 };
 
 class JIV_float_validator : public JIV_number_validator {
@@ -98,6 +108,7 @@ class JIV_float_validator : public JIV_number_validator {
   // stored through the range-checked value (one decimal number, blanks around it allowed:
   // "1e3" is 1000; "12abc", an empty text or a number beyond a 32-bit float is no number
   // and stores NaN, an error); the shown text changes nothing. Then the value is judged.
+  // The form is not saved while such a text stands (JIV_edit_control::judge_saving).
   bool IsValid(const std::string& text) override;
 
   WREN_valid_float_32& validfloat;
@@ -133,6 +144,9 @@ class JIV_edit_control : public JIV_control_enhancements {
   bool judge_leaving() override;
   // A validator that refuses reports at once and the field takes the focus.
   bool judge_closing() override;
+  // A number field holding a typed text that is not a number keeps its error: the file
+  // would get no number for it. Says so, naming the field and the text, and takes the focus.
+  bool judge_saving() override;
 
  protected:
   void set_validator(std::unique_ptr<JIV_validator> new_validator);
@@ -159,7 +173,8 @@ class JIV_valid_float_edit : public JIV_edit_control {
                        const JIV_layout& layout);
   // A new validator, the read-only bit, then update().
   void SetupWindow() override;
-  // The field shows the value in fixed notation with the number's decimals.
+  // The field shows the value in fixed notation with the number's decimals, or the text
+  // that was not a number while that text stands for the value.
   void update() override;
 
   WREN_valid_float_32& validfloat;

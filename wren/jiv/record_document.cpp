@@ -129,6 +129,8 @@ bool VV_file_document::write_record(const std::string& path, std::string& proble
   WREN::VV_file file(path);
   const bool written = file.set(get_data_record());
   problem = file.error();
+  // Saved, but with characters the file's encoding cannot hold replaced: the user is told.
+  if (written && !file.notice().empty()) platform::ui::prompter().warn("File saved", file.notice());
   return written;
 }
 

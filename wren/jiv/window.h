@@ -96,6 +96,10 @@ class JIV_control_enhancements : public JIV_window {
   // order they were made, until one refuses): false keeps the form open, after the control
   // has said why and taken the focus.
   virtual bool judge_closing() { return true; }
+  // Before a Save, once the control that has the focus let it go: false when the control
+  // holds what the file cannot take (a number field left holding a typed text that is not
+  // a number), after the control has said why and taken the focus.
+  virtual bool judge_saving() { return true; }
 
  protected:
   JIV_form_dialog* parent_form;

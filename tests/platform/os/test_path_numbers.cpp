@@ -137,3 +137,44 @@ TEST(TextEncoding, Windows1252ShownAsUtf8)
   EXPECT_EQ(platform::cp1252_to_utf8("\x80 \x96"), "\xE2\x82\xAC \xE2\x80\x93");  // euro, en dash
   EXPECT_EQ(platform::cp1252_to_utf8("\x81"), "\xEF\xBF\xBD");               // unassigned
 }
+
+// A text made of pieces kept as read (Windows-1252) and typed (UTF-8) comes out wholly in
+// the file's encoding; what Windows-1252 cannot hold becomes "?" and is counted.
+TEST(TextEncoding, MixedPiecesComeOutInOneEncoding)
+{
+  using platform::Text_encoding;
+  const std::string e_acute_1252 = "\xE9", euro_1252 = "\x80", quotes_1252 = "\x93\x94";
+  const std::string e_acute = "\xC3\xA9", euro = "\xE2\x82\xAC", quotes = "\xE2\x80\x9C\xE2\x80\x9D";
+  const std::string omega = "\xCE\xA9";  // in no Windows-1252 byte
+  const struct {
+    std::string text;
+    Text_encoding encoding_of, written_as;
+    std::string written;
+    std::size_t replaced;
+  } cases[] = {
+      {"plain", Text_encoding::ascii, Text_encoding::windows_1252, "plain", 0},
+      {"caf" + e_acute + " " + euro + quotes, Text_encoding::utf8, Text_encoding::windows_1252,
+       "caf" + e_acute_1252 + " " + euro_1252 + quotes_1252, 0},
+      {"caf" + e_acute_1252 + " / caf" + e_acute, Text_encoding::windows_1252, Text_encoding::windows_1252,
+       "caf" + e_acute_1252 + " / caf" + e_acute_1252, 0},
+      {omega + "=" + euro, Text_encoding::utf8, Text_encoding::windows_1252, "?=" + euro_1252, 1},
+      {"caf" + e_acute_1252 + " / caf" + e_acute, Text_encoding::windows_1252, Text_encoding::utf8,
+       "caf" + e_acute + " / caf" + e_acute, 0},
+      {euro_1252 + quotes_1252, Text_encoding::windows_1252, Text_encoding::utf8, euro + quotes, 0},
+      {"caf" + e_acute_1252, Text_encoding::windows_1252, Text_encoding::ascii, "caf" + e_acute_1252, 0},
+      // A lone lead byte, an overlong form and a surrogate are no UTF-8.
+      {"\xC3", Text_encoding::windows_1252, Text_encoding::utf8, "\xC3\x83", 0},
+      {"\xC0\xAF", Text_encoding::windows_1252, Text_encoding::windows_1252, "\xC0\xAF", 0},
+      {"\xED\xA0\x80", Text_encoding::windows_1252, Text_encoding::windows_1252, "\xED\xA0\x80", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(platform::encoding_of(c.text), c.encoding_of);
+    std::size_t replaced = 0;
+    EXPECT_EQ(platform::in_encoding(c.text, c.written_as, replaced), c.written);
+    EXPECT_EQ(replaced, c.replaced);
+  }
+  EXPECT_EQ(platform::combined_encoding(Text_encoding::utf8, Text_encoding::windows_1252),
+            Text_encoding::windows_1252);
+  EXPECT_EQ(platform::combined_encoding(Text_encoding::ascii, Text_encoding::utf8), Text_encoding::utf8);
+}

@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -561,6 +563,101 @@ TEST_F(VVFile, ReadingAFailedStreamStops)
   broken.setstate(std::ios::failbit);
   EXPECT_TRUE(VV_file().read(broken, record, false));
   EXPECT_EQ(record.depth, -1);
+}
+
+// A float that holds no number (a text that was not one, a failed computation) is written
+// as 0: a file never gets "nan" or "inf", which would read back as no parameter may be.
+TEST_F(VVFile, AFloatThatIsNoNumberIsWrittenAsZero)
+{
+  const float nan32 = std::numeric_limits<float>::quiet_NaN();
+  const float inf32 = std::numeric_limits<float>::infinity();
+  const double nan64 = std::numeric_limits<double>::quiet_NaN();
+  const double inf64 = std::numeric_limits<double>::infinity();
+  const struct {
+    float f32;
+    double f64;
+    std::string f32_text, f64_text;
+  } cases[] = {
+      {nan32, nan64, "0.00000", "0.00000000"},
+      {inf32, inf64, "0.00000", "0.00000000"},
+      {-inf32, -inf64, "0.00000", "0.00000000"},
+      // A double beyond the 32-bit range is written as the largest 32-bit float.
+      {-2.5f, -1e300, "-2.50000", platform::format_c("%.8f", -double{FLT_MAX})},
+  };
+  for (const auto& c : cases) {
+    Data_record record("t");
+    float f32 = c.f32;
+    double f64 = c.f64;
+    float array[2] = {0, c.f32};
+    record.expect_float_32("f", f32);
+    record.expect_float_64("d", f64);
+    record.expect_float_32_array("t", array, true, 1);
+    std::ostringstream out;
+    record.get_current_section()->write(out);
+    EXPECT_EQ(out.str(), "[t]\r\nf=" + c.f32_text + "\r\nd=" + c.f64_text + "\r\n1=" + c.f32_text + "\r\n");
+  }
+}
+
+// A file is written in the one encoding it was read in: an old Windows-1252 file stays
+// Windows-1252 with a description typed since (the windows give UTF-8), a UTF-8 file stays
+// UTF-8, and a file left in both encodings is made whole again; what Windows-1252 cannot
+// hold is written as "?" and told. The lines nothing binds keep their bytes.
+TEST_F(VVFile, AFileIsWrittenInTheEncodingItWasReadIn)
+{
+  struct Text {
+    std::string e_acute, euro, quotes;
+  };
+  const Text cp1252{"\xE9", "\x80", "\x93\x94"};
+  const Text utf8{"\xC3\xA9", "\xE2\x82\xAC", "\xE2\x80\x9C\xE2\x80\x9D"};
+  auto file = [](const Text& description, const Text& note) {
+    return "[crop]\r\ndescription=Bl" + description.e_acute + " " + description.quotes + " 5 " +
+           description.euro + "\r\nstages=3 days\r\nnote=" + note.quotes + "Et" + note.e_acute + "\r\n";
+  };
+  auto written = [](const Text& description, const Text& note) {
+    return "[crop]\r\ndescription=Bl" + description.e_acute + " " + description.quotes + " 9 " +
+           description.euro +
+           "\r\nstages=3 days\r\nbase_temp=0.00000\r\nLAI=0.00000000\r\n"
+           "perennial=true\r\ncolor=0\r\nkind=unknown\r\noperation_count=0\r\nnote=" +
+           note.quotes + "Et" + note.e_acute + "\r\n[layers]\r\n1=0.00000\r\n2=0.00000\r\n3=0.00000\r\n";
+  };
+  const struct {
+    const char* what;
+    std::string old_file;
+    std::string saved;
+  } cases[] = {
+      {"Windows-1252", file(cp1252, cp1252), written(cp1252, cp1252)},
+      {"UTF-8", file(utf8, utf8), written(utf8, utf8)},
+      {"both, as a faulty save left it", file(utf8, cp1252), written(cp1252, cp1252)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = dir / "crop.prm";
+    put_text(path, c.old_file);
+    Crop_record record;
+    ASSERT_TRUE(VV_file(path.string()).get(record));
+    record.description = "Bl" + utf8.e_acute + " " + utf8.quotes + " 9 " + utf8.euro;  // as typed
+    VV_file saving(path.string());
+    ASSERT_TRUE(saving.set(record));
+    EXPECT_EQ(file_text(path), c.saved);
+    EXPECT_EQ(saving.notice(), "");
+    // Saved under a new name, the record keeps its encoding.
+    VV_file elsewhere((dir / "copy.prm").string());
+    ASSERT_TRUE(elsewhere.set(record));
+    EXPECT_EQ(file_text(dir / "copy.prm").substr(0, 30), c.saved.substr(0, 30));
+    fs::remove(dir / "copy.prm");
+  }
+
+  // A character Windows-1252 has no byte for is written as "?", and said.
+  const fs::path old = dir / "old.prm";
+  put_text(old, file(cp1252, cp1252));
+  Crop_record record;
+  ASSERT_TRUE(VV_file(old.string()).get(record));
+  record.description = "\xCE\xA9 " + utf8.euro;  // omega, euro
+  VV_file saving(old.string());
+  ASSERT_TRUE(saving.set(record));
+  const std::string expected = "[crop]\r\ndescription=? " + cp1252.euro + "\r\n";
+  EXPECT_EQ(file_text(old).substr(0, expected.size()), expected);
+  EXPECT_EQ(saving.notice(), old.string() + ": 1 character that Windows-1252 cannot hold written as \"?\"");
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The location editor on a hand-made file, driven through its controls as a user would.
 #include <gtest/gtest.h>
+#include <wx/textctrl.h>
 
 #include "../../../support/file_size_limit.h"
 #include "agrotope/windows/editors/location_editor.h"
 #include "editor_test.h"
+#include "platform/os/text_encoding.h"
 
 namespace {
 
@@ -235,6 +237,73 @@ TEST_F(LocationEditor, ANewLocationAsksForItsNameAndACancelledOneStaysUnnamed)
   ASSERT_TRUE(open(Document_kind::location, ""));
   EXPECT_EQ(document->path(), tree.path("work/new.loc"));
   EXPECT_TRUE(document->opened_without_file());
+}
+
+// Letters typed in a month's peak rainfall keep the field's error: the file never gets "nan",
+// it is not saved until the field holds a number, and the file is then saved as typed.
+TEST_F(LocationEditor, ATypedTextThatIsNoNumberIsNeverSaved)
+{
+  open_hills();
+  tree.touch("work/old1990.dat", "weather");
+  const std::string before = tree.read("work/hills.loc");
+  form().show_page(2);
+  auto* january = static_cast<wxTextCtrl*>(control(L::jan_edit));
+  wxWindow* february = control(L::jan_edit + 1);
+  january->ChangeValue("abc");
+  ui.prompter.expect_messages(1);  // the field's error, once
+  EXPECT_FALSE(form().leave_control(january, february));
+  gui_test::settle();
+  EXPECT_TRUE(form().leave_control(january, february));
+  EXPECT_TRUE(document->is_modified());
+
+  ui.prompter.expect_messages(1);
+  EXPECT_FALSE(document->save());
+  EXPECT_NE(ui.prompter.calls().back().text.find("\"abc\" is not a number"), std::string::npos);
+  EXPECT_EQ(tree.read("work/hills.loc"), before);
+  EXPECT_TRUE(document->is_modified());
+
+  january->ChangeValue("0.45");
+  EXPECT_TRUE(form().leave_control(january, february));
+  ASSERT_TRUE(document->save());
+  const std::string saved = tree.read("work/hills.loc");
+  EXPECT_NE(saved.find("\r\n1=0.45000\r\n"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("nan"), std::string::npos) << saved;
+}
+
+// An old location file in Windows-1252 stays Windows-1252 when its description is edited:
+// the typed text, the untouched texts and the lines the editor does not know alike. A
+// character the code page cannot hold is written as "?" and the user is told.
+TEST_F(LocationEditor, AWindows1252FileIsSavedWhollyInWindows1252)
+{
+  std::string old = Temp_tree::read_file(editor_test::data("hills.loc"));
+  old.replace(old.find("Hill farm"), 9, "Ferme d'\xE9t\xE9 \x93Nord\x94 5 \x80");
+  old.replace(old.find("kept as it was"), 14,
+              "gard\xE9"
+              "e telle quelle");
+  tree.write("work/hills.loc", old);
+  tree.touch("work/old1990.dat", "weather");
+  ASSERT_TRUE(open(Document_kind::location, tree.path("work/hills.loc")));
+  auto* description = static_cast<wxTextCtrl*>(control(L::description_edit));
+  EXPECT_EQ(description->GetValue(), wxString::FromUTF8("Ferme d'été “Nord” 5 €"));
+
+  description->ChangeValue(wxString::FromUTF8("Côte “Sud” 10 €"));
+  EXPECT_TRUE(form().leave_control(description, control(L::latitude_bar)));
+  ASSERT_TRUE(document->save());
+  const std::string saved = tree.read("work/hills.loc");
+  EXPECT_NE(saved.find("description=C\xF4te \x93Sud\x94 10 \x80\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("soil_survey=gard\xE9"
+                       "e telle quelle\r\n"),
+            std::string::npos)
+      << saved;
+  EXPECT_EQ(platform::encoding_of(saved), platform::Text_encoding::windows_1252);
+
+  description->ChangeValue(wxString::FromUTF8("Ω 5 €"));
+  EXPECT_TRUE(form().leave_control(description, control(L::latitude_bar)));
+  ui.prompter.expect_messages(1);
+  ASSERT_TRUE(document->save());
+  EXPECT_NE(tree.read("work/hills.loc").find("description=? 5 \x80\r\n"), std::string::npos);
+  EXPECT_NE(ui.prompter.calls().back().text.find("written as \"?\""), std::string::npos);
+  EXPECT_NE(ui.prompter.calls().back().text.find(tree.path("work/hills.loc")), std::string::npos);
 }
 
 }  // namespace
