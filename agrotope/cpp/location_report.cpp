@@ -12,10 +12,18 @@ Valid_location_parameters::Valid_location_parameters()
 {
 }
 
-Validation_status Valid_location_parameters::check_weather_file()
+WREN::File_name Valid_location_parameters::weather_file_in(const std::string& location_folder) const
+{
+  WREN::File_name found(weather_filename);
+  if (!found.empty()) found.qualify_in(location_folder);
+  return found;
+}
+
+Validation_status Valid_location_parameters::check_weather_file(const std::string& location_folder)
 {
   const std::string& name = weather_filename;
-  const bool exists = !name.empty() && name != "(Currently not selected)" && weather_filename.exists();
+  const bool exists =
+      !name.empty() && name != "(Currently not selected)" && weather_file_in(location_folder).exists();
   weather_file_status = exists ? good_status : missing_status;
   return weather_file_status;
 }
@@ -26,8 +34,8 @@ Validation_status Valid_location_parameters::validate(const LOC_filename& file_n
 {
   Validation_report_content content;
   if (weather_file_checked)
-    content.before_table = [this](Parameter_file_validation& check) {
-      const bool exists = check_weather_file() != missing_status;
+    content.before_table = [this, &file_name](Parameter_file_validation& check) {
+      const bool exists = check_weather_file(file_name.get_path(true)) != missing_status;
       HTML::Hx heading(check, 3);
       check.stream() << HTML::escaped(common_translate(phrase::location_weather_file)) << " "
                      << HTML::escaped(weather_filename) << ":";

@@ -1,6 +1,8 @@
 #pragma once
 // The location record that checks itself: validate writes the HTML validation report
 // beside the location file and returns the worst status found.
+#include <string>
+
 #include "agrotope/cpp/file_kinds.h"
 #include "wren/file_sys/file_name.h"
 #include "wren/tqlabmod/weather/location.h"
@@ -27,12 +29,17 @@ class Valid_location_parameters : public Location_parameters_V3 {
   // the status. The report is replaced as a whole; when it cannot be written the status
   // is found all the same.
   // With `weather_file_checked` (the location editor), the report also names the weather
-  // file and says whether it exists; a missing one lowers the status to missing_status.
+  // file and says whether it exists beside `file_name` (check_weather_file); a missing one
+  // lowers the status to missing_status.
   Validation_status validate(const LOC_filename& file_name, bool mean_peak_rainfall_required,
                              bool weather_file_checked = false);
-  // weather_file_status becomes missing_status when the weather file (a relative name
-  // from the working folder) is not there, good_status when it is; returns it.
-  Validation_status check_weather_file();
+  // weather_file_status becomes missing_status when the weather file is not there,
+  // good_status when it is; returns it. A relative name is the location file's: it is taken
+  // from `location_folder`, the folder of the location file (the working folder when
+  // empty), never from wherever the program stands.
+  Validation_status check_weather_file(const std::string& location_folder);
+  // The weather file as check_weather_file looks for it.
+  WREN::File_name weather_file_in(const std::string& location_folder) const;
 
   Validation_status weather_file_status = unavailable_status;
   WREN::File_name v_weather_file_htm;  // the report that goes with the weather file

@@ -292,8 +292,20 @@ std::string Directory_entry_name::qualify_to(const std::string& subdir_name, boo
 
 bool Directory_entry_name::qualify()
 {
+  return qualify_in(std::string());
+}
+
+bool Directory_entry_name::qualify_in(const std::string& base_folder)
+{
   if (is_qualified()) return true;
   std::string folder = working_folder();
+  if (!base_folder.empty()) {
+    Directory_entry_name base(base_folder);
+    base.qualify();
+    folder = base;
+    while (folder.size() > 1 && is_sep(folder.back())) folder.pop_back();
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+  }
   if (folder.empty()) return true;
   std::string_view rest(*this);
   while (rest.size() >= 3 && rest[0] == '.' && rest[1] == '.' && is_sep(rest[2])) {

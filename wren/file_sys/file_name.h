@@ -80,6 +80,9 @@ class Directory_entry_name : public std::string, public Association {
   // from it, the rest is appended as it stands (a "./" stays). Qualified texts are kept.
   // Returns true.
   bool qualify();
+  // The same against `folder` (a document's own folder) instead of the working folder; a
+  // relative `folder` is taken from the working folder, an empty one is the working folder.
+  bool qualify_in(const std::string& folder);
   // Rewrites the text relative to an absolute folder: inside that folder the bare rest;
   // otherwise "../" for every folder of the target below the common part, then the rest of
   // the name's folder. A name that only shares a prefix of text ("maize2" and "maize") is

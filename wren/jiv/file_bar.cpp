@@ -166,26 +166,40 @@ void File_bar::help_clicked()
   display_help();
 }
 
+WREN::File_name File_bar::found(const WREN::File_name& name) const
+{
+  WREN::File_name as_found(name);
+  const std::string folder = names_folder ? names_folder() : std::string();
+  if (!folder.empty() && !as_found.empty()) as_found.qualify_in(folder);
+  return as_found;
+}
+
 void File_bar::edit_file_clicked()
 {
-  if (!filename.exists()) return;
-  if (file_services.open_in_editor && file_services.open_in_editor(filename)) return;
-  platform::ui::launcher().open_with_viewer(native(filename));
+  const WREN::File_name file = found(filename);
+  if (!file.exists()) return;
+  if (file_services.open_in_editor && file_services.open_in_editor(file)) return;
+  platform::ui::launcher().open_with_viewer(native(file));
 }
 
 void File_bar::validate_clicked()
 {
-  if (!validation_filename.exists()) return;
-  platform::ui::launcher().open_with_viewer(native(validation_filename));
+  const WREN::File_name report = found(validation_filename);
+  if (!report.exists()) return;
+  platform::ui::launcher().open_with_viewer(native(report));
 }
 
 void File_bar::toggle_path_clicked()
 {
   const std::string before = filename;
-  if (filename.is_qualified())
-    filename.make_relative_to(WREN::Directory_name());
-  else
-    filename.qualify();
+  const std::string folder = names_folder ? names_folder() : std::string();
+  if (filename.is_qualified()) {
+    WREN::Directory_name target(folder);
+    target.qualify();
+    filename.make_relative_to(target);
+  } else {
+    filename.qualify_in(folder);
+  }
   // The stored reference changed: the record must be saved to keep it.
   if (static_cast<const std::string&>(filename) != before) set_modified(true);
 }
@@ -197,7 +211,8 @@ bool File_bar::choose_file()
   const unsigned long flags = styles | OFN_NOCHANGEDIR;
   const char* prompt = JIV_caption_replaces_text(caption) ? caption.c_str() : nullptr;
   const bool remove_path = !(styles & file_style::keep_full_path);
-  if (!JIV_select_file(filename, flags, prompt, get_window(), remove_path)) return false;
+  const std::string folder = names_folder ? names_folder() : std::string();
+  if (!JIV_select_file_in(folder, filename, flags, prompt, get_window(), remove_path)) return false;
   set_modified(true);
   return true;
 }
@@ -238,8 +253,8 @@ void File_bar::position_and_size_controls(const wxRect& rect)
 
 void File_bar::refresh_enabled()
 {
-  validate_button.enabled = validation_filename.exists();
-  const bool file_exists = filename.exists();
+  validate_button.enabled = found(validation_filename).exists();
+  const bool file_exists = found(filename).exists();
   qualify_button.enabled = file_exists;
   edit_button.enabled = file_exists;
 }

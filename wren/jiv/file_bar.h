@@ -136,14 +136,21 @@ class File_bar : public JIV_button {
   virtual void edit_file_clicked();
   // Opens the validation report with the desktop's viewer when it exists.
   virtual void validate_clicked();
-  // A full path becomes relative to the working folder; a relative one becomes full
-  // against it. Marks the form modified when the text changed.
+  // A full path becomes relative to the names' folder; a relative one becomes full against
+  // it. Marks the form modified when the text changed.
   virtual void toggle_path_clicked();
   // The file requester on the name, with the style word (OFN_NOCHANGEDIR or-ed in) as its
   // flags and the layout's caption as its title. A chosen file lying directly in the
-  // working folder keeps only its name, unless style 0x20000000; the form is marked
+  // names' folder keeps only its name, unless style 0x20000000; the form is marked
   // modified. Cancelled: nothing changes. True when a file was chosen.
   virtual bool choose_file();
+
+  // The folder the bar's relative names are read from: the folder of the document that
+  // names them, so that two documents of different folders each find their own files.
+  // Unset, or answering an empty text: the working folder.
+  std::function<std::string()> names_folder;
+  // `name` as the bar looks for it: a relative name taken from the names' folder.
+  WREN::File_name found(const WREN::File_name& name) const;
 
   // Places the parts in `rect` (the control's rectangle widened by 4 pixels to the right,
   // as it is drawn): with n shown buttons, the left end 15 pixels, the label panel 15 % of
@@ -152,8 +159,7 @@ class File_bar : public JIV_button {
   // the right end 15, which ends at the right edge.
   virtual void position_and_size_controls(const wxRect& rect);
   // Enables the report button when the report exists, the toggle-path and open buttons
-  // when the file exists. A bar whose names are read from another folder than the working
-  // one overrides it.
+  // when the file exists (both looked for from the names' folder).
   virtual void refresh_enabled();
   // Draws into the rectangle widened by 4 pixels to the right: the enabled states follow
   // the files, the parts are placed the first time, then draw_controls.

@@ -57,7 +57,8 @@ void JIV_file_button::clicked()
   const unsigned long flags = styles | JIV::OFN_NOCHANGEDIR;  // or-ed, never added
   const char* prompt = JIV_caption_replaces_text(caption) ? caption.c_str() : nullptr;
   const bool remove_path = !(styles & JIV::file_style::keep_full_path);
-  if (!JIV_select_file(filename, flags, prompt, get_window(), remove_path)) return;
+  const std::string folder = names_folder ? names_folder() : std::string();
+  if (!JIV_select_file_in(folder, filename, flags, prompt, get_window(), remove_path)) return;
   set_modified(true);
   update();
 }

@@ -17,6 +17,7 @@
 // cannot be started is not reported. Every click then goes on to the dialog as the
 // command of the button's id.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "wren/datetime/date_time.h"
@@ -36,12 +37,15 @@ class JIV_file_button : public JIV_button {
   // The caption becomes the file name.
   void update() override;
   // The file requester on the name, titled by the layout's caption. When the user chose a
-  // file: one lying directly in the working folder keeps only its name (unless style
+  // file: one lying directly in the names' folder keeps only its name (unless style
   // 0x20000000), the form is marked modified and the caption shows the new name.
   // Cancelled: nothing changes.
   void clicked() override;
 
   WREN::File_name& filename;
+  // The folder relative names are read from: the folder of the document that names them.
+  // Unset, or answering an empty text: the working folder.
+  std::function<std::string()> names_folder;
 };
 
 class JIV_directory_button : public JIV_button {

@@ -52,6 +52,24 @@ bool JIV_select_file(WREN::File_name& file_name, unsigned long option_flags, con
   return true;
 }
 
+bool JIV_select_file_in(const std::string& names_folder, WREN::File_name& file_name,
+                        unsigned long option_flags, const char* optional_prompt, wxWindow* parent,
+                        bool remove_path)
+{
+  if (names_folder.empty())
+    return JIV_select_file(file_name, option_flags, optional_prompt, parent, remove_path);
+  WREN::File_name chosen(file_name);
+  if (!chosen.empty()) chosen.qualify_in(names_folder);
+  if (!JIV_select_file(chosen, option_flags, optional_prompt, parent, false)) return false;
+  if (remove_path) {
+    WREN::Directory_name base(names_folder);
+    base.qualify();
+    chosen.remove_path(WREN::Directory_name(static_cast<const std::string&>(base) + "/"));
+  }
+  file_name.set(static_cast<const std::string&>(chosen));
+  return true;
+}
+
 JIV_file_dialog::JIV_file_dialog(const WREN::File_name& filename, wxWindow* parent, const JIV_layout& layout,
                                  const platform::gui::Dialog_templates& module, JIV_hosting hosting)
     : JIV_form_dialog(parent, layout, module, hosting), filename(filename)

@@ -60,6 +60,13 @@ constexpr int choose_file_prompt = 304;  // the prompt of the requesters of new 
 bool JIV_select_file(WREN::File_name& file_name, unsigned long option_flags,
                      const char* optional_prompt = nullptr, wxWindow* parent = nullptr,
                      bool remove_path = false);
+// JIV_select_file for a name that a document reads from its own folder, `names_folder`
+// (empty: the working folder, as JIV_select_file): the requester starts where the name is
+// found from there, and with `remove_path` a file chosen directly in that folder keeps only
+// its name.
+bool JIV_select_file_in(const std::string& names_folder, WREN::File_name& file_name,
+                        unsigned long option_flags, const char* optional_prompt = nullptr,
+                        wxWindow* parent = nullptr, bool remove_path = false);
 
 class JIV_file_dialog : public JIV_form_dialog {
  public:

@@ -229,14 +229,20 @@ ArcAG_dialog::ArcAG_dialog(ArcAG_cooperator_simulation& i_data, JIV::VV_file_doc
     : Data_record_dialog(i_data, parent, LO_ArcAG_dialog, A::templates(), hosting), data(i_data), doc(i_doc)
 {
   set_tabs_resource(A::tabs);
+  // The project's names are its folder's: a file chosen there keeps only its name, whatever
+  // the working folder is.
+  const auto project_file_button = [this](WREN::File_name& name, const auto& layout) {
+    auto* button = new JIV_file_button(name, this, layout);
+    button->names_folder = [this] { return std::string(WREN::File_name(project_path()).get_path(true)); };
+  };
   new JIV_label(this, label(A::coverage_label, 1, 862, "ArcAG\\pat.htm"));
-  new JIV_file_button(data.coverage_filename, this,
+  project_file_button(data.coverage_filename,
                       plain(A::coverage_button, 1, "ArcAG\\pat.htm", file_button_style));
   new JIV_label(this, label(A::polygon_ID_label, 1, 865, "ArcAG\\pat.htm"));
   attribute_combos.push_back(
       new Attribute_combo(data.polygon_ID_attribute, this, plain(A::polygon_ID_combo, 1, "ArcAG\\pat.htm")));
   new JIV_label(this, label(A::template_label, 1, 866, "ArcAG\\params.htm#sim_template"));
-  new JIV_file_button(data.template_simulation_filename, this,
+  project_file_button(data.template_simulation_filename,
                       plain(A::template_button, 1, "ArcAG\\params.htm#sim_template", file_button_style));
   for (std::size_t k = 0; k < std::size(attribute_choices); ++k) {
     const Attribute_choice& choice = attribute_choices[k];
@@ -248,7 +254,7 @@ ArcAG_dialog::ArcAG_dialog(ArcAG_cooperator_simulation& i_data, JIV::VV_file_doc
   completed_gauge = new JIV::Completed_gauge(this, plain(A::gauge, 0, nullptr));
 
   new JIV_label(this, label(A::format_label, 2, 155, output_help));
-  new JIV_file_button(data.report_format_filename, this,
+  project_file_button(data.report_format_filename,
                       plain(A::format_button, 2, output_help, file_button_style));
   new JIV_label(this, label(A::annual_label, 2, 448, output_help));
   annual_box = new JIV_list_box(this, plain(A::annual_list, 2, output_help));

@@ -239,10 +239,21 @@ JIV::File_bar& LocationDialog::weather_bar() const
   return *weather_file_bar;
 }
 
+void LocationDialog::set_location_folder(std::function<std::string()> folder)
+{
+  folder_of_location = folder;
+  weather_file_bar->names_folder = std::move(folder);
+}
+
+std::string LocationDialog::location_folder() const
+{
+  return folder_of_location ? folder_of_location() : std::string();
+}
+
 void LocationDialog::SetupWindow()
 {
   if (is_set_up()) return;
-  record.check_weather_file();
+  record.check_weather_file(location_folder());
   JIV_form_dialog::SetupWindow();
   for (int phrase_number : {711, 742, 714, 732}) add_page(common_translate(phrase_number));
   show_page(1);
@@ -283,7 +294,7 @@ void LocationDialog::weather_button_clicked()
     record.weather_directory.set(record.weather_filename.get_path(true));
     record.prefix = record.weather_filename.get_prefix();
   }
-  record.check_weather_file();
+  record.check_weather_file(location_folder());
   weather_file_bar->update();
 }
 
@@ -323,6 +334,8 @@ void LocationDocument::write_report()
 
 void LocationDocument::view_created()
 {
+  if (auto* form = static_cast<LocationDialog*>(dialog()))
+    form->set_location_folder([this] { return LOC_filename(path()).get_path(true); });
   if (path().empty()) return;
   const LOC_filename name(path());
   global_options.last_location = name;

@@ -7,6 +7,7 @@
 // The weather folder and code ("weather_directory", "code") follow the weather file only
 // when the user chose a file in the requester of the weather file bar: clearing the name,
 // qualifying it, opening its report or help, or a cancelled requester leave them alone.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -71,6 +72,10 @@ class LocationDialog : public JIV::Data_record_dialog {
 
   // The weather file bar.
   JIV::File_bar& weather_bar() const;
+  // The location file's folder, which its relative weather file name is read from; the
+  // document gives it (the weather bar reads its names from there too). Unset: the working
+  // folder.
+  void set_location_folder(std::function<std::string()> folder);
 
   Valid_location_parameters& record;
 
@@ -79,7 +84,10 @@ class LocationDialog : public JIV::Data_record_dialog {
 
  private:
   class Weather_file_bar;
+  std::string location_folder() const;
+
   Weather_file_bar* weather_file_bar = nullptr;
+  std::function<std::string()> folder_of_location;
   wxWindow* latitude_window = nullptr;
   bool latitude_reported = false;
   float latitude_reported_value = 0;
@@ -95,8 +103,9 @@ class LocationDocument : public JIV::Record_document<Valid_location_parameters> 
   WREN::File_name file_name_for(const std::string& path) const override;
   // The ".htm" report beside the file; the monthly peak rainfall is not demanded.
   void write_report() override;
-  // The file becomes the last location used, and its folder the working folder (the
-  // weather file names in it are relative to it).
+  // The file becomes the last location used, and its folder the working folder; the
+  // weather file names in it are read from that folder, whatever the working folder is
+  // later (another document may move it).
   void view_created() override;
 };
 

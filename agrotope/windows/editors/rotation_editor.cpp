@@ -109,10 +109,26 @@ Rotation_dialog::Rotation_dialog(Rotation_file& record, wxWindow* parent, JIV_ho
   new JIV::Int_bar(v_years_in_rotation, bars_enabled, this, layout(R::years_in_rot_edit, 0, page_help, 0x10));
 }
 
+void Rotation_dialog::set_rotation_folder(std::function<std::string()> folder)
+{
+  folder_of_rotation = folder;
+  rot_crop_file_bar->names_folder = folder;
+  rot_management_file_bar->names_folder = std::move(folder);
+}
+
+WREN::File_name Rotation_dialog::found(const WREN::File_name& name) const
+{
+  WREN::File_name as_found(name);
+  const std::string folder = folder_of_rotation ? folder_of_rotation() : std::string();
+  if (!folder.empty() && !as_found.empty()) as_found.qualify_in(folder);
+  return as_found;
+}
+
 void Rotation_dialog::check_files()
 {
-  rot_crop_file_status = global_options.last_crop.exists() ? ready_status : missing_status;
-  rot_management_file_status = global_options.last_crop_management.exists() ? ready_status : missing_status;
+  rot_crop_file_status = found(global_options.last_crop).exists() ? ready_status : missing_status;
+  rot_management_file_status =
+      found(global_options.last_crop_management).exists() ? ready_status : missing_status;
   v_rot_crop_filename_htm.set(static_cast<const std::string&>(global_options.last_crop));
   v_rot_crop_filename_htm.set_ext("htm");
   v_rot_management_filename_htm.set(static_cast<const std::string&>(global_options.last_crop_management));
@@ -146,9 +162,12 @@ void Rotation_dialog::button_clicked(wxCommandEvent& event)
 void Rotation_dialog::insert_button_clicked()
 {
   if (record.count() >= list_capacity) return;
-  record.add_sorted(
-      new Rotation_entry(edit_date, global_options.last_crop, global_options.last_crop_management),
-      WREN::Container::ASCENDING);
+  auto* entry = new Rotation_entry(edit_date, global_options.last_crop, global_options.last_crop_management);
+  // A management file that is not there is "-": looked for from the rotation's folder.
+  const WREN::File_name& management = global_options.last_crop_management;
+  entry->management_filename.set(found(management).exists() ? static_cast<const std::string&>(management)
+                                                            : std::string("-"));
+  record.add_sorted(entry, WREN::Container::ASCENDING);
   rot_list_box->update();
   set_modified(true);
 }
@@ -175,13 +194,17 @@ void Rotation_dialog::refocus_list_box()
   for (Rotation_entry* entry : entries) {
     JIV_date_requestor requestor(entry->planting_date, common_translate(833), 0, this);
     requestor.execute_for(*this);
-    JIV_select_file(entry->crop_filename, JIV::rotation_entry_flags, nullptr, host_window(), true);
-    entry->crop_filename.remove_current_path();
-    JIV_select_file(entry->management_filename, JIV::rotation_entry_flags, nullptr, host_window(), true);
-    entry->management_filename.remove_current_path();
+    choose_entry_file(entry->crop_filename);
+    choose_entry_file(entry->management_filename);
     set_modified(true);
   }
   rot_list_box->update();
+}
+
+void Rotation_dialog::choose_entry_file(WREN::File_name& name)
+{
+  const std::string folder = folder_of_rotation ? folder_of_rotation() : std::string();
+  JIV_select_file_in(folder, name, JIV::rotation_entry_flags, nullptr, host_window(), true);
 }
 
 void Rotation_dialog::build_button_clicked()
@@ -278,6 +301,10 @@ bool Rotation_document::write_record(const std::string& path, std::string& probl
 
 void Rotation_document::view_created()
 {
+  if (auto* form = dynamic_cast<Rotation_dialog*>(dialog())) {
+    form->set_rotation_folder([this] { return ROT_filename(path()).get_path(true); });
+    form->check_files();
+  }
   if (path().empty()) return;
   const ROT_filename name(path());
   global_options.last_rotation = name;

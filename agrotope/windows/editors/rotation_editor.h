@@ -7,6 +7,7 @@
 // the selected plantings (all when none is) repeated every N years up to an end year,
 // appended at the end. Saving writes the file alone; a rotation has no report.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,11 @@ class Rotation_dialog : public JIV::Data_record_dialog {
   void refocus_list_box();
   // The bars' statuses: ready when their file exists, missing otherwise.
   void check_files();
+  // The rotation file's folder, which the names of its plantings and of the bars are read
+  // from; the document gives it. Unset: the working folder.
+  void set_rotation_folder(std::function<std::string()> folder);
+  // `name` as the rotation finds it: a relative name taken from the rotation's folder.
+  WREN::File_name found(const WREN::File_name& name) const;
 
   void list_double_clicked(int control_id) override;
 
@@ -78,6 +84,13 @@ class Rotation_dialog : public JIV::Data_record_dialog {
 
  protected:
   void button_clicked(wxCommandEvent& event) override;
+
+ private:
+  // The requester on a planting's file; a file chosen in the rotation's folder keeps only
+  // its name.
+  void choose_entry_file(WREN::File_name& name);
+
+  std::function<std::string()> folder_of_rotation;
 };
 
 class Rotation_document : public JIV::Record_document<Rotation_file> {
@@ -88,8 +101,8 @@ class Rotation_document : public JIV::Record_document<Rotation_file> {
   // its number.
   bool read_record(const std::string& path, std::string& problem) override;
   bool write_record(const std::string& path, std::string& problem) override;
-  // The file becomes the last rotation used, and its folder the working folder (the file
-  // names in it are relative to it).
+  // The file becomes the last rotation used, and its folder the working folder; the file
+  // names in it are read from that folder, whatever the working folder is later.
   void view_created() override;
 };
 

@@ -572,6 +572,12 @@ void SimCtrlDlg::setup_output_files_paths(const SIM_filename& filename_sim)
   form_window().Refresh();
 }
 
+void SimCtrlDlg::set_names_folder(const std::function<std::string()>& folder)
+{
+  for (JIV_control_enhancements* control : bound_controls())
+    if (auto* bar = dynamic_cast<JIV::File_bar*>(control)) bar->names_folder = folder;
+}
+
 JIV::View_file_button* SimCtrlDlg::output_file_button(int id) const
 {
   for (JIV_control_enhancements* control : bound_controls())
@@ -585,6 +591,15 @@ JIV::View_dir_button* SimCtrlDlg::output_dir_button(int id) const
 {
   for (JIV_control_enhancements* control : bound_controls())
     if (auto* b = dynamic_cast<JIV::View_dir_button*>(control);
+        b && b->get_window() && b->get_window() == form_window().control(id))
+      return b;
+  return nullptr;
+}
+
+JIV::File_bar* SimCtrlDlg::file_bar(int id) const
+{
+  for (JIV_control_enhancements* control : bound_controls())
+    if (auto* b = dynamic_cast<JIV::File_bar*>(control);
         b && b->get_window() && b->get_window() == form_window().control(id))
       return b;
   return nullptr;
@@ -724,6 +739,11 @@ void SimDocument::write_report()
 
 void SimDocument::view_created()
 {
+  // The bars find the files the simulation names in its own folder, whatever the working
+  // folder is when they look.
+  if (auto* form = static_cast<SimCtrlDlg*>(dialog()))
+    form->set_names_folder(
+        [this] { return path().empty() ? std::string() : simulation_filename().get_path(true); });
   const SIM_filename simulation = simulation_filename();
   global_options.last_simulation.set(static_cast<const std::string&>(simulation));
   // The options file could not be written: nothing is said, as the options are written

@@ -17,6 +17,7 @@
 // crop production analysis when the simulation asks for it) and shows page 8, whose buttons
 // open the run's reports, spreadsheets and folders, and the output database in plotview.
 // The editor never deletes an output: a run replaces its output folder itself.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -201,6 +202,8 @@ class SimCtrlDlg : public JIV::Data_record_dialog {
   // The output names of `filename_sim`, which also becomes the working folder's simulation
   // (the working folder moves to its folder); the output buttons follow.
   virtual void setup_output_files_paths(const SIM_filename& filename_sim);
+  // The file bars read relative names from `folder` (the simulation's own folder).
+  void set_names_folder(const std::function<std::string()>& folder);
 
   // Saves, checks the simulation and runs it; see the top of the file.
   virtual void simulate_button_clicked();
@@ -211,10 +214,11 @@ class SimCtrlDlg : public JIV::Data_record_dialog {
   bool perform_validation();
 
   const Simulation_outputs& outputs() const { return output_names; }
-  // The controls of page 8 and the number bars, by id; null for another id.
+  // The controls of page 8, the number bars and the file bars, by id; null for another id.
   JIV::View_file_button* output_file_button(int id) const;
   JIV::View_dir_button* output_dir_button(int id) const;
   JIV::Float_bar* float_bar(int id) const;
+  JIV::File_bar* file_bar(int id) const;
   JIV::Int_bar* seqnum_bar() const { return SEQNUM_edit; }
 
   Valid_simulation_parameters& record;
@@ -253,7 +257,8 @@ class SimDocument : public JIV::Record_document<Valid_simulation_parameters> {
   // the form then shows the new statuses.
   void write_report() override;
   // The simulation becomes the last one used; the options are written to their file and
-  // then to "agrotope.ini" in the simulation's folder, which holds them from now on.
+  // then to "agrotope.ini" in the simulation's folder, which holds them from now on. The
+  // file bars read the names from the simulation's folder.
   void view_created() override;
 };
 

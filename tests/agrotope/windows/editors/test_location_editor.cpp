@@ -306,4 +306,44 @@ TEST_F(LocationEditor, AWindows1252FileIsSavedWhollyInWindows1252)
   EXPECT_NE(ui.prompter.calls().back().text.find(tree.path("work/hills.loc")), std::string::npos);
 }
 
+// Two location files of different folders open at once: each finds its weather file
+// beside itself, whichever was opened last (opening one moves the working folder).
+TEST_F(LocationEditor, EachLocationFindsItsWeatherFileInItsOwnFolder)
+{
+  tree.write("north/hills.loc", Temp_tree::read_file(editor_test::data("hills.loc")));
+  tree.touch("north/old1990.dat", "weather");
+  tree.write("south/plain.loc", Temp_tree::read_file(editor_test::data("hills.loc")));
+  ASSERT_TRUE(open(Document_kind::location, tree.path("north/hills.loc")));
+  std::unique_ptr<platform::gui::Hosted_document> south =
+      parameter_editor(Document_kind::location)(tree.path("south/plain.loc"));
+  ASSERT_TRUE(south);
+  south->create_view(frame);
+  ASSERT_EQ(std::filesystem::current_path().string(), tree.path("south"));
+  EXPECT_EQ(static_cast<LocationDocument&>(*south).record.weather_file_status, missing_status);
+
+  type(L::latitude_bar, "45");
+  ASSERT_TRUE(document->save());
+  EXPECT_EQ(record().weather_file_status, good_status);
+  EXPECT_EQ(report_status(), good_status);
+  const std::string report = tree.read("north/hills.htm");
+  EXPECT_NE(report.find("Exists"), std::string::npos) << report;
+  EXPECT_EQ(report.find("Missing"), std::string::npos) << report;
+
+  // The bar opens the file and chooses new ones from the location's folder too.
+  JIV::File_bar& bar = dialog().weather_bar();
+  bar.refresh_enabled();
+  EXPECT_TRUE(bar.edit_button.enabled);
+  tree.touch("north/new2000.dat", "weather");
+  ui.prompter.choose(tree.path("north/new2000.dat"));
+  click_weather_bar(&JIV::File_bar::filename_field);
+  EXPECT_EQ(ui.prompter.calls().back().request.start_folder, tree.path("north"));
+  EXPECT_EQ(static_cast<const std::string&>(record().weather_filename), "new2000.dat");
+  EXPECT_EQ(record().weather_file_status, good_status);
+  bar.toggle_path_clicked();
+  EXPECT_EQ(static_cast<const std::string&>(record().weather_filename), tree.path("north/new2000.dat"));
+  bar.toggle_path_clicked();
+  EXPECT_EQ(static_cast<const std::string&>(record().weather_filename), "new2000.dat");
+  south.reset();
+}
+
 }  // namespace

@@ -178,6 +178,34 @@ TEST_F(RotationEditor, TheCropFileBarShowsWhetherItsFileIsThere)
   EXPECT_NE(static_cast<const std::string&>(global_options.last_crop).find("wheat.crp"), std::string::npos);
 }
 
+// The names of a rotation are its folder's, wherever the working folder has moved since
+// (another document opened later moves it).
+TEST_F(RotationEditor, NamesAreFoundInTheRotationsOwnFolder)
+{
+  global_options.last_crop.set(std::string("C.crp"));
+  global_options.last_crop_management.set(std::string("fallow.mgt"));
+  tree.write("farm/plan.rot", Temp_tree::read_file(editor_test::data("plan.rot")));
+  tree.touch("farm/C.crp", "crop");
+  tree.touch("farm/fallow.mgt", "management");
+  tree.touch("farm/D.crp", "crop");
+  ASSERT_TRUE(open(Document_kind::rotation, tree.path("farm/plan.rot")));
+  std::filesystem::current_path(tree.path("work"));
+
+  dialog().check_files();
+  EXPECT_EQ(dialog().rot_crop_file_status, ready_status);
+  EXPECT_EQ(dialog().rot_management_file_status, ready_status);
+  press(R::insert_button);
+  EXPECT_EQ(lines().front(), "1990/01/01 C.crp fallow.mgt");
+
+  select_only({0});
+  gui_test::Playing_user user([](wxDialog&) { return static_cast<int>(wxID_OK); });
+  ui.prompter.choose(tree.path("farm/D.crp"));
+  ui.prompter.cancel_requester();
+  double_click_list();
+  EXPECT_EQ(ui.prompter.calls().at(ui.prompter.calls().size() - 2).request.start_folder, tree.path("farm"));
+  EXPECT_EQ(lines().front(), "1990/01/01 D.crp fallow.mgt");
+}
+
 TEST_F(RotationEditor, ADamagedFileIsReportedWithItsLineAndLeftAsItWas)
 {
   const std::string damaged = "1990/04/15 A -\r\nwheat after barley\r\n";

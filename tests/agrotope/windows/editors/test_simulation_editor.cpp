@@ -152,6 +152,19 @@ TEST_F(SimulationEditor, SwitchingToPageTwoWritesTheSimulationAndItsReportsWitho
   EXPECT_EQ(fs::current_path().string(), sims());
 }
 
+// The file bars find the files the simulation names in its own folder, wherever the
+// working folder has moved since (another document opened later moves it).
+TEST_F(SimulationEditor, TheFileBarsFindTheirFilesInTheSimulationsFolder)
+{
+  open_field();
+  fs::current_path(tree.path("work"));
+  JIV::File_bar* soil_bar = dialog().file_bar(S::soil_file_bar);
+  ASSERT_NE(soil_bar, nullptr);
+  soil_bar->refresh_enabled();
+  EXPECT_TRUE(soil_bar->edit_button.enabled);
+  EXPECT_EQ(static_cast<const std::string&>(soil_bar->found(record().soil_filename)), sims("soils/s1.sil"));
+}
+
 // What each page shows by the record's values; the values themselves never change.
 TEST_F(SimulationEditor, PagesShowTheControlsTheRecordCallsFor)
 {
