@@ -174,7 +174,23 @@ void Number_bar::Number_edit_field::draw(bool focused, wxDC& dc)
   Saved_dc saved(dc);
   wxRect text_rect = *this;
   text_rect.Deflate(margin, 0);
-  draw_text_line(dc, platform::gui::to_wx(value_text()), text_rect, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+  const wxString text = platform::gui::to_wx(value_text());
+  if (!(focused && selected)) {
+    draw_text_line(dc, text, text_rect, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+    return;
+  }
+  // The whole number selected, as an edit field shows it: the next digit replaces it.
+  const wxSize extent = dc.GetTextExtent(text);
+  wxRect marked(text_rect.GetRight() - extent.x - 1, text_rect.y + (text_rect.height - extent.y) / 2,
+                extent.x + 2, extent.y);
+  marked.Intersect(text_rect);
+  dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)));
+  dc.DrawRectangle(marked);
+  if (text_rect.width <= 0 || text_rect.height <= 0) return;
+  dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  wxDCClipper clip(dc, text_rect);
+  dc.DrawLabel(text, text_rect, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
 }
 
 std::string Int_bar::Int_edit_field::value_text() const
@@ -318,7 +334,10 @@ Number_bar::Number_bar(WREN_valid_number& number, bool& enabled, const char* con
       edit_field(edit_field),
       number(number)
 {
-  if (control_window) control_window->Bind(wxEVT_KILL_FOCUS, &Number_bar::on_kill_focus, this);
+  if (control_window) {
+    control_window->Bind(wxEVT_KILL_FOCUS, &Number_bar::on_kill_focus, this);
+    control_window->Bind(wxEVT_SET_FOCUS, &Number_bar::on_set_focus, this);
+  }
 }
 
 void Number_bar::SetupWindow()
@@ -355,6 +374,27 @@ void Number_bar::EvKillFocus()
   input_buffer.clear();
   neg = false;
   just_modified = false;
+  edit_field.selected = false;
+}
+
+void Number_bar::EvSetFocus()
+{
+  edit_field.selected = !is_read_only();
+  if (control_window) control_window->Refresh(false);
+}
+
+void Number_bar::on_set_focus(wxFocusEvent& event)
+{
+  event.Skip();
+  EvSetFocus();
+}
+
+void Number_bar::start_new_number()
+{
+  if (!edit_field.selected) return;
+  edit_field.selected = false;
+  input_buffer.clear();
+  neg = false;
 }
 
 void Number_bar::on_kill_focus(wxFocusEvent& event)
@@ -377,18 +417,23 @@ int Number_bar::process_keystroke(unsigned long key)
   if (is_read_only()) return 0;
   bool taken = true;
   if (key >= '0' && key <= '9') {
+    start_new_number();
     input_buffer += static_cast<char>(key);
   } else if (key >= bar_key::keypad_0 && key <= bar_key::keypad_0 + 9) {
+    start_new_number();
     input_buffer += static_cast<char>(key & 0xFF);
   } else if (key == bar_key::backspace) {
+    start_new_number();  // the selected number goes as a whole
     if (!input_buffer.empty()) input_buffer.pop_back();
   } else if (key == '-' || key == bar_key::minus) {
+    start_new_number();  // a selected number gives way to the sign of a new one
     neg = !neg;
   } else if (key == bar_key::del) {
     clear_clicked();
   } else {
     taken = false;
   }
+  if (taken) edit_field.selected = false;
   just_modified = taken;
   update();
   return taken ? 1 : 0;
@@ -492,6 +537,10 @@ int Float_bar::process_keystroke(unsigned long key)
   if (is_read_only()) return 0;
   if (key != bar_key::decimal_point && key != bar_key::keypad_decimal)
     return Number_bar::process_keystroke(key);
+  if (edit_field.selected) {
+    start_new_number();
+    decimaled = false;
+  }
   if (!decimaled) {
     input_buffer += '.';
     just_modified = true;

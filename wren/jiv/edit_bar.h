@@ -215,6 +215,9 @@ class Number_bar : public Edit_bar {
 
     bool& enabled;  // the dialog's flag, not owned
     int margin;
+    // The number as shown is selected (drawn highlighted while focused): the next digit
+    // typed replaces it.
+    bool selected = false;
   };
 
   // A label that shows a text of the number as it is when drawn (the editors may change
@@ -247,12 +250,18 @@ class Number_bar : public Edit_bar {
   bool EvKeyDown(unsigned key) override;
   // Focus lost: the buffer is emptied, the sign and just_modified reset.
   virtual void EvKillFocus();
+  // Focus gained (by Tab, Enter, a click or the dialog's first focus): the number as shown
+  // is selected, so that the first digit, decimal point or Backspace typed starts a new
+  // number instead of adding to the one shown, as in an edit field.
+  virtual void EvSetFocus();
   // The buffer is emptied, the sign and just_modified reset; then Edit_bar's handling;
   // then a press on the light of an enabled bar shows the validation message.
   void EvLButtonDown(unsigned modifiers, const wxPoint& point) override;
   // Answers whether the key was taken (0: not taken). Read-only bars take no key.
-  // "0" to "9" and the keypad digits (304 to 313) append the digit; Backspace (8) drops
-  // the last digit; "-" (45) and 301 turn the sign over; Delete (127) runs clear_clicked;
+  // "0" to "9" and the keypad digits (304 to 313) append the digit (to an empty buffer
+  // while the number is selected); Backspace (8) drops the last digit (all of a selected
+  // number); "-" (45) and 301 turn the sign over (of a new number while one is selected);
+  // Delete (127) runs clear_clicked;
   // any other key is not taken. Then just_modified becomes whether the key was taken and
   // the bar is updated.
   int process_keystroke(unsigned long key) override;
@@ -278,11 +287,15 @@ class Number_bar : public Edit_bar {
   // Validates the number, which sets its status and so the light; the report row goes
   // nowhere.
   void refresh_status();
+  // While the number is selected: the buffer is emptied and the sign reset, and the number
+  // is no longer selected.
+  void start_new_number();
 
   WREN_valid_number& number;
 
  private:
   void on_kill_focus(wxFocusEvent& event);
+  void on_set_focus(wxFocusEvent& event);
 };
 
 class Int_bar : public Number_bar {

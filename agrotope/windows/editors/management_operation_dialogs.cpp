@@ -274,6 +274,26 @@ SelectOperationDialog::SelectOperationDialog(std::int16_t& code, std::uint8_t ki
       date, permitted_syncs, this, JIV_layout(date_button_layout(M::select::date_button, nullptr)));
   new JIV_check_box(terminate_crop, this,
                     label_layout(M::select::terminate_check, phrase::mgmt_terminate_crop, nullptr));
+  if (listbox) {
+    const auto user_acts = [this](auto& event) {
+      event.Skip();
+      chosen_by_user = true;
+    };
+    listbox->Bind(wxEVT_LEFT_DOWN, user_acts);
+    listbox->Bind(wxEVT_KEY_DOWN, user_acts);
+    listbox->Bind(wxEVT_SET_FOCUS, &SelectOperationDialog::list_focused, this);
+  }
+}
+
+void SelectOperationDialog::list_focused(wxFocusEvent& event)
+{
+  event.Skip();
+  // The toolkit selects the first line of a list without a selection as it takes the
+  // focus; that is no choice of the user's, and OK must keep the code as it was.
+  listbox->CallAfter([this] {
+    if (!chosen_by_user && listbox->GetSelection() != listed_selection)
+      listbox->SetSelection(listed_selection);
+  });
 }
 
 void SelectOperationDialog::SetupWindow()
@@ -293,6 +313,7 @@ void SelectOperationDialog::SetupWindow()
     if (practice.SCS_code == SCS_code && selected == wxNOT_FOUND) selected = index;
   }
   listbox->SetSelection(selected);
+  listed_selection = selected;
 }
 
 void SelectOperationDialog::show_hide_controls()

@@ -28,6 +28,7 @@
 
 #include "agrotope/windows/editors/management_sync_dialog.h"
 
+class wxFocusEvent;
 class wxListBox;
 
 namespace JIV {
@@ -161,7 +162,9 @@ class SelectOperationDialog : public Management_amount_dialog {
                         date_phenologic_syncronization& date, const std::uint8_t& permitted_syncs,
                         const char* title, JIV_form_dialog& editor);
 
-  // Lists the practices of the categories, "%3d  %s", and selects the operation's own.
+  // Lists the practices of the categories, "%3d  %s", and selects the operation's own;
+  // none when it is not listed. The list taking the focus chooses nothing (the toolkit
+  // selects its first line then): only a click or a key of the user does.
   void SetupWindow() override;
   void show_hide_controls() override;
   bool CanClose() override;
@@ -175,7 +178,11 @@ class SelectOperationDialog : public Management_amount_dialog {
   std::uint8_t operation_kinds;
 
  private:
+  void list_focused(wxFocusEvent& event);
+
   int closing_with = 0;
+  int listed_selection = -1;    // the line of the operation's own code; -1: none
+  bool chosen_by_user = false;  // a click or a key reached the list
 };
 
 // A clipping: the percentage removed or a fixed amount, whether it is grazed (with the

@@ -174,6 +174,25 @@ SyncronizationDialog::SyncronizationDialog(date_phenologic_syncronization& date,
   year_from_planting = static_cast<std::int16_t>(std::abs(year));
 
   form_window().Bind(wxEVT_RADIOBUTTON, &SyncronizationDialog::radio_clicked, this);
+  // Bound after the form's own Enter-as-Tab, so asked first.
+  form_window().Bind(wxEVT_CHAR_HOOK, &SyncronizationDialog::return_pressed, this);
+}
+
+void SyncronizationDialog::return_pressed(wxKeyEvent& event)
+{
+  const int key = event.GetKeyCode();
+  if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasAnyModifiers()) {
+    event.Skip();
+    return;
+  }
+  if (auto* focused = dynamic_cast<wxButton*>(wxWindow::FindFocus());
+      focused && form_window().IsDescendant(focused)) {
+    wxCommandEvent click(wxEVT_BUTTON, focused->GetId());
+    click.SetEventObject(focused);
+    focused->ProcessWindowEvent(click);
+    return;
+  }
+  CloseWindow(1);
 }
 
 void SyncronizationDialog::update_date()

@@ -25,6 +25,7 @@
 #include "wren/valid_values.h"
 
 class JIV_date_button;
+class wxKeyEvent;
 class JIV_radio_button;
 
 namespace JIV {
@@ -113,6 +114,10 @@ class SyncronizationDialog : public JIV_form_dialog {
   bool get_modified() const override { return modified; }
   // A year or an offset in its error range is reported once (Management_error_reports).
   bool leave_control(wxWindow* left, wxWindow* entered) override;
+  // Return (or the keypad's Enter) presses OK, or the push button that has the focus: the
+  // dialog is one small question, typed into and answered (in the editors' forms Enter
+  // moves to the next control instead).
+  void return_pressed(wxKeyEvent& event);
 
   date_phenologic_syncronization& date_phen_sync;
   WREN_valid_int16 valid;  // the day offset

@@ -82,6 +82,10 @@ TEST_F(OperationDialogs, ThePracticeListOffersTheCategoriesOwnPracticesAndOnlyOk
     bool ran = false;
     gui_test::Playing_user user([&](wxDialog& d) {
       ran = true;
+      // Shown and given the focus as the user's dialog is, then the list takes it.
+      EXPECT_TRUE(gui_test::show_and_activate(&d));
+      EXPECT_TRUE(gui_test::focus_on(control(d, M::select::list)));
+      gui_test::settle();
       EXPECT_EQ(d.GetTitle(), "Field operation");
       const std::vector<int> codes = listed_codes(d);
       for (int listed : codes)

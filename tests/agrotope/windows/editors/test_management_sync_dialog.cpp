@@ -3,8 +3,10 @@
 // each kind shows, and the button's caption, dialogs and modified flag.
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/uiaction.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "agrotope/windows/editors/management_sync_dialog.h"
@@ -250,6 +252,30 @@ TEST_F(SyncDialog, TheCalendarOfARelativeDateKeepsItsYear)
   EXPECT_EQ(date.get_year(), -2);
   EXPECT_GE(date.get_DOY(), 152);
   EXPECT_LE(date.get_DOY(), 182);
+  EXPECT_TRUE(modified);
+}
+
+// The user's keys, as they reach a shown dialog: the offset the dialog opens with is
+// selected when the offset field takes the focus, so typed digits replace it; Return then
+// presses OK.
+TEST_F(SyncDialog, TypingReplacesTheOffsetAndReturnPressesOk)
+{
+  open(stage(AFTER_PLANTING, 1));
+  bool ran = false;
+  gui_test::Playing_user user([&](wxDialog& d) {
+    ran = true;
+    EXPECT_TRUE(gui_test::show_and_activate(&d));
+    EXPECT_TRUE(gui_test::focus_on(control(root(), S::offset_edit)));
+    wxUIActionSimulator keys;
+    for (char c : std::string("10")) keys.Char(c);
+    EXPECT_TRUE(gui_test::wait_for([&] { return date.days_offset == 10; })) << date.days_offset;
+    keys.Char(WXK_RETURN);
+    EXPECT_TRUE(gui_test::wait_for([&] { return !d.IsShown(); }));
+    return static_cast<int>(wxID_CANCEL);  // what the dialog's own closing gives counts
+  });
+  EXPECT_EQ(dialog->execute(), 1);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(date.days_offset, 10);
   EXPECT_TRUE(modified);
 }
 
