@@ -5,7 +5,8 @@
 //   management_dialog_shots DIALOG [--screenshot FILE.png]
 //
 // DIALOG is one of: sync (a date 10 days after emergence), sync-relative (a date two years
-// before sowing), tillage, residue, clip, clip-grazing, irrigation, inorganic,
+// before sowing), tillage, tillage-new (a new tillage, on the residue practice 80 that
+// lists no line), residue, clip, clip-grazing, irrigation, inorganic,
 // inorganic-by-hand (volatilization entered by hand), organic, organic-by-hand (decomposition
 // time and volatilization entered by hand). With --screenshot the dialog is drawn and saved
 // as a PNG picture; then the program ends. Exit status 1 when the picture could not be
@@ -30,9 +31,9 @@ std::string which;
 std::string screenshot;
 int status = 0;  // the program's exit status once the toolkit has ended
 
-const char* const dialogs[] = {"sync",           "sync-relative", "tillage",   "residue",           "clip",
-                               "clip-grazing",   "irrigation",    "inorganic", "inorganic-by-hand", "organic",
-                               "organic-by-hand"};
+const char* const dialogs[] = {"sync",    "sync-relative",  "tillage",    "tillage-new", "residue",
+                               "clip",    "clip-grazing",   "irrigation", "inorganic",   "inorganic-by-hand",
+                               "organic", "organic-by-hand"};
 
 bool parse(int argc, char** argv)
 {
@@ -119,8 +120,8 @@ class Shots_app : public platform::gui::Window_app {
       sync_date_.sync = RELATIVE_DATE;
       sync_date_.date_num = -2135;
       dialog_ = std::make_unique<SyncronizationDialog>(sync_date_, false, sync_modified_, nullptr);
-    } else if (which == "tillage") {
-      tillage_ = std::make_unique<Tillage_operation>(date, 11, true);
+    } else if (which == "tillage" || which == "tillage-new") {
+      tillage_ = std::make_unique<Tillage_operation>(date, which == "tillage" ? 11 : 80, true);
       dialog_ = std::make_unique<SelectOperationDialog>(tillage_->SCS_code, M::tillage_kinds,
                                                         tillage_->terminate_crop, *tillage_, permitted_,
                                                         common_translate(M::select_title_phrase), *host_);
@@ -183,8 +184,8 @@ int main(int argc, char** argv)
   if (!parse(argc, argv)) {
     std::fprintf(
         stderr,
-        "usage: management_dialog_shots sync|sync-relative|tillage|residue|clip|clip-grazing|irrigation|"
-        "inorganic|inorganic-by-hand|organic|organic-by-hand [--screenshot FILE.png]\n");
+        "usage: management_dialog_shots sync|sync-relative|tillage|tillage-new|residue|clip|clip-grazing|"
+        "irrigation|inorganic|inorganic-by-hand|organic|organic-by-hand [--screenshot FILE.png]\n");
     return 2;
   }
   const int result = platform::gui::run_window_program("management_dialog_shots");

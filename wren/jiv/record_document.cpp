@@ -78,7 +78,11 @@ WREN::File_name VV_file_document::file_name_for(const std::string& path) const
 
 bool VV_file_document::open(const std::string& path)
 {
-  file_path = path;
+  // The file is named in full: the views move the working folder, and a relative name
+  // would then name another file.
+  WREN::File_name full(path);
+  if (!full.empty()) full.qualify();
+  file_path = full;
   without_file = false;
   WREN::Data_record& record = get_data_record();
   record.set_modified(false);

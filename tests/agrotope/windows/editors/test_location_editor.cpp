@@ -307,13 +307,18 @@ TEST_F(LocationEditor, AWindows1252FileIsSavedWhollyInWindows1252)
 }
 
 // Two location files of different folders open at once: each finds its weather file
-// beside itself, whichever was opened last (opening one moves the working folder).
+// beside itself and is saved where it is, whichever was opened last (opening one moves the
+// working folder).
 TEST_F(LocationEditor, EachLocationFindsItsWeatherFileInItsOwnFolder)
 {
   tree.write("north/hills.loc", Temp_tree::read_file(editor_test::data("hills.loc")));
   tree.touch("north/old1990.dat", "weather");
   tree.write("south/plain.loc", Temp_tree::read_file(editor_test::data("hills.loc")));
-  ASSERT_TRUE(open(Document_kind::location, tree.path("north/hills.loc")));
+  // Named from the working folder, as on a command line: the name is the same file after
+  // the view has moved the working folder.
+  ASSERT_TRUE(open(Document_kind::location, "../north/hills.loc"));
+  EXPECT_EQ(document->path(), tree.path("north/hills.loc"));
+  EXPECT_EQ(record().weather_file_status, good_status);
   std::unique_ptr<platform::gui::Hosted_document> south =
       parameter_editor(Document_kind::location)(tree.path("south/plain.loc"));
   ASSERT_TRUE(south);
@@ -325,6 +330,7 @@ TEST_F(LocationEditor, EachLocationFindsItsWeatherFileInItsOwnFolder)
   ASSERT_TRUE(document->save());
   EXPECT_EQ(record().weather_file_status, good_status);
   EXPECT_EQ(report_status(), good_status);
+  EXPECT_NE(tree.read("north/hills.loc").find("latitude=45"), std::string::npos);
   const std::string report = tree.read("north/hills.htm");
   EXPECT_NE(report.find("Exists"), std::string::npos) << report;
   EXPECT_EQ(report.find("Missing"), std::string::npos) << report;
