@@ -192,6 +192,7 @@ bool VV_file::get(Data_record& record)
 bool VV_file::set(Data_record& record)
 {
   error_message.clear();
+  read_encoding = platform::Text_encoding::ascii;  // until the old file is read
   if (file_name.empty()) return false;
   record.set_current_section(record.get_primary_section_name());
   record.expect_structure();
@@ -206,7 +207,6 @@ bool VV_file::set(Data_record& record)
   bool merge = preserve_unexpected_entries || record.preserve_unexpected_entries();
   bool may_replace = true;
   tally = Tally();
-  read_encoding = platform::Text_encoding::ascii;
   if ((merge || !record.parameter_file_kind().empty()) && is_regular_file(path)) {
     std::ifstream old_file;
     open_unbuffered(old_file, path);
