@@ -257,7 +257,9 @@ TEST_F(LocationEditor, ATypedTextThatIsNoNumberIsNeverSaved)
   EXPECT_TRUE(document->is_modified());
 
   ui.prompter.expect_messages(1);
+  const std::size_t calls = ui.prompter.calls().size();
   EXPECT_FALSE(document->save());
+  ASSERT_EQ(ui.prompter.calls().size(), calls + 1);
   EXPECT_NE(ui.prompter.calls().back().text.find("\"abc\" is not a number"), std::string::npos);
   EXPECT_EQ(tree.read("work/hills.loc"), before);
   EXPECT_TRUE(document->is_modified());
@@ -300,8 +302,10 @@ TEST_F(LocationEditor, AWindows1252FileIsSavedWhollyInWindows1252)
   description->ChangeValue(wxString::FromUTF8("Ω 5 €"));
   EXPECT_TRUE(form().leave_control(description, control(L::latitude_bar)));
   ui.prompter.expect_messages(1);
+  const std::size_t calls = ui.prompter.calls().size();
   ASSERT_TRUE(document->save());
   EXPECT_NE(tree.read("work/hills.loc").find("description=? 5 \x80\r\n"), std::string::npos);
+  ASSERT_EQ(ui.prompter.calls().size(), calls + 1);
   EXPECT_NE(ui.prompter.calls().back().text.find("written as \"?\""), std::string::npos);
   EXPECT_NE(ui.prompter.calls().back().text.find(tree.path("work/hills.loc")), std::string::npos);
 }
