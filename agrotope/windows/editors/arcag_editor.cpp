@@ -86,8 +86,8 @@ constexpr Template_item arcag_items[] = {
 
     {A::all_radio, radio, 3, "Simulate all polygons", 4, 32, 200, 12, 1},
     {A::subset_radio, radio, 3, "Simulate polygon subset", 4, 48, 200, 12, 1},
-    {A::first_polygon_bar, drawn, 3, "", 4, 66, 322, 16},
-    {A::last_polygon_bar, drawn, 3, "", 4, 86, 322, 16},
+    {A::first_polygon_bar, drawn, 3, "", 4, 66, 200, 16},
+    {A::last_polygon_bar, drawn, 3, "", 4, 86, 200, 16},
     {A::equilibrate_label, drawn, 3,
      "Number of years at the beginning of the simulation to skip for equilibriation", 4, 112, 322, 20},
     {A::equilibrate_bar, drawn, 3, "", 4, 134, 322, 16},

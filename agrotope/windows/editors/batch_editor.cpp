@@ -335,7 +335,7 @@ bool BatchDocument::read_record(const std::string& path, std::string& problem)
   const std::string prefix = path + ", ";
   for (std::string& line : read.problems) {
     if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
-    unread_problems.push_back(line + "; the line is not run, and it is kept as it is");
+    unread_problems.push_back(line + "; it is not run, and saving the file keeps it as it is");
   }
   return true;
 }
