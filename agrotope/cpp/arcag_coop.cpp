@@ -542,6 +542,13 @@ Average_years_result ArcAG_cooperator_simulation::vesterby_analysis(bool older_m
 bool ArcAG_cooperator_simulation::compute_relevent_soil_WHC(std::string* problem)
 {
   if (!setup_common_analysis_structures(true, problem)) return false;
+  // A table that cannot be read would give a sheet of headings that looks like no soils.
+  (void)pat->record_count();
+  if (!pat->get_error().empty()) {
+    if (problem) *problem = pat->get_error() + ". The polygon attribute table cannot be read.";
+    pat.reset();
+    return false;
+  }
   const std::string name = platform::resolve_path(work_folder().qualify_to("notes.xls"));
   WREN::Biff_file notes(name.c_str(), 0, 1001, 0, 21);
   notes.write_label_cell(0, 0, WREN::CSS_justify_left, "Exemplar");

@@ -301,7 +301,8 @@ BatchDocument::BatchDocument()
 
 BatchDocument::BatchDocument(const std::string& path) : BatchDocument()
 {
-  (void)open(path);
+  // A file that was refused must never be saved over: the document is then a new one.
+  if (!open(path)) (void)open(std::string());
 }
 
 BatchDialog* BatchDocument::dialog() const

@@ -144,8 +144,8 @@ class BatchDialog : public JIV::Data_record_dialog {
 class BatchDocument : public JIV::Record_document<Batch_record> {
  public:
   BatchDocument();
-  // Opens `path` at once (a file that cannot be read leaves the document empty, after its
-  // message).
+  // Opens `path` at once; a file that cannot be read leaves the document empty and without
+  // a name, after its message.
   explicit BatchDocument(const std::string& path);
 
   // The view, answering the main menu's Batch run as Simulate.

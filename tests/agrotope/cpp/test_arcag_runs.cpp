@@ -214,7 +214,11 @@ TEST_F(GisRuns, ADamagedAttributeTableIsRefusedWithTheReadersReasonBeforeAnythin
     EXPECT_EQ(said.prompter.calls()[0].icon, platform::ui::Icon::error);
     EXPECT_NE(said.prompter.calls()[0].text.find(reason), std::string::npos) << said.prompter.calls()[0].text;
     EXPECT_TRUE(model.runs.empty());
-    for (const char* made : {"ybasin.DBF", "hbasin.DBF", "errors.txt", "results"})
+    // The water holding capacities refuse it the same way.
+    std::string problem;
+    EXPECT_FALSE(project.compute_relevent_soil_WHC(&problem));
+    EXPECT_NE(problem.find(reason), std::string::npos) << problem;
+    for (const char* made : {"ybasin.DBF", "hbasin.DBF", "errors.txt", "results", "notes.xls"})
       EXPECT_FALSE(std::filesystem::exists(files.folder + "/" + made)) << made;
     EXPECT_EQ(tree.read("my project/sim_run/1/annual.xls"), "left by an earlier run");
     EXPECT_EQ(tree.read("my project/basin.dbf"), damage.bytes);
