@@ -374,7 +374,12 @@ bool JIV_form_dialog::leave_control(wxWindow* left, wxWindow* entered)
 
 bool JIV_form_dialog::judge_focused()
 {
-  if (!form_window().judge_focused()) return false;
+  return form_window().judge_focused();
+}
+
+bool JIV_form_dialog::judge_for_save()
+{
+  if (!judge_focused()) return false;
   const std::vector<JIV_control_enhancements*> made = bound_controls();
   for (JIV_control_enhancements* c : made)
     if (!c->judge_saving()) return false;

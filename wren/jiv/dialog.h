@@ -211,11 +211,14 @@ class JIV_form_dialog : public JIV_dialog {
   // true.
   virtual bool edit_focus_lost(int control_id) { return true; }
   // Judges the control that has the focus, so that a value still being typed reaches its
-  // variable, then asks every control whether the file can take what it holds
-  // (JIV_control_enhancements::judge_saving); every Save and Save As from a menu or tool
-  // bar calls it first and does not save when it answers false (the control then reports
-  // an error and has the focus).
+  // variable; every Save and Save As from a menu or tool bar calls it first and does not
+  // save when it answers false (the control then reports an error and keeps the focus).
   bool judge_focused();
+  // judge_focused, then every control is asked whether the file can take what it holds
+  // (JIV_control_enhancements::judge_saving): what a Save of a document calls first; false
+  // saves nothing (a control has said why and has the focus). Closing without saving is
+  // never held up by it.
+  bool judge_for_save();
   // Puts a new window in the place of a template control (Form_panel::replace_control)
   // and on the page list in its stead; false when `old_window` is no template control.
   bool replace_control(wxWindow* old_window, wxWindow* new_window);

@@ -158,14 +158,14 @@ bool VV_file_document::commit(bool report_failure)
 
 bool VV_file_document::save()
 {
-  if (Data_record_dialog* form = dialog(); form && !form->judge_focused()) return false;
+  if (Data_record_dialog* form = dialog(); form && !form->judge_for_save()) return false;
   if (file_path.empty()) return save_as();
   return commit();
 }
 
 bool VV_file_document::save_as()
 {
-  if (Data_record_dialog* form = dialog(); form && !form->judge_focused()) return false;
+  if (Data_record_dialog* form = dialog(); form && !form->judge_for_save()) return false;
   WREN::File_name name = file_name_for(file_path);
   if (!JIV_select_file(name, save_as_flags)) return false;
   const std::string before = file_path;

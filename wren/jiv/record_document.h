@@ -37,7 +37,9 @@
 // - Saving a document without a name goes to Save As; a cancelled Save As leaves it
 //   modified.
 // - Save, Save As and the close question first judge the control that has the focus, so
-//   that a value still being typed is saved too, and closing asks about it.
+//   that a value still being typed is saved too, and closing asks about it. Save and Save
+//   As then refuse while a number field holds a typed text that is not a number (the file
+//   never gets one); closing without saving is still possible.
 // - Save As writes what Save writes: the entries of the earlier file that the record does
 //   not know go into the new file too. A file that is read-only is not replaced (the write
 //   fails and says so); the document stays modified and Save As still works.

@@ -638,7 +638,7 @@ void SimCtrlDlg::set_simulate_caption(int phrase)
 
 void SimCtrlDlg::simulate_button_clicked()
 {
-  if (!judge_focused()) return;
+  if (!judge_for_save()) return;
   // A simulation without a name gets one first: the model runs a file on disk.
   if (doc.path().empty() && !doc.save_as()) return;
   const SIM_filename simulation = doc.simulation_filename();

@@ -263,6 +263,9 @@ TEST_F(LocationEditor, ATypedTextThatIsNoNumberIsNeverSaved)
   EXPECT_NE(ui.prompter.calls().back().text.find("\"abc\" is not a number"), std::string::npos);
   EXPECT_EQ(tree.read("work/hills.loc"), before);
   EXPECT_TRUE(document->is_modified());
+  // The field's error holds up saving, never closing without a save.
+  ui.prompter.answer(Answer::no);
+  EXPECT_TRUE(document->can_close());
 
   january->ChangeValue("0.45");
   EXPECT_TRUE(form().leave_control(january, february));
