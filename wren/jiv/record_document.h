@@ -94,9 +94,10 @@ class VV_file_document : public platform::gui::Hosted_document {
   }
 
   // Takes `path` as the document's file (empty: a new document without a name; a relative
-  // name is made full from the working folder) and reads it into the record. True when the editor may open: the file was read, or it does not
-  // exist (the record keeps its defaults). False when the file exists and cannot be read:
-  // the reason, naming the file, has been shown through the prompter.
+  // name is made full from the working folder) and reads it into the record. True when
+  // the editor may open: the file was read, or it does not exist (the record keeps its
+  // defaults). False when the file exists and cannot be read: the reason, naming the
+  // file, has been shown through the prompter.
   bool open(const std::string& path);
   // Writes the record to the document's file, then the kind's validation report. False,
   // after a message (unless `report_failure` is false), when nothing could be written, or
