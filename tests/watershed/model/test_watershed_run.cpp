@@ -156,7 +156,13 @@ TEST_F(WatershedRun, ACellWhoseModelFailsIsNamedAndCounted)
     return line.rfind("Cell 9 was not simulated: ", 0) == 0;
   });
   EXPECT_NE(named, report.lines.end());
-  EXPECT_NE(outcome.message.find("1 cell was not simulated"), std::string::npos) << outcome.message;
+  // The closing message says it on a line of its own, with the reason.
+  EXPECT_NE(outcome.message.find("subdirectories.\nThe water balance is in "), std::string::npos)
+      << outcome.message;
+  EXPECT_NE(outcome.message.find("\n1 cell was not simulated:\nCell 9 was not simulated: "),
+            std::string::npos)
+      << outcome.message;
+  EXPECT_EQ(outcome.exit_status(), 0);
   // Its channel received nothing; the rest of the water went on.
   EXPECT_NEAR(outcome.balance.channel_output, 0.0, 1e-9);
   EXPECT_NEAR(outcome.balance.total_outlet_runoff_m, 0.009, 1e-6);
