@@ -307,6 +307,14 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
        0, "Total cell count:14\n", false},
       {"every cell's model fails", "", [&] { ::setenv("AGRUN_EXIT", "3", 1); }, 1,
        "14 cells were not simulated (no cell was)", false},
+      {"a model that says too much", "",
+       [&] {
+         tree.write("bin/chatty", "#!/bin/sh\nhead -c 40000 /dev/zero | tr '\\0' x >&2\nexit 1\n");
+         fs::permissions(tree.path("bin/chatty"), fs::perms::owner_exec, fs::perm_options::add);
+         set_key(
+             [this](watershed& record) { record.simulation_model_filename.set(tree.path("bin/chatty")); });
+       },
+       1, "xxx ... (", false},
       {"results.txt that cannot be written", "",
        [&] {
          fs::remove(basin.folder + "/sim_run/results.txt");
@@ -346,6 +354,9 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
     EXPECT_NE((ran.out + ran.err).find(row.said), std::string::npos) << ran.out << ran.err;
     for (const auto& [name, text] : users) EXPECT_EQ(read(name), text) << name;
     EXPECT_FALSE(fs::exists(basin.folder + "/ran.txt"));
+    // Every line can be read.
+    std::istringstream lines(ran.out + ran.err);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 400u) << line.substr(0, 80);
     if (row.refused) {
       EXPECT_EQ(read("sim_run/results.txt"), "an earlier balance");
       EXPECT_FALSE(fs::exists(basin.folder + "/debug.txt"));
