@@ -123,6 +123,59 @@ std::string absolute(const std::string& path)
   return here + native;
 }
 
+// The part of a status line the list keeps: its first characters up to the line buffer's
+// size, not cutting a character in two.
+std::string status_scroller_text(std::string_view line)
+{
+  size_t end = std::min(line.size(), basin_designer::longest_status_line);
+  while (end > 0 && end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+  return std::string(line.substr(0, end));
+}
+
+// The pieces of a status line that each fit the width of `list`, broken after a blank where
+// one is near, every piece after the first indented.
+std::vector<std::string> wrapped_status_line(const wxWindow& list, const std::string& line)
+{
+  const int width = list.GetClientSize().GetWidth() - 16;
+  const std::string indent = "    ";
+  auto fits = [&list, width](const std::string& text) {
+    return list.GetTextExtent(wxString::FromUTF8(text.c_str())).GetWidth() <= width;
+  };
+  auto boundary = [](const std::string& text, size_t at) {
+    while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    return at;
+  };
+  std::vector<std::string> pieces;
+  std::string rest = line;
+  for (bool first = true;; first = false) {
+    const std::string lead = first ? std::string() : indent;
+    if (width < 100 || fits(lead + rest)) {
+      pieces.push_back(lead + rest);
+      return pieces;
+    }
+    // The longest start of the rest that fits (at least one character).
+    size_t low = 0, high = rest.size();
+    while (high - low > 1) {
+      const size_t middle = (low + high) / 2;
+      if (fits(lead + rest.substr(0, boundary(rest, middle))))
+        low = middle;
+      else
+        high = middle;
+    }
+    size_t cut = boundary(rest, low);
+    if (cut == 0) {
+      cut = 1;
+      while (cut < rest.size() && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) ++cut;
+    }
+    if (const size_t blank = rest.rfind(' ', cut); blank != std::string::npos && blank > cut / 2)
+      cut = blank;
+    pieces.push_back(lead + rest.substr(0, cut));
+    rest.erase(0, cut);
+    while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+    if (rest.empty()) return pieces;
+  }
+}
+
 // A file button whose chosen file is named as the run finds it (name_for_project).
 class Project_file_button : public JIV_file_button {
  public:
@@ -495,7 +548,15 @@ void basin_designer_DlgClient::set_run_controls_enabled(bool enabled)
 
 void basin_designer_DlgClient::status_line(std::string_view line)
 {
-  if (status_scroller) status_scroller->add_line(line);
+  if (status_scroller) {
+    // A line wider than the list goes on over the next items, indented, so that it can be
+    // read whole rather than cut at the list's right edge (the list has no scroll bar for
+    // its width).
+    wxWindow* list = form_window().control(P::status_list);
+    const std::string kept = status_scroller_text(line);
+    for (const std::string& piece : list ? wrapped_status_line(*list, kept) : std::vector<std::string>{kept})
+      status_scroller->add_line(piece);
+  }
   pump_now_and_then();
 }
 

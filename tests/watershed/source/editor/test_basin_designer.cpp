@@ -424,12 +424,13 @@ TEST_F(BasinDesigner, StatusListAddsWholeLinesInOrderAndCutsLongOnes)
   start({});
   JIV_stream_scroller* list = dialog().get_status_scroller();
   ASSERT_NE(list, nullptr);
+
   *list << "Cells " << 12;
   EXPECT_EQ(list->get_count(), 0);
   list->endl();
   list->endl();
   dialog().status_line("second\nline");
-  dialog().status_line(std::string(1500, 'x'));
+  list->add_line(std::string(1500, 'x'));
   ASSERT_EQ(list->get_count(), 4);
   EXPECT_EQ(list->get_string(0), "Cells 12");
   EXPECT_EQ(list->get_string(1), "");
@@ -438,6 +439,26 @@ TEST_F(BasinDesigner, StatusListAddsWholeLinesInOrderAndCutsLongOnes)
   *list << "next";
   list->endl();
   EXPECT_EQ(list->get_string(4), "next");
+
+  // A run's line wider than the list goes on, indented, over the next items: none is cut
+  // at the list's right edge, and the whole line (to its 999 characters) can be read.
+  const std::string reason =
+      "Cell 9 was not simulated: the model ended with status 1 (/home/user/watersheds/my "
+      "basin/sim_run/9.SIM: "
+      "the soil file prairie.sil cannot be read)";
+  dialog().status_line(reason);
+  wxWindow* box = control(P::status_list);
+  ASSERT_NE(box, nullptr);
+  std::string joined;
+  for (int i = 5; i < list->get_count(); ++i) {
+    const std::string item = list->get_string(i);
+    EXPECT_LE(box->GetTextExtent(wxString::FromUTF8(item.c_str())).GetWidth(),
+              box->GetClientSize().GetWidth())
+        << item;
+    joined += (i == 5 ? item : " " + item.substr(4));
+  }
+  EXPECT_GT(list->get_count(), 6);
+  EXPECT_EQ(joined, reason);
 }
 
 TEST_F(BasinDesigner, TheProjectDialogTemplateHoldsEveryControlOnItsPage)
