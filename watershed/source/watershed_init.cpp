@@ -184,19 +184,8 @@ Watershed_initialization watershed::initialize(Watershed_status_lines& status, s
     while (keep >> row >> col) kept_cells.insert({static_cast<int>(row), static_cast<int>(col)});
   }
 
-  if (!slope_grid || !aspect_grid) {
-    std::unique_ptr<WREN::GIS_grid_float_32> new_slope, new_aspect;
-    if (!slope_grid) new_slope = std::make_unique<WREN::GIS_grid_float_32>();
-    if (!aspect_grid) new_aspect = std::make_unique<WREN::GIS_grid_float_32>();
-    status.status_line("Performing elevation analysis for slope and/or aspect.");
-    if (WREN::GIS_elevation_grid_analyzer(elevation).estimate(new_slope.get(), new_aspect.get())) {
-      if (new_slope) slope_grid = std::move(new_slope);
-      if (new_aspect) aspect_grid = std::move(new_aspect);
-    }
-  }
-
-  status.status_line("Generating cells (rows=" + std::to_string(rows) + " cols=" + std::to_string(cols) +
-                     ")");
+  // The cells are counted before slope and aspect are estimated: a grid without a cell of
+  // the watershed, or with too many, is refused before that work.
   auto in_watershed = [&](int row, int col) {
     const float value = elevation.get_at(row, col);
     if (value != value || value == elevation_no_data || value == 0.0f) return false;
@@ -221,6 +210,19 @@ Watershed_initialization watershed::initialize(Watershed_status_lines& status, s
             ": the grid holds no cell of the watershed (every position is no-data, 0 or outside the "
             "watershed mask), so there is nothing to simulate");
 
+  if (!slope_grid || !aspect_grid) {
+    std::unique_ptr<WREN::GIS_grid_float_32> new_slope, new_aspect;
+    if (!slope_grid) new_slope = std::make_unique<WREN::GIS_grid_float_32>();
+    if (!aspect_grid) new_aspect = std::make_unique<WREN::GIS_grid_float_32>();
+    status.status_line("Performing elevation analysis for slope and/or aspect.");
+    if (WREN::GIS_elevation_grid_analyzer(elevation).estimate(new_slope.get(), new_aspect.get())) {
+      if (new_slope) slope_grid = std::move(new_slope);
+      if (new_aspect) aspect_grid = std::move(new_aspect);
+    }
+  }
+
+  status.status_line("Generating cells (rows=" + std::to_string(rows) + " cols=" + std::to_string(cols) +
+                     ")");
   cells = Cell_grid(rows, cols);
   channel_order.clear();
   channels.clear();
