@@ -82,6 +82,8 @@ class ArcAG_parameters : public WREN::Data_record_translating {
 
   // Sections "ArcAG" (18 keys) and "analysis".
   void expect_structure() override;
+  // A file with none of the record's sections or keys is "not a GIS project file".
+  std::string_view parameter_file_kind() const override { return "GIS project"; }
   // Opens the attribute table when it is not open yet and the coverage exists, and reads the
   // template simulation again. False, with `problem` naming the file, when the template
   // cannot be read.

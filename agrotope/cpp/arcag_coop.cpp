@@ -371,18 +371,24 @@ Gis_run_result ArcAG_cooperator_simulation::run(const Gis_run_options& options)
   if (!model.found()) return refuse(model.problem + ". Nothing was run.");
   Gis_run_options run_options = options;
   run_options.model = model.path;
-
-  if (options.clear_previous_run) {
-    std::string not_deleted;
-    (void)WREN::Directory_name(folder.qualify_to("sim_run")).delete_completely(not_deleted, false);
-  }
   // Each run starts its own list: results shared within a run are those of its own maps.
   unique_sim_combinations.clear();
   combinations_by_inputs.clear();
   if (options.clear_previous_run) pat.reset();
   std::string problem;
   if (!setup_common_analysis_structures(!options.clear_previous_run, &problem)) return refuse(problem);
-  if (!pat->get_error().empty() && pat->record_count() == 0) return refuse(pat->get_error());
+  // The table's header is read by its first use: only then does it know whether the table
+  // is whole. A damaged table is refused before anything of an earlier run is touched.
+  const std::int32_t count = pat->record_count();
+  if (!pat->get_error().empty()) {
+    const std::string reason = pat->get_error();
+    pat.reset();
+    return refuse(reason + ". The polygon attribute table cannot be read; nothing was run.");
+  }
+  if (options.clear_previous_run) {
+    std::string not_deleted;
+    (void)WREN::Directory_name(folder.qualify_to("sim_run")).delete_completely(not_deleted, false);
+  }
   if (!setup_tally_files(options.equivalence_optimization, &problem)) {
     std::string ignored;
     (void)clean_up_tally_files(&ignored);
@@ -390,10 +396,10 @@ Gis_run_result ArcAG_cooperator_simulation::run(const Gis_run_options& options)
   }
   result.started = true;
   platform::ui::Progress_sink& progress = platform::ui::progress();
-  progress.step("GIS cooperator run");
-  const std::int32_t count = pat->record_count();
+  progress.stoppable_step("GIS cooperator run");
+  if (options.polygon_count_known) options.polygon_count_known(count);
   for (std::int32_t record = 1; record <= count; ++record) {
-    if (options.continue_run && !*options.continue_run) {
+    if ((options.continue_run && !*options.continue_run) || progress.stop_requested()) {
       result.stopped = true;
       break;
     }
@@ -446,10 +452,15 @@ Gis_run_result ArcAG_cooperator_simulation::run(const Gis_run_options& options)
   progress.finished();
 
   std::string message;
-  if (result.failed)
-    message = std::to_string(result.failed) + (result.failed == 1 ? " polygon" : " polygons") +
-              " could not be simulated; " + (result.failed == 1 ? "it is" : "they are") + " named in " +
-              platform::resolve_path(folder.qualify_to("errors.txt")) + ".";
+  if (result.stopped)
+    message = "The run was stopped after " + std::to_string(result.polygons.size()) + " of " +
+              std::to_string(count) + (count == 1 ? " polygon." : " polygons.");
+  if (result.failed) {
+    if (!message.empty()) message += "\n";
+    message += std::to_string(result.failed) + (result.failed == 1 ? " polygon" : " polygons") +
+               " could not be simulated; " + (result.failed == 1 ? "it is" : "they are") + " named in " +
+               platform::resolve_path(folder.qualify_to("errors.txt")) + ".";
+  }
   if (overflows) {
     if (!message.empty()) message += "\n";
     message += std::to_string(overflows) + (overflows == 1 ? " value does" : " values do") +
@@ -460,9 +471,31 @@ Gis_run_result ArcAG_cooperator_simulation::run(const Gis_run_options& options)
     if (!message.empty()) message += "\n";
     message += close_problem;
   }
+  // A run that went as it should says nothing here: its caller tells the summary.
+  if (!message.empty()) {
+    message += "\n" + result.summary();
+    if (result.failed || overflows || !closed)
+      prompter.warn(caption, message);
+    else
+      prompter.inform(caption, message);
+  }
   result.message = message;
-  if (!message.empty()) prompter.warn(caption, message);
   return result;
+}
+
+std::string Gis_run_result::summary() const
+{
+  auto count = [](std::int32_t n, const char* one, const char* more) {
+    return std::to_string(n) + " " + (n == 1 ? one : more);
+  };
+  const auto looked_at = static_cast<std::int32_t>(polygons.size());
+  std::string text =
+      count(looked_at, "polygon", "polygons") + ": " + std::to_string(models_run) + " simulated";
+  if (shared) text += ", " + std::to_string(shared) + " sharing the results of an identical polygon";
+  if (reused) text += ", " + std::to_string(reused) + " with the results of an earlier run";
+  if (skipped) text += ", " + std::to_string(skipped) + " outside the first and last polygon";
+  if (failed) text += ", " + std::to_string(failed) + " failed";
+  return text + ".";
 }
 
 bool ArcAG_cooperator_simulation::vesterby_analysis_variable_selection(std::string* problem)
@@ -515,6 +548,13 @@ Average_years_result ArcAG_cooperator_simulation::vesterby_analysis(bool older_m
 bool ArcAG_cooperator_simulation::compute_relevent_soil_WHC(std::string* problem)
 {
   if (!setup_common_analysis_structures(true, problem)) return false;
+  // A table that cannot be read would give a sheet of headings that looks like no soils.
+  (void)pat->record_count();
+  if (!pat->get_error().empty()) {
+    if (problem) *problem = pat->get_error() + ". The polygon attribute table cannot be read.";
+    pat.reset();
+    return false;
+  }
   const std::string name = platform::resolve_path(work_folder().qualify_to("notes.xls"));
   WREN::Biff_file notes(name.c_str(), 0, 1001, 0, 21);
   notes.write_label_cell(0, 0, WREN::CSS_justify_left, "Exemplar");

@@ -49,8 +49,12 @@ struct Gis_run_options {
   // The files the model writes are scratch for this run: it is started with
   // AGRO_SCRATCH_OUTPUTS=1, so that it does not wait for the disk to hold them.
   bool scratch_model_outputs = false;
-  // Cleared by the user (a stop button) to end the run before the next polygon.
+  // Cleared by the user (a stop button) to end the run before the next polygon. The Stop of
+  // the progress display ends it the same way.
   const bool* continue_run = nullptr;
+  // Told the number of records of the attribute table before the first polygon (a window
+  // sizes its gauge).
+  std::function<void(std::int32_t records)> polygon_count_known;
   // Told what became of each polygon as soon as it is known (a window colours its cell).
   std::function<void(const Gis_polygon_outcome&)> polygon_done;
 };
@@ -64,9 +68,13 @@ struct Gis_run_result {
   std::int32_t skipped = 0;  // outside the first and last polygon
   std::int32_t failed = 0;
   bool stopped = false;  // the user stopped the run
-  // The one message the run ends with (failed polygons, numbers written as asterisks, a
-  // set-up that failed); empty when there is nothing to say.
+  // The one message the run ends with (a stop, failed polygons, numbers written as
+  // asterisks, a set-up that failed), the summary after it; empty when the run went as it
+  // should.
   std::string message;
+  // What became of the polygons looked at: "5 polygons: 3 simulated, 1 sharing the results
+  // of an identical polygon, 1 failed."
+  std::string summary() const;
 };
 
 // One polygon on its way through a run.

@@ -477,13 +477,12 @@ void Crop_parameters::setup_stages()
 void Crop_parameters::setup_stages_string()
 {
   if (description.empty()) description = "-";
-  const bool any_stage = stages != 0;
+  // "NOCROP" leads every list, a new crop's too: a list written without it would gain it
+  // at the next read and save, and a file would change without an edit.
   stages_string.clear();
   for (const auto& word : stage_words) {
     bool written = true;
-    if (word.bit == 0)
-      written = any_stage;
-    else if (word.bit == FLOWERING_STAGE)
+    if (word.bit == FLOWERING_STAGE)
       written = has_flowering;
     else if (word.bit == GRAIN_FILLING_STAGE)
       written = has_grain_filling;

@@ -112,6 +112,8 @@ class Management_parameters : public WREN::Data_record_translating,
   ~Management_parameters() override;
 
   void expect_structure() override;
+  // A file with none of the record's sections or keys is "not a management file".
+  std::string_view parameter_file_kind() const override { return "management"; }
   // A management file keeps nothing that the layout does not bind.
   bool preserve_unexpected_entries() override { return false; }
   // Empties the operation lists, so that a second read does not keep stale operations.

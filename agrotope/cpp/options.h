@@ -18,6 +18,8 @@ class Agrotope_option_data : public WREN::Data_record {
 
   // Binds [options], [last] and [variable_selected].
   void expect_structure() override;
+  // A file with none of the record's sections or keys is "not a program options file".
+  std::string_view parameter_file_kind() const override { return "program options"; }
   // Trims the language code and notes whether the model is the suite's own.
   void get_end() override;
   // When the configured model names no existing file, `model` takes its place.

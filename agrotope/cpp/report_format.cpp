@@ -331,7 +331,7 @@ bool read_report_format(Report_formats_parameters& record, const std::string& fi
 {
   WREN::VV_file file(file_name);
   if (!file.get(record)) {
-    if (problem) *problem = file_name + ": cannot be read";
+    if (problem) *problem = file.error().empty() ? file_name + ": cannot be read" : file.error();
     return false;
   }
   if (problem) {

@@ -83,6 +83,8 @@ class Report_formats_parameters : public WREN::Data_record_translating {
 
   // Binds [profile_print], [profile_spreadsheets], [daily], [annual] and [harvest].
   void expect_structure() override;
+  // A file with none of the record's sections or keys is "not a report format file".
+  std::string_view parameter_file_kind() const override { return "report format"; }
   // Before reading: no variables and no profile dates, so that a read file replaces the
   // selections instead of adding to them.
   void get_start() override;

@@ -136,6 +136,8 @@ class Simulation_parameters : public WREN::Data_record_translating {
   // Binds [simulation], [statsgo], [override], [H2O], [thickness], [last], [initialize],
   // [salt], [GIS], [adjustment], [NO3], [NH4] and [%OM], in that order.
   void expect_structure() override;
+  // A file with none of the record's sections or keys is "not a simulation file".
+  std::string_view parameter_file_kind() const override { return "simulation"; }
   // Clears the first 20 chemical names.
   void get_start() override;
   // The older flags give the model choices: "finite_diff" set means the finite difference

@@ -1,6 +1,9 @@
 #include "agrotope/windows/batch_run.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -9,7 +12,9 @@
 #include "agrotope/cpp/suite_paths.h"
 #include "agrotope/windows/app.h"
 #include "agrotope/windows/model_run.h"
+#include "platform/os/line_bound.h"
 #include "platform/os/path_map.h"
+#include "platform/os/regular_file.h"
 #include "platform/os/replace_file.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/prompter.h"
@@ -59,6 +64,23 @@ std::string upper(std::string text)
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return text;
+}
+
+// The next line of a file, without its line feed; false at the end. A line longer than
+// platform::longest_text_line (and its CR) is cut there, so that a file without line ends
+// never fills memory: the caller sees the length and stops.
+bool next_line(std::istream& in, std::string& line)
+{
+  line.clear();
+  std::streambuf& buffer = *in.rdbuf();
+  bool any = false;
+  for (int c; (c = buffer.sbumpc()) != std::char_traits<char>::eof();) {
+    any = true;
+    if (c == '\n') return true;
+    line.push_back(static_cast<char>(c));
+    if (line.size() > platform::longest_text_line + 1) return true;
+  }
+  return any;
 }
 
 std::string folder_of(const std::string& path)
@@ -181,12 +203,15 @@ void run_project_line(const std::string& folder, const Batch_run_hooks& hooks, B
   options.older_model = global_options.last_run_was_pascal_version;
   options.equivalence_optimization = true;
   options.clear_previous_run = false;
+  options.polygon_count_known = hooks.polygon_count_known;
   options.polygon_done = hooks.polygon_done;
   // The run says its own closing message through the prompter, which collects it.
   const Gis_run_result run = project.run(options);
   if (!run.started) return;
   result.polygons = static_cast<std::int32_t>(run.polygons.size());
   result.polygons_failed = run.failed;
+  // A stopped run's averages would be those of the polygons it reached.
+  if (run.stopped) return;
   const Average_years_result averages = project.vesterby_analysis(options.older_model);
   if (!averages.message.empty()) result.messages.push_back(averages.message);
   // Failed polygons are named in the run's message: the line then ran in part.
@@ -260,26 +285,65 @@ void sort_batch_lines(std::vector<Batch_line>& lines)
 Batch_file_read read_batch_file(const std::string& path)
 {
   Batch_file_read read;
-  std::ifstream in(platform::resolve_path(path), std::ios::binary);
-  if (!in) return read;
-  read.opened = true;
+  const std::string native = platform::resolve_path(path);
+  // A pipe would never end, a device never stop, and a folder is no empty batch.
+  if (const std::string not_regular = platform::regular_file_problem(native); !not_regular.empty()) {
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(native, error)))
+      read.error = path + ": " + not_regular;
+    return read;
+  }
+  errno = 0;
+  std::ifstream in(native, std::ios::binary);
+  if (!in) {
+    read.error = path + ": cannot be opened" + (errno ? std::string(": ") + std::strerror(errno) : "");
+    return read;
+  }
   std::string text;
-  for (int number = 1; std::getline(in, text); ++number) {
+  std::size_t non_empty = 0;
+  for (std::size_t number = 1; next_line(in, text); ++number) {
+    if (number == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (text.size() > platform::longest_text_line) {
+      read.error = platform::line_too_long_message(path, number);
+      read.lines.clear();
+      return read;
+    }
     Batch_line line;
     std::string problem;
-    if (parse_batch_line(text, line, &problem))
+    if (parse_batch_line(text, line, &problem)) {
       read.lines.push_back(std::move(line));
-    else if (!problem.empty())
+      ++non_empty;
+    } else if (!problem.empty()) {
+      read.unread.push_back(text);
       read.problems.push_back(path + ", line " + std::to_string(number) + ": " + problem);
+      ++non_empty;
+    }
   }
+  if (non_empty > 0 && read.lines.empty()) {
+    read.error = path +
+                 ": none of its lines is a batch line (an options word, a simulation and a report "
+                 "format, or \"ArcAG\" and a project); it is not a batch file";
+    read.unread.clear();
+    read.problems.clear();
+    return read;
+  }
+  read.opened = true;
   sort_batch_lines(read.lines);
   return read;
 }
 
 bool write_batch_file(const std::string& path, const std::vector<Batch_line>& lines, std::string* problem)
 {
+  return write_batch_file(path, lines, {}, problem);
+}
+
+bool write_batch_file(const std::string& path, const std::vector<Batch_line>& lines,
+                      const std::vector<std::string>& unread, std::string* problem)
+{
   std::string text;
   for (const Batch_line& line : lines) text += line.text() + "\r\n";
+  for (const std::string& line : unread) text += line + "\r\n";
   std::string error;
   if (platform::replace_file_contents(platform::resolve_path(path), text, &error)) return true;
   return fail(problem, error.empty() ? path + ": cannot be written" : error);

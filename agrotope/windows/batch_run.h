@@ -52,14 +52,25 @@ void sort_batch_lines(std::vector<Batch_line>& lines);
 
 struct Batch_file_read {
   bool opened = false;
-  std::vector<Batch_line> lines;      // sorted
-  std::vector<std::string> problems;  // "<file>, line <n>: <why>", one per skipped line
+  // Why the file was not read, naming it: not a regular file, cannot be opened, a line
+  // longer than platform::longest_text_line, or lines of which none is a batch line (not a
+  // batch file). Empty when it was read or does not exist.
+  std::string error;
+  std::vector<Batch_line> lines;  // sorted
+  // The lines that are no batch line, as the file holds them (without their line end), in
+  // file order: a writer puts them back so that nothing the user wrote is lost.
+  std::vector<std::string> unread;
+  std::vector<std::string> problems;  // "<file>, line <n>: <why>", one per unread line
 };
-// Reads a batch file. A file that cannot be opened gives no lines and opened false.
+// Reads a batch file. A file that does not exist or is refused gives no lines and opened
+// false. A byte-order mark at its start is passed over.
 Batch_file_read read_batch_file(const std::string& path);
-// Writes the lines in their order, each ended by CR LF, replacing the file safely. False
-// with `problem` naming the file when it cannot be written.
+// Writes the lines in their order, then the `unread` lines as they were, each ended by CR
+// LF, replacing the file safely. False with `problem` naming the file when it cannot be
+// written.
 bool write_batch_file(const std::string& path, const std::vector<Batch_line>& lines, std::string* problem);
+bool write_batch_file(const std::string& path, const std::vector<Batch_line>& lines,
+                      const std::vector<std::string>& unread, std::string* problem);
 
 // What became of one line of a batch.
 struct Batch_line_result {
@@ -85,6 +96,8 @@ struct Batch_run_result {
 // in run order, from 0), and each polygon of a project line as soon as it is done.
 struct Batch_run_hooks {
   std::function<void(std::size_t index, const Batch_line& line)> line_started;
+  // A project line's attribute table holds this many records (told before its first polygon).
+  std::function<void(std::int32_t records)> polygon_count_known;
   std::function<void(const Gis_polygon_outcome& outcome)> polygon_done;
 };
 

@@ -213,8 +213,24 @@ Window_progress::~Window_progress() = default;
 
 void Window_progress::step(std::string_view text)
 {
+  begin(text, false);
+}
+
+void Window_progress::stoppable_step(std::string_view text)
+{
+  begin(text, true);
+}
+
+void Window_progress::begin(std::string_view text, bool stoppable)
+{
   text_ = std::string(text);
+  stoppable_ = stoppable;
   show(0);
+}
+
+bool Window_progress::stop_requested() const
+{
+  return dialog_ && dialog_stoppable_ && dialog_->WasCancelled();
 }
 
 void Window_progress::count_done(std::int64_t done, std::int64_t total)
@@ -232,6 +248,7 @@ void Window_progress::finished()
 {
   dialog_.reset();
   text_.clear();
+  stoppable_ = false;
 }
 
 void Window_progress::show(int permille)
@@ -239,9 +256,16 @@ void Window_progress::show(int permille)
   // At its maximum the toolkit's progress dialog waits for the user to close it: the work
   // says when it has finished, so the bar stops one short.
   permille = std::min(permille, 999);
+  // A step that can be stopped needs the dialog with the button, and a later plain step
+  // one without it: a button that stops nothing would mislead.
+  if (dialog_ && dialog_stoppable_ != stoppable_) dialog_.reset();
   if (!dialog_) {
-    dialog_ = std::make_unique<wxProgressDialog>(caption_or_app_name({}), to_wx(text_), 1000, owner(),
-                                                 wxPD_APP_MODAL | wxPD_SMOOTH | wxPD_AUTO_HIDE);
+    dialog_ = std::make_unique<wxProgressDialog>(
+        caption_or_app_name({}), to_wx(text_), 1000, owner(),
+        wxPD_APP_MODAL | wxPD_SMOOTH | wxPD_AUTO_HIDE | (stoppable_ ? wxPD_CAN_ABORT : 0));
+    dialog_stoppable_ = stoppable_;
+    // The toolkit's button says Cancel, but what is done stays done: the work stops.
+    if (wxWindow* button = dialog_->FindWindow(wxID_CANCEL)) button->SetLabel(stop_caption);
   }
   dialog_->Update(permille, to_wx(text_));
 }

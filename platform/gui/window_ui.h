@@ -48,7 +48,10 @@ class Window_event_pump : public platform::ui::Event_pump {
   void pump() override;
 };
 
-// A progress dialog, shown from the first step until finished.
+// A progress dialog, shown from the first step until finished. It keeps the program's other
+// windows disabled while it stands. A stoppable step gets a Stop button; Stop, the dialog's
+// close box and Escape all ask the work to stop (the button is then disabled), which the
+// work learns from stop_requested().
 class Window_progress : public platform::ui::Progress_sink {
  public:
   Window_progress();
@@ -57,11 +60,19 @@ class Window_progress : public platform::ui::Progress_sink {
   void count_done(std::int64_t done, std::int64_t total) override;
   void fraction_done(double fraction) override;
   void finished() override;
+  void stoppable_step(std::string_view text) override;
+  bool stop_requested() const override;
+
+  // The caption of the button that stops a stoppable step.
+  static constexpr const char* stop_caption = "Stop";
 
  private:
+  void begin(std::string_view text, bool stoppable);
   void show(int permille);
   std::unique_ptr<wxProgressDialog> dialog_;
   std::string text_;
+  bool stoppable_ = false;
+  bool dialog_stoppable_ = false;
 };
 
 // Installs the window set program-wide (objects that live until the program ends) and

@@ -137,6 +137,10 @@ bool Replacement_file::begin(const std::string& path)
   if (keep_mode && !S_ISREG(old_stat.st_mode))
     return fail("cannot replace " + path, S_ISDIR(old_stat.st_mode) ? EISDIR : EINVAL);
   old_mode = keep_mode ? old_stat.st_mode & 07777 : 0;
+  // A file its owner marked read-only, or one this user may not write, stays as it is:
+  // renaming over it would replace it all the same, since that needs only the folder.
+  if (keep_mode && ((old_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+    return fail("cannot replace " + path + ", which is read-only", EACCES);
 
   remove_stale_temporaries(folder, name);
 

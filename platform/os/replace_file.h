@@ -23,7 +23,8 @@ class Replacement_file {
 
   // Makes the temporary file, open for reading and writing, beside the file that `path`
   // names (beside a link's target). False, with error() saying what and why, when `path`
-  // names a folder or something else that is not a plain file, or when the temporary file
+  // names a folder or something else that is not a plain file, a file that is read-only
+  // (no write permission for anyone, or none for this user), or when the temporary file
   // cannot be made. A replacement still open is abandoned first. Temporary files of this
   // file that a killed or crashed process left beside it are removed first (only those of
   // processes that no longer run).

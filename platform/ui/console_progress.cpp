@@ -6,14 +6,10 @@
 
 namespace platform::ui {
 
-namespace {
-
 bool is_terminal(std::FILE* f)
 {
   return ::isatty(::fileno(f)) == 1;
 }
-
-}  // namespace
 
 Console_progress::Console_progress() : Console_progress(stdout) {}
 

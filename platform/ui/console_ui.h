@@ -17,6 +17,10 @@
 
 namespace platform::ui {
 
+// Whether `stream` is a terminal: output rewritten in place with carriage returns goes only
+// there.
+bool is_terminal(std::FILE* stream);
+
 class Console_prompter : public Prompter {
  public:
   Console_prompter();  // standard input, output and error

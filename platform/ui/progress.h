@@ -25,6 +25,13 @@ class Progress_sink {
   virtual void fraction_done(double fraction) = 0;
   // The work has ended (completed or not).
   virtual void finished() = 0;
+
+  // A step the user may stop: the display offers a way to stop it, and stop_requested()
+  // answers true once the user took it. The work asks at the points where it can end with
+  // what it has done kept; it says itself that it stopped. Without such a display the step
+  // is a plain one that nothing stops.
+  virtual void stoppable_step(std::string_view text) { step(text); }
+  virtual bool stop_requested() const { return false; }
 };
 
 }  // namespace platform::ui

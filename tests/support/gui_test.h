@@ -3,6 +3,7 @@
 // that the window test main installs (tests/support/gui_test_main.cpp).
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/progdlg.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -51,6 +52,15 @@ inline bool show_and_activate(wxWindow* window)
   });
   settle();
   return active;
+}
+
+// The progress dialog shown now (the window progress sink's), or null.
+inline wxGenericProgressDialog* shown_progress_dialog()
+{
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* dialog = dynamic_cast<wxGenericProgressDialog*>(window); dialog && dialog->IsShown())
+      return dialog;
+  return nullptr;
 }
 
 // Gives a window the focus and waits until the toolkit says it has it.

@@ -399,6 +399,17 @@ void VV_enum_entry::set_str(std::string_view text)
       *value = static_cast<uint8_t>(i);
       return;
     }
+  // An entry written with its description ("CONTINUOUS Accumulation mode") reads as the
+  // label it starts with; of several such labels the longest wins.
+  std::size_t matched = 0;
+  for (uint16_t i = 0; i < label_count; ++i) {
+    const std::size_t length = std::strlen(label_table[i]);
+    if (length > matched && length < text.size() && text[length] == ' ' &&
+        platform::compare_text(label_table[i], text.substr(0, length)) == 0) {
+      *value = static_cast<uint8_t>(i);
+      matched = length;
+    }
+  }
 }
 
 std::string VV_enum_entry::get() const

@@ -209,7 +209,9 @@ class VV_char_array_entry : public VV_base_entry {
 
 // A uint8 shown through a table of labels (ending at a null or empty label). Reading
 // compares the text with each label in the program-wide comparison mode: the first equal
-// label gives its position, none gives 0; without a table the leading integer is stored.
+// label gives its position; a text that is a label, a blank and a description (as written
+// with one) gives that label's position; none gives 0; without a table the leading integer
+// is stored.
 // Writing gives the label at the value's position, or the number in decimal without a
 // table or when the value lies outside the table.
 class VV_enum_entry : public VV_base_entry {

@@ -202,9 +202,35 @@ bool VV_file::set(Data_record& record)
   // the user's and is not replaced.
   std::string path = platform::resolve_path(file_name);
   bool merge = preserve_unexpected_entries || record.preserve_unexpected_entries();
+  const std::string source = merge_source.empty() ? path : platform::resolve_path(merge_source);
   bool may_replace = true;
   tally = Tally();
-  if ((merge || !record.parameter_file_kind().empty()) && is_regular_file(path)) {
+  if (source != path) {
+    // Save As: the file written over must be of the kind; the unknown entries come from the
+    // file the record was read from, as a Save into that file would keep them.
+    if (!record.parameter_file_kind().empty() && is_regular_file(path)) {
+      std::ifstream old_file;
+      open_unbuffered(old_file, path);
+      if (old_file.is_open())
+        may_replace = read_lines(old_file, record, Mode::look_over) && holds_its_kind(record);
+    }
+    if (may_replace && merge && is_regular_file(source)) {
+      std::ifstream kept;
+      open_unbuffered(kept, source);
+      tally = Tally();
+      // Messages of that read name the file read.
+      const std::string written = file_name;
+      file_name = merge_source;
+      const bool all_kept = !kept.is_open() || read_lines(kept, record, Mode::merge);
+      file_name = written;
+      if (!all_kept) {
+        // Its entries cannot all be kept: nothing is written rather than a file with some.
+        record.set_end();
+        record.delete_structure();
+        return false;
+      }
+    }
+  } else if ((merge || !record.parameter_file_kind().empty()) && is_regular_file(path)) {
     std::ifstream old_file;
     open_unbuffered(old_file, path);
     if (old_file.is_open())

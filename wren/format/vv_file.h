@@ -52,6 +52,10 @@ class VV_file : public Data_source {
   // or whose unknown entries are to be kept but which has a line that is too long, is the
   // user's: it is not replaced, and error() says why.
   [[nodiscard]] bool set(Data_record& record) override;
+  // The file whose unknown entries set() keeps, when that is not the file written: Save As
+  // writes the entries the record does not know from the file it was read from. Empty (the
+  // default): the file written. The file written over must still be of the record's kind.
+  void set_merge_source(std::string_view path) { merge_source = path; }
   // Whether the file may hold the record: true for a record without a kind, and for a file
   // that is missing or cannot be opened, is empty or blank, or has a line that is a
   // section or key the record binds. Otherwise false with error() saying why (not of the
@@ -87,6 +91,7 @@ class VV_file : public Data_source {
   bool holds_its_kind(const Data_record& record);
 
   std::string file_name;
+  std::string merge_source;
   bool preserve_unexpected_entries;
   std::string error_message;
   // The lines of the last read (blank ones not counted) and how many of them are a section

@@ -127,6 +127,7 @@ bool VV_file_document::read_record(const std::string& path, std::string& problem
 bool VV_file_document::write_record(const std::string& path, std::string& problem)
 {
   WREN::VV_file file(path);
+  file.set_merge_source(kept_entries_source);
   const bool written = file.set(get_data_record());
   problem = file.error();
   return written;
@@ -163,7 +164,11 @@ bool VV_file_document::save_as()
   if (!JIV_select_file(name, save_as_flags)) return false;
   const std::string before = file_path;
   file_path = static_cast<const std::string&>(name);
-  if (!commit()) {
+  // The new file keeps what the old one held beyond the record, as a Save would.
+  kept_entries_source = without_file ? std::string() : before;
+  const bool written = commit();
+  kept_entries_source.clear();
+  if (!written) {
     file_path = before;
     return false;
   }
@@ -173,6 +178,9 @@ bool VV_file_document::save_as()
 
 bool VV_file_document::can_close()
 {
+  // What is still being typed in a field counts as a change before the question is asked;
+  // a value the field refuses keeps the window open with its message.
+  if (Data_record_dialog* form = dialog(); form && !form->judge_focused()) return false;
   if (!is_dirty()) return true;
   platform::ui::Question question("File modified", "Save changes to " + shown_name(file_path) + "?",
                                   platform::ui::Buttons::yes_no_cancel, platform::ui::Icon::question,

@@ -36,8 +36,11 @@
 //   written for a file that is not on disk.
 // - Saving a document without a name goes to Save As; a cancelled Save As leaves it
 //   modified.
-// - Save and Save As first judge the control that has the focus, so that a value still
-//   being typed is saved too.
+// - Save, Save As and the close question first judge the control that has the focus, so
+//   that a value still being typed is saved too, and closing asks about it.
+// - Save As writes what Save writes: the entries of the earlier file that the record does
+//   not know go into the new file too. A file that is read-only is not replaced (the write
+//   fails and says so); the document stays modified and Save As still works.
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,6 +143,10 @@ class VV_file_document : public platform::gui::Hosted_document {
   virtual void view_created() {}
   // The view's window goes (the record's owner calls it before the record goes).
   void close_view();
+
+  // While Save As writes: the document's earlier file, whose entries the record does not
+  // know go into the new file (the base write_record keeps them); empty otherwise.
+  std::string kept_entries_source;
 
  private:
   std::string file_path;

@@ -1,5 +1,7 @@
 #include "agrotope/cpp/analysis/average_years.h"
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -7,6 +9,7 @@
 
 #include "agrotope/cpp/report_format.h"
 #include "platform/os/path_map.h"
+#include "platform/ui/console_ui.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/ui.h"
 #include "wren/file_sys/file_name.h"
@@ -66,6 +69,34 @@ void read_data_cells(const std::string& spreadsheet, const std::vector<std::uint
     if (!cell_value(sheet, value)) continue;
     if (!take(columns[column], value)) return;
   }
+}
+
+// The trace of an analysis on standard output: the polygons counted and each complete row
+// read. On a terminal a line is rewritten by the next (it ends in a carriage return);
+// elsewhere each is a line of its own. A year outside the simulated years gets a line that
+// stays.
+void trace_line(const std::string& text)
+{
+  const bool terminal = platform::ui::is_terminal(stdout);
+  std::fputs(text.c_str(), stdout);
+  std::fputc(terminal ? '\r' : '\n', stdout);
+  if (terminal) std::fflush(stdout);
+}
+
+void trace_error(const std::string& text)
+{
+  if (platform::ui::is_terminal(stdout)) std::fputc('\n', stdout);
+  std::fputs(text.c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// The year as read, whole (a sheet may hold anything there).
+std::string year_text(double year)
+{
+  char text[64];
+  std::snprintf(text, sizeof text, "%.0f", std::trunc(year));
+  return text;
 }
 
 }  // namespace
@@ -131,8 +162,10 @@ bool add_yly_report(Year_sums& sums, const std::string& spreadsheet, const Repor
     }
     if (!(has_year && has_drainage && has_Nleached && has_total_min && has_irrigation)) return true;
     has_year = has_drainage = has_Nleached = has_total_min = has_irrigation = false;
+    trace_line(spreadsheet + " " + year_text(year));
     const int i = static_cast<int>(year) - first_year;
     if (i < 0 || i >= sim_years || i >= average_years_capacity) {
+      trace_error("error in file:" + spreadsheet);
       in_range = false;
       return false;
     }
@@ -186,12 +219,14 @@ bool add_hrv_report(Year_sums& sums, const std::string& spreadsheet, const Repor
     }
     if (!(has_harvest && has_planting && has_yield && has_drainage && has_Nleached)) return true;
     has_harvest = has_planting = has_yield = has_drainage = has_Nleached = false;
+    trace_line(spreadsheet + " " + year_text(harvest_year));
     // A crop harvested in the year after its planting may carry no harvest year.
     int year = static_cast<int>(harvest_year);
     if (year == 0) year = static_cast<int>(planting_year) + 1;
     const int i = year - first_year;
     if (i < 0 || i >= sim_years || i >= average_years_capacity || r >= average_years_capacity ||
         y > average_rotation_capacity) {
+      trace_error("error in file:" + spreadsheet + " year:" + std::to_string(year));
       in_range = false;
       return false;
     }
@@ -253,6 +288,7 @@ Average_years_result average_years(const Report_formats_parameters& format, std:
     std::int32_t ID = 0;
     std::string problem;
     if (!pat.get_record_polygon_ID(ID, problem)) continue;
+    trace_line(std::to_string(ID));
     progress.count_done(record, count);
     platform::ui::event_pump().pump();
     const std::int32_t results_polygon = entry >= 0 ? entry : ID;

@@ -3,6 +3,7 @@
 #include <wx/listbox.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -85,8 +86,8 @@ constexpr Template_item arcag_items[] = {
 
     {A::all_radio, radio, 3, "Simulate all polygons", 4, 32, 200, 12, 1},
     {A::subset_radio, radio, 3, "Simulate polygon subset", 4, 48, 200, 12, 1},
-    {A::first_polygon_bar, drawn, 3, "", 4, 66, 322, 16},
-    {A::last_polygon_bar, drawn, 3, "", 4, 86, 322, 16},
+    {A::first_polygon_bar, drawn, 3, "", 4, 66, 200, 16},
+    {A::last_polygon_bar, drawn, 3, "", 4, 86, 200, 16},
     {A::equilibrate_label, drawn, 3,
      "Number of years at the beginning of the simulation to skip for equilibriation", 4, 112, 322, 20},
     {A::equilibrate_bar, drawn, 3, "", 4, 134, 322, 16},
@@ -177,6 +178,8 @@ const char* const attribute_helps[] = {nullptr,
                                        "ArcAG\\coverage.htm#nitrate"};
 
 const char* const page_names[] = {"Maps", "Output", "Run", "Analysis"};
+const char* const run_caption = "GIS cooperator run";
+const char* const run_ended = "The GIS cooperator run has ended.\n";
 const char* const averages_sheets[] = {"avg_yly.xls",  "avg_hrvA.xls", "avg_hrvB.xls",
                                        "avg_hrvC.xls", "avg_hrvD.xls", "avg_hrvE.xls"};
 
@@ -260,10 +263,11 @@ ArcAG_dialog::ArcAG_dialog(ArcAG_cooperator_simulation& i_data, JIV::VV_file_doc
 
   new JIV_radio_button(subset_choice, 0, this, toggle(A::all_radio, 3, 890, run_help));
   new JIV_radio_button(subset_choice, 1, this, toggle(A::subset_radio, 3, 891, run_help));
+  // The subset's bars carry their numbers' captions: no label of the page names them.
   new JIV::Int_bar(data.v_first_polygon, JIV::common_enabled, this,
-                   plain(A::first_polygon_bar, 3, run_help, int_bar_style));
+                   plain(A::first_polygon_bar, 3, run_help, int_bar_style | JIV::bar_style::labels));
   new JIV::Int_bar(data.v_last_polygon, JIV::common_enabled, this,
-                   plain(A::last_polygon_bar, 3, run_help, int_bar_style));
+                   plain(A::last_polygon_bar, 3, run_help, int_bar_style | JIV::bar_style::labels));
   new JIV_label(this, label(A::equilibrate_label, 3, 0, run_help));
   new JIV::Int_bar(data.v_equilibriate_years, JIV::common_enabled, this,
                    plain(A::equilibrate_bar, 3, run_help, int_bar_style));
@@ -504,15 +508,28 @@ void ArcAG_dialog::OK_clicked()
   options.older_model = global_options.last_run_was_pascal_version;
   options.clear_previous_run = !continue_where_left_off;
   options.continue_run = &continue_run;
+  options.polygon_count_known = [this](std::int32_t records) {
+    completed_gauge->set(static_cast<std::uint16_t>(std::clamp<std::int32_t>(records, 0, 0xFFFF)), 0);
+  };
   options.polygon_done = [this](const Gis_polygon_outcome& outcome) {
     if (outcome.polygon_ID >= 0)
       completed_gauge->set(static_cast<std::uint16_t>(outcome.polygon_ID),
                            static_cast<std::uint8_t>(outcome.status));
   };
-  data.run(options);
-  if (data.perform_vesterby_analysis && continue_run) data.vesterby_analysis(options.older_model);
+  const Gis_run_result result = data.run(options);
+  if (!result.started) {
+    // The run said why it could not start; the project stays open to be mended.
+    set_busy(false);
+    show_hide_controls();
+    return;
+  }
+  if (data.perform_vesterby_analysis && continue_run && !result.stopped)
+    data.vesterby_analysis(options.older_model);
   set_busy(false);
   show_hide_controls();
+  // A run with something to say has said it, with the summary; one that went as it should
+  // says that it has ended.
+  if (result.message.empty()) prompter.inform(run_caption, run_ended + result.summary());
   CloseWindow(1);
 }
 
@@ -531,10 +548,25 @@ void ArcAG_dialog::run_vesterby_analysis()
   show_hide_controls();
   if (!result.written) return;
   const WREN::Directory_name results(data.work_folder().qualify_to("results"));
+  std::vector<std::string> written;
   for (const char* sheet : averages_sheets) {
     const std::string path = platform::resolve_path(results.qualify_to(sheet));
-    if (platform::path_exists(path)) platform::ui::launcher().open_with_viewer(path);
+    if (platform::path_exists(path)) written.push_back(path);
   }
+  show_written_files("Multi-year averages", written);
+}
+
+void ArcAG_dialog::show_written_files(const char* caption, const std::vector<std::string>& paths)
+{
+  std::string unshown;
+  for (const std::string& path : paths) {
+    const platform::ui::Launch_result shown = platform::ui::launcher().open_with_viewer(path);
+    if (shown.started) continue;
+    unshown += path + " was written, but no program could show it";
+    unshown += shown.error.empty() ? std::string(".") : ": " + shown.error + ".";
+    unshown += "\n";
+  }
+  if (!unshown.empty()) platform::ui::prompter().warn(caption, unshown);
 }
 
 void ArcAG_dialog::view_soil_water_holding_capacities()
@@ -550,8 +582,8 @@ void ArcAG_dialog::view_soil_water_holding_capacities()
     platform::ui::prompter().warn("Water holding capacity", problem);
     return;
   }
-  platform::ui::launcher().open_with_viewer(
-      platform::resolve_path(data.work_folder().qualify_to("notes.xls")));
+  show_written_files("Water holding capacity",
+                     {platform::resolve_path(data.work_folder().qualify_to("notes.xls"))});
 }
 
 // ---- the document ------------------------------------------------------------------------

@@ -101,6 +101,8 @@ class ArcAG_dialog : public JIV::Data_record_dialog {
   void run_vesterby_analysis();
   void view_soil_water_holding_capacities();
   bool running() const { return busy; }
+  // The cells of the polygons of the last run.
+  const JIV::Completed_gauge& gauge() const { return *completed_gauge; }
 
   ArcAG_cooperator_simulation& data;
   JIV::VV_file_document* doc;
@@ -127,6 +129,9 @@ class ArcAG_dialog : public JIV::Data_record_dialog {
   void refill_attribute_combos();
   void set_busy(bool on);
   void select_in_list(int control_id);
+  // Opens each file with the desktop's viewer; the files no program could show are named
+  // in one message.
+  static void show_written_files(const char* caption, const std::vector<std::string>& paths);
   std::string project_path() const;
 
   JIV_list_box* annual_box = nullptr;

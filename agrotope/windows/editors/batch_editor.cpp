@@ -1,12 +1,12 @@
 #include "agrotope/windows/editors/batch_editor.h"
 
-#include <wx/panel.h>
-
+#include <algorithm>
 #include <utility>
 
 #include "agrotope/cpp/arcag_coop.h"
 #include "agrotope/cpp/options.h"
 #include "agrotope/windows/document_templates.h"
+#include "agrotope/windows/editors/editor_document.h"
 #include "agrotope/windows/editors/simulation_editor.h"
 #include "agrotope/windows/model_run.h"
 #include "platform/gui/form_panel.h"
@@ -16,8 +16,8 @@
 #include "platform/ui/ui.h"
 #include "wren/jiv/button.h"
 #include "wren/jiv/file_button.h"
+#include "wren/jiv/file_dialog.h"
 #include "wren/jiv/list_box.h"
-#include "wren/jiv/record_document.h"
 
 using platform::gui::Control_kind;
 using platform::gui::Dialog_template;
@@ -74,14 +74,7 @@ std::string folder_of(const std::string& path)
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The view's window: it owns the dialog, which goes (controls first) before its windows do.
-class Batch_view : public wxPanel {
- public:
-  explicit Batch_view(wxWindow* parent) : wxPanel(parent, wxID_ANY) {}
-  ~Batch_view() override { form.reset(); }
-
-  std::unique_ptr<BatchDialog> form;
-};
+const char* const noname = "noname.AGB";
 
 }  // namespace
 
@@ -98,14 +91,15 @@ SIM_AAG_filename::SIM_AAG_filename(const std::string& name_text)
   if (!name_text.empty()) set(name_text);
 }
 
-BatchDialog::BatchDialog(const std::string& path, agApp& i_app, wxWindow* parent, JIV_hosting hosting)
-    : JIV_file_dialog(AGB_filename(path.empty() ? std::string("noname.AGB") : path), parent, LO_BatchDialog,
-                      B::templates(), hosting),
+BatchDialog::BatchDialog(Batch_record& i_batch, JIV::VV_file_document* i_doc, agApp& i_app, wxWindow* parent,
+                         JIV_hosting hosting)
+    : Data_record_dialog(i_batch, parent, LO_BatchDialog, B::templates(), hosting),
       simulation_filename("NOSIM.SIM"),
       format_filename("NOREPORT.FMT"),
+      batch(i_batch),
+      doc(i_doc),
       app(i_app)
 {
-  if (path.empty() || WREN::File_name(path).get_ext().empty()) filename.set_ext("AGB");
   simulation_filename.set("-");
   format_filename.set("-");
   new JIV_label(this, label(B::model_label, 831));
@@ -128,45 +122,38 @@ BatchDialog::~BatchDialog()
   *alive = false;
 }
 
+std::string BatchDialog::batch_path() const
+{
+  return doc && !doc->path().empty() ? doc->path() : std::string(noname);
+}
+
 std::string BatchDialog::batch_folder() const
 {
-  return folder_of(absolute_run_path(static_cast<const std::string&>(filename)));
+  return folder_of(absolute_run_path(batch_path()));
 }
 
 void BatchDialog::SetupWindow()
 {
   if (is_set_up()) return;
-  JIV_file_dialog::SetupWindow();
-  load();
+  JIV_form_dialog::SetupWindow();
+  refill_list();
+  show_file_name();
   show_hide_controls();
 }
 
-bool BatchDialog::load()
+void BatchDialog::show_file_name()
 {
-  const Batch_file_read read = read_batch_file(filename);
-  if (!read.opened) return false;
-  batch_lines = read.lines;
-  refill_list();
-  if (!read.problems.empty()) {
-    std::string text = "These lines of the batch file were skipped:";
-    for (const std::string& problem : read.problems) text += "\n" + problem;
-    platform::ui::prompter().warn("Batch file", text);
-  }
-  return true;
-}
-
-bool BatchDialog::save()
-{
-  std::string problem;
-  if (write_batch_file(filename, batch_lines, &problem)) return true;
-  save_error = problem;
-  return false;
+  const AGB_filename name(batch_path());
+  const std::string label = name.get_filter_label();
+  set_caption(((label.empty() ? std::string("*") : label) + ":" + batch_path()).c_str());
+  // The text is a temporary; the dialog keeps its own copy of the title.
+  prefered_caption_str = nullptr;
 }
 
 void BatchDialog::refill_list()
 {
   listbox->clear_list();
-  for (const Batch_line& line : batch_lines) listbox->add_string(line.text());
+  for (const Batch_line& line : batch.lines) listbox->add_string(line.text());
 }
 
 void BatchDialog::show_hide_controls()
@@ -177,7 +164,7 @@ void BatchDialog::show_hide_controls()
     if (wxWindow* w = panel.control(id)) w->Show(!running_simulation);
   if (wxWindow* w = panel.control(B::gauge)) w->Show(running_simulation);
   if (wxWindow* w = panel.control(B::simulate_button)) w->Enable(!running_simulation);
-  JIV_file_dialog::show_hide_controls();
+  JIV_form_dialog::show_hide_controls();
 }
 
 bool BatchDialog::CanClose()
@@ -186,7 +173,7 @@ bool BatchDialog::CanClose()
     platform::ui::prompter().warn(B::ended_caption, B::still_running);
     return false;
   }
-  return JIV_file_dialog::CanClose();
+  return Data_record_dialog::CanClose();
 }
 
 void BatchDialog::list_selection_changed(int control_id)
@@ -197,8 +184,8 @@ void BatchDialog::list_selection_changed(int control_id)
 void BatchDialog::listbox_setfocus()
 {
   const int index = listbox->get_sel_index();
-  if (index < 0 || static_cast<std::size_t>(index) >= batch_lines.size()) return;
-  const Batch_line& line = batch_lines[static_cast<std::size_t>(index)];
+  if (index < 0 || static_cast<std::size_t>(index) >= batch.lines.size()) return;
+  const Batch_line& line = batch.lines[static_cast<std::size_t>(index)];
   options = line.options;
   simulation_filename.set(line.file);
   format_filename.set(line.format);
@@ -226,7 +213,7 @@ void BatchDialog::insert_button_clicked()
     return;
   }
   options = line.options;
-  batch_lines.push_back(line);
+  batch.lines.push_back(line);
   listbox->add_string(line.text());
   set_modified(true);
 }
@@ -234,8 +221,8 @@ void BatchDialog::insert_button_clicked()
 void BatchDialog::delete_button_clicked()
 {
   const int index = listbox->get_sel_index();
-  if (index >= 0 && static_cast<std::size_t>(index) < batch_lines.size()) {
-    batch_lines.erase(batch_lines.begin() + index);
+  if (index >= 0 && static_cast<std::size_t>(index) < batch.lines.size()) {
+    batch.lines.erase(batch.lines.begin() + index);
     listbox->delete_string(index);
   }
   set_modified(true);
@@ -247,9 +234,12 @@ void BatchDialog::simulate_button_clicked()
   running_simulation = true;
   show_hide_controls();
   // The run goes on whether or not an unnamed batch got a name.
-  file_save();
+  if (doc) {
+    (void)doc->save();
+    show_file_name();
+  }
   // The list in the order the batch runs, as reading the file again shows it.
-  sort_batch_lines(batch_lines);
+  sort_batch_lines(batch.lines);
   refill_list();
 
   Batch_run_hooks hooks;
@@ -265,12 +255,16 @@ void BatchDialog::simulate_button_clicked()
     // A run blocks the window until it ends: let it show now which line runs.
     platform::ui::event_pump().pump();
   };
+  hooks.polygon_count_known = [this, still_here](std::int32_t records) {
+    if (*still_here)
+      completed_gauge->set(static_cast<std::uint16_t>(std::clamp<std::int32_t>(records, 0, 0xFFFF)), 0);
+  };
   hooks.polygon_done = [this, still_here](const Gis_polygon_outcome& outcome) {
     if (*still_here && outcome.polygon_ID >= 0)
       completed_gauge->set(static_cast<std::uint16_t>(outcome.polygon_ID),
                            static_cast<std::uint8_t>(outcome.status));
   };
-  Batch_run_result result = run_batch(app, filename, batch_lines, hooks);
+  Batch_run_result result = run_batch(app, batch_path(), batch.lines, hooks);
   if (!*still_here) return;
   last_result = std::move(result);
   running_simulation = false;
@@ -293,37 +287,80 @@ void BatchDialog::button_clicked(wxCommandEvent& event)
     case B::simulate_button:
       simulate_button_clicked();
       return;
-    case JIV::save_as_button:
-      if (judge_focused()) file_save_as();
-      return;
     default:
-      JIV_file_dialog::button_clicked(event);
+      Data_record_dialog::button_clicked(event);
   }
 }
 
-BatchDocument::BatchDocument(std::string path) : file_path(std::move(path)) {}
+// ---- the document ------------------------------------------------------------------------
 
-BatchDocument::~BatchDocument()
+BatchDocument::BatchDocument()
 {
-  if (view) delete view.get();
+  child_icon = document_template_table()[static_cast<std::size_t>(Document_kind::batch)].child_icon;
+}
+
+BatchDocument::BatchDocument(const std::string& path) : BatchDocument()
+{
+  // A file that was refused must never be saved over: the document is then a new one.
+  if (!open(path)) (void)open(std::string());
 }
 
 BatchDialog* BatchDocument::dialog() const
 {
-  return view ? static_cast<Batch_view*>(view.get())->form.get() : nullptr;
+  return static_cast<BatchDialog*>(VV_file_document::dialog());
+}
+
+JIV::Data_record_dialog* BatchDocument::make_dialog(wxWindow* parent)
+{
+  return new BatchDialog(record, this, simulation_editor::application(), parent);
+}
+
+WREN::File_name BatchDocument::file_name_for(const std::string& path) const
+{
+  AGB_filename name(path.empty() ? std::string(noname) : path);
+  if (name.get_ext().empty()) name.set_ext("AGB");
+  return name;
+}
+
+bool BatchDocument::read_record(const std::string& path, std::string& problem)
+{
+  Batch_file_read read = read_batch_file(path);
+  unread_problems.clear();
+  if (!read.opened) {
+    problem = read.error;
+    return false;
+  }
+  record.lines = std::move(read.lines);
+  record.unread = std::move(read.unread);
+  // "<file>, line <n>: <why>": the file's name is put before each when they are shown.
+  const std::string prefix = path + ", ";
+  for (std::string& line : read.problems) {
+    if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
+    unread_problems.push_back(line + "; it is not run, and saving the file keeps it as it is");
+  }
+  return true;
+}
+
+bool BatchDocument::write_record(const std::string& path, std::string& problem)
+{
+  return write_batch_file(path, record.lines, record.unread, &problem);
+}
+
+std::vector<std::string> BatchDocument::read_problems() const
+{
+  return unread_problems;
+}
+
+void BatchDocument::view_created()
+{
+  if (!path().empty()) global_options.Xlast_batch.set(path());
 }
 
 wxWindow* BatchDocument::create_view(wxWindow* parent)
 {
-  if (view) return view.get();
-  auto* window = new Batch_view(parent);
-  view = window;
-  window->form = std::make_unique<BatchDialog>(file_path, simulation_editor::application(), window);
-  BatchDialog& form = *window->form;
-  form.on_closed = [this](int) {
-    close_agreed = true;
-    if (close_requested) close_requested();
-  };
+  const bool made = dialog() == nullptr;
+  wxWindow* window = Record_document::create_view(parent);
+  if (!made) return window;
   // The main menu's Batch run runs the list, as Simulate does, when it is not running.
   window->Bind(
       wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(dialog() && !dialog()->running()); },
@@ -334,72 +371,37 @@ wxWindow* BatchDocument::create_view(wxWindow* parent)
         if (BatchDialog* form = dialog()) form->simulate_button_clicked();
       },
       B::batch_run_command);
-  if (!file_path.empty()) global_options.Xlast_batch.set(file_path);
-  form.SetupWindow();
-  window->SetClientSize(form.form_window().GetSize());
-  window->SetMinClientSize(form.form_window().GetSize());
   return window;
-}
-
-bool BatchDocument::is_modified() const
-{
-  const BatchDialog* form = dialog();
-  return form && form->get_modified();
-}
-
-void BatchDocument::follow_dialogs_name()
-{
-  const BatchDialog* form = dialog();
-  if (!form) return;
-  const std::string& name = form->filename;
-  if (!platform::path_exists(absolute_run_path(name)) || name == file_path) return;
-  file_path = name;
-  if (path_changed) path_changed();
 }
 
 bool BatchDocument::save()
 {
-  BatchDialog* form = dialog();
-  if (!form || !form->judge_focused()) return false;
-  const bool saved = form->file_save();
-  follow_dialogs_name();
-  return saved;
+  if (!path().empty() && !platform::path_exists(absolute_run_path(path()))) return save_as();
+  return Record_document::save();
 }
 
 bool BatchDocument::save_as()
 {
-  BatchDialog* form = dialog();
-  if (!form || !form->judge_focused()) return false;
-  const bool saved = form->file_save_as();
-  follow_dialogs_name();
+  const bool saved = Record_document::save_as();
+  if (BatchDialog* form = dialog()) form->show_file_name();
   return saved;
 }
 
 bool BatchDocument::can_close()
 {
-  BatchDialog* form = dialog();
-  if (!form) return true;
-  if (form->running()) return form->CanClose();
-  if (close_agreed) return true;
-  const bool agreed = form->CanClose();
-  follow_dialogs_name();
-  return agreed;
-}
-
-int BatchDocument::icon() const
-{
-  return document_template_table()[static_cast<std::size_t>(Document_kind::batch)].child_icon;
+  if (BatchDialog* form = dialog(); form && form->running()) return form->CanClose();
+  return Record_document::can_close();
 }
 
 std::vector<std::string> BatchDocument::printable_lines() const
 {
   std::vector<std::string> lines;
-  if (const BatchDialog* form = dialog())
-    for (const Batch_line& line : form->lines()) lines.push_back(line.text());
+  for (const Batch_line& line : record.lines) lines.push_back(line.text());
+  lines.insert(lines.end(), record.unread.begin(), record.unread.end());
   return lines;
 }
 
 std::unique_ptr<platform::gui::Hosted_document> open_batch_editor(const std::string& path)
 {
-  return std::make_unique<BatchDocument>(path);
+  return open_editor_document<BatchDocument>(Document_kind::batch, path);
 }

@@ -10,17 +10,21 @@
 // runs is selected, a project's polygons colour the gauge, and what went wrong is shown
 // once, when the batch has ended. While it runs, Simulate is disabled, the controls that
 // change the list are hidden, and the window refuses to close.
+//
+// The file is opened, saved, saved under a new name and asked about before closing as
+// every parameter file is (JIV::VV_file_document): a file that exists but is not a batch
+// file is refused with its name and reason. Lines of the file that are no batch line are
+// named when it opens, are not shown or run, and are written back as they were, after the
+// list, whenever the file is saved.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <wx/weakref.h>
-
 #include "agrotope/cpp/file_kinds.h"
 #include "agrotope/windows/batch_run.h"
 #include "platform/gui/hosted_document.h"
-#include "wren/jiv/file_dialog.h"
+#include "wren/jiv/record_document.h"
 
 class agApp;
 class JIV_list_box;
@@ -62,26 +66,28 @@ class SIM_AAG_filename : public WREN::File_name {
   explicit SIM_AAG_filename(const std::string& name_text = std::string());
 };
 
-class BatchDialog : public JIV_file_dialog {
+// A batch file as the editor holds it: its lines in the batch's order, and the lines that
+// are no batch line as the file held them.
+class Batch_record : public WREN::Data_record {
  public:
-  // The batch file's name ("noname" when empty) with the extension "AGB". `app` runs the
+  Batch_record() : WREN::Data_record("batch") {}
+  std::vector<Batch_line> lines;
+  std::vector<std::string> unread;
+};
+
+class BatchDialog : public JIV::Data_record_dialog {
+ public:
+  // A form over `batch`, the record of `doc` (which saves it; may be null). `app` runs the
   // simulations.
-  BatchDialog(const std::string& path, agApp& app, wxWindow* parent,
+  BatchDialog(Batch_record& batch, JIV::VV_file_document* doc, agApp& app, wxWindow* parent,
               JIV_hosting hosting = JIV_hosting::panel);
   ~BatchDialog() override;
 
-  // Reads the file into the list (in the batch's order); lines the file cannot hold are
-  // skipped and named in one warning. A file that cannot be opened leaves the list empty.
-  bool load() override;
-  // Writes the list, in its order, with CR LF line ends.
-  bool save() override;
-  void set_modified(bool modified) override { batch_modified = modified; }
-  bool get_modified() const override { return batch_modified; }
   void SetupWindow() override;
   // While the batch runs the controls that change the list are hidden and the gauge is
   // shown; otherwise the reverse.
   void show_hide_controls() override;
-  // Not while the batch runs; otherwise the question about a modified list.
+  // Not while the batch runs.
   bool CanClose() override;
   void list_selection_changed(int control_id) override;
 
@@ -94,9 +100,12 @@ class BatchDialog : public JIV_file_dialog {
   // Saves the file (an unnamed batch asks for a name; the run goes on without one) and
   // runs every line.
   void simulate_button_clicked();
+  // The title: the file type's label, ":" and the batch file's name ("noname.AGB" while it
+  // has none).
+  void show_file_name();
 
   bool running() const { return running_simulation; }
-  const std::vector<Batch_line>& lines() const { return batch_lines; }
+  const std::vector<Batch_line>& lines() const { return batch.lines; }
   // What the last run came to.
   const Batch_run_result& last_run() const { return last_result; }
   // The cells of the polygons of the project lines run.
@@ -114,12 +123,14 @@ class BatchDialog : public JIV_file_dialog {
   // A name chosen in a button as the line keeps it: relative to the batch file's folder
   // when it lies inside it, otherwise as a full path.
   std::string line_name(const std::string& chosen) const;
+  // The batch file's name, "noname.AGB" while it has none.
+  std::string batch_path() const;
   std::string batch_folder() const;
 
+  Batch_record& batch;
+  JIV::VV_file_document* doc;
   agApp& app;
-  std::vector<Batch_line> batch_lines;
   Batch_run_result last_result;
-  bool batch_modified = false;
   bool running_simulation = false;
   JIV_list_box* listbox = nullptr;
   JIV_file_button* simulation_button = nullptr;
@@ -129,31 +140,39 @@ class BatchDialog : public JIV_file_dialog {
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
-// The batch file as a document of the main frame: the dialog reads and writes the file.
-class BatchDocument : public platform::gui::Hosted_document {
+// The batch file as a document of the main frame.
+class BatchDocument : public JIV::Record_document<Batch_record> {
  public:
-  explicit BatchDocument(std::string path);
-  ~BatchDocument() override;
+  BatchDocument();
+  // Opens `path` at once; a file that cannot be read leaves the document empty and without
+  // a name, after its message.
+  explicit BatchDocument(const std::string& path);
 
+  // The view, answering the main menu's Batch run as Simulate.
   wxWindow* create_view(wxWindow* parent) override;
-  const std::string& path() const override { return file_path; }
-  bool is_modified() const override;
+  // A batch file that is not on disk yet asks for its name first, as an unnamed one does.
   bool save() override;
   bool save_as() override;
-  // Refused, with a message, while the batch runs; otherwise the dialog's question about
-  // a modified list (asked once: not again when the dialog's OK or Cancel asked it).
+  // Refused, with a message, while the batch runs; otherwise the question about a modified
+  // batch.
   bool can_close() override;
-  int icon() const override;
+  // The list's lines, then the lines kept as they were.
   std::vector<std::string> printable_lines() const override;
 
   // The dialog of the view; null before create_view and after its window went.
   BatchDialog* dialog() const;
 
+ protected:
+  JIV::Data_record_dialog* make_dialog(wxWindow* parent) override;
+  WREN::File_name file_name_for(const std::string& path) const override;
+  bool read_record(const std::string& path, std::string& problem) override;
+  bool write_record(const std::string& path, std::string& problem) override;
+  std::vector<std::string> read_problems() const override;
+  // The batch becomes the last one used.
+  void view_created() override;
+
  private:
-  void follow_dialogs_name();
-  std::string file_path;
-  wxWeakRef<wxWindow> view;
-  bool close_agreed = false;
+  std::vector<std::string> unread_problems;
 };
 
 // The batch editor's factory.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "agrotope/cpp/arcag_coop.h"
 #include "tests/support/gis_project.h"
@@ -183,6 +184,55 @@ TEST_F(GisRuns, AMissingAttributeTableStopsWithAMessageAndCreatesNothing)
     EXPECT_FALSE(std::filesystem::exists(files.folder + "/" + made)) << made;
 }
 
+// A table the reader refuses is named with the reader's reason before any polygon runs:
+// no map, no log, and what an earlier run left (its "sim_run") and the table stay as they
+// were.
+TEST_F(GisRuns, ADamagedAttributeTableIsRefusedWithTheReadersReasonBeforeAnything)
+{
+  const std::string table = files.folder + "/basin.dbf";
+  const std::string whole = tree.read("my project/basin.dbf");
+  std::string random(2000, '\0');
+  std::mt19937 generator(50);
+  for (char& c : random) c = static_cast<char>(generator());
+  std::string more_records = whole;
+  more_records[4] = 9;  // the header's record count, little-endian
+  const struct {
+    const char* name;
+    std::string bytes;
+  } damages[] = {
+      {"a record count beyond the file", more_records},
+      {"cut short", whole.substr(0, 100)},
+      {"random bytes", random},
+  };
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    tree.write("my project/basin.dbf", damage.bytes);
+    tree.write("my project/sim_run/1/annual.xls", "left by an earlier run");
+    WREN::dBase_file reader{WREN::File_name(table), false};
+    ASSERT_FALSE(reader.initialize());
+    const std::string reason = reader.get_error();
+    ASSERT_EQ(reason.rfind(table + ": ", 0), 0u) << reason;
+
+    gis_test::Ui_with_launcher said(model);
+    ArcAG_cooperator_simulation project;
+    set_up_project(project, files);
+    const Gis_run_result result = project.run(options);
+    EXPECT_FALSE(result.started);
+    ASSERT_EQ(said.prompter.calls().size(), 1u);
+    EXPECT_EQ(said.prompter.calls()[0].icon, platform::ui::Icon::error);
+    EXPECT_NE(said.prompter.calls()[0].text.find(reason), std::string::npos) << said.prompter.calls()[0].text;
+    EXPECT_TRUE(model.runs.empty());
+    // The water holding capacities refuse it the same way.
+    std::string problem;
+    EXPECT_FALSE(project.compute_relevent_soil_WHC(&problem));
+    EXPECT_NE(problem.find(reason), std::string::npos) << problem;
+    for (const char* made : {"ybasin.DBF", "hbasin.DBF", "errors.txt", "results", "notes.xls"})
+      EXPECT_FALSE(std::filesystem::exists(files.folder + "/" + made)) << made;
+    EXPECT_EQ(tree.read("my project/sim_run/1/annual.xls"), "left by an earlier run");
+    EXPECT_EQ(tree.read("my project/basin.dbf"), damage.bytes);
+  }
+}
+
 TEST_F(GisRuns, AStoppedRunEndsBeforeTheNextPolygon)
 {
   ArcAG_cooperator_simulation project;
@@ -221,6 +271,30 @@ TEST_F(GisRuns, MultiYearAveragesFollowARun)
          WREN::Common_spreadsheet_file::data_cell_record)
     if (sheet.get_row() == 2 && sheet.get_col() == 1) drainage = sheet.get_float_value();
   EXPECT_NEAR(drainage, 10000.0 / 60.0, 1e-3);
+}
+
+// The analysis's trace on standard output (one line each, as it is no terminal): each
+// polygon counted, each complete row read with its year, and a year outside the simulated
+// ones named with its file.
+TEST_F(GisRuns, TheAnalysisTracesItsPolygonsAndRowsOnStandardOutput)
+{
+  ArcAG_cooperator_simulation project;
+  set_up_project(project, files);
+  project.run(options);
+  const std::string sheets = files.folder + "/sim_run/";
+  gis_test::write_sheet(sheets + "3/annual.xls", {{1995, 300, 30, 5, 600, 0}, {2040, 300, 30, 5, 600, 0}},
+                        true);
+  testing::internal::CaptureStdout();
+  project.vesterby_analysis(false);
+  const std::string trace = testing::internal::GetCapturedStdout();
+  for (const std::string& line :
+       {"1\n" + sheets + "1/annual.xls 1995\n" + sheets + "1/annual.xls 1996\n" + sheets +
+            "1/harvest.xls 1995\n",
+        "\n2\n" + sheets + "1/annual.xls 1995\n",
+        "\n3\n" + sheets + "3/annual.xls 1995\n" + sheets + "3/annual.xls 2040\nerror in file:" + sheets +
+            "3/annual.xls\n" + sheets + "3/harvest.xls 1995\n"})
+    EXPECT_NE(trace.find(line), std::string::npos) << line << "\nin\n" << trace;
+  EXPECT_EQ(trace.find("\r"), std::string::npos);
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ TEST_F(CropFile, NewCropWrittenAtOnceEqualsTheGoldenFile)
   EXPECT_TRUE(crop.has_grain_filling);
   EXPECT_DOUBLE_EQ(crop.param_reference_biomass_water_ratio(), 5.0);
   ASSERT_TRUE(write(crop, tree.path("new.crp")));
-  // Never read: the stage list starts with PREPLANTING, without NOCROP.
+  // Never read, the stage list starts with NOCROP all the same, so that reading and saving
+  // the new file changes nothing.
   EXPECT_EQ(tree.read("new.crp"), Temp_tree::read_file(data + "new_expected.crp"));
 }
 

@@ -82,7 +82,13 @@ TEST(CropFormatFuzz, DamagedReportFormatsReadAndSave)
   for (int round = 0; round < 150; ++round) {
     tree.write("f.FMT", mutate(fixture, generator));
     Report_formats_parameters format;
-    ASSERT_TRUE(read_report_format(format, file)) << "round " << round;
+    std::string problem;
+    if (!read_report_format(format, file, &problem)) {
+      // Damage that leaves no line of a report format is refused, and not saved over.
+      EXPECT_EQ(problem, file + ": not a report format file") << "round " << round;
+      EXPECT_FALSE(WREN::VV_file(file).set(format)) << "round " << round;
+      continue;
+    }
     for (const Report_options* report : {&format.DLY_options, &format.YLY_options, &format.HRV_options})
       EXPECT_LE(report->num_vars_to_print, report_variable_capacity) << "round " << round;
     EXPECT_LE(format.num_profile_print_dates, profile_print_date_capacity) << "round " << round;

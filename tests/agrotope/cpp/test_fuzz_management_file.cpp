@@ -89,13 +89,16 @@ TEST(ManagementFuzz, DamagedManagementFilesReadReportAndSave)
   for (int round = 0; round < 100; ++round) {
     tree.write("damaged.MGT", mutate(fixture, generator));
     Valid_management_parameters record;
-    // A line past the readers' bound is a failure that names the file and the line; any
-    // other damage reads.
+    // A line past the readers' bound is a failure that names the file and the line, and so
+    // is damage that leaves no line of a management file; any other damage reads.
     WREN::VV_file reader(file);
     const bool read = reader.get(record);
     if (!read) {
-      EXPECT_THAT(reader.error(), ::testing::StartsWith(file + ": line ")) << "round " << round;
-      EXPECT_THAT(reader.error(), ::testing::HasSubstr(" is longer than 65536 bytes")) << "round " << round;
+      EXPECT_THAT(reader.error(),
+                  ::testing::AnyOf(::testing::AllOf(::testing::StartsWith(file + ": line "),
+                                                    ::testing::HasSubstr(" is longer than 65536 bytes")),
+                                   ::testing::Eq(file + ": not a management file")))
+          << "round " << round;
     }
     label_everything(record);
     record.validate(MGS_MGT_filename(file));

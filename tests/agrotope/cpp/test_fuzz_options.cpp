@@ -54,13 +54,16 @@ TEST(OptionsFuzz, DamagedOptionsReadAndSave)
     tree.write("AGROTOPE.INI", damage_lines(fixture, generator, options_damage));
     Agrotope_option_data options;
     // A line past the readers' bound (the long paths put in reach it now and then) is a
-    // failure that names the file and the line, and a file whose unknown entries cannot
-    // all be read is not saved over; any other damage reads and saves.
+    // failure that names the file and the line, and so is damage that leaves no line of an
+    // options file; neither is saved over; any other damage reads and saves.
     WREN::VV_file reader(file);
     const bool read = reader.get(options);
     if (!read) {
-      EXPECT_THAT(reader.error(), ::testing::StartsWith(file + ": line ")) << "round " << round;
-      EXPECT_THAT(reader.error(), ::testing::HasSubstr(" is longer than 65536 bytes")) << "round " << round;
+      EXPECT_THAT(reader.error(),
+                  ::testing::AnyOf(::testing::AllOf(::testing::StartsWith(file + ": line "),
+                                                    ::testing::HasSubstr(" is longer than 65536 bytes")),
+                                   ::testing::Eq(file + ": not a program options file")))
+          << "round " << round;
     }
     if (round % 5 == 0) {
       ASSERT_EQ(WREN::VV_file(file).set(options), read) << "round " << round;

@@ -22,7 +22,7 @@ class ManagementReport : public With_suite_phrases {
   void SetUp() override
   {
     With_suite_phrases::SetUp();
-    tree.touch("here.MGT");
+    tree.touch("here.MGT", "[management]\r\n");
   }
 
   static size_t count(const std::string& text, const std::string& what)

@@ -2,7 +2,9 @@
 // space, lines the format cannot hold skipped and reported, the run order, CR LF on writing,
 // and the lines Insert makes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,54 @@ TEST(BatchFile, InsertMakesProjectAndSimulationLinesAndRefusesBlanks)
     EXPECT_EQ(line, before);
   }
   EXPECT_FALSE(make_batch_line(std::string(256, 'a') + ".SIM", "f.FMT", line, &problem));
+}
+
+// What is no batch file is refused with its name and reason, and never waited on nor read
+// without end: a pipe, a device, a folder, a line beyond the bound, lines none of which is
+// a batch line.
+TEST(BatchFile, WhatIsNoBatchFileIsRefusedWithItsNameAndReason)
+{
+  Temp_tree tree;
+  ASSERT_EQ(::mkfifo(tree.path("pipe.AGB").c_str(), 0600), 0);
+  std::filesystem::create_directory(tree.path("x.agb"));
+  tree.write("long.AGB", "------ a.SIM std.FMT\r\n" + std::string(70000, 'x') + "\r\n");
+  tree.write("a.SIM.AGB", "[simulation]\r\nID=-1\r\n");
+  const struct {
+    std::string path;
+    std::string error;
+  } cases[] = {
+      {tree.path("pipe.AGB"), tree.path("pipe.AGB") + ": is not a regular file (a pipe)"},
+      {"/dev/zero", "/dev/zero: is not a regular file (a device)"},
+      {tree.path("x.agb"), tree.path("x.agb") + ": is a folder"},
+      {tree.path("long.AGB"),
+       tree.path("long.AGB") + ": line 2 is longer than 65536 bytes; the file is not read further"},
+      {tree.path("a.SIM.AGB"), tree.path("a.SIM.AGB") + ": none of its lines is a batch line"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Batch_file_read read = read_batch_file(c.path);
+    EXPECT_FALSE(read.opened);
+    EXPECT_EQ(read.error.rfind(c.error, 0), 0u) << read.error;
+    EXPECT_TRUE(read.lines.empty());
+  }
+  const Batch_file_read missing = read_batch_file(tree.path("none.AGB"));
+  EXPECT_FALSE(missing.opened);
+  EXPECT_TRUE(missing.error.empty());
+}
+
+// A line that is no batch line comes back as the file held it, after the list.
+TEST(BatchFile, LinesThatAreNoBatchLineAreWrittenBackAsTheyWere)
+{
+  Temp_tree tree;
+  tree.write("run.AGB", "\xEF\xBB\xBF------ b.SIM std.FMT\r\n------ my a.SIM std.FMT\r\nArcAG p.aag \n");
+  const Batch_file_read read = read_batch_file(tree.path("run.AGB"));
+  ASSERT_TRUE(read.opened) << read.error;
+  EXPECT_EQ(read.unread, std::vector<std::string>{"------ my a.SIM std.FMT"});
+  ASSERT_EQ(read.problems.size(), 1u);
+  EXPECT_EQ(read.problems[0].rfind(tree.path("run.AGB") + ", line 2: ", 0), 0u) << read.problems[0];
+  std::string problem;
+  ASSERT_TRUE(write_batch_file(tree.path("run.AGB"), read.lines, read.unread, &problem)) << problem;
+  EXPECT_EQ(tree.read("run.AGB"), "------ b.SIM std.FMT\r\nArcAG p.aag \r\n------ my a.SIM std.FMT\r\n");
 }
 
 }  // namespace

@@ -74,6 +74,19 @@ TEST_F(ShellStart, AMissingModelIsReplacedByTheSuitesAndStoredAtExit)
   EXPECT_EQ(recent_files_ini(*ag_suite_paths), tree.path("suite/agrotope/ag_app.ini"));
 }
 
+TEST_F(ShellStart, AnOptionsFileOfAnotherKindIsReadAsNothingAndNeverWrittenOver)
+{
+  std::string noise;
+  for (int i = 0; i < 2048; ++i) noise += static_cast<char>((i * 151 + 7) % 256);
+  tree.write("suite/agrotope/AGROTOPE.INI", noise);
+  ASSERT_FALSE(start({}).exit_status);
+  EXPECT_EQ(global_options.language, Agrotope_option_data().language);
+  std::string message;
+  EXPECT_FALSE(shut_down_shell(message));
+  EXPECT_NE(message.find(options_ini() + ": not a program options file"), std::string::npos) << message;
+  EXPECT_TRUE(tree.read("suite/agrotope/AGROTOPE.INI") == noise);
+}
+
 TEST_F(ShellStart, OptionsChangedWhileASimulationHoldsThemReachTheNextStart)
 {
   ASSERT_FALSE(start({"c.sim"}).exit_status);

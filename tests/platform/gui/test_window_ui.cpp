@@ -159,4 +159,59 @@ TEST(WindowProgress, ShowsFromTheFirstStepUntilFinished)
   EXPECT_EQ(progress_windows(), 0);
 }
 
+// The user's three ways out of a stoppable step: the dialog's Stop, its close box and
+// Escape. Each asks the work to stop; the dialog of a plain step offers none.
+TEST(WindowProgress, AStoppableStepIsStoppedByItsButtonItsCloseBoxOrEscape)
+{
+  struct Way {
+    const char* name;
+    std::function<void(wxDialog&)> take;
+  };
+  const Way ways[] = {
+      {"Stop",
+       [](wxDialog& dialog) {
+         wxWindow* stop = dialog.FindWindow(wxID_CANCEL);
+         wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+         click.SetEventObject(stop);
+         stop->ProcessWindowEvent(click);
+       }},
+      {"close box", [](wxDialog& dialog) { dialog.Close(); }},
+      {"Escape",
+       [](wxDialog& dialog) {
+         wxKeyEvent escape(wxEVT_CHAR_HOOK);
+         escape.m_keyCode = WXK_ESCAPE;
+         escape.SetEventObject(&dialog);
+         dialog.ProcessWindowEvent(escape);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    platform::gui::Window_progress progress;
+    progress.stoppable_step("Running the polygons");
+    progress.count_done(1, 5);
+    wxDialog* dialog = gui_test::shown_progress_dialog();
+    ASSERT_NE(dialog, nullptr);
+    wxWindow* stop = dialog->FindWindow(wxID_CANCEL);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->GetLabel(), platform::gui::Window_progress::stop_caption);
+    EXPECT_FALSE(progress.stop_requested());
+    way.take(*dialog);
+    gui_test::settle();
+    EXPECT_TRUE(progress.stop_requested());
+    progress.count_done(2, 5);
+    EXPECT_TRUE(progress.stop_requested());
+    progress.finished();
+    EXPECT_FALSE(progress.stop_requested());
+  }
+  platform::gui::Window_progress progress;
+  progress.step("Reading the weather");
+  ASSERT_NE(gui_test::shown_progress_dialog(), nullptr);
+  EXPECT_EQ(gui_test::shown_progress_dialog()->FindWindow(wxID_CANCEL), nullptr);
+  gui_test::shown_progress_dialog()->Close();
+  gui_test::settle();
+  EXPECT_FALSE(progress.stop_requested());
+  EXPECT_NE(gui_test::shown_progress_dialog(), nullptr);
+  progress.finished();
+}
+
 }  // namespace

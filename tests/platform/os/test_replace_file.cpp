@@ -53,11 +53,11 @@ TEST(ReplaceFile, ReplacesWholeKeepsPermissionsAndLinksAndSaysWhyItFailed)
   EXPECT_EQ(t.names("data"), (std::vector<std::string>{"a.txt", "link.txt"}));  // no temporary left
 }
 
-TEST(ReplacementFile, StreamedContentsReplaceALinkedReadOnlyFileDurably)
+TEST(ReplacementFile, StreamedContentsReplaceALinkedFileDurably)
 {
   Temp_tree t;
   t.write("data/a.txt", "old");
-  ::chmod(t.path("data/a.txt").c_str(), 0444);
+  ::chmod(t.path("data/a.txt").c_str(), 0604);
   std::filesystem::create_directory(t.root / "links");
   std::filesystem::create_symlink("../data/a.txt", t.path("links/a.txt"));
 
@@ -74,10 +74,28 @@ TEST(ReplacementFile, StreamedContentsReplaceALinkedReadOnlyFileDurably)
 
   EXPECT_TRUE(std::filesystem::is_symlink(t.path("links/a.txt")));
   EXPECT_EQ(t.read("data/a.txt"), "by descriptor, by stream");
-  EXPECT_EQ(mode_of(t.path("data/a.txt")), 0444u);
+  EXPECT_EQ(mode_of(t.path("data/a.txt")), 0604u);
   EXPECT_EQ(t.names("data"), std::vector<std::string>{"a.txt"});
   EXPECT_EQ(t.names("links"), std::vector<std::string>{"a.txt"});
   EXPECT_EQ(trace.story(t.path("data/a.txt")), "flush temporary, rename temporary over file, flush folder");
+}
+
+TEST(ReplacementFile, AReadOnlyFileIsNotReplacedThroughALinkEither)
+{
+  Temp_tree t;
+  t.write("data/a.txt", "old");
+  ::chmod(t.path("data/a.txt").c_str(), 0444);
+  std::filesystem::create_symlink("a.txt", t.path("data/link.txt"));
+  for (const char* name : {"data/a.txt", "data/link.txt"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    EXPECT_FALSE(platform::replace_file_contents(t.path(name), "new", &error));
+    EXPECT_NE(error.find(t.path(name) + ", which is read-only"), std::string::npos) << error;
+    EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+  }
+  EXPECT_EQ(t.read("data/a.txt"), "old");
+  EXPECT_EQ(mode_of(t.path("data/a.txt")), 0444u);
+  EXPECT_EQ(t.names("data"), (std::vector<std::string>{"a.txt", "link.txt"}));
 }
 
 TEST(ReplacementFile, AFailedOrAbandonedReplacementLeavesTheOldFileAndNoTemporary)

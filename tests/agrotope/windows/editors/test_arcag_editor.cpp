@@ -5,8 +5,11 @@
 #include <functional>
 
 #include "../../../support/gis_project.h"
+#include "../../../support/model_runs.h"
 #include "agrotope/windows/editors/arcag_editor.h"
 #include "editor_test.h"
+#include "platform/gui/window_ui.h"
+#include "wren/jiv/button.h"
 
 namespace {
 
@@ -169,13 +172,97 @@ TEST_F(ArcagEditor, DuringARunOkAndTheAnalysesAreDisabledClosingIsRefusedAndCanc
     EXPECT_FALSE(form().CloseWindow(1));
     press(2);  // Cancel: the run stops before the next polygon
   };
-  ui.prompter.expect_messages(1).answer(Answer::ok);  // the refused close
+  // The refused close, and the run's word that it was stopped.
+  ui.prompter.expect_messages(2).answer(Answer::ok);
   press(1);
   EXPECT_EQ(model.runs.size(), 1u);
+  EXPECT_EQ(ui.prompter.calls().back().text.rfind("The run was stopped after 1 of 5 polygons.", 0), 0u);
   EXPECT_EQ(gis_test::table_records(files->folder + "/ybasin.DBF").size(), 1u);
   EXPECT_TRUE(control(1)->IsEnabled());
   EXPECT_FALSE(dialog().running());
   EXPECT_TRUE(document->can_close());
+}
+
+// A run without failures ends with its summary; the gauge has a cell per record from the
+// first polygon on, so it does not look full at the start.
+TEST_F(ArcagEditor, ARunThatWentWellEndsWithItsSummaryAndTheGaugeStartsEmpty)
+{
+  gis_test::write_coverage(files->folder + "/basin.dbf",
+                           {gis_test::coverage_rows.begin(), gis_test::coverage_rows.begin() + 4});
+  open_project();
+  std::uint32_t cells_at_start = 0;
+  model.during_run = [&] {
+    if (model.runs.empty()) cells_at_start = dialog().gauge().get_cell_count();
+  };
+  ui.prompter.expect_messages(1).answer(Answer::ok);
+  press(1);
+  EXPECT_EQ(cells_at_start, 5u);  // polygons 1 to 4, and cell 0
+  ASSERT_EQ(ui.prompter.calls().size(), 2u);
+  EXPECT_EQ(ui.prompter.calls()[1].icon, platform::ui::Icon::information);
+  EXPECT_EQ(
+      ui.prompter.calls()[1].text,
+      "The GIS cooperator run has ended.\n4 polygons: 2 simulated, 2 sharing the results of an identical "
+      "polygon.");
+}
+
+// The user stops a run in the progress window, as its Stop is pressed while the stand-in
+// model's first polygon runs: the run ends before the next polygon, keeps what was done and
+// says how many polygons ran.
+TEST_F(ArcagEditor, StopInTheProgressWindowEndsTheRunBeforeTheNextPolygon)
+{
+  global_options.preferred_simulation_model.set(Model_run_project::model());
+  const Scoped_env slow("AGRUN_RUN_TIME_MS", "300");
+  platform::gui::Window_event_pump pump;
+  platform::gui::Window_progress progress;
+  platform::gui::Window_launcher launcher;
+  const platform::ui::Ui_set fakes = platform::ui::install_ui({&ui.prompter, &launcher, &pump, &progress});
+  open_project();
+  bool stop_offered = false;
+  wxTheApp->CallAfter([&] {
+    wxGenericProgressDialog* shown = gui_test::shown_progress_dialog();
+    wxWindow* stop = shown ? shown->FindWindow(wxID_CANCEL) : nullptr;
+    if (!stop) return;
+    stop_offered = stop->GetLabel() == platform::gui::Window_progress::stop_caption;
+    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+    click.SetEventObject(stop);
+    stop->ProcessWindowEvent(click);
+  });
+  ui.prompter.expect_messages(1).answer(Answer::ok);
+  press(1);
+  platform::ui::install_ui(fakes);
+  EXPECT_TRUE(stop_offered);
+  EXPECT_EQ(gis_test::table_records(files->folder + "/ybasin.DBF").size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(files->folder + "/sim_run/1/annual.xls"));
+  EXPECT_FALSE(std::filesystem::exists(files->folder + "/sim_run/2"));
+  ASSERT_EQ(ui.prompter.calls().size(), 2u);
+  EXPECT_EQ(ui.prompter.calls()[1].text.rfind("The run was stopped after 1 of 5 polygons.\n", 0), 0u)
+      << ui.prompter.calls()[1].text;
+  EXPECT_EQ(gui_test::shown_progress_dialog(), nullptr);
+  EXPECT_FALSE(dialog().running());
+}
+
+// The analysis and the water holding capacities name what they wrote when no program can
+// show it.
+TEST_F(ArcagEditor, AFileNoViewerCanShowIsNamedAsWritten)
+{
+  tree.write("my project/results/equiv.equ", "1 0 -1\n");
+  gis_test::write_sheet(files->folder + "/sim_run/1/annual.xls", {{1995, 100, 10, 5, 600, 0}}, true);
+  open_project();
+  const struct {
+    int button;
+    const char* file;
+  } cases[] = {{A::WHC_button, "/notes.xls"}, {A::analysis_button, "/results/avg_yly.xls"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::size_t before = ui.prompter.calls().size();
+    ui.prompter.expect_messages(1);
+    press(c.button);
+    ASSERT_EQ(ui.prompter.calls().size(), before + 1);
+    const std::string& text = ui.prompter.calls().back().text;
+    EXPECT_NE(text.find(files->folder + c.file + " was written, but no program could show it: not expected"),
+              std::string::npos)
+        << text;
+  }
 }
 
 TEST_F(ArcagEditor, TheTemplateHoldsEveryControlTheEditorTakes)

@@ -145,9 +145,46 @@ TEST_F(BatchEditor, TheFileIsShownSortedAndAnUnreadableLineIsReportedOnce)
   EXPECT_EQ(shown_lines(),
             (std::vector<std::string>{"------ a.SIM formats\\std.FMT", "------ b.SIM formats\\std.FMT"}));
   ASSERT_EQ(project.prompter.calls().size(), 1u);
-  EXPECT_NE(project.prompter.calls()[0].text.find("run.AGB, line 2: the line holds 4 words"),
+  EXPECT_NE(project.prompter.calls()[0].text.find("run.AGB: line 2: the line holds 4 words"),
             std::string::npos)
       << project.prompter.calls()[0].text;
+}
+
+// A line the editor cannot read is named when the file opens, is neither shown nor run,
+// and goes back into the file as it was whenever the file is saved. A file that is no
+// batch file is refused and left as it was.
+TEST_F(BatchEditor, ALineItCannotReadIsWrittenBackAsItWasAndNoBatchFileIsRefused)
+{
+  write_two_simulations();
+  project.tree.write("my sims/run.AGB",
+                     "------ b.SIM formats\\std.FMT\r\n------ a.SIM formats\\std.FMT extra\r\n");
+  open();
+  ASSERT_EQ(project.prompter.calls().size(), 1u);
+  EXPECT_NE(project.prompter.calls()[0].text.find("line 2: the line holds 4 words instead of 3"),
+            std::string::npos)
+      << project.prompter.calls()[0].text;
+  EXPECT_EQ(shown_lines(), std::vector<std::string>{"------ b.SIM formats\\std.FMT"});
+  project.prompter.choose(project.sims("a.SIM")).choose(project.sims("formats/std.FMT"));
+  press(B::simulation_button);
+  press(B::format_button);
+  press(B::insert_button);
+  press(B::simulate_button);
+  const auto starts = project.starts();
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[0][2], project.sims("a.SIM"));
+  EXPECT_EQ(project.tree.read("my sims/run.AGB"),
+            "------ b.SIM formats\\std.FMT\r\n------ a.SIM formats/std.FMT\r\n"
+            "------ a.SIM formats\\std.FMT extra\r\n");
+
+  const std::string not_batch = "[simulation]\r\nID=-1\r\n";
+  project.tree.write("my sims/maize.AGB", not_batch);
+  EXPECT_EQ(open_batch_editor(project.sims("maize.AGB")), nullptr);
+  const platform::ui::Prompt_call& said = project.prompter.calls().back();
+  EXPECT_EQ(said.icon, platform::ui::Icon::error);
+  EXPECT_NE(said.text.find(project.sims("maize.AGB") + ": none of its lines is a batch line"),
+            std::string::npos)
+      << said.text;
+  EXPECT_EQ(project.tree.read("my sims/maize.AGB"), not_batch);
 }
 
 // A user who clicks Simulate again, and then the close box, once the batch has started:
