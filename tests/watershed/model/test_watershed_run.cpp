@@ -376,6 +376,8 @@ TEST_F(WatershedRun, TheConsoleProgramPrintsTheStatusLinesTheClosingMessageAndTh
         "sim_run/results.txt):\n", "- Outlet output       (m):0.009\n", "Total cell count:14\n"})
     EXPECT_NE(ran.out.find(said), std::string::npos) << said << "\n" << ran.out;
   EXPECT_EQ(read("sim_run/results.txt"), golden("results.txt"));
+  // The program reads the suite's phrase table: the layers are named after their variables.
+  EXPECT_EQ(tree.names("my project/annual"), (std::vector<std::string>{"AVRUNOFF", "AVWEATHER"}));
 
   const Program_output wrong = run_captured({AGRO_WATERSHED_RUN}, tree.path(""));
   EXPECT_EQ(wrong.exit_status, 2);
