@@ -167,8 +167,7 @@ std::vector<std::string> wrapped_status_line(const wxWindow& list, const std::st
       cut = 1;
       while (cut < rest.size() && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) ++cut;
     }
-    if (const size_t blank = rest.rfind(' ', cut); blank != std::string::npos && blank > cut / 2)
-      cut = blank;
+    if (const size_t blank = rest.rfind(' ', cut); blank != std::string::npos && blank > cut / 2) cut = blank;
     pieces.push_back(lead + rest.substr(0, cut));
     rest.erase(0, cut);
     while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);

@@ -10,8 +10,9 @@
 //
 // Pages: 1 "Grids", 2 "Horizon thickess grids", 3 "Status" (the status list and the
 // counters), 4 "Progress" (the progress map). A run's status line wider than the list goes
-// on, indented, over the next items, so that it is never cut at the list's right edge. "Current elevation" shows the elevation of
-// the cell the run is simulating, "Cells remaining" the run's count.
+// on, indented, over the next items, so that it is never cut at the list's right edge.
+// "Current elevation" shows the elevation of the cell the run is simulating, "Cells
+// remaining" the run's count.
 //
 // Saved into another folder (Save As), every relative file name that names an existing
 // file (the grids, the simulation model, the template simulation and the report format)
