@@ -75,8 +75,10 @@ cp -R samples/watershed/. "$valley/"
 balance_line() { tr -d '\r' <"$valley/sim_run/results.txt" | grep "^$1" | sed "s/^$1 *//"; }
 echo
 echo "== Sample watershed: $valley/valley.aag"
+# The watershed programs take their phrase table (the names of the output grids) from the
+# build's own suite, not from the data-only suite folder the importers above were given.
 for run in 1 2; do
-  build/suite/watershed/watershed_run "$valley/valley.aag" >"$valley/run$run.log"
+  env -u AGROTOPE_HOME build/suite/watershed/watershed_run "$valley/valley.aag" >"$valley/run$run.log"
   tr -d '\r' <"$valley/sim_run/results.txt" >"$valley/results$run.txt"
   outlet[$run]=$(balance_line '- Outlet output       (m):')
 done

@@ -7,6 +7,7 @@
 #include "agrotope/cpp/report_format.h"
 #include "agrotope/cpp/simulation.h"
 #include "agrotope/cpp/soil.h"
+#include "agrotope/cpp/suite_paths.h"
 #include "platform/os/c_numbers.h"
 #include "platform/os/durability.h"
 #include "platform/os/path_map.h"
@@ -363,8 +364,13 @@ Gis_run_result ArcAG_cooperator_simulation::run(const Gis_run_options& options)
   const std::string template_name = resolve(template_simulation_filename);
   if (!platform::path_exists(template_name))
     return refuse(template_name + ": the template simulation cannot be found. Nothing was run.");
-
   const WREN::Directory_name folder = work_folder();
+  // The model is the one the project means: found in its folder or beside the suite's
+  // programs, never on PATH.
+  const Model_program model = find_model_program(options.model, folder);
+  if (!model.found()) return refuse(model.problem + ". Nothing was run.");
+  Gis_run_options run_options = options;
+  run_options.model = model.path;
   // Each run starts its own list: results shared within a run are those of its own maps.
   unique_sim_combinations.clear();
   combinations_by_inputs.clear();
@@ -418,7 +424,7 @@ Gis_run_result ArcAG_cooperator_simulation::run(const Gis_run_options& options)
       while (!muid.empty() && muid.back() == ' ') muid.pop_back();
       Polygon_job job = build_polygon(record, ID, ID, muid, pat->get_uint16("SEQNUM"), options.older_model);
       match_polygon(job);
-      run_polygon_model(job, options);
+      run_polygon_model(job, run_options);
       outcome.status = tally_polygon(job, options.equivalence_optimization);
       if (outcome.status == error_status)
         ++result.failed;

@@ -36,7 +36,9 @@ struct Gis_polygon_outcome {
 };
 
 struct Gis_run_options {
-  std::string model;  // the simulation model's program
+  // The simulation model as the options name it; run() finds it (find_model_program) and
+  // refuses to start when it is nowhere. run_polygon_model starts it as it is.
+  std::string model;
   // The older model names its simulation "temp.SIM" and writes "results/<ID>.xly" / ".xlH".
   bool older_model = false;
   // Identical polygons share one run, and the equivalence and error logs are kept.

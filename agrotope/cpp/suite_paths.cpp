@@ -4,12 +4,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/os/path_map.h"
 #include "platform/os/program_path.h"
+#include "platform/os/regular_file.h"
+#include "wren/translator.h"
 
 namespace {
 
@@ -206,6 +211,71 @@ void reset_ag_suite_paths()
 {
   installed_suite_paths.reset();
   ag_suite_paths = nullptr;
+}
+
+Model_program find_model_program(std::string_view name, const std::string& project_folder)
+{
+  Model_program model;
+  std::string wanted = platform::to_native_path(name);
+  if (wanted.size() > 4) {
+    std::string ext = wanted.substr(wanted.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ext == ".exe") wanted.erase(wanted.size() - 4);
+  }
+  if (wanted.empty()) {
+    model.problem = "no simulation model is named";
+    return model;
+  }
+  std::vector<std::string> folders;
+  if (wanted.front() != '/') {
+    auto add_folder = [&folders](std::string folder) {
+      while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+      if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
+        folders.push_back(folder);
+    };
+    add_folder(project_folder);
+    add_folder(platform::program_folder());
+    if (ag_suite_paths) {
+      add_folder(ag_suite_paths->get_agrotope_dir());
+      add_folder(ag_suite_paths->get_watershed_dir());
+    }
+  }
+  std::vector<std::string> candidates;
+  if (folders.empty() && wanted.front() == '/') candidates.push_back(wanted);
+  for (const std::string& folder : folders) candidates.push_back(folder + "/" + wanted);
+  for (const std::string& candidate : candidates) {
+    const std::string found = platform::resolve_path(candidate);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(found, error))) continue;
+    if (const std::string problem = platform::regular_file_problem(found); !problem.empty()) {
+      if (model.problem.empty()) model.problem = found + ": the simulation model " + problem;
+      continue;
+    }
+    if (::access(found.c_str(), X_OK) != 0) {
+      if (model.problem.empty())
+        model.problem = found + ": the simulation model cannot be run (" + std::strerror(errno) + ")";
+      continue;
+    }
+    model.path = found;
+    model.problem.clear();
+    return model;
+  }
+  if (model.problem.empty()) {
+    model.problem = std::string(name) + ": the simulation model cannot be found";
+    for (size_t i = 0; i < folders.size(); ++i)
+      model.problem += (i == 0 ? " in " : i + 1 == folders.size() ? " or " : ", ") + folders[i];
+  }
+  return model;
+}
+
+std::string load_suite_phrases(const AG_suite_paths& layout, const std::string& language)
+{
+  delete common_translator;
+  const std::string phrase_file = layout.get_lexicon_ag_lng();
+  common_translator = new WREN_translator_class(language.c_str(), suite_phrase_group, phrase_file.c_str(),
+                                                suite_phrase_count);
+  return common_translator->good() ? std::string() : common_translator->error();
 }
 
 namespace {

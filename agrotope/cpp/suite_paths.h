@@ -181,6 +181,31 @@ void install_ag_suite_paths(std::unique_ptr<AG_suite_paths> paths);
 // Deletes the installed layout; ag_suite_paths is null again.
 void reset_ag_suite_paths();
 
+// The program a simulation model's name means, as a project or the options give the name:
+// its full path, or none with the reason ("<name>: the simulation model cannot be found in
+// <folders>").
+struct Model_program {
+  std::string path;
+  std::string problem;
+  bool found() const { return !path.empty(); }
+};
+// Finds the model program a run starts. An absolute name is taken as it is; a relative one
+// (with or without folders) is looked for in `project_folder`, then beside the suite's
+// programs (the running program's folder, then the agrotope and watershed folders of the
+// installed layout), each ignoring letter case, and never on PATH: a project naming "rm"
+// must not start the system's rm. A final ".exe" is dropped, as programs here carry none.
+// Found nowhere, or found as something that is not a program that can run: the reason.
+Model_program find_model_program(std::string_view name, const std::string& project_folder);
+
+// The suite's phrase table: its group and size, as the main program loads it.
+inline constexpr const char* suite_phrase_group = "PARAMS";
+inline constexpr int suite_phrase_count = 903;
+// Loads the phrase table of `language` from the layout's phrase file as the program-wide
+// table (replacing any loaded before), so that texts such as the descriptions of output
+// variables read as they do in the main program. Empty when every phrase was read;
+// otherwise why not, naming the file (the phrases read before the failure keep their text).
+std::string load_suite_phrases(const AG_suite_paths& layout, const std::string& language);
+
 // The suite folders the station importer needs, rooted at the suite's writable folder (the
 // suite folder, or its mirror in the user's data folder): the database folders and the
 // projects folder, created when it is built, and the NCDC station list.

@@ -9,6 +9,7 @@
 
 #include "agrotope/cpp/arcag_coop.h"
 #include "agrotope/cpp/options.h"
+#include "agrotope/cpp/suite_paths.h"
 #include "agrotope/windows/app.h"
 #include "agrotope/windows/model_run.h"
 #include "platform/os/line_bound.h"
@@ -160,9 +161,20 @@ class Batch_scope {
 
 void run_simulation_line(agApp& app, const std::string& folder, Batch_line_result& result)
 {
-  global_options.last_simulation.set(absolute_run_path(result.line.file, folder));
+  const std::string simulation = absolute_run_path(result.line.file, folder);
+  // The model is found as every run finds it (beside the simulation or the suite's
+  // programs, never on PATH), and the line runs that one; found nowhere, the line says so.
+  const std::string configured = global_options.preferred_simulation_model.get();
+  const Model_program program = find_model_program(configured, folder_of(simulation));
+  if (!program.found()) {
+    result.messages.push_back(program.problem);
+    return;
+  }
+  global_options.last_simulation.set(simulation);
   global_options.last_format.set(absolute_run_path(result.line.format, folder));
+  global_options.preferred_simulation_model.set(program.path);
   const bool ran = app.sim_rerun();
+  global_options.preferred_simulation_model.set(configured);
   const platform::Process_result& model = app.last_model_run();
   result.succeeded = ran && model.succeeded();
   if (ran && !model.succeeded()) {
@@ -187,7 +199,7 @@ void run_project_line(const std::string& folder, const Batch_run_hooks& hooks, B
   }
   project.set_file_name(WREN::File_name(path), false);
   Gis_run_options options;
-  options.model = platform::resolve_path(global_options.preferred_simulation_model.get());
+  options.model = global_options.preferred_simulation_model.get();
   options.older_model = global_options.last_run_was_pascal_version;
   options.equivalence_optimization = true;
   options.clear_previous_run = false;

@@ -330,6 +330,30 @@ bool writable(const Layer& layer)
   return true;
 }
 
+// GDAL reads the files beside the grid it is given (its header, projection, side files):
+// the reason, naming the file, when one of them is a pipe, a device or a socket, on which
+// GDAL would wait for good or read without end. `stem` limits the look to the files named
+// "<stem>.*" (letter case ignored); empty, every file of the folder counts.
+std::string unsafe_companion(const std::string& folder, const std::string& stem)
+{
+  auto lower = [](std::string text) {
+    for (char& c : text)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+  };
+  const std::string prefix = lower(stem) + ".";
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (!stem.empty() && lower(entry).rfind(prefix, 0) != 0) continue;
+    std::error_code status_error;
+    const fs::file_status status = fs::status(it->path(), status_error);
+    if (status_error || fs::is_directory(status) || fs::is_regular_file(status)) continue;
+    return it->path().string() + ": " + platform::regular_file_problem(it->path().string());
+  }
+  return {};
+}
+
 // Opens a layer through GDAL. A folder that holds a float grid named after it is a layer
 // created here; any other folder or file is handed to GDAL as it is.
 std::unique_ptr<Layer> open_layer(std::string_view name)
@@ -352,6 +376,15 @@ std::unique_ptr<Layer> open_layer(std::string_view name)
     return nullptr;
   } else if (const std::string problem = platform::regular_file_problem(found); !problem.empty()) {
     // GDAL would wait on a pipe for a writer, or read a device without end.
+    fail("cannot open grid layer " + in_quotes(name) + ": " + problem);
+    return nullptr;
+  }
+  const bool whole_folder = target == found && fs::is_directory(found, ec);
+  const fs::path target_path(target);
+  if (const std::string problem =
+          unsafe_companion(whole_folder ? target : target_path.parent_path().string(),
+                           whole_folder ? std::string() : target_path.stem().string());
+      !problem.empty()) {
     fail("cannot open grid layer " + in_quotes(name) + ": " + problem);
     return nullptr;
   }
@@ -411,11 +444,12 @@ std::string number_text(double value)
   return std::string(buffer, result.ptr);
 }
 
-std::string float_text(float value)
+// A no-data value as the header gives it: every digit of the float's exact value, so that
+// programs that read the header as a double (GDAL) take the very value the missing cells
+// hold, not the shortest text that reads back as that float.
+std::string no_data_text(float value)
 {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return number_text(static_cast<double>(value));
 }
 
 std::string header_line(const char* key, const std::string& value)
@@ -471,7 +505,7 @@ int create_layer(std::string_view name, int iomode, int cell_type, double cell_s
       header_line("xllcorner", number_text(g.x0)) +
       header_line("yllcorner", number_text(g.y0 + g.rows * g.dy)) +
       header_line("cellsize", number_text(cell_size)) +
-      header_line("NODATA_value", float_text(missing_float)) + header_line("byteorder", "LSBFIRST");
+      header_line("NODATA_value", no_data_text(missing_float)) + header_line("byteorder", "LSBFIRST");
   bool made = write_new_file(hdr, header);
   if (made) {
     layer->fd = ::open(flt.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

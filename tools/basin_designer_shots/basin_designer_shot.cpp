@@ -75,6 +75,11 @@ int demonstration_run(basin_designer::Main_frame& frame, Watershed_status_lines&
   constexpr int rows = 40, columns = 60;
   lines.status_line("Loading grid: elev\\elev.flt");
   lines.status_line("Initializing cells");
+  // A reason as long as the run gives them, to show that the list lets it be read whole.
+  lines.status_line(
+      "Cell 9 was not simulated: the model ended with status 1 (/home/user/watersheds/my "
+      "basin/sim_run/9.SIM: "
+      "the soil file prairie.sil cannot be read)");
   progress.set_grid_size(rows, columns);
   // A slope falling from the top left corner, from 612.75 m.
   WREN::GIS_grid_float_32 elevations;

@@ -1,18 +1,23 @@
 // watershed_run PROJECT: runs a watershed project without a window. Every cell's model is
 // run after the cells above it and its runoff routed on; the status lines go to standard
-// output as they come, then the closing message and the water balance ("results.txt" in
-// the project's "sim_run" folder). Exit status 0 when the run finished (cells whose model
-// failed are named in the status lines and counted in the closing message), 1 when the
-// project cannot be run (no such file, or too many cells), 2 for a wrong command line.
+// output as they come, then the closing message and this run's water balance (as written
+// to "results.txt" in the project's "sim_run" folder). Exit status 0 when the run finished,
+// simulated at least one cell and wrote its own files (cells whose model failed are named
+// in the status lines and the closing message); 1 when the project is refused before
+// anything is written (no watershed project, an elevation grid that cannot be loaded or
+// holds no cell, a model found nowhere ...; the reason goes to standard error), when no
+// cell was simulated or when the run's own files could not be written; 2 for a wrong
+// command line.
 #include <cstdio>
-#include <fstream>
+#include <memory>
 #include <string>
 
+#include "agrotope/cpp/options.h"
+#include "agrotope/cpp/suite_paths.h"
 #include "platform/os/command_line.h"
-#include "platform/os/path_map.h"
 #include "platform/os/program_start.h"
 #include "platform/ui/console_ui.h"
-#include "watershed/source/watershed.h"
+#include "watershed/source/watershed_report.h"
 #include "watershed/source/watershed_run.h"
 
 namespace {
@@ -25,7 +30,8 @@ const platform::Program_usage program_info{
     "runoff routed to its neighbours, its channel or the outlet, then the water balance\n"
     "(sim_run/results.txt in the project's folder) and the output grids (the folders\n"
     "harvest and annual). Status lines and the closing message go to standard output.\n"
-    "Exit status: 0 the run finished, 1 the project cannot be run, 2 a wrong command line.\n",
+    "Exit status: 0 the run finished, 1 the project cannot be run, no cell was simulated or\n"
+    "the run's files could not be written, 2 a wrong command line.\n",
     1,
     1};
 
@@ -38,24 +44,33 @@ int main(int argc, char** argv)
   if (command.exit_status) return *command.exit_status;
   const std::string& project = command.operands[0];
   if (project.empty()) return platform::usage_error(program_info, "the project file name is empty");
-  if (!platform::path_exists(project)) {
-    std::fprintf(stderr, "watershed_run: %s: the project file does not exist\n", project.c_str());
-    return 1;
-  }
+
+  // The suite's options and phrase table, as the main program has them: the tallied
+  // variables (and so the output grids) are named after their descriptions.
+  const std::string product_folder = AG_suite_paths::find_suite_folder("watershed") + "/agrotope";
+  install_ag_suite_paths(std::make_unique<AG_suite_paths>(WREN::Directory_name(product_folder), false));
+  read_suite_options(global_options, *ag_suite_paths);
+  if (const std::string why = load_suite_phrases(*ag_suite_paths, global_options.language); !why.empty())
+    std::fprintf(stderr, "watershed_run: %s\n", why.c_str());
+
   Console_watershed_report report;
   platform::ui::Console_prompter prompter;
   platform::ui::Console_event_pump events;
   const Watershed_run_outcome outcome = run_watershed_model(project, report, report, events, prompter);
   if (!outcome.finished) return 1;
 
-  watershed record{WREN::File_name(platform::resolve_path(project))};
-  const std::string results = record.project_folder() + "/sim_run/results.txt";
-  std::printf("Water balance (%s):\n", results.c_str());
-  std::ifstream balance(results, std::ios::binary);
-  for (std::string line; std::getline(balance, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::printf("%s\n", line.c_str());
+  // Only this run's balance: when it could not be written, an earlier one is not shown.
+  if (outcome.results_written) {
+    std::printf("Water balance (%s):\n", outcome.results_path.c_str());
+    for (size_t at = 0; at < outcome.results_text.size();) {
+      size_t end = outcome.results_text.find('\n', at);
+      if (end == std::string::npos) end = outcome.results_text.size();
+      std::string line = outcome.results_text.substr(at, end - at);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::printf("%s\n", line.c_str());
+      at = end + 1;
+    }
   }
   std::fflush(stdout);
-  return 0;
+  return outcome.exit_status();
 }

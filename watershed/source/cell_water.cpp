@@ -153,6 +153,25 @@ bool receive_outlet(const std::string& sim_run_folder, cell& receiver, uint32_t 
   return stored;
 }
 
+double runoff_in_output(const std::string& sim_run_folder, uint32_t cell_number)
+{
+  const std::string out_path = cell_folder(sim_run_folder, cell_number) + "/out.qwd";
+  if (!platform::path_exists(out_path)) return 0.0;
+  enumerated_database out(WREN::File_name(platform::resolve_path(out_path)), true);
+  if (!out.initialize()) return 0.0;
+  double total = 0.0;
+  for (QWD_record_base* base = out.goto_BOF(); base; base = out.goto_next()) {
+    auto* record = dynamic_cast<QWD_data_record*>(base);
+    if (!record || !record->has_data() || record->get_variable_code() != AG_VC_soil_surface_water_runoff)
+      continue;
+    const QWD_time_query own_time(QWD_date_time(record->date_time.date_num, record->date_time.seconds));
+    if (out.locate_data_record(record->rec_code, AG_VC_soil_surface_water_runoff, own_time) != record)
+      continue;
+    for (uint16_t i = 0; i < record->get_num_values(); ++i) total += record->data_values.get_no_resize(i);
+  }
+  return total;
+}
+
 float channel_output(const std::string& sim_run_folder, const std::string& channel_folder, const cell& sender,
                      channel_segment& segment, std::string* problem)
 {

@@ -44,6 +44,11 @@ bool receive_runon(const std::string& sim_run_folder, cell& receiver, uint32_t s
 bool receive_outlet(const std::string& sim_run_folder, cell& receiver, uint32_t sender, float share,
                     double& received, std::string* problem = nullptr);
 
+// The runoff (metres, summed over its days and intervals) in the cell's "out" database: what
+// a cell that passes its water nowhere (a sink) keeps. 0 without a database; a day stored
+// twice counts once, as a receipt counts it.
+double runoff_in_output(const std::string& sim_run_folder, uint32_t cell_number);
+
 // Hands the cell's whole runoff to its channel's segment; the depth added.
 float channel_output(const std::string& sim_run_folder, const std::string& channel_folder, const cell& sender,
                      channel_segment& segment, std::string* problem = nullptr);

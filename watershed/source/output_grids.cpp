@@ -87,12 +87,19 @@ class Record_values {
   std::vector<float> values;
 };
 
+// How many layers a table was to give, and how many were written whole.
+struct Layer_count {
+  size_t fields = 0;
+  size_t written = 0;
+};
+
 // Writes the layers of one tally table into `folder`. A layer that cannot be created is
 // reported, and the rest of the table is skipped.
-void write_table_layers(const Visualize_inputs& inputs, const std::string& table_name,
-                        const std::string& folder, const Open_layer& elevation, const double (&box)[4],
-                        std::vector<float>& row_buffer, float missing)
+Layer_count write_table_layers(const Visualize_inputs& inputs, const std::string& table_name,
+                               const std::string& folder, const Open_layer& elevation, const double (&box)[4],
+                               std::vector<float>& row_buffer, float missing)
 {
+  Layer_count count;
   cell_indexed_file table{WREN::File_name(in_project(inputs.project_folder, table_name))};
   // A table that exists but cannot be read gives no layer; the status list says why.
   if (!table.get_error().empty()) inputs.status.status_line(table.get_error());
@@ -103,6 +110,7 @@ void write_table_layers(const Visualize_inputs& inputs, const std::string& table
     const std::string name = field->get_name().substr(0, field_name_length);
     if (!is_ID_field_name(name)) fields.push_back(name);
   }
+  count.fields = fields.size();
   Record_values values(table, fields);
   const int rows = WindowRows();
   const int columns = WindowCols();
@@ -135,16 +143,44 @@ void write_table_layers(const Visualize_inputs& inputs, const std::string& table
     }
     if (CellLyrClose(channel) < 0 && write_error.empty()) write_error = grid_io_last_error();
     inputs.status.status_line(write_error.empty() ? "database field:" + name : write_error);
+    if (write_error.empty()) ++count.written;
   }
+  return count;
 }
 
-// Removes the folder with everything in it and makes it again, empty.
-void replace_folder(const std::string& path)
+// True when `folder` is a grid layer as the grid layer code makes them: a folder D holding
+// nothing but D.flt, D.hdr and side files named "D.*" (statistics a GIS program left).
+bool is_made_layer(const std::filesystem::path& folder)
 {
-  std::string problems;
-  (void)WREN::Directory_name(path).delete_completely(problems, false);
+  const std::string prefix = folder.filename().string() + ".";
   std::error_code ec;
-  std::filesystem::create_directory(platform::resolve_path(path), ec);
+  bool has_cells = false;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    std::error_code kind;
+    if (entry.rfind(prefix, 0) != 0 || !it->is_regular_file(kind)) return false;
+    if (entry == prefix + "flt") has_cells = true;
+  }
+  return !ec && has_cells;
+}
+
+// Makes `path` an output folder again: the grid layers an earlier run wrote there go, and
+// nothing else (a user's notes stay). A link in its place is removed, never followed, and
+// a real folder made.
+void clear_output_folder(const std::string& path, Watershed_status_lines& status)
+{
+  namespace fs = std::filesystem;
+  const std::string found = platform::resolve_path(path);
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(found, ec))) fs::remove(found, ec);
+  for (fs::directory_iterator it(found, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kind;
+    if (it->is_symlink(kind) || !it->is_directory(kind) || !is_made_layer(it->path())) continue;
+    std::error_code removed;
+    fs::remove_all(it->path(), removed);
+    if (removed) status.status_line(it->path().string() + ": could not be removed: " + removed.message());
+  }
+  fs::create_directory(found, ec);
 }
 
 }  // namespace
@@ -179,16 +215,23 @@ bool cell_indexed_file::find_record(uint32_t cell)
   return record > 0 && goto_record(record);
 }
 
-std::unique_ptr<WREN::GIS_grid_float_32> load_ArcView_grid(const std::string& layer)
+std::unique_ptr<WREN::GIS_grid_float_32> load_ArcView_grid(const std::string& layer, std::string* problem)
 {
+  auto fail = [problem](const std::string& why) -> std::unique_ptr<WREN::GIS_grid_float_32> {
+    if (problem) *problem = why;
+    return nullptr;
+  };
   Open_layer opened(layer);
-  if (!opened.is_open()) return nullptr;
+  if (!opened.is_open()) return fail(grid_io_last_error());
   double box[4];
   double window_box[4];
-  if (BndCellRead(layer, box) < 0 || AccessWindowSet(box, opened.cell_size, window_box) < 0) return nullptr;
+  if (BndCellRead(layer, box) < 0 || AccessWindowSet(box, opened.cell_size, window_box) < 0)
+    return fail(grid_io_last_error());
   const int rows = WindowRows();
   const int columns = WindowCols();
-  if (rows > most_grid_rows_or_columns || columns > most_grid_rows_or_columns) return nullptr;
+  if (rows > most_grid_rows_or_columns || columns > most_grid_rows_or_columns)
+    return fail(layer + ": the grid layer has " + std::to_string(rows) + " rows and " +
+                std::to_string(columns) + " columns, more than the 32767 a grid holds");
   float missing = 0;
   GetMissingFloat(&missing);
 
@@ -197,14 +240,15 @@ std::unique_ptr<WREN::GIS_grid_float_32> load_ArcView_grid(const std::string& la
   try {
     buffer.resize(static_cast<size_t>(columns));
   } catch (const std::bad_alloc&) {
-    return nullptr;
+    return fail(layer + ": a row of the grid layer cannot be held in memory");
   }
   if (!grid->initialize(static_cast<int16_t>(rows), static_cast<int16_t>(columns),
                         static_cast<float>(opened.cell_size), missing, 999999.9f, -999999.9f))
-    return nullptr;
+    return fail(layer + ": the " + std::to_string(rows) + " x " + std::to_string(columns) +
+                " cells of the grid layer cannot be held in memory");
   for (int r = 0; r < rows; ++r) {
     // A row that cannot be read would leave the previous row's values in its place.
-    if (GetWindowRowFloat(opened.channel, r, buffer) < 0) return nullptr;
+    if (GetWindowRowFloat(opened.channel, r, buffer) < 0) return fail(grid_io_last_error());
     for (int c = 0; c < columns; ++c) grid->set_at(r, c, buffer[static_cast<size_t>(c)]);
   }
   grid->find_extremes();
@@ -223,7 +267,9 @@ std::string visualize(const Visualize_inputs& inputs)
   inputs.status.status_line("Generating output maps:");
   Open_layer elevation(layer);
   if (!elevation.is_open())
-    return "Could not create output grids.  Elevation grid needs to be an ArcView THEME to generate grids";
+    return "No output grids were made: they are made on the window of an elevation grid layer (a "
+           "folder of grid files, such as elevation\\elevation.flt), and the elevation grid " +
+           stored + " is not one.";
   double box[4];
   if (BndCellRead(layer, box) < 0) {
     inputs.status.status_line("Error: Could not allocate memory");
@@ -231,21 +277,27 @@ std::string visualize(const Visualize_inputs& inputs)
   }
   double window_box[4];
   if (AccessWindowSet(box, elevation.cell_size, window_box) < 0) return "Could not set window";
-  const std::string done = "Output grids will be found in harvest and annual subdirectories.  ";
-
   std::vector<float> row_buffer;
   try {
     row_buffer.resize(static_cast<size_t>(WindowCols()));
   } catch (const std::bad_alloc&) {
-    return done;
+    return "No output grids were made: a row of the elevation grid layer cannot be held in memory.";
   }
-  replace_folder(in_project(inputs.project_folder, "annual"));
-  replace_folder(in_project(inputs.project_folder, "harvest"));
+  clear_output_folder(in_project(inputs.project_folder, "annual"), inputs.status);
+  clear_output_folder(in_project(inputs.project_folder, "harvest"), inputs.status);
   float missing = 0;
   GetMissingFloat(&missing);
 
   const std::string project_name = WREN::File_name(inputs.project_filename).get_file();
-  write_table_layers(inputs, "h" + project_name + ".dbf", "harvest", elevation, box, row_buffer, missing);
-  write_table_layers(inputs, "y" + project_name + ".dbf", "annual", elevation, box, row_buffer, missing);
-  return done;
+  const Layer_count harvest =
+      write_table_layers(inputs, "h" + project_name + ".dbf", "harvest", elevation, box, row_buffer, missing);
+  const Layer_count annual =
+      write_table_layers(inputs, "y" + project_name + ".dbf", "annual", elevation, box, row_buffer, missing);
+  if (inputs.layers_written) *inputs.layers_written = harvest.written + annual.written;
+  // Where the grids are is said only when there are grids.
+  if (harvest.written + annual.written > 0)
+    return "Output grids will be found in harvest and annual subdirectories.  ";
+  if (harvest.fields + annual.fields == 0)
+    return "No output grids were made: the cells' tally tables hold no variable to map.";
+  return "No output grids were made: none could be written (the status lines say why).";
 }

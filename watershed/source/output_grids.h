@@ -55,8 +55,10 @@ bool is_ID_field_name(const std::string& field_name);
 // Reads the GRID layer `layer` (a path with "\" or "/" separators, with or without a
 // trailing one) into a new float grid: the layer's rows and columns, its cell size, the grid
 // layer's missing value as the no-data value, and the lowest and highest values found. None
-// when the layer cannot be opened or read, or has more than 32767 rows or columns.
-std::unique_ptr<WREN::GIS_grid_float_32> load_ArcView_grid(const std::string& layer);
+// when the layer cannot be opened or read, or has more than 32767 rows or columns, with the
+// reason in `problem` when given.
+std::unique_ptr<WREN::GIS_grid_float_32> load_ArcView_grid(const std::string& layer,
+                                                           std::string* problem = nullptr);
 
 struct Visualize_inputs {
   // Absolute; the names below are relative to it unless they are absolute themselves.
@@ -73,11 +75,15 @@ struct Visualize_inputs {
   Watershed_status_lines& status;
   // Shows the one message box: a layer that cannot be created.
   platform::ui::Prompter& prompter;
+  // Told how many layers were written whole, when given.
+  size_t* layers_written = nullptr;
 };
 
-// Replaces the folders "harvest" and "annual" of the project folder with one layer per
-// field of the harvest and the annual tally table (key fields left out), each on the window
-// of the elevation layer, holding the field's value at every cell that has a record and the
-// missing value everywhere else. Reports on the status lines as it goes. Returns the text
-// that closes the run's final message: where the grids are, or why none were made.
+// Fills the folders "harvest" and "annual" of the project folder with one layer per field
+// of the harvest and the annual tally table (key fields left out), each on the window of
+// the elevation layer, holding the field's value at every cell that has a record and the
+// missing value everywhere else. The layers an earlier run left there go first; anything
+// else in the folders stays. Reports on the status lines as it goes. Returns the text that
+// closes the run's final message: where the grids are (only when some were written), or
+// why none were made.
 std::string visualize(const Visualize_inputs& inputs);

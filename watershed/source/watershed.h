@@ -42,9 +42,10 @@ inline constexpr const char* subsurface_flow_key = "subsurface_flow";
 // Cell numbers reach the cell databases and the simulation builder as signed 16-bit numbers.
 inline constexpr std::uint32_t most_watershed_cells = 32767;
 
-// How initialisation ended. Without an elevation grid the run still writes its report
-// files (with zero totals); a watershed of too many cells is refused before any model runs.
-enum class Watershed_initialization { ready, no_elevation_grid, too_many_cells };
+// How initialisation ended. Only a ready watershed is run: a file that is no watershed
+// project, an elevation grid that is missing or cannot be loaded, a grid without a cell of
+// the watershed and a watershed of too many cells are refused before anything is written.
+enum class Watershed_initialization { ready, not_a_project, no_elevation_grid, no_cells, too_many_cells };
 
 // The theme grids by kind, in the order initialisation loads them.
 enum class Theme_grid { aspect, channel, distinguished, slope, watershed_mask, combsim };
@@ -64,6 +65,9 @@ class watershed : public ArcAG_cooperator_simulation {
   void expect_structure() override;
   // A project file without the subsurface-flow key reads false, whatever the record held.
   void get_start() override;
+  // A file in which no line is a section or key of the project is no watershed project: it
+  // is not read, and never saved over.
+  std::string_view parameter_file_kind() const override { return "watershed project"; }
 
   // The raster the cells lie on: the elevation grid's once the project is initialised.
   std::uint16_t get_rows() const { return rows; }
@@ -88,12 +92,16 @@ class watershed : public ArcAG_cooperator_simulation {
   // Reads the project file, loads the elevation and theme grids and makes one cell per
   // elevation inside the watershed, with the channel list; each step is reported as a
   // status line. Relative names (and "keep.txt") are taken from the project file's folder.
-  Watershed_initialization initialize(Watershed_status_lines& status);
+  // Elevations that are no finite number make no cell, as no-data does. Anything but ready
+  // leaves `problem` (when given) saying why, naming the file; nothing is written.
+  Watershed_initialization initialize(Watershed_status_lines& status, std::string* problem = nullptr);
   // A ".asc", ".flt" or ".adf" grid the project names (as stored, made absolute here), or
-  // none for a missing file or another kind. A raster whose header cannot be read gives
-  // "load failed:" with the name; one read only in part is used, with a status line.
+  // none for a missing file or another kind, with the reason in `problem` when given. A
+  // raster whose header cannot be read gives "load failed:" with the name; one read only in
+  // part is used, with a status line.
   std::unique_ptr<WREN::GIS_grid_float_32> read_existing_grid_raster(const WREN::File_name& stored_name,
-                                                                     Watershed_status_lines& status) const;
+                                                                     Watershed_status_lines& status,
+                                                                     std::string* problem = nullptr) const;
   // Whether the cell at a position was listed in "keep.txt" (kept with all its outputs).
   bool keeps_all_outputs(int row, int col) const { return kept_cells.count({row, col}) != 0; }
   // The channel numbers in the order of their segments: as first met in row-major order,
@@ -102,8 +110,9 @@ class watershed : public ArcAG_cooperator_simulation {
 
   // The cell loop of an initialised record: every cell simulated after all cells above it
   // and its runoff routed on, the report files and the water balance (watershed_run.cpp).
+  // `model` is the model program's full path (find_model_program).
   Watershed_run_outcome run(Watershed_status_lines& status, Watershed_progress& progress,
-                            platform::ui::Event_pump& events);
+                            platform::ui::Event_pump& events, const std::string& model);
 
   // The settings the routing order needs.
   Routing_settings routing_settings() const { return {lowest_elevation_in_wshed, no_channel_data_value}; }

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/os/path_map.h"
+#include "platform/os/regular_file.h"
 #include "watershed/source/output_grids.h"
 #include "watershed/source/watershed.h"
 #include "watershed/source/watershed_report.h"
@@ -51,56 +52,89 @@ bool is_data(const WREN::GIS_grid_float_32& grid, float value)
 }  // namespace
 
 std::unique_ptr<WREN::GIS_grid_float_32> watershed::read_existing_grid_raster(
-    const WREN::File_name& stored_name, Watershed_status_lines& status) const
+    const WREN::File_name& stored_name, Watershed_status_lines& status, std::string* problem) const
 {
+  auto fail = [problem](const std::string& why) -> std::unique_ptr<WREN::GIS_grid_float_32> {
+    if (problem) *problem = why;
+    return nullptr;
+  };
   const std::string path = resolve(stored_name.get());
-  if (stored_name.empty() || !platform::path_exists(path)) return nullptr;
+  if (stored_name.empty() || !platform::path_exists(path)) return fail(path + ": the grid is missing");
   const std::string ext = lower_extension(stored_name);
   if (ext == "adf") {
     // A GRID layer is picked through a file inside the layer's folder.
     status.status_line("Loading ArcView grid:" + stored_name.get());
-    return load_ArcView_grid(WREN::File_name(path).get_path(true));
+    std::string why;
+    auto layer = load_ArcView_grid(WREN::File_name(path).get_path(true), &why);
+    if (!layer) return fail(why);
+    return layer;
   }
-  if (ext != "asc" && ext != "flt") return nullptr;
+  if (ext != "asc" && ext != "flt")
+    return fail(
+        path +
+        ": is no grid the watershed reads (\".dem\", \".asc\", \".flt\" or the \".adf\" of a grid layer)");
   status.status_line("Loading ArcView raster:" + stored_name.get());
   WREN::ArcView_raster_file raster{WREN::File_name(path)};
   const bool read = raster.read();
   if (!raster.has_cells()) {
     status.status_line("load failed:" + stored_name.get());
     if (!raster.get_error().empty()) status.status_line(raster.get_error());
-    return nullptr;
+    return fail(raster.get_error().empty() ? path + ": cannot be read" : raster.get_error());
   }
   // Cells the file did not hold keep the no-data value, so they make no cells.
   if (!read) status.status_line(raster.get_error());
-  return std::make_unique<WREN::GIS_grid_float_32>(static_cast<const WREN::GIS_grid_float_32&>(raster));
+  // The cells move: a second copy of a large grid may not fit in memory.
+  return std::make_unique<WREN::GIS_grid_float_32>(std::move(static_cast<WREN::GIS_grid_float_32&>(raster)));
 }
 
-Watershed_initialization watershed::initialize(Watershed_status_lines& status)
+Watershed_initialization watershed::initialize(Watershed_status_lines& status, std::string* problem)
 {
+  auto refuse = [problem](Watershed_initialization why, const std::string& text) {
+    if (problem) *problem = text;
+    return why;
+  };
   if (!filename.empty()) {
-    WREN::VV_file project(platform::resolve_path(filename.get()));
-    if (!project.get(*this) && !project.error().empty()) status.status_line(project.error());
+    // A file that is no watershed project (a folder, a pipe, random bytes, text) is refused
+    // before anything is read from it or written for it.
+    const std::string project_path = platform::resolve_path(filename.get());
+    if (const std::string why = platform::regular_file_problem(project_path); !why.empty())
+      return refuse(Watershed_initialization::not_a_project, filename.get() + ": " + why);
+    WREN::VV_file project(project_path);
+    if (!project.get(*this))
+      return refuse(Watershed_initialization::not_a_project,
+                    project.error().empty() ? filename.get() + ": the watershed project cannot be read"
+                                            : project.error());
   }
 
   status.status_line("Loading elevation grid:" + elevation_grid_filename.get());
   const std::string elevation_path = resolve(elevation_grid_filename.get());
-  if (lower_extension(elevation_grid_filename) == "dem" && platform::path_exists(elevation_path)) {
+  std::string load_problem;
+  if (elevation_grid_filename.empty() || !platform::path_exists(elevation_path)) {
+    load_problem = elevation_path + ": the elevation grid is missing";
+  } else if (lower_extension(elevation_grid_filename) == "dem") {
     WREN::GIS_digital_elevation_model model{WREN::DEM_filename(elevation_path)};
     if (model.read())
       elevation_grid =
           std::make_unique<WREN::GIS_elevation_grid>(static_cast<const WREN::GIS_grid_int16&>(model));
-    else if (!model.get_error().empty())
-      status.status_line(model.get_error());
-  } else if (auto loaded = read_existing_grid_raster(elevation_grid_filename, status)) {
+    load_problem = model.get_error().empty() ? elevation_path + ": cannot be read" : model.get_error();
+  } else if (auto loaded = read_existing_grid_raster(elevation_grid_filename, status, &load_problem)) {
     elevation_grid = std::make_unique<WREN::GIS_elevation_grid>(std::move(*loaded));
   }
   if (!elevation_grid || !elevation_grid->has_cells()) {
+    if (elevation_grid)
+      load_problem = elevation_path + ": the cells of the elevation grid cannot be held in memory";
     elevation_grid.reset();
     status.status_line("Unable to load grid.");
-    return Watershed_initialization::no_elevation_grid;
+    return refuse(Watershed_initialization::no_elevation_grid, load_problem);
   }
-  elevation_grid->find_extremes();
   WREN::GIS_elevation_grid& elevation = *elevation_grid;
+  // An elevation that is no finite number (an infinity a raster holds) makes no cell, as
+  // no-data does; it must neither become the outlet nor be raised into a pit.
+  const float elevation_no_data = elevation.get_no_data_value();
+  for (int row = 0; row < elevation.get_rows(); ++row)
+    for (int col = 0; col < elevation.get_cols(); ++col)
+      if (!std::isfinite(elevation.get_at(row, col))) elevation.set_at(row, col, elevation_no_data);
+  elevation.find_extremes();
 
   rows = elevation.get_rows();
   cols = elevation.get_cols();
@@ -137,13 +171,44 @@ Watershed_initialization watershed::initialize(Watershed_status_lines& status)
 
   kept_cells.clear();
   const std::string keep_path = resolve("keep.txt");
-  if (platform::path_exists(keep_path)) {
+  std::string keep_problem;
+  if (platform::path_exists(keep_path)) keep_problem = platform::regular_file_problem(keep_path);
+  if (!keep_problem.empty()) {
+    // A pipe would hold the run for good.
+    status.status_line(keep_path + ": " + keep_problem + "; no cell keeps all its outputs");
+  } else if (platform::path_exists(keep_path)) {
     // Pairs of row and column; the first token that is not a whole number ends the list.
     std::ifstream keep(keep_path, std::ios::binary);
     keep.imbue(std::locale::classic());
     long row = 0, col = 0;
     while (keep >> row >> col) kept_cells.insert({static_cast<int>(row), static_cast<int>(col)});
   }
+
+  // The cells are counted before slope and aspect are estimated: a grid without a cell of
+  // the watershed, or with too many, is refused before that work.
+  auto in_watershed = [&](int row, int col) {
+    const float value = elevation.get_at(row, col);
+    if (value != value || value == elevation_no_data || value == 0.0f) return false;
+    return !mask_grid || mask_grid->get_at(row, col) > 0.0f;
+  };
+  uint32_t cell_count = 0;
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < cols; ++col)
+      if (in_watershed(row, col)) ++cell_count;
+  if (cell_count > most_watershed_cells) {
+    status.status_line("Too many cells: " + std::to_string(cell_count) + " (limit " +
+                       std::to_string(most_watershed_cells) + ")");
+    return refuse(Watershed_initialization::too_many_cells,
+                  elevation_path + ": the watershed has " + std::to_string(cell_count) +
+                      " cells, more than the " + std::to_string(most_watershed_cells) +
+                      " a run can simulate");
+  }
+  if (cell_count == 0)
+    return refuse(
+        Watershed_initialization::no_cells,
+        elevation_path +
+            ": the grid holds no cell of the watershed (every position is no-data, 0 or outside the "
+            "watershed mask), so there is nothing to simulate");
 
   if (!slope_grid || !aspect_grid) {
     std::unique_ptr<WREN::GIS_grid_float_32> new_slope, new_aspect;
@@ -158,22 +223,6 @@ Watershed_initialization watershed::initialize(Watershed_status_lines& status)
 
   status.status_line("Generating cells (rows=" + std::to_string(rows) + " cols=" + std::to_string(cols) +
                      ")");
-  const float elevation_no_data = elevation.get_no_data_value();
-  auto in_watershed = [&](int row, int col) {
-    const float value = elevation.get_at(row, col);
-    if (value != value || value == elevation_no_data || value == 0.0f) return false;
-    return !mask_grid || mask_grid->get_at(row, col) > 0.0f;
-  };
-  uint32_t cell_count = 0;
-  for (int row = 0; row < rows; ++row)
-    for (int col = 0; col < cols; ++col)
-      if (in_watershed(row, col)) ++cell_count;
-  if (cell_count > most_watershed_cells) {
-    status.status_line("Too many cells: " + std::to_string(cell_count) + " (limit " +
-                       std::to_string(most_watershed_cells) + ")");
-    return Watershed_initialization::too_many_cells;
-  }
-
   cells = Cell_grid(rows, cols);
   channel_order.clear();
   channels.clear();

@@ -4,6 +4,7 @@
 // the colour schemes the map shows the codes with. The editor's project dialog implements
 // both interfaces; the console forms let a run work without a display, and the recording
 // forms let tests see what a run reported.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,11 @@
 namespace WREN {
 class GIS_grid_float_32;
 }
+
+// The length a status line is cut to, so that it can be read: a model's whole error
+// output or a builder's list of problems shows its start and how much was left out.
+inline constexpr std::size_t readable_status_length = 300;
+std::string readable_status_line(std::string_view line);
 
 class Watershed_status_lines {
  public:

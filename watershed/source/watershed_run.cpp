@@ -4,16 +4,21 @@
 #include "watershed/source/watershed_run.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <locale>
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "agrotope/cpp/report_format.h"
+#include "agrotope/cpp/suite_paths.h"
 #include "platform/os/path_map.h"
-#include "platform/os/program_path.h"
+#include "platform/os/regular_file.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/prompter.h"
 #include "watershed/source/cell_water.h"
@@ -27,20 +32,32 @@ constexpr std::uint32_t annual_precipitation_code = 0x85000001;
 constexpr int first_data_row = 11;
 // Cells named one by one in the status lines before the rest are only counted.
 constexpr std::size_t most_named_failures = 20;
+// Reasons the closing message gives before it only counts.
+constexpr std::size_t most_closing_reasons = 3;
 
 // A text file of the run, written with CR LF line ends and C-locale numbers. A file that
 // cannot be written is named in a status line when it is closed.
 class Run_file {
  public:
-  Run_file(const std::string& path, Watershed_status_lines& status) : path(path), status(status)
+  Run_file(const std::string& path, Watershed_status_lines& status, bool& all_written)
+      : path(path), status(status), all_written(all_written)
   {
     stream.open(path, std::ios::binary | std::ios::trunc);
     stream.imbue(std::locale::classic());
   }
-  ~Run_file()
+  ~Run_file() { close(); }
+  // True when the whole file was written.
+  bool close()
   {
+    if (closed) return written;
+    closed = true;
     stream.close();
-    if (!stream) status.status_line(path + ": cannot be written");
+    written = static_cast<bool>(stream);
+    if (!written) {
+      status.status_line(path + ": cannot be written");
+      all_written = false;
+    }
+    return written;
   }
   Run_file(const Run_file&) = delete;
   Run_file& operator=(const Run_file&) = delete;
@@ -59,7 +76,10 @@ class Run_file {
  private:
   std::string path;
   Watershed_status_lines& status;
+  bool& all_written;
   std::ofstream stream;
+  bool closed = false;
+  bool written = false;
 };
 
 std::string joined(const std::string& folder, const std::string& name)
@@ -75,24 +95,85 @@ std::string absolute_path(const std::string& path)
   return error ? path : absolute.lexically_normal().string();
 }
 
-// The model program the project names: ".exe" dropped; a relative name is looked for in
-// the project folder, then beside the running program, else left to the launcher.
-std::string model_program(const watershed& record)
+// The first line of a reason, cut to a readable length; the lines left out are in the
+// run's "errors.txt".
+std::string first_line_of(std::string text)
 {
-  std::string name = record.simulation_model_filename.get();
-  std::replace(name.begin(), name.end(), '\\', '/');
-  if (name.size() > 4) {
-    std::string ext = name.substr(name.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ext == ".exe") name.erase(name.size() - 4);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  const auto end = text.find_first_of("\r\n");
+  if (end != std::string::npos) {
+    const auto more =
+        static_cast<size_t>(std::count(text.begin() + static_cast<long>(end), text.end(), '\n'));
+    text.erase(end);
+    text += " (and " + std::to_string(more) + (more == 1 ? " more line" : " more lines") + " in errors.txt)";
   }
-  if (!name.empty() && name.front() == '/') return platform::resolve_path(name);
-  const std::string in_project = record.resolve(name);
-  if (platform::path_exists(in_project)) return in_project;
-  const std::string beside = joined(platform::program_folder(), name);
-  if (platform::path_exists(beside)) return beside;
-  return name;
+  return readable_status_line(text);
+}
+
+// A name an earlier run gave a file or folder of its own: a cell number (0, the boundary
+// cell, to 32767) in plain decimal, then `extension` when one is asked for.
+bool is_run_name(const std::string& name, std::initializer_list<const char*> extensions)
+{
+  size_t digits = 0;
+  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
+  if (digits == 0 || digits > 5 || (digits > 1 && name[0] == '0')) return false;
+  if (std::stol(name.substr(0, digits)) > static_cast<long>(most_watershed_cells)) return false;
+  const std::string rest = name.substr(digits);
+  if (extensions.size() == 0) return rest.empty();
+  for (const char* extension : extensions)
+    if (rest.size() == std::strlen(extension) &&
+        std::equal(rest.begin(), rest.end(), extension, [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+      return true;
+  return false;
+}
+
+// Removes what an earlier run wrote in "sim_run" and "channel" (see watershed_run.h), and
+// nothing else: links are never followed or removed. A file that stays is named; false then.
+bool remove_earlier_run(const std::string& sim_run_folder, const std::string& channel_folder,
+                        Watershed_status_lines& status)
+{
+  namespace fs = std::filesystem;
+  bool all_removed = true;
+  auto remove = [&](const fs::path& path, bool folder) {
+    // A cell's folder is the run's whole; links inside it are removed, never followed.
+    std::error_code error;
+    if (folder)
+      fs::remove_all(path, error);
+    else
+      fs::remove(path, error);
+    if (error && error != std::errc::no_such_file_or_directory) {
+      status.status_line(path.string() + ": could not be removed: " + error.message());
+      all_removed = false;
+    }
+  };
+  auto each_entry = [](const std::string& folder,
+                       const std::function<void(const fs::directory_entry&)>& take) {
+    std::error_code error;
+    for (fs::directory_iterator it(platform::resolve_path(folder), error), end; !error && it != end;
+         it.increment(error))
+      take(*it);
+  };
+  each_entry(sim_run_folder, [&](const fs::directory_entry& entry) {
+    std::error_code error;
+    if (entry.is_symlink(error)) return;
+    const std::string name = entry.path().filename().string();
+    if (entry.is_directory(error)) {
+      if (is_run_name(name, {}) || name == ".staging") remove(entry.path(), true);
+    } else if (entry.is_regular_file(error)) {
+      if (is_run_name(name, {".SIM", ".ROT", ".PRF"}) || name == "results.txt" || name == "stats.txt" ||
+          name == "runoff.txt")
+        remove(entry.path(), false);
+    }
+  });
+  each_entry(channel_folder, [&](const fs::directory_entry& entry) {
+    std::error_code error;
+    if (!entry.is_symlink(error) && entry.is_regular_file(error) &&
+        is_run_name(entry.path().filename().string(), {".qwd"}))
+      remove(entry.path(), false);
+  });
+  return all_removed;
 }
 
 // The sum of a column's data rows in a result sheet; none when the sheet holds no number
@@ -125,7 +206,7 @@ std::optional<double> column_sum(const std::string& sheet_path, int column)
 class Watershed_cell_steps : public Routing_steps {
  public:
   Watershed_cell_steps(watershed& record, const Cell_water_context& water, Watershed_progress& progress,
-                       platform::ui::Event_pump& events, int precipitation_column)
+                       platform::ui::Event_pump& events, int precipitation_column, const std::string& model)
       : record(record),
         router(water),
         sim_run_folder(water.sim_run_folder),
@@ -134,7 +215,7 @@ class Watershed_cell_steps : public Routing_steps {
         events(events),
         precipitation_column(precipitation_column)
   {
-    options.model = model_program(record);
+    options.model = model;
     options.equivalence_optimization = false;
     options.clear_previous_run = false;
     // What a cell's model writes is scratch for this run (a re-run starts clean), so the
@@ -144,6 +225,11 @@ class Watershed_cell_steps : public Routing_steps {
 
   void progress(int row, int column, Progress_code code) override
   {
+    // A cell left with no receiver: said, so that water kept out of the balance is
+    // explained.
+    if (code == Progress_code::sink)
+      if (const cell* sink = record.cells.cell_at(row, column))
+        status.status_line("Sink cell found. Should not occur. " + std::to_string(sink->get_I_D()));
     progress_sink.set_progress_color(row, column, code);
   }
 
@@ -162,13 +248,13 @@ class Watershed_cell_steps : public Routing_steps {
     ++simulated;
     std::string failure;
     if (!job.built) {
-      failure = job.errors;
-      while (!failure.empty() && (failure.back() == '\n' || failure.back() == '\r')) failure.pop_back();
+      failure = first_line_of(job.errors);
       if (failure.empty()) failure = "the simulation could not be built";
-    } else if (job.model_ended_badly || (job.model_failed && !result_sheet_exists(job.sheets.annual, false))) {
+    } else if (job.model_ended_badly ||
+               (job.model_failed && !result_sheet_exists(job.sheets.annual, false))) {
       // A runoff model may write no harvest sheet: only a missing annual sheet, or a model
       // that did not end well, means the cell's output cannot be trusted.
-      failure = job.failure;
+      failure = readable_status_line(job.failure);
     }
     if (job.model_failed && failure.empty()) {
       job.model_failed = false;
@@ -179,8 +265,9 @@ class Watershed_cell_steps : public Routing_steps {
     (void)record.tally_polygon(job, false);
     if (!failure.empty()) {
       failed_cells.push_back(ID);
-      if (failed_cells.size() <= most_named_failures)
-        status.status_line("Cell " + std::to_string(ID) + " was not simulated: " + failure);
+      const std::string line = "Cell " + std::to_string(ID) + " was not simulated: " + failure;
+      if (failure_reasons.size() < most_closing_reasons) failure_reasons.push_back(line);
+      if (failed_cells.size() <= most_named_failures) status.status_line(line);
     }
     // Whatever output the cell left is routed, so its precipitation counts too.
     if (precipitation_column >= 0 && job.built && result_sheet_exists(job.sheets.annual, false)) {
@@ -198,10 +285,19 @@ class Watershed_cell_steps : public Routing_steps {
 
   void route_cell(cell& the_cell, int row, int column, const Routing_plan& plan) override
   {
+    // A sink away from the outlet and the channels passes its water to no one: its runoff
+    // stays in its output, outside the balance.
+    if (plan.kind == Routing_plan::Kind::receivers && plan.receipts.empty()) {
+      sink_cells.push_back(the_cell.get_I_D());
+      sink_water_m += runoff_in_output(sim_run_folder, the_cell.get_I_D());
+    }
     router.route(the_cell, row, column, plan);
   }
 
   std::vector<uint32_t> failed_cells;
+  std::vector<std::string> failure_reasons;
+  std::vector<uint32_t> sink_cells;
+  double sink_water_m = 0.0;
   uint32_t simulated = 0;
   double precipitation_m = 0.0;
   bool precipitation_found = false;
@@ -218,28 +314,26 @@ class Watershed_cell_steps : public Routing_steps {
 };
 
 Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_progress& progress,
-                                     platform::ui::Event_pump& events)
+                                     platform::ui::Event_pump& events, const std::string& model)
 {
   Watershed_run_outcome outcome;
+  bool& own_files = outcome.run_files_written;
   const std::string folder = project_folder();
   const std::string sim_run_folder = joined(folder, "sim_run");
   const std::string channel_folder = joined(folder, "channel");
+  outcome.results_path = joined(sim_run_folder, "results.txt");
 
   // A re-run starts clean: nothing of an earlier run is added to again or taken as this
-  // run's results.
-  for (const std::string& earlier : {channel_folder, sim_run_folder}) {
-    std::string not_deleted;
-    if (!WREN::Directory_name(earlier).delete_completely(not_deleted, false) && !not_deleted.empty())
-      status.status_line(earlier + ": could not be removed: " + not_deleted);
-  }
+  // run's results; nothing else in the folders is touched.
+  if (!remove_earlier_run(sim_run_folder, channel_folder, status)) own_files = false;
 
   {
-    Run_file(joined(folder, "runoff.txt"), status) << ' ' << "\r\n";
+    Run_file(joined(folder, "runoff.txt"), status, own_files) << ' ' << "\r\n";
   }
   {
-    Run_file receive(joined(folder, "receive.txt"), status);
+    Run_file receive(joined(folder, "receive.txt"), status, own_files);
   }
-  Run_file debug(joined(folder, "debug.txt"), status);
+  Run_file debug(joined(folder, "debug.txt"), status, own_files);
 
   status.status_line("Identifying runoff elevations");
   uint32_t count = cells_remaining_to_process;
@@ -253,13 +347,19 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   for (const std::string& run_folder : {channel_folder, sim_run_folder}) {
     std::error_code made;
     std::filesystem::create_directories(run_folder, made);
-    if (made) status.status_line(run_folder + ": cannot be made: " + made.message());
+    if (made) {
+      status.status_line(run_folder + ": cannot be made: " + made.message());
+      own_files = false;
+    }
   }
 
   std::string problem;
   if (!setup_common_analysis_structures(false, &problem) && !problem.empty()) status.status_line(problem);
   problem.clear();
-  if (!setup_tally_files(false, &problem) && !problem.empty()) status.status_line(problem);
+  if (!setup_tally_files(false, &problem)) {
+    if (!problem.empty()) status.status_line(readable_status_line(problem));
+    own_files = false;
+  }
 
   // The column of the cells' annual sheets that holds their precipitation.
   int precipitation_column = -1;
@@ -275,7 +375,7 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   status.status_line("Processing elevations");
   const Cell_water_context water{sim_run_folder, channel_folder,        cells,  boundary_cell_output_store,
                                  channels,       total_outlet_runoff_m, status, progress};
-  Watershed_cell_steps steps(*this, water, progress, events, precipitation_column);
+  Watershed_cell_steps steps(*this, water, progress, events, precipitation_column, model);
   const Routing_settings settings = routing_settings();
   for (int row = 0; row < cells.rows(); ++row)
     for (int col = 0; col < cells.columns(); ++col) {
@@ -291,8 +391,12 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
         cells_remaining_to_process -= std::min(ran, cells_remaining_to_process);
       }
     }
+  debug.close();
   problem.clear();
-  if (!clean_up_tally_files(&problem) && !problem.empty()) status.status_line(problem);
+  if (!clean_up_tally_files(&problem)) {
+    if (!problem.empty()) status.status_line(readable_status_line(problem));
+    own_files = false;
+  }
   if (steps.failed_cells.size() > most_named_failures)
     status.status_line("... and " + std::to_string(steps.failed_cells.size() - most_named_failures) +
                        " more cells were not simulated");
@@ -300,7 +404,7 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   Watershed_water_balance& balance = outcome.balance;
   float constant_precip = 0.0f;
   {
-    Run_file pending(joined(folder, "pending.txt"), status);
+    Run_file pending(joined(folder, "pending.txt"), status, own_files);
     for (int row = 0; row < cells.rows(); ++row) {
       for (int col = 0; col < cells.columns(); ++col) {
         if (cells.cell_at(row, col)) {
@@ -330,38 +434,84 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   balance.total_outlet_runoff_m = total_outlet_runoff_m;
 
   {
-    Run_file stats(joined(sim_run_folder, "stats.txt"), status);
+    Run_file stats(joined(sim_run_folder, "stats.txt"), status, own_files);
   }
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << "Cells with runoff = " << balance.cells_with_runoff << "\r\n";
+  for (const channel_segment& segment : channels) text << segment.label() << ' ' << "\r\n";
+  text << "+ total precip        (m):" << balance.total_precip << "\r\n";
+  text << "- total pending runon (m):" << balance.total_pending_runon << "\r\n";
+  text << "- total boundary loss (m):" << balance.total_boundary_pools << "\r\n";
+  text << "- Channels output     (m):" << balance.channel_output << "\r\n";
+  text << "- Outlet output       (m):" << balance.total_outlet_runoff_m << "\r\n";
+  text << "Balance=" << balance.balance() << "\r\n";
+  text << "Cell count outlets:" << balance.cells_with_outlet << "\r\n";
+  text << "Total cell count:" << balance.total_cell_count << "\r\n";
+  outcome.results_text = text.str();
   {
-    Run_file results(joined(sim_run_folder, "results.txt"), status);
-    results << "Cells with runoff = " << balance.cells_with_runoff;
-    results.end_line();
-    for (const channel_segment& segment : channels) {
-      results << segment.label() << ' ';
-      results.end_line();
-    }
-    results << "+ total precip        (m):" << balance.total_precip;
-    results.end_line();
-    results << "- total pending runon (m):" << balance.total_pending_runon;
-    results.end_line();
-    results << "- total boundary loss (m):" << balance.total_boundary_pools;
-    results.end_line();
-    results << "- Channels output     (m):" << balance.channel_output;
-    results.end_line();
-    results << "- Outlet output       (m):" << balance.total_outlet_runoff_m;
-    results.end_line();
-    results << "Balance=" << balance.balance();
-    results.end_line();
-    results << "Cell count outlets:" << balance.cells_with_outlet;
-    results.end_line();
-    results << "Total cell count:" << balance.total_cell_count;
-    results.end_line();
+    Run_file results(outcome.results_path, status, own_files);
+    results << outcome.results_text;
+    outcome.results_written = results.close();
   }
   outcome.finished = true;
+  outcome.cells = balance.total_cell_count;
   outcome.cells_simulated = steps.simulated;
   outcome.failed_cells = steps.failed_cells;
+  outcome.failure_reasons = steps.failure_reasons;
+  outcome.sink_cells = steps.sink_cells;
+  outcome.sink_water_m = steps.sink_water_m;
   return outcome;
 }
+
+namespace {
+
+// A number of metres as the balance writes it.
+std::string metres(double value)
+{
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << value;
+  return text.str();
+}
+
+std::string without_trailing_blanks(std::string text)
+{
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// The closing message: each part on a line of its own.
+std::string closing_message(const Watershed_run_outcome& outcome, const std::string& grids)
+{
+  std::vector<std::string> lines{without_trailing_blanks(grids)};
+  lines.push_back(outcome.results_written ? "The water balance is in " + outcome.results_path + "."
+                                          : "The water balance could not be written to " +
+                                                outcome.results_path + " (the status lines say why).");
+  if (!outcome.sink_cells.empty()) {
+    std::string cells;
+    for (size_t i = 0; i < outcome.sink_cells.size() && i < most_closing_reasons; ++i)
+      cells += (i ? ", " : "") + std::to_string(outcome.sink_cells[i]);
+    if (outcome.sink_cells.size() > most_closing_reasons) cells += ", ...";
+    lines.push_back(std::to_string(outcome.sink_cells.size()) +
+                    (outcome.sink_cells.size() == 1 ? " sink cell" : " sink cells") + " (" + cells +
+                    ") kept " + metres(outcome.sink_water_m) + " m of water, which is not in the balance.");
+  }
+  const size_t failed = outcome.failed_cells.size();
+  if (failed > 0) {
+    lines.push_back(std::to_string(failed) + (failed == 1 ? " cell was" : " cells were") + " not simulated" +
+                    (outcome.some_cell_simulated() ? "" : " (no cell was)") +
+                    (failed > outcome.failure_reasons.size() ? "; the first reasons:" : ":"));
+    for (const std::string& reason : outcome.failure_reasons) lines.push_back(reason);
+  }
+  if (!outcome.run_files_written && outcome.results_written)
+    lines.push_back("Some of the run's own files could not be written (the status lines say which).");
+  std::string message;
+  for (const std::string& line : lines) message += (message.empty() ? "" : "\n") + line;
+  return message;
+}
+
+}  // namespace
 
 Watershed_run_outcome run_watershed_model(const std::string& project_file, Watershed_status_lines& status,
                                           Watershed_progress& progress, platform::ui::Event_pump& events,
@@ -369,13 +519,26 @@ Watershed_run_outcome run_watershed_model(const std::string& project_file, Water
 {
   const std::string project = platform::resolve_path(absolute_path(project_file));
   watershed record{WREN::File_name(project)};
-  const Watershed_initialization ready = record.initialize(status);
   Watershed_run_outcome outcome;
-  if (ready == Watershed_initialization::too_many_cells) {
-    outcome.message = "The watershed was not simulated: it has more cells than 32767.";
-    prompter.show_message(platform::ui::Icon::error, "Watershed run", outcome.message);
+  // A refused project: one message, and nothing written or removed.
+  auto refuse = [&](const std::string& why) {
+    outcome.message = why;
+    prompter.report_error("Watershed run", why);
     return outcome;
+  };
+  std::string problem;
+  if (record.initialize(status, &problem) != Watershed_initialization::ready) return refuse(problem);
+  const Model_program model =
+      find_model_program(record.simulation_model_filename.get(), record.project_folder());
+  if (!model.found()) return refuse(model.problem);
+  using Needed_file = std::pair<const WREN::File_name*, const char*>;
+  for (const auto& [name, what] : {Needed_file{&record.template_simulation_filename, "template simulation"},
+                                   Needed_file{&record.report_format_filename, "report format"}}) {
+    const std::string path = record.resolve(*name);
+    if (const std::string why = platform::regular_file_problem(platform::resolve_path(path)); !why.empty())
+      return refuse(path + ": the " + what + " cannot be used: " + why);
   }
+
   progress.set_grid_size(record.get_rows(), record.get_cols());
   if (record.elevation_grid) progress.set_elevation_grid(*record.elevation_grid);
   static const struct {
@@ -388,7 +551,7 @@ Watershed_run_outcome run_watershed_model(const std::string& project_file, Water
                  {"Filled channel", {0, 255, 0}, false}, {"Outside", {139, 0, 0}, true}};
   for (const auto& scheme : schemes) progress.add_color_scheme(scheme.name, scheme.colour, scheme.color_ramp);
 
-  outcome = record.run(status, progress, events);
+  outcome = record.run(status, progress, events, model.path);
 
   Visualize_inputs inputs{record.project_folder(),
                           record.elevation_grid_filename.get(),
@@ -399,13 +562,11 @@ Watershed_run_outcome run_watershed_model(const std::string& project_file, Water
                             return found->get_I_D();
                           },
                           status,
-                          prompter};
-  outcome.message = visualize(inputs);
-  if (!outcome.failed_cells.empty())
-    outcome.message += std::to_string(outcome.failed_cells.size()) +
-                       (outcome.failed_cells.size() == 1 ? " cell was" : " cells were") +
-                       " not simulated: the status lines name them.";
-  prompter.show_message(platform::ui::Icon::information, "Simulation complete, this program will now close.",
-                        outcome.message);
+                          prompter,
+                          &outcome.grids_written};
+  outcome.message = closing_message(outcome, visualize(inputs));
+  prompter.show_message(
+      outcome.exit_status() == 0 ? platform::ui::Icon::information : platform::ui::Icon::warning,
+      "Simulation complete, this program will now close.", outcome.message);
   return outcome;
 }

@@ -7,9 +7,19 @@
 //
 // Files of a run (CR LF lines), all made from the project file's folder: "runoff.txt",
 // "receive.txt", "debug.txt" and "pending.txt" in it; "stats.txt" and "results.txt" (the
-// water balance) in its "sim_run"; the channels' run-in databases in "channel". A run
-// starts clean: "channel" and "sim_run" of an earlier run are removed first, so no total
-// is counted twice and every cell is simulated again.
+// water balance) in its "sim_run"; the channels' run-in databases "<c>.qwd" in "channel".
+// A run starts clean, so that no total is counted twice and every cell is simulated again,
+// by removing what an earlier run wrote there, and only that: the cells' folders
+// "sim_run/<N>" and simulations "sim_run/<N>.SIM" (".ROT", ".PRF"), the simulation
+// builder's "sim_run/.staging", the models' "sim_run/runoff.txt", "sim_run/results.txt",
+// "sim_run/stats.txt" and "channel/<c>.qwd". A user's other files there stay.
+//
+// Nothing is written or removed for a project that is refused: a file that is no watershed
+// project, an elevation grid that is missing or cannot be loaded, a grid with no cell of
+// the watershed or too many, a model found nowhere (it is looked for in the project folder
+// and beside the suite's programs, never on PATH), a template simulation or report format
+// that is not there.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,22 +51,47 @@ struct Watershed_water_balance {
 };
 
 struct Watershed_run_outcome {
-  // The cell loop ran and the report files were written (an empty grid included); false
-  // when the watershed was refused before any model ran.
+  // The cell loop ran; false when the project was refused before anything was written (the
+  // message says why).
   bool finished = false;
+  std::uint32_t cells = 0;
   std::uint32_t cells_simulated = 0;
-  // Cells whose model could not be built or started, died, or left no output.
+  // Cells whose model could not be built or started, died, or left no output, and the
+  // first reasons, one status line each.
   std::vector<std::uint32_t> failed_cells;
+  std::vector<std::string> failure_reasons;
+  // Every file of the run's own (the report files, the tally tables, the folders) could be
+  // removed and written.
+  bool run_files_written = true;
   Watershed_water_balance balance;
-  // The closing message the prompter showed.
+  // "sim_run/results.txt", and this run's water balance as written there; `results_written`
+  // is false when it could not be written (the old one was removed first).
+  std::string results_path;
+  std::string results_text;
+  bool results_written = false;
+  // Cells whose runoff went nowhere (sinks away from the outlet and the channels), and the
+  // water they kept out of the balance, metres.
+  std::vector<std::uint32_t> sink_cells;
+  double sink_water_m = 0.0;
+  std::size_t grids_written = 0;
+  // The closing message the prompter showed, or why the project was refused.
   std::string message;
+
+  // True when at least one cell's model ran and left its output.
+  bool some_cell_simulated() const { return cells_simulated > failed_cells.size(); }
+  // What a program ends with: 0 when the run finished, simulated at least one cell and
+  // wrote its own files; 1 otherwise.
+  int exit_status() const { return finished && some_cell_simulated() && run_files_written ? 0 : 1; }
 };
 
 // Precipitation per cell when no cell's output holds it.
 inline constexpr float constant_cell_precip_m = 0.7969f;
 
 // Runs the project file (made absolute first). The closing message goes to the prompter
-// with the caption "Simulation complete, this program will now close.".
+// with the caption "Simulation complete, this program will now close.", its parts on lines
+// of their own: where the output grids are (or why there are none), where the water
+// balance is, what sinks kept, and the cells that were not simulated with the first
+// reasons. A refused project gives one error message through the prompter instead.
 Watershed_run_outcome run_watershed_model(const std::string& project_file, Watershed_status_lines& status,
                                           Watershed_progress& progress, platform::ui::Event_pump& events,
                                           platform::ui::Prompter& prompter);

@@ -113,15 +113,16 @@ TEST_F(GisEndToEnd, AFailingModelNamesThePolygonAndMapsNoZeros)
 
 TEST_F(GisEndToEnd, AMissingModelOrAttributeTableIsReported)
 {
+  // A model found nowhere stops the run before any polygon, as a missing table does.
   options.model = tree.path("no such model");
   const Gis_run_result result = project.run(options);
-  EXPECT_NE(tree.read("my project/errors.txt").find("could not be started"), std::string::npos);
-  EXPECT_EQ(result.failed, 5);
+  EXPECT_FALSE(result.started);
+  EXPECT_NE(ui.prompter.texts().back().find("no such model: the simulation model cannot be found"),
+            std::string::npos)
+      << ui.prompter.texts().back();
+  for (const char* made : {"results", "sim_run", "errors.txt", "ybasin.DBF"})
+    EXPECT_FALSE(std::filesystem::exists(files.folder + "/" + made)) << made;
 
-  std::filesystem::remove_all(files.folder + "/sim_run");
-  std::filesystem::remove_all(files.folder + "/results");
-  for (const char* made : {"errors.txt", "ybasin.DBF", "hbasin.DBF"})
-    std::filesystem::remove(files.folder + "/" + made);
   std::filesystem::remove(files.folder + "/basin.dbf");
   options.model = std::string(AGRO_TEST_BIN) + "/agrun_standin";
   ArcAG_cooperator_simulation missing;

@@ -1,6 +1,7 @@
 // GIS cooperator runs with a launcher that plays the model.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 #include "agrotope/cpp/arcag_coop.h"
@@ -28,7 +29,14 @@ class GisRuns : public ::testing::Test {
   Sheet_writing_launcher model;
   gis_test::Ui_with_launcher ui{model};
   Gis_run_options options;
-  void SetUp() override { options.model = "/opt/model/agrun"; }
+  // The launcher plays the model, but the run finds its program first.
+  void SetUp() override
+  {
+    tree.write("model/agrun", "#!/bin/sh\n");
+    std::filesystem::permissions(tree.path("model/agrun"), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    options.model = tree.path("model/agrun");
+  }
 };
 
 TEST_F(GisRuns, EveryPolygonIsMappedOnceIdenticalPolygonsShareOneRunAndFailuresAreNamed)
@@ -42,7 +50,7 @@ TEST_F(GisRuns, EveryPolygonIsMappedOnceIdenticalPolygonsShareOneRunAndFailuresA
   ASSERT_FALSE(model.runs.empty());
   const auto& argv = model.runs[0].argv;
   ASSERT_EQ(argv.size(), 4u);
-  EXPECT_EQ(argv[0], "/opt/model/agrun");
+  EXPECT_EQ(argv[0], tree.path("model/agrun"));
   EXPECT_EQ(argv[1], files.folder + "/sim_run/1.SIM");
   EXPECT_EQ(argv[2], files.folder + "/project.FMT");
   EXPECT_EQ(argv[3], "NOGRAPH");

@@ -182,4 +182,46 @@ TEST(SuitePaths, TheProgramWideLayoutCanBeReplacedAndReset)
   EXPECT_EQ(ag_suite_paths, nullptr);
 }
 
+// A model name means a program in the project's folder or beside the suite's programs,
+// never one found on PATH.
+TEST(SuitePaths, AModelIsFoundInTheProjectOrBesideTheSuitesProgramsOnly)
+{
+  Temp_tree tree;
+  auto program = [&tree](const std::string& relative) {
+    tree.write(relative, "#!/bin/sh\n");
+    fs::permissions(tree.path(relative), fs::perms::owner_exec, fs::perm_options::add);
+    return tree.path(relative);
+  };
+  const std::string in_project = program("project/bin/Mymodel");
+  const std::string in_suite = program("suite/agrotope/agrun");
+  tree.write("project/notes.txt", "not a program");
+  tree.touch("project/folder/inside");
+  install_ag_suite_paths(
+      std::make_unique<AG_suite_paths>(WREN::Directory_name(tree.path("suite/agrotope")), false));
+  const std::string project = tree.path("project");
+  struct Case {
+    std::string name;
+    std::string path;     // empty: not found
+    std::string problem;  // a part of the reason
+  };
+  const Case cases[] = {
+      {"bin\\mymodel.EXE", in_project, ""},
+      {"agrun.exe", in_suite, ""},
+      {in_suite, in_suite, ""},
+      // On PATH only: found nowhere, whatever /bin holds.
+      {"rm", "", "rm: the simulation model cannot be found in " + project + ", "},
+      {tree.path("nowhere/agrun"), "", "nowhere/agrun: the simulation model cannot be found"},
+      {"notes.txt", "", "notes.txt: the simulation model cannot be run"},
+      {"folder", "", "folder: the simulation model is a folder"},
+      {"", "", "no simulation model is named"},
+  };
+  for (const Case& c : cases) {
+    const Model_program found = find_model_program(c.name, project);
+    EXPECT_EQ(found.path, c.path) << c.name;
+    EXPECT_EQ(found.found(), !c.path.empty()) << c.name;
+    EXPECT_NE(found.problem.find(c.problem), std::string::npos) << c.name << ": " << found.problem;
+  }
+  reset_ag_suite_paths();
+}
+
 }  // namespace

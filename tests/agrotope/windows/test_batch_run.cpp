@@ -147,7 +147,8 @@ TEST_F(BatchRun, AModelThatCannotStartIsCollectedAndBatchRunIsLowered)
   EXPECT_TRUE(project.prompter.calls().empty());
   ASSERT_EQ(result.lines.size(), 2u);
   EXPECT_FALSE(result.all_succeeded());
-  EXPECT_NE(result.summary().find("b.SIM failed\n    Agrotope Server: Check that the simulation model"),
+  EXPECT_NE(result.summary().find("b.SIM failed\n    " + project.tree.path("suite/agrotope/agrun") +
+                                  ": the simulation model cannot be found"),
             std::string::npos)
       << result.summary();
   EXPECT_FALSE(global_options.batch_run);

@@ -1,10 +1,12 @@
 // Grid layers through GDAL: layers created, written, closed and read back; windows that
 // do not match a layer; ASCII grids read through GDAL; failures as negative results.
+#include <gdal.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -58,7 +60,7 @@ TEST_F(GridIo, ALayerWrittenAndClosedReadsBackWithItsMissingCellsByAnyFormOfItsN
   EXPECT_EQ(tree.names("out"), (std::vector<std::string>{"out.flt", "out.hdr"}));
   EXPECT_EQ(tree.read("out/out.hdr"),
             "ncols         4\nnrows         3\nxllcorner     1000\nyllcorner     2000\n"
-            "cellsize      30\nNODATA_value  -3.4028235e+38\nbyteorder     LSBFIRST\n");
+            "cellsize      30\nNODATA_value  -3.4028234663852886e+38\nbyteorder     LSBFIRST\n");
 
   for (const std::string& name :
        {tree.path("out"), tree.path("out") + "/", backslashed(tree.path("out")) + "\\", tree.path("OUT")}) {
@@ -81,6 +83,29 @@ TEST_F(GridIo, ALayerWrittenAndClosedReadsBackWithItsMissingCellsByAnyFormOfItsN
     }
     EXPECT_EQ(CellLyrClose(channel), 1);
   }
+}
+
+TEST_F(GridIo, GdalCountsOnlyTheCellsThatAreNotMissing)
+{
+  // As GIS programs see a layer: the header's no-data value is the missing cells' value,
+  // so GDAL's statistics leave them out.
+  make_layer(tree.path("out"));
+  GDALAllRegister();
+  GDALDatasetH dataset = GDALOpen(tree.path("out/out.flt").c_str(), GA_ReadOnly);
+  ASSERT_NE(dataset, nullptr);
+  GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
+  int has_no_data = 0;
+  EXPECT_EQ(GDALGetRasterNoDataValue(band, &has_no_data), static_cast<double>(missing));
+  EXPECT_TRUE(has_no_data);
+  double lowest = 0, highest = 0, mean = 0, deviation = 0;
+  ASSERT_EQ(GDALComputeRasterStatistics(band, FALSE, &lowest, &highest, &mean, &deviation, nullptr, nullptr),
+            CE_None);
+  EXPECT_EQ(lowest, 0.0);
+  EXPECT_EQ(highest, 23.0);
+  const char* valid = GDALGetMetadataItem(band, "STATISTICS_VALID_PERCENT", nullptr);
+  ASSERT_NE(valid, nullptr);
+  EXPECT_NEAR(std::stod(valid), 100.0 * 11 / 12, 0.01);
+  GDALClose(dataset);
 }
 
 TEST_F(GridIo, CreatingRefusesAnExistingNameAndAMissingParentFolder)
@@ -114,6 +139,13 @@ TEST_F(GridIo, OpeningFailsForWhatIsNoGridAndCallsOnClosedChannelsFail)
   EXPECT_NE(grid_io_last_error().find("pipe.flt\": is not a regular file (a pipe)"), std::string::npos)
       << grid_io_last_error();
   EXPECT_LT(BndCellRead(tree.path("pipe.flt"), bounds), 0);
+  // GDAL would wait on a header that is a pipe beside the cells.
+  make_layer(tree.path("piped"));
+  std::filesystem::remove(tree.path("piped/piped.hdr"));
+  ASSERT_EQ(::mkfifo(tree.path("piped/piped.hdr").c_str(), 0600), 0);
+  EXPECT_LT(CellLayerOpen(tree.path("piped"), grid_read_only, grid_row_io, &type, &size), 0);
+  EXPECT_NE(grid_io_last_error().find("piped.hdr: is not a regular file (a pipe)"), std::string::npos)
+      << grid_io_last_error();
   make_layer(tree.path("out"));
   EXPECT_LT(CellLayerOpen(tree.path("out"), grid_read_write, grid_row_io, &type, &size), 0);
 

@@ -26,8 +26,13 @@ constexpr double cell_width = 30.0;
 constexpr double grid_box[4] = {1000.0, 2000.0, 1000.0 + grid_columns* cell_width,
                                 2000.0 + grid_rows* cell_width};
 
-const std::string theme_text =
-    "Could not create output grids.  Elevation grid needs to be an ArcView THEME to generate grids";
+// The plain note that output grids need an elevation grid layer, for the elevation named.
+std::string no_layer_text(const std::string& elevation)
+{
+  return "No output grids were made: they are made on the window of an elevation grid layer (a folder of "
+         "grid files, such as elevation\\elevation.flt), and the elevation grid " +
+         elevation + " is not one.";
+}
 const std::string done_text = "Output grids will be found in harvest and annual subdirectories.  ";
 
 float missing_value()
@@ -162,9 +167,12 @@ TEST(OutputGrids, EveryTallyFieldBecomesALayerWithValuesOnCellsAndMissingElsewhe
                {40, {4, 4}}});
   rename_field(project.at("hbasin.DBF"), "CELL_ID", "cell_id");
   write_table(project.at("ybasin.dbf"), "cell_ID", {"10PRECIP", "RUNOFF"}, {{9, {900, 9}}, {1, {100, 1}}});
-  // What a previous run left is replaced; nothing beside the two folders is touched.
+  // The layers a previous run left are replaced; a user's files there and beside the two
+  // folders are not touched.
   project.write("My watershed/harvest/OLD/OLD.flt", "x");
-  project.write("My watershed/annual/notes.txt", "x");
+  project.write("My watershed/harvest/OLD/OLD.hdr", "x");
+  project.write("My watershed/annual/notes.txt", "kept");
+  project.write("My watershed/annual/maps/RUNOFF.flt", "kept");
   project.write("My watershed/harvest2/keep.txt", "kept");
 
   EXPECT_EQ(project.run(), done_text);
@@ -175,7 +183,10 @@ TEST(OutputGrids, EveryTallyFieldBecomesALayerWithValuesOnCellsAndMissingElsewhe
                                 "database field:10PRECIP", "database field:RUNOFF"}));
   EXPECT_TRUE(project.ui.prompter.calls().empty());
   EXPECT_EQ(project.names("My watershed/harvest"), (std::vector<std::string>{"BIOMASS", "YIELD"}));
-  EXPECT_EQ(project.names("My watershed/annual"), (std::vector<std::string>{"10PRECIP", "RUNOFF"}));
+  EXPECT_EQ(project.names("My watershed/annual"),
+            (std::vector<std::string>{"10PRECIP", "RUNOFF", "maps", "notes.txt"}));
+  EXPECT_EQ(project.read("My watershed/annual/notes.txt"), "kept");
+  EXPECT_EQ(project.read("My watershed/annual/maps/RUNOFF.flt"), "kept");
   EXPECT_EQ(project.read("My watershed/harvest2/keep.txt"), "kept");
 
   EXPECT_EQ(project.read_layer("harvest/YIELD"),
@@ -220,7 +231,7 @@ TEST(OutputGrids, ElevationThatIsNoLayerMakesNoGrids)
     project.write("My watershed/harvest/YIELD/YIELD.flt", "kept");
     write_table(project.at("hbasin.dbf"), "cell_ID", {"YIELD"}, {{1, {1}}});
 
-    EXPECT_EQ(project.run(elevation), theme_text) << elevation;
+    EXPECT_EQ(project.run(elevation), no_layer_text(elevation)) << elevation;
     EXPECT_EQ(project.report.lines, std::vector<std::string>{"Generating output maps:"});
     EXPECT_EQ(project.read("My watershed/harvest/YIELD/YIELD.flt"), "kept");
     EXPECT_FALSE(fs::exists(project.at("annual")));
@@ -264,7 +275,8 @@ TEST(OutputGrids, BadTablesAndLinksHarmNothingOutsideTheOutputFolders)
   project.write("elsewhere/precious.txt", "kept");
   fs::create_directory_symlink(project.path("elsewhere"), project.at("annual"));
 
-  EXPECT_EQ(project.run(), done_text);
+  // No layer could be written: the message does not send the user to empty folders.
+  EXPECT_EQ(project.run(), "No output grids were made: none could be written (the status lines say why).");
   ASSERT_EQ(project.report.lines.size(), 3u);
   EXPECT_EQ(project.report.lines[1], "Could not open variable grid:../ESC");
   EXPECT_NE(project.report.lines[2].find("ybasin.dbf"), std::string::npos) << project.report.lines[2];

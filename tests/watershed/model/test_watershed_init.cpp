@@ -89,13 +89,23 @@ TEST_F(WatershedInit, NoDataZeroAndTheMaskLeavePositionsWithoutCells)
   EXPECT_EQ(record->lowest_elevation_in_wshed, 6.0f);
 }
 
-TEST_F(WatershedInit, AllZeroElevationsGiveNoCellsAndKeepTheExtremes)
+TEST_F(WatershedInit, AGridWithoutACellIsRefusedAndInfinitiesAreNoCells)
 {
   grid("elev.asc", raster({{0, 0}, {0, 0}}));
+  tree.write("my basin/basin.aag", project_text);
+  watershed empty{WREN::File_name(tree.path("my basin/basin.aag"))};
+  std::string problem;
+  EXPECT_EQ(empty.initialize(report, &problem), Watershed_initialization::no_cells);
+  EXPECT_NE(problem.find("elev.asc: the grid holds no cell of the watershed"), std::string::npos) << problem;
+  EXPECT_EQ(empty.lowest_elevation_in_wshed, 999999.0f);
+  EXPECT_EQ(empty.highest_elevation_in_wshed, -999999.0f);
+
+  // Infinities are no elevations: no cell, no outlet at minus infinity, no pit raised.
+  grid("elev.asc", "ncols 3\r\nnrows 2\r\ncellsize 10\r\nNODATA_value -9999\r\ninf 5 4\r\n3 -inf 2\r\n");
   auto record = initialised();
-  EXPECT_EQ(record->cells_remaining_to_process, 0u);
-  EXPECT_EQ(record->lowest_elevation_in_wshed, 999999.0f);
-  EXPECT_EQ(record->highest_elevation_in_wshed, -999999.0f);
+  EXPECT_EQ(IDs(*record), (std::vector<uint32_t>{0, 1, 2, 3, 0, 4}));
+  EXPECT_EQ(record->lowest_elevation_in_wshed, 2.0f);
+  EXPECT_EQ(record->highest_elevation_in_wshed, 5.0f);
 }
 
 TEST_F(WatershedInit, ChannelsPolygonsAndDistinguishedNumbersAreSixteenBitAndClamped)

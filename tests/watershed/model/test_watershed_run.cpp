@@ -2,9 +2,11 @@
 // of basin_fixture.h: the order the cells run in, the report files against golden files,
 // where the water went, the output grids, a second run, a failing cell, and bad input.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 #include "platform/ui/console_ui.h"
@@ -92,7 +94,11 @@ TEST_F(WatershedRun, CellsRunAfterEveryHigherNeighbourAndTheReportsMatchTheGolde
   EXPECT_EQ(report.rows, 4);
   EXPECT_TRUE(report.elevation_grid_given);
   EXPECT_EQ(prompter.texts(), std::vector<std::string>{outcome.message});
-  EXPECT_EQ(outcome.message, "Output grids will be found in harvest and annual subdirectories.  ");
+  EXPECT_EQ(outcome.message,
+            "Output grids will be found in harvest and annual subdirectories.\n"
+            "The water balance is in " +
+                basin.folder + "/sim_run/results.txt.");
+  EXPECT_EQ(outcome.exit_status(), 0);
 
   // The tallied results as grid layers: values on cells, the missing value elsewhere.
   float missing = 0;
@@ -114,10 +120,20 @@ TEST_F(WatershedRun, CellsRunAfterEveryHigherNeighbourAndTheReportsMatchTheGolde
   EXPECT_NE(read("sim_run/7/0.id").find("flow_dir_0=?\r\n"), std::string::npos) << read("sim_run/7/0.id");
 }
 
-TEST_F(WatershedRun, ASecondRunStartsCleanAndGivesTheSameTotals)
+TEST_F(WatershedRun, ASecondRunStartsCleanGivesTheSameTotalsAndKeepsTheUsersFiles)
 {
   const Watershed_run_outcome first = run();
   const std::string results = read("sim_run/results.txt");
+  // What a user keeps beside a run's files; a run removes only what runs make.
+  const std::vector<std::pair<std::string, std::string>> users = {
+      {"channel/channel.asc", basin_test::text_raster({{0, 0}, {1, 1}})},
+      {"channel/survey.csv", "km,depth\r\n1,2\r\n"},
+      {"sim_run/notes.txt", "run again after the rain\n"},
+      {"sim_run/old/7.SIM", "a simulation of the user's"},
+      {"annual/notes.txt", "maps to make\n"},
+  };
+  for (const auto& [name, text] : users) tree.write("my project/" + name, text);
+  tree.write("my project/sim_run/99.SIM", "left by an earlier run");
   const Watershed_run_outcome second = run();
   ASSERT_TRUE(second.finished);
   EXPECT_EQ(read("sim_run/results.txt"), results);
@@ -125,6 +141,9 @@ TEST_F(WatershedRun, ASecondRunStartsCleanAndGivesTheSameTotals)
   EXPECT_EQ(second.balance.total_boundary_pools, first.balance.total_boundary_pools);
   EXPECT_NEAR(total_of(basin.folder + "/channel/1.qwd", runon_code), 0.004, 1e-6);
   EXPECT_EQ(started_cells().size(), 28u);
+  for (const auto& [name, text] : users) EXPECT_EQ(read(name), text) << name;
+  EXPECT_FALSE(std::filesystem::exists(basin.folder + "/sim_run/99.SIM"));
+  EXPECT_FALSE(tree.names("my project/annual").empty());
 }
 
 TEST_F(WatershedRun, ACellWhoseModelFailsIsNamedAndCounted)
@@ -137,7 +156,13 @@ TEST_F(WatershedRun, ACellWhoseModelFailsIsNamedAndCounted)
     return line.rfind("Cell 9 was not simulated: ", 0) == 0;
   });
   EXPECT_NE(named, report.lines.end());
-  EXPECT_NE(outcome.message.find("1 cell was not simulated"), std::string::npos) << outcome.message;
+  // The closing message says it on a line of its own, with the reason.
+  EXPECT_NE(outcome.message.find("subdirectories.\nThe water balance is in "), std::string::npos)
+      << outcome.message;
+  EXPECT_NE(outcome.message.find("\n1 cell was not simulated:\nCell 9 was not simulated: "),
+            std::string::npos)
+      << outcome.message;
+  EXPECT_EQ(outcome.exit_status(), 0);
   // Its channel received nothing; the rest of the water went on.
   EXPECT_NEAR(outcome.balance.channel_output, 0.0, 1e-9);
   EXPECT_NEAR(outcome.balance.total_outlet_runoff_m, 0.009, 1e-6);
@@ -156,23 +181,6 @@ TEST_F(WatershedRun, AModelThatEndsBadlyButLeavesOutputIsNamedAndItsWaterStillMo
   });
   EXPECT_NE(named, report.lines.end());
   EXPECT_NEAR(outcome.balance.total_outlet_runoff_m, 0.009, 1e-6);
-}
-
-TEST_F(WatershedRun, AnElevationThatCannotBeLoadedWritesTheReportsWithZeroTotals)
-{
-  std::error_code error;
-  std::filesystem::remove_all(basin.folder + "/elev", error);
-  const Watershed_run_outcome outcome = run();
-  ASSERT_TRUE(outcome.finished);
-  EXPECT_TRUE(has_line("Unable to load grid."));
-  EXPECT_EQ(read("debug.txt"), "");
-  EXPECT_EQ(read("pending.txt"), "");
-  EXPECT_EQ(read("sim_run/results.txt"),
-            "Cells with runoff = 0\r\n+ total precip        (m):0\r\n- total pending runon (m):0\r\n"
-            "- total boundary loss (m):0\r\n- Channels output     (m):0\r\n- Outlet output       (m):0\r\n"
-            "Balance=0\r\nCell count outlets:0\r\nTotal cell count:0\r\n");
-  EXPECT_FALSE(std::filesystem::exists(tree.path("standin.log")));
-  EXPECT_EQ(prompter.texts().size(), 1u);
 }
 
 TEST_F(WatershedRun, WithoutPrecipitationInTheOutputTheConstantStaysAndIsSaid)
@@ -218,6 +226,145 @@ TEST_F(WatershedRun, TooManyCellsAreRefusedBeforeAnyModelRuns)
 
 namespace {
 
+// Projects a run must refuse or survive, through the console program as a user runs it:
+// its exit status, what it says, and a user's files in "channel" and "sim_run" untouched.
+TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
+{
+  namespace fs = std::filesystem;
+  auto set_key = [this](const std::function<void(watershed&)>& change) {
+    watershed record{WREN::File_name(basin.project)};
+    WREN::VV_file file(basin.project);
+    ASSERT_TRUE(file.get(record));
+    change(record);
+    ASSERT_TRUE(file.set(record));
+  };
+  auto elevation_raster = [&](const std::string& text) {
+    tree.write("my project/dem.asc", text);
+    set_key([](watershed& record) { record.elevation_grid_filename.set(std::string("dem.asc")); });
+  };
+  const std::string ncols_header =
+      "ncols 4\r\nnrows 4\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 10\r\nNODATA_value -9999\r\n";
+  struct Row {
+    const char* label;
+    std::string project;  // relative to the tree; the test project when empty
+    std::function<void()> prepare;
+    int exit_status;
+    std::string said;  // in standard output or error
+    bool refused;      // nothing of the run is written
+  };
+  const Row rows[] = {
+      {"not a project", "my project/notes.txt",
+       [&] { tree.write("my project/notes.txt", "Rain came late this year.\n"); }, 1,
+       "notes.txt: not a watershed project file", true},
+      {"random bytes", "my project/random.aag",
+       [&] {
+         std::string bytes;
+         for (int i = 0; i < 4096; ++i) bytes.push_back(static_cast<char>((i * 7919 + 13) % 251));
+         tree.write("my project/random.aag", bytes);
+       },
+       1, "random.aag", true},
+      {"a folder", "my project/folder.aag", [&] { tree.touch("my project/folder.aag/inside"); }, 1,
+       "folder.aag: is a folder", true},
+      {"a pipe", "my project/pipe.aag",
+       [&] { ASSERT_EQ(::mkfifo(tree.path("my project/pipe.aag").c_str(), 0600), 0); }, 1,
+       "pipe.aag: is not a regular file (a pipe)", true},
+      {"a moved elevation grid", "", [&] { fs::rename(basin.folder + "/elev", basin.folder + "/moved"); }, 1,
+       "elev.flt: the elevation grid is missing", true},
+      {"an elevation header that is a pipe", "",
+       [&] {
+         fs::remove(basin.folder + "/elev/elev.hdr");
+         ASSERT_EQ(::mkfifo((basin.folder + "/elev/elev.hdr").c_str(), 0600), 0);
+       },
+       1, "elev.hdr: is not a regular file (a pipe)", true},
+      {"a grid with no cell", "",
+       [&] {
+         std::string cells;
+         for (int i = 0; i < 16; ++i) cells += "-9999 ";
+         elevation_raster(ncols_header + cells);
+       },
+       1, "dem.asc: the grid holds no cell of the watershed", true},
+      {"a model only on PATH", "",
+       [&] {
+         tree.write("bin/only_on_path", "#!/bin/sh\necho ran > \"$PWD/ran.txt\"\n");
+         fs::permissions(tree.path("bin/only_on_path"), fs::perms::owner_exec, fs::perm_options::add);
+         set_key(
+             [](watershed& record) { record.simulation_model_filename.set(std::string("only_on_path")); });
+       },
+       1, "only_on_path: the simulation model cannot be found in " + basin.folder, true},
+      {"a pipe as keep.txt", "",
+       [&] {
+         fs::remove(basin.folder + "/keep.txt");
+         ASSERT_EQ(::mkfifo((basin.folder + "/keep.txt").c_str(), 0600), 0);
+       },
+       0, "keep.txt: is not a regular file (a pipe); no cell keeps all its outputs", false},
+      {"infinite elevations", "",
+       [&] {
+         elevation_raster(ncols_header + "inf 8 7 6\r\n8 7 6 5\r\n7 6 5 4\r\n6 5 4 -inf\r\n");
+         set_key([](watershed& record) {
+           record.watershed_grid_filename.set(std::string(optional_theme_grid_text));
+         });
+       },
+       0, "Total cell count:14\n", false},
+      {"every cell's model fails", "", [&] { ::setenv("AGRUN_EXIT", "3", 1); }, 1,
+       "14 cells were not simulated (no cell was)", false},
+      {"a model that says too much", "",
+       [&] {
+         tree.write("bin/chatty", "#!/bin/sh\nhead -c 40000 /dev/zero | tr '\\0' x >&2\nexit 1\n");
+         fs::permissions(tree.path("bin/chatty"), fs::perms::owner_exec, fs::perm_options::add);
+         set_key(
+             [this](watershed& record) { record.simulation_model_filename.set(tree.path("bin/chatty")); });
+       },
+       1, "xxx ... (", false},
+      {"results.txt that cannot be written", "",
+       [&] {
+         fs::remove(basin.folder + "/sim_run/results.txt");
+         tree.touch("my project/sim_run/results.txt/inside");
+       },
+       1, "The water balance could not be written to", false},
+  };
+  const std::string path = std::string(std::getenv("PATH") ? std::getenv("PATH") : "");
+  Scoped_env with_bin{"PATH", (tree.path("bin") + ":" + path).c_str()};
+  Scoped_env model_exit{"AGRUN_EXIT", nullptr};
+  const std::string project_text = tree.read("my project/basin.aag");
+  const std::string elevation_header = tree.read("my project/elev/elev.hdr");
+  const std::vector<std::pair<std::string, std::string>> users = {{"channel/channel.asc", "ncols 1\r\n"},
+                                                                  {"channel/survey.csv", "km,depth\r\n"},
+                                                                  {"sim_run/notes.txt", "mine"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    // Each row on the test project as it was, with the user's files and an earlier run's
+    // balance beside it.
+    tree.write("my project/basin.aag", project_text);
+    std::error_code error;
+    if (fs::exists(basin.folder + "/moved")) fs::rename(basin.folder + "/moved", basin.folder + "/elev");
+    fs::remove(basin.folder + "/elev/elev.hdr", error);
+    tree.write("my project/elev/elev.hdr", elevation_header);
+    fs::remove(basin.folder + "/keep.txt", error);
+    fs::remove_all(basin.folder + "/sim_run", error);
+    fs::remove(basin.folder + "/debug.txt", error);
+    for (const auto& [name, text] : users) tree.write("my project/" + name, text);
+    tree.write("my project/sim_run/results.txt", "an earlier balance");
+    ::unsetenv("AGRUN_EXIT");
+    row.prepare();
+    const std::string project = row.project.empty() ? basin.project : tree.path(row.project);
+    const Program_output ran = run_captured({AGRO_WATERSHED_RUN, project}, tree.path(""));
+    ::unsetenv("AGRUN_EXIT");
+    ASSERT_TRUE(ran.started);
+    EXPECT_EQ(ran.exit_status, row.exit_status) << ran.out << ran.err;
+    EXPECT_NE((ran.out + ran.err).find(row.said), std::string::npos) << ran.out << ran.err;
+    for (const auto& [name, text] : users) EXPECT_EQ(read(name), text) << name;
+    EXPECT_FALSE(fs::exists(basin.folder + "/ran.txt"));
+    // Every line can be read.
+    std::istringstream lines(ran.out + ran.err);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 400u) << line.substr(0, 80);
+    if (row.refused) {
+      EXPECT_EQ(read("sim_run/results.txt"), "an earlier balance");
+      EXPECT_FALSE(fs::exists(basin.folder + "/debug.txt"));
+      EXPECT_EQ(ran.out.find("Water balance"), std::string::npos);
+    }
+  }
+}
+
 // The console program on the same project, as the main job script runs it.
 TEST_F(WatershedRun, TheConsoleProgramPrintsTheStatusLinesTheClosingMessageAndTheBalance)
 {
@@ -229,6 +376,8 @@ TEST_F(WatershedRun, TheConsoleProgramPrintsTheStatusLinesTheClosingMessageAndTh
         "sim_run/results.txt):\n", "- Outlet output       (m):0.009\n", "Total cell count:14\n"})
     EXPECT_NE(ran.out.find(said), std::string::npos) << said << "\n" << ran.out;
   EXPECT_EQ(read("sim_run/results.txt"), golden("results.txt"));
+  // The program reads the suite's phrase table: the layers are named after their variables.
+  EXPECT_EQ(tree.names("my project/annual"), (std::vector<std::string>{"AVRUNOFF", "AVWEATHER"}));
 
   const Program_output wrong = run_captured({AGRO_WATERSHED_RUN}, tree.path(""));
   EXPECT_EQ(wrong.exit_status, 2);
@@ -273,6 +422,32 @@ TEST_F(WatershedRun, ChannelsMetAsOneAndThreeGiveLinesOneThreeTwoAndPendingShows
 }  // namespace
 
 namespace {
+
+// Two cells of 3 in a hollow: the first pours into the second, which has no lower or open
+// neighbour left. The sink is named, and the water it keeps explains the open balance.
+TEST_F(WatershedRun, ASinkIsNamedAndTheWaterItKeepsIsSaid)
+{
+  tree.write("my project/pit.asc", basin_test::text_raster({{9, 9, 9, 9}, {9, 3, 3, 9}, {9, 9, 9, 1}}));
+  watershed record{WREN::File_name(basin.project)};
+  WREN::VV_file file(basin.project);
+  ASSERT_TRUE(file.get(record));
+  record.elevation_grid_filename.set(std::string("pit.asc"));
+  for (WREN::File_name* theme :
+       {&record.watershed_grid_filename, &record.aspect_grid_filename, &record.channel_grid_filename})
+    theme->set(std::string(optional_theme_grid_text));
+  ASSERT_TRUE(file.set(record));
+  const Watershed_run_outcome outcome = run();
+  ASSERT_TRUE(outcome.finished);
+  EXPECT_TRUE(has_line("Sink cell found. Should not occur. 7"));
+  EXPECT_EQ(outcome.sink_cells, std::vector<uint32_t>{7});
+  // Every cell made 0.001 m: what did not leave the watershed is what the sink kept.
+  EXPECT_NEAR(
+      outcome.balance.total_outlet_runoff_m + outcome.balance.total_boundary_pools + outcome.sink_water_m,
+      0.012, 1e-6);
+  EXPECT_NE(outcome.message.find("\n1 sink cell (7) kept 0.007625 m of water, which is not in the balance."),
+            std::string::npos)
+      << outcome.message;
+}
 
 TEST_F(WatershedRun, AnElevationLayerPickedThroughAnAdfFileIsReadAsALayer)
 {

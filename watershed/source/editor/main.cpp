@@ -51,6 +51,10 @@ int main(int argc, char** argv)
   install_ag_suite_paths(std::make_unique<AG_suite_paths>(WREN::Directory_name(product_folder)));
   // Read once; this program never writes the options back.
   read_suite_options(global_options, *ag_suite_paths);
+  // The suite's phrase table, as the main program loads it: a run's tallied variables (and
+  // so its output grids) are named after their descriptions.
+  const std::string phrases = load_suite_phrases(*ag_suite_paths, global_options.language);
+  if (!phrases.empty()) std::cerr << "basin_designer: " << phrases << '\n';
   WREN::date_setup_phrases();
   recent_ini = basin_designer::recent_files_ini(ag_suite_paths->get_options_ini());
   const int result = platform::gui::run_window_program(argv[0]);

@@ -14,7 +14,6 @@
 #include "watershed/source/editor/about_box.h"
 #include "watershed/source/watershed.h"
 #include "wren/file_sys/file_name.h"
-#include "wren/format/vv_file.h"
 
 namespace basin_designer {
 
@@ -125,9 +124,7 @@ Main_frame::Main_frame(std::string recent_ini, Watershed_run run)
 
 Main_frame::~Main_frame()
 {
-  delete dialog;
-  dialog = nullptr;
-  record.reset();
+  document.reset();
 }
 
 void Main_frame::build_menu()
@@ -157,6 +154,7 @@ void Main_frame::build_menu()
 
 bool Main_frame::command_enabled(int id) const
 {
+  basin_designer_DlgClient* dialog = project_dialog();
   const bool running = dialog && dialog->run_in_progress();
   if (is_unhandled(id)) return false;
   switch (id) {
@@ -204,8 +202,10 @@ void Main_frame::run_command(int id)
       open_file();
       return;
     case cmd::file_save:
+      if (document && document->save()) show_title();
+      return;
     case cmd::file_save_as:
-      if (dialog) dialog->file_command(id);
+      if (document) document->save_as();
       return;
     case cmd::exit:
       Close();
@@ -220,15 +220,10 @@ void Main_frame::run_command(int id)
 
 bool Main_frame::close_project(bool ask_first)
 {
-  if (!dialog) {
-    record.reset();
-    return true;
-  }
-  if (dialog->run_in_progress() || (ask_first && !dialog->CanClose())) return false;
-  delete dialog;
-  dialog = nullptr;
-  record.reset();
-  document_path.clear();
+  if (!document) return true;
+  basin_designer_DlgClient* dialog = project_dialog();
+  if ((dialog && dialog->run_in_progress()) || (ask_first && !document->can_close())) return false;
+  document.reset();
   SetTitle(application_name);
   return true;
 }
@@ -236,56 +231,57 @@ bool Main_frame::close_project(bool ask_first)
 void Main_frame::new_project()
 {
   if (!close_project()) return;
-  show_project(std::string());
+  auto opened = std::make_unique<Watershed_document>();
+  (void)opened->open(std::string());
+  show_project(std::move(opened));
 }
 
 bool Main_frame::open_project(const std::string& path, bool ask_first)
 {
-  // A file that is there but cannot be read is refused before the open project goes, so
-  // that no later Save writes the defaults over it.
-  if (!path.empty() && platform::path_exists(path)) {
-    watershed probe;
-    WREN::VV_file file(path);
-    if (!file.get(probe)) {
-      platform::ui::prompter().report_error(
-          "Open", file.error().empty() ? path + ": the watershed project cannot be read" : file.error());
-      return false;
-    }
-  }
+  // A file that is there but is no project, or cannot be read, is refused before the open
+  // project goes, so that no later Save writes the defaults over it.
+  auto opened = std::make_unique<Watershed_document>();
+  if (!opened->open(path)) return false;
   if (!close_project(ask_first)) return false;
-  show_project(path);
+  show_project(std::move(opened));
   remember(path);
   return true;
 }
 
-void Main_frame::show_project(const std::string& path)
+void Main_frame::show_project(std::unique_ptr<Watershed_document> opened)
 {
-  record = std::make_unique<watershed>();
-  document_path = path;
-  dialog = new basin_designer_DlgClient(*record, path, this);
+  document = std::move(opened);
+  document->path_changed = [this] { show_title(); };
+  // OK or Cancel asks the view to close: the project goes after its close check, the frame
+  // stays.
+  document->close_requested = [this] { CallAfter([this] { project_closed_by_dialog(); }); };
+  wxWindow* view = document->create_view(this);
+  basin_designer_DlgClient* dialog = document->project_dialog();
   dialog->run_model = run;
-  dialog->on_title = [this](const std::string& title) { SetTitle(platform::gui::to_wx(title)); };
-  dialog->on_closed = [this](int) { CallAfter([this] { project_closed_by_dialog(); }); };
   dialog->on_run_state = [this](bool) { refresh_commands(); };
   dialog->on_run_ended = [this](int status) { end_program(status); };
-  dialog->SetupWindow();
-  wxWindow* view = dialog->host_window();
-  view->SetDropTarget(new Drop_files(*this));
-  SetClientSize(dialog->form_window().form_size());
+  dialog->host_window()->SetDropTarget(new Drop_files(*this));
+  SetClientSize(view->GetSize());
   view->SetPosition(wxPoint(0, 0));
   view->Show();
+  show_title();
   refresh_commands();
+}
+
+void Main_frame::show_title()
+{
+  if (!document) return;
+  // The project file's type and its whole name, as every file dialog's title shows them.
+  const WREN::File_name name =
+      AAG_filename(document->path().empty() ? std::string("noname.aag") : document->path());
+  const std::string label = name.get_filter_label();
+  SetTitle(platform::gui::to_wx((label.empty() ? std::string("*") : label) + ":" + document->path()));
 }
 
 void Main_frame::project_closed_by_dialog()
 {
-  // OK or Cancel closed the view after its close check: the project goes, the frame stays.
-  delete dialog;
-  dialog = nullptr;
-  record.reset();
-  document_path.clear();
-  SetTitle(application_name);
-  refresh_commands();
+  if (!document) return;
+  if (close_project(true)) refresh_commands();
 }
 
 void Main_frame::open_file()
@@ -310,7 +306,7 @@ void Main_frame::process_command_line(const std::vector<Command_word>& words)
 
 void Main_frame::drop_files(const std::vector<std::string>& files)
 {
-  if (dialog && dialog->run_in_progress()) return;
+  if (project_dialog() && project_dialog()->run_in_progress()) return;
   if (!files.empty()) add_file(files.front());
 }
 
@@ -352,7 +348,7 @@ void Main_frame::on_close(wxCloseEvent& event)
     event.Skip();
     return;
   }
-  if (dialog && dialog->run_in_progress() && event.CanVeto()) {
+  if (project_dialog() && project_dialog()->run_in_progress() && event.CanVeto()) {
     event.Veto();
     return;
   }
@@ -370,9 +366,7 @@ void Main_frame::end_program(int status)
   // The dialog is still on the stack of its Simulate click: everything goes afterwards,
   // without the close question (the run saved the project before it started).
   CallAfter([this] {
-    delete dialog;
-    dialog = nullptr;
-    record.reset();
+    document.reset();
     Destroy();
   });
 }

@@ -66,9 +66,9 @@ class Main_frame : public wxFrame {
   void new_project();
   // Opens the project file at `path` (after the open project's close check, unless
   // `ask_first` is false); true when it is open. The name is not checked here. A file that
-  // does not exist opens as a new project under that name; one that exists but cannot be
-  // read (a folder, a line too long) is refused with a message, and the open
-  // project stays.
+  // does not exist opens as a new project under that name; one that exists but is no
+  // watershed project or cannot be read (a folder, a pipe, random bytes, a line too long)
+  // is refused with a message naming it, and the open project stays.
   bool open_project(const std::string& path, bool ask_first = true);
   // File Open: the file requester, then open_project.
   void open_file();
@@ -87,9 +87,10 @@ class Main_frame : public wxFrame {
   void run_command(int id);
   bool command_enabled(int id) const;
 
-  basin_designer_DlgClient* project_dialog() const { return dialog; }
-  watershed* project() const { return record.get(); }
-  const std::string& project_path() const { return document_path; }
+  basin_designer_DlgClient* project_dialog() const { return document ? document->project_dialog() : nullptr; }
+  watershed* project() const { return document ? &document->record : nullptr; }
+  // The open project's file; empty for a project without one.
+  std::string project_path() const { return document ? document->path() : std::string(); }
   wxFileHistory& recent_files() { return recent; }
   wxFileDropTarget* drop_target() const { return dropped; }
   // The status the program ends with once a run returned; none before.
@@ -101,7 +102,9 @@ class Main_frame : public wxFrame {
   // Closes the open project after its close check (unless `ask_first` is false); false when
   // it stays.
   bool close_project(bool ask_first = true);
-  void show_project(const std::string& path);
+  // Shows the opened document's view in the frame.
+  void show_project(std::unique_ptr<Watershed_document> opened);
+  void show_title();
   void project_closed_by_dialog();
   void remember(const std::string& path);
   void save_recent_files();
@@ -113,9 +116,7 @@ class Main_frame : public wxFrame {
 
   std::string recent_ini;
   Watershed_run run;
-  std::unique_ptr<watershed> record;
-  basin_designer_DlgClient* dialog = nullptr;  // owned, with its windows
-  std::string document_path;
+  std::unique_ptr<Watershed_document> document;  // with its view's windows
   wxFileHistory recent{static_cast<int>(recent_file_count)};
   wxMenu* recent_menu = nullptr;
   wxFileDropTarget* dropped = nullptr;

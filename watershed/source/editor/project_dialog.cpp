@@ -10,6 +10,7 @@
 
 #include "platform/gui/form_panel.h"
 #include "platform/os/path_map.h"
+#include "platform/ui/prompter.h"
 #include "platform/ui/ui.h"
 #include "watershed/source/editor/status_list.h"
 #include "wren/format/vv_file.h"
@@ -18,6 +19,7 @@
 #include "wren/jiv/edit.h"
 #include "wren/jiv/file_bar.h"
 #include "wren/jiv/file_button.h"
+#include "wren/jiv/file_dialog.h"
 
 using platform::gui::Control_kind;
 using platform::gui::Dialog_template;
@@ -119,6 +121,58 @@ std::string absolute(const std::string& path)
   if (error || here.empty()) return native;
   if (here.back() != '/') here += '/';
   return here + native;
+}
+
+// The part of a status line the list keeps: its first characters up to the line buffer's
+// size, not cutting a character in two.
+std::string status_scroller_text(std::string_view line)
+{
+  size_t end = std::min(line.size(), basin_designer::longest_status_line);
+  while (end > 0 && end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+  return std::string(line.substr(0, end));
+}
+
+// The pieces of a status line that each fit the width of `list`, broken after a blank where
+// one is near, every piece after the first indented.
+std::vector<std::string> wrapped_status_line(const wxWindow& list, const std::string& line)
+{
+  const int width = list.GetClientSize().GetWidth() - 16;
+  const std::string indent = "    ";
+  auto fits = [&list, width](const std::string& text) {
+    return list.GetTextExtent(wxString::FromUTF8(text.c_str())).GetWidth() <= width;
+  };
+  auto boundary = [](const std::string& text, size_t at) {
+    while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    return at;
+  };
+  std::vector<std::string> pieces;
+  std::string rest = line;
+  for (bool first = true;; first = false) {
+    const std::string lead = first ? std::string() : indent;
+    if (width < 100 || fits(lead + rest)) {
+      pieces.push_back(lead + rest);
+      return pieces;
+    }
+    // The longest start of the rest that fits (at least one character).
+    size_t low = 0, high = rest.size();
+    while (high - low > 1) {
+      const size_t middle = (low + high) / 2;
+      if (fits(lead + rest.substr(0, boundary(rest, middle))))
+        low = middle;
+      else
+        high = middle;
+    }
+    size_t cut = boundary(rest, low);
+    if (cut == 0) {
+      cut = 1;
+      while (cut < rest.size() && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) ++cut;
+    }
+    if (const size_t blank = rest.rfind(' ', cut); blank != std::string::npos && blank > cut / 2) cut = blank;
+    pieces.push_back(lead + rest.substr(0, cut));
+    rest.erase(0, cut);
+    while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+    if (rest.empty()) return pieces;
+  }
 }
 
 // A file button whose chosen file is named as the run finds it (name_for_project).
@@ -238,23 +292,99 @@ std::string path_in_project(const std::string& project_folder, const std::string
   return folder + native;
 }
 
+std::vector<std::pair<WREN::File_name*, std::string>> rebase_project_names(watershed& record,
+                                                                           const std::string& from_folder,
+                                                                           const std::string& to_folder)
+{
+  std::vector<WREN::File_name*> names = {
+      &record.elevation_grid_filename,      &record.slope_grid_filename,
+      &record.aspect_grid_filename,         &record.combsim_grid_filename,
+      &record.watershed_grid_filename,      &record.channel_grid_filename,
+      &record.distinguished_grid_filename,  &record.simulation_model_filename,
+      &record.template_simulation_filename, &record.report_format_filename,
+  };
+  for (int k = 1; k <= 12; ++k)
+    names.push_back(&record.horizon_thickness_grid_filenames[static_cast<std::size_t>(k)]);
+  std::vector<std::pair<WREN::File_name*, std::string>> changed;
+  for (WREN::File_name* name : names) {
+    const std::string before = *name;
+    const std::string native = platform::to_native_path(before);
+    if (native.empty() || native.front() == '/') continue;
+    // A name of a file that is not there is kept as it was (the reset text, say).
+    const std::string path = path_in_project(from_folder, native);
+    if (!platform::path_exists(path)) continue;
+    const std::string after = name_for_project(to_folder, path);
+    if (after == before) continue;
+    name->set(after);
+    changed.emplace_back(name, before);
+  }
+  return changed;
+}
+
+bool Watershed_document::can_close()
+{
+  basin_designer_DlgClient* form = project_dialog();
+  if (form && form->run_in_progress()) return false;
+  if (form && !form->judge_focused()) return false;
+  platform::ui::Question question("File modified", "Save file", platform::ui::Buttons::yes_no,
+                                  platform::ui::Icon::question, platform::ui::Answer::yes);
+  if (platform::ui::prompter().ask(question) != platform::ui::Answer::yes) return true;
+  return save();
+}
+
+basin_designer_DlgClient* Watershed_document::project_dialog() const
+{
+  return static_cast<basin_designer_DlgClient*>(dialog());
+}
+
+JIV::Data_record_dialog* Watershed_document::make_dialog(wxWindow* parent)
+{
+  record.set_file_name(WREN::File_name(path()), false);
+  names_folder = path().empty() ? std::string() : folder_of(absolute(path()));
+  names_folder_known = true;
+  return new basin_designer_DlgClient(record, *this, parent);
+}
+
+WREN::File_name Watershed_document::file_name_for(const std::string& path) const
+{
+  return AAG_filename(path.empty() ? std::string("noname.aag") : path);
+}
+
+bool Watershed_document::write_record(const std::string& path, std::string& problem)
+{
+  if (!names_folder_known) {
+    names_folder = this->path().empty() ? std::string() : folder_of(absolute(this->path()));
+    names_folder_known = true;
+  }
+  const std::string folder = folder_of(absolute(path));
+  std::vector<std::pair<WREN::File_name*, std::string>> rebased;
+  if (folder != names_folder) rebased = rebase_project_names(record, names_folder, folder);
+  const std::string name_before = record.get_file_name();
+  record.set_file_name(WREN::File_name(path), false);
+  if (!VV_file_document::write_record(path, problem)) {
+    for (const auto& [file_name, before] : rebased) file_name->set(before);
+    record.set_file_name(WREN::File_name(name_before), false);
+    return false;
+  }
+  names_folder = folder;
+  if (basin_designer_DlgClient* form = project_dialog(); form && !rebased.empty()) form->show_file_names();
+  return true;
+}
+
 }  // namespace basin_designer
 
-basin_designer_DlgClient::basin_designer_DlgClient(watershed& record, const std::string& project_path,
+basin_designer_DlgClient::basin_designer_DlgClient(watershed& record,
+                                                   basin_designer::Watershed_document& document,
                                                    wxWindow* parent, JIV_hosting hosting)
-    : JIV_file_dialog(record.get_file_name(), parent, LO_project_dialog, basin_designer::project_templates(),
-                      hosting),
+    : JIV::Data_record_dialog(record, parent, LO_project_dialog, basin_designer::project_templates(),
+                              hosting),
       watershed_record(record),
       v_current_elevation(current_elevation, "x", 2, 0.0f, std::numeric_limits<float>::min(),
                           std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
                           std::numeric_limits<float>::max(), "Current elevation"),
-      v_cells_remaining(cells_remaining, "x", 0, -32767, 32767, -32767, 32767, "Cells remaining")
+      v_cells_remaining(cells_remaining, "x", 0, -32767, 32767, -32767, 32767, "Cells remaining"),
+      document(document)
 {
-  filename.set(project_path);
-  watershed_record.set_file_name(WREN::File_name(project_path), false);
-  load();
-  names_folder = project_folder();
-
   set_tabs_resource(P::tabs);
   new JIV_label(this, layout(P::grid_label, 1));
   new JIV_label(this, layout(P::required_label, 1));
@@ -307,53 +437,6 @@ basin_designer_DlgClient::basin_designer_DlgClient(watershed& record, const std:
 
 basin_designer_DlgClient::~basin_designer_DlgClient() = default;
 
-bool basin_designer_DlgClient::save()
-{
-  const std::string name = filename;
-  if (name.empty()) return false;
-  // Saved into another folder (Save As), the relative names must still name their files.
-  const std::string folder = project_folder();
-  std::vector<std::pair<WREN::File_name*, std::string>> rebased;
-  if (folder != names_folder) rebased = rebase_names(names_folder, folder);
-  watershed_record.set_file_name(WREN::File_name(name), false);
-  WREN::VV_file file(name);
-  if (file.set(watershed_record)) {
-    names_folder = folder;
-    if (!rebased.empty()) show_file_names();
-    return true;
-  }
-  for (const auto& [file_name, before] : rebased) file_name->set(before);
-  save_error = file.error().empty() ? name + ": the project could not be written" : file.error();
-  return false;
-}
-
-std::vector<std::pair<WREN::File_name*, std::string>> basin_designer_DlgClient::rebase_names(
-    const std::string& from_folder, const std::string& to_folder)
-{
-  std::vector<WREN::File_name*> names = {
-      &watershed_record.elevation_grid_filename,     &watershed_record.slope_grid_filename,
-      &watershed_record.aspect_grid_filename,        &watershed_record.combsim_grid_filename,
-      &watershed_record.watershed_grid_filename,     &watershed_record.channel_grid_filename,
-      &watershed_record.distinguished_grid_filename, &watershed_record.simulation_model_filename,
-  };
-  for (int k = 1; k <= 12; ++k)
-    names.push_back(&watershed_record.horizon_thickness_grid_filenames[static_cast<std::size_t>(k)]);
-  std::vector<std::pair<WREN::File_name*, std::string>> changed;
-  for (WREN::File_name* name : names) {
-    const std::string before = *name;
-    const std::string native = platform::to_native_path(before);
-    if (native.empty() || native.front() == '/') continue;
-    // A name of a file that is not there is kept as it was (the reset text, say).
-    const std::string path = basin_designer::path_in_project(from_folder, native);
-    if (!platform::path_exists(path)) continue;
-    const std::string after = basin_designer::name_for_project(to_folder, path);
-    if (after == before) continue;
-    name->set(after);
-    changed.emplace_back(name, before);
-  }
-  return changed;
-}
-
 void basin_designer_DlgClient::show_file_names()
 {
   for (JIV_control_enhancements* control : bound_controls())
@@ -365,41 +448,22 @@ void basin_designer_DlgClient::show_file_names()
     }
 }
 
-bool basin_designer_DlgClient::load()
-{
-  const std::string name = filename;
-  if (name.empty()) return false;
-  WREN::VV_file file(name);
-  return file.get(watershed_record);
-}
-
 void basin_designer_DlgClient::SetupWindow()
 {
   if (is_set_up()) return;
-  JIV_file_dialog::SetupWindow();
+  JIV::Data_record_dialog::SetupWindow();
   for (const char* name : page_names) add_page(name);
   show_page(basin_designer::grids_page);
 }
 
 bool basin_designer_DlgClient::CanClose()
 {
-  if (running) return false;
-  return JIV_file_dialog::CanClose();
-}
-
-void basin_designer_DlgClient::file_command(int command)
-{
-  if (running) return;
-  if (command == JIV::cm_file_save) {
-    if (judge_focused()) file_save();
-  } else if (command == JIV::cm_file_save_as) {
-    if (judge_focused()) file_save_as();
-  }
+  return !running && JIV::Data_record_dialog::CanClose();
 }
 
 std::string basin_designer_DlgClient::project_folder() const
 {
-  const std::string name = filename;
+  const std::string name = document.path();
   if (name.empty()) return std::string();
   return folder_of(absolute(name));
 }
@@ -423,7 +487,7 @@ void basin_designer_DlgClient::button_clicked(wxCommandEvent& event)
     return;
   }
   if (id == P::wizard) return;
-  JIV_file_dialog::button_clicked(event);
+  JIV::Data_record_dialog::button_clicked(event);
 }
 
 void basin_designer_DlgClient::reset_clicked(int reset_id)
@@ -438,8 +502,8 @@ void basin_designer_DlgClient::reset_clicked(int reset_id)
 void basin_designer_DlgClient::simulate_clicked()
 {
   if (running) return;
-  // A project without a file gets one first; a cancel runs nothing.
-  if (!file_save()) return;
+  // A project without a file gets one first; a cancel, or a save that failed, runs nothing.
+  if (!document.save()) return;
   if (!run_model) return;
   show_page(basin_designer::progress_page);
   running = true;
@@ -448,14 +512,17 @@ void basin_designer_DlgClient::simulate_clicked()
   platform::ui::Ui_set set = platform::ui::installed_ui();
   set.event_pump = this;
   const platform::ui::Ui_set before = platform::ui::install_ui(set);
-  const int status = run_model(std::string(filename), *this, *this, *this);
+  const std::optional<int> status = run_model(document.path(), *this, *this, *this);
   platform::ui::install_ui(before);
   running = false;
   if (on_run_state) on_run_state(false);
-  if (on_run_ended)
-    on_run_ended(status);
-  else
-    set_run_controls_enabled(true);
+  if (status && on_run_ended) {
+    on_run_ended(*status);
+    return;
+  }
+  // A project the run refused stays open, its status lines on show, to be mended.
+  set_run_controls_enabled(true);
+  if (!status) show_page(basin_designer::status_page);
 }
 
 void basin_designer_DlgClient::set_run_controls_enabled(bool enabled)
@@ -480,7 +547,15 @@ void basin_designer_DlgClient::set_run_controls_enabled(bool enabled)
 
 void basin_designer_DlgClient::status_line(std::string_view line)
 {
-  if (status_scroller) status_scroller->add_line(line);
+  if (status_scroller) {
+    // A line wider than the list goes on over the next items, indented, so that it can be
+    // read whole rather than cut at the list's right edge (the list has no scroll bar for
+    // its width).
+    wxWindow* list = form_window().control(P::status_list);
+    const std::string kept = status_scroller_text(line);
+    for (const std::string& piece : list ? wrapped_status_line(*list, kept) : std::vector<std::string>{kept})
+      status_scroller->add_line(piece);
+  }
   pump_now_and_then();
 }
 

@@ -1,16 +1,22 @@
 #pragma once
 // The project dialog of basin_designer: the one view of a watershed project, a paged form
-// that fills the main frame. It edits the document's watershed record in place (the grid
-// files, the simulation model, the twelve soil horizon thickness grids and the
-// subsurface-flow choice), reads and writes the project file through the record (entries
-// it does not know are kept), and its Simulate button saves the project and runs it.
+// that fills the main frame, and the document that owns the project's record. The form
+// edits the record in place (the grid files, the simulation model, the twelve soil horizon
+// thickness grids and the subsurface-flow choice); the document reads and writes the
+// project file (entries it does not know are kept), as every parameter editor's document
+// does: a file that exists but is no watershed project (random bytes, text, a folder, a
+// device, a pipe) is refused on open with its name and the reason, and never saved over.
+// The form's Simulate button saves the project and runs it.
 //
 // Pages: 1 "Grids", 2 "Horizon thickess grids", 3 "Status" (the status list and the
-// counters), 4 "Progress" (the progress map). "Current elevation" shows the elevation of
-// the cell the run is simulating, "Cells remaining" the run's count.
+// counters), 4 "Progress" (the progress map). A run's status line wider than the list goes
+// on, indented, over the next items, so that it is never cut at the list's right edge.
+// "Current elevation" shows the elevation of the cell the run is simulating, "Cells
+// remaining" the run's count.
 //
 // Saved into another folder (Save As), every relative file name that names an existing
-// file is rewritten to name the same file from there (relative inside the new folder, full
+// file (the grids, the simulation model, the template simulation and the report format)
+// is rewritten to name the same file from there (relative inside the new folder, full
 // outside it); names of files that are not there are kept.
 //
 // The form keeps no modified mark: setting it does nothing and it always answers
@@ -29,11 +35,14 @@
 // Simulate, every file button and horizon bar, the Reset buttons, the check box, OK,
 // Cancel and Help are disabled and the dialog refuses to close; only the page tabs (and the
 // status list's scrolling) stay usable. When the run returns, on_run_ended ends the
-// program.
+// program; a project the run refused before it started (its message said why) stays open
+// in the editor.
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,7 +53,7 @@
 #include "platform/ui/progress.h"
 #include "watershed/source/watershed.h"
 #include "watershed/source/watershed_report.h"
-#include "wren/jiv/file_dialog.h"
+#include "wren/jiv/record_document.h"
 #include "wren/valid_values.h"
 
 class JIV_stream_scroller;
@@ -118,21 +127,30 @@ std::string path_in_project(const std::string& project_folder, const std::string
 
 // The watershed run as the dialog starts it: the project file, where its status lines and
 // progress go, and the event pump it lets the user's events through with. Answers the
-// status the program ends with.
-using Watershed_run = std::function<int(const std::string& project_file, Watershed_status_lines& lines,
-                                        Watershed_progress& progress, platform::ui::Event_pump& events)>;
+// status the program ends with; none when the run refused the project before it started.
+using Watershed_run =
+    std::function<std::optional<int>(const std::string& project_file, Watershed_status_lines& lines,
+                                     Watershed_progress& progress, platform::ui::Event_pump& events)>;
+
+// Renames every relative file name of the record that names an existing file from
+// `from_folder` so that it names the same file from `to_folder`; answers the names changed
+// with their old text.
+std::vector<std::pair<WREN::File_name*, std::string>> rebase_project_names(watershed& record,
+                                                                           const std::string& from_folder,
+                                                                           const std::string& to_folder);
+
+class Watershed_document;
 
 }  // namespace basin_designer
 
-class basin_designer_DlgClient : public JIV_file_dialog,
+class basin_designer_DlgClient : public JIV::Data_record_dialog,
                                  public Watershed_status_lines,
                                  public Watershed_progress,
                                  public platform::ui::Event_pump {
  public:
-  // The dialog over the document's record: the record takes `project_path` as its project
-  // file name (empty for a new project) and is read from it when the file exists. Hosted
-  // as a panel in the main frame; a dialog hosting serves tools.
-  basin_designer_DlgClient(watershed& record, const std::string& project_path, wxWindow* parent,
+  // The form over the document's record, whose project file is the document's. Hosted as
+  // a panel in the document's view; a dialog hosting serves tools.
+  basin_designer_DlgClient(watershed& record, basin_designer::Watershed_document& document, wxWindow* parent,
                            JIV_hosting hosting = JIV_hosting::panel);
   ~basin_designer_DlgClient() override;
 
@@ -140,13 +158,9 @@ class basin_designer_DlgClient : public JIV_file_dialog,
   void set_modified(bool) override {}
   bool get_modified() const override { return true; }
 
-  [[nodiscard]] bool save() override;
-  bool load() override;
   void SetupWindow() override;
-  // Refused while a run is on; otherwise the close check ("Save file").
+  // Refused while a run is on.
   bool CanClose() override;
-  // File Save and Save As of the frame's menu.
-  void file_command(int command);
 
   // The Reset button of a theme grid (113, 116, 119, 123, 128, 160).
   void reset_clicked(int reset_id);
@@ -156,6 +170,8 @@ class basin_designer_DlgClient : public JIV_file_dialog,
   // The project's folder, where relative grid names are taken from; empty for a project
   // without a file.
   std::string project_folder() const;
+  // The file buttons and horizon bars show their names again.
+  void show_file_names();
   // The horizon bar of horizon k (1 to 12), or null.
   JIV::File_bar* horizon_bar(int k) const;
   GIS_grid_plotter* get_progress_map() const { return elevation_progress; }
@@ -190,13 +206,6 @@ class basin_designer_DlgClient : public JIV_file_dialog,
 
  private:
   void set_run_controls_enabled(bool enabled);
-  // Renames every relative file name of the record that names an existing file from
-  // `from_folder` so that it names the same file from `to_folder`; answers the names changed
-  // with their old text.
-  std::vector<std::pair<WREN::File_name*, std::string>> rebase_names(const std::string& from_folder,
-                                                                     const std::string& to_folder);
-  // The file buttons and horizon bars show their names again.
-  void show_file_names();
   void refresh_horizon_status(int k);
   // Lets waiting events through when the last time is long enough ago.
   void pump_now_and_then();
@@ -215,12 +224,38 @@ class basin_designer_DlgClient : public JIV_file_dialog,
   WREN_valid_float_32 v_current_elevation;
   std::int16_t cells_remaining = 0;
   WREN_valid_int16 v_cells_remaining;
-  // The folder the record's relative names are taken from: the project's folder when it
-  // was read or last saved.
-  std::string names_folder;
+  basin_designer::Watershed_document& document;
   bool running = false;
   bool pumping = false;
   std::vector<wxWindow*> disabled_for_run;
   platform::gui::Window_event_pump window_pump;
   std::chrono::steady_clock::time_point last_pump{};
 };
+
+namespace basin_designer {
+
+// The open watershed project: its record, read from and written to the project file, and
+// its view, the project dialog. Closing always asks "Save file" (caption "File modified",
+// Yes and No; Yes saves, through Save As for a project without a file) and is refused
+// while a run is on.
+class Watershed_document : public JIV::Record_document<watershed> {
+ public:
+  bool can_close() override;
+  // The view's form; null before create_view.
+  basin_designer_DlgClient* project_dialog() const;
+
+ protected:
+  JIV::Data_record_dialog* make_dialog(wxWindow* parent) override;
+  WREN::File_name file_name_for(const std::string& path) const override;
+  // Written to another folder, the record's relative names are rewritten first so that
+  // they still name their files (and put back when the write fails).
+  bool write_record(const std::string& path, std::string& problem) override;
+
+ private:
+  // The folder the record's relative names are taken from: the project's folder when it
+  // was read or last saved.
+  std::string names_folder;
+  bool names_folder_known = false;
+};
+
+}  // namespace basin_designer

@@ -28,6 +28,8 @@ namespace WREN {
 
 namespace {
 
+constexpr const char* too_large_text = "is too large for a 32-bit float";
+
 enum class Header_key {
   none,
   ncols,
@@ -86,9 +88,10 @@ bool scan_header(ArcView_raster_header& h, Raster_tokens& tokens, std::string& p
       continue;
     }
     double number = 0;
-    if (!parse_raster_number(value, number)) {
-      why = "line " + std::to_string(line) + ": the value \"" + value + "\" of \"" + word +
-            "\" is not a number";
+    bool too_large = false;
+    if (!parse_raster_number(value, number, &too_large)) {
+      why = "line " + std::to_string(line) + ": the value \"" + value + "\" of \"" + word + "\" " +
+            (too_large ? too_large_text : "is not a number");
       return false;
     }
     switch (key) {
@@ -283,10 +286,11 @@ bool ArcView_raster_file::read_ASCII_raster()
   long done = 0;
   double value = 0;
   for (bool have = !word.empty(); have && done < total; have = tokens.next(word)) {
-    if (!parse_raster_number(word, value))
+    bool too_large = false;
+    if (!parse_raster_number(word, value, &too_large))
       return fail(name + " line " + std::to_string(tokens.token_line()) + ": the value \"" + word +
                   "\" of row " + std::to_string(done / get_cols()) + ", column " +
-                  std::to_string(done % get_cols()) + " is not a number");
+                  std::to_string(done % get_cols()) + " " + (too_large ? too_large_text : "is not a number"));
     cells[done++] = static_cast<float>(value);
   }
   if (done < total)

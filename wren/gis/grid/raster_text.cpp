@@ -35,8 +35,9 @@ bool Raster_tokens::next(std::string& word)
   return true;
 }
 
-bool parse_raster_number(const std::string& word, double& value)
+bool parse_raster_number(const std::string& word, double& value, bool* too_large)
 {
+  if (too_large) *too_large = false;
   if (word.empty() || word.size() > longest_word) return false;
   const char* begin = word.data();
   const char* end = begin + word.size();
@@ -48,7 +49,10 @@ bool parse_raster_number(const std::string& word, double& value)
   // grid layers) lies just above it and rounds to it; anything further is out of range.
   constexpr double float_rounding_limit = 3.4028235677973366e38;
   if (std::isfinite(v)) {
-    if (std::fabs(v) >= float_rounding_limit) return false;
+    if (std::fabs(v) >= float_rounding_limit) {
+      if (too_large) *too_large = true;
+      return false;
+    }
     if (std::fabs(v) > std::numeric_limits<float>::max())
       v = std::copysign(std::numeric_limits<float>::max(), v);
   }

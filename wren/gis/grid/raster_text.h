@@ -25,8 +25,9 @@ class Raster_tokens {
 };
 
 // True when the whole word is one decimal number (a leading "+" allowed) within the range
-// of a 32-bit float.
-bool parse_raster_number(const std::string& word, double& value);
+// of a 32-bit float. A number beyond that range is refused with `too_large` set, so that a
+// reader can name it as such rather than as no number.
+bool parse_raster_number(const std::string& word, double& value, bool* too_large = nullptr);
 // A float as C's "%g" writes it ("30", "-9999", "0.1", "400000", "1e+11"), with nine
 // significant digits where six would not read back as the same float.
 std::string raster_number_text(float value);

@@ -2,6 +2,8 @@
 // controls, with a launcher that plays the model.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <functional>
 
 #include "../../../support/gis_project.h"
@@ -45,6 +47,11 @@ class ArcagEditor : public editor_test::Editor_test {
     project.soils_mapped = true;
     project.soil_attribute = "SOIL";
     ASSERT_TRUE(WREN::VV_file(files->project).set(project));
+    // The launcher plays the model, but a run first finds its program.
+    tree.write("model/agrun", "#!/bin/sh\n");
+    std::filesystem::permissions(tree.path("model/agrun"), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    global_options.preferred_simulation_model.set(tree.path("model/agrun"));
     before = platform::ui::install_ui({&ui.prompter, &model, &ui.pump, &ui.progress});
   }
   void TearDown() override

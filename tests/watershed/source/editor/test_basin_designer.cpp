@@ -3,6 +3,7 @@
 // its close question and what it writes; the status list and the About box. Message
 // boxes and requesters are scripted; a test that meets one it did not expect fails.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/dnd.h>
@@ -148,7 +149,7 @@ TEST_F(BasinDesigner, TheLastOfTwoProjectsStaysOpenAndOtherFilesOpenNothing)
   const std::string second = project("two/second.AAG");
   start({first, second});
   EXPECT_EQ(frame->project_path(), second);
-  EXPECT_EQ(std::string(dialog().filename), second);
+  EXPECT_EQ(frame->project()->get_file_name().get(), second);
   EXPECT_EQ(platform::gui::from_wx(frame->GetTitle()).find(second) != std::string::npos, true);
 
   frame->Destroy();
@@ -157,17 +158,37 @@ TEST_F(BasinDesigner, TheLastOfTwoProjectsStaysOpenAndOtherFilesOpenNothing)
   EXPECT_EQ(frame->project_path(), "");
 }
 
-TEST_F(BasinDesigner, AProjectThatCannotBeReadIsRefusedAndTheOpenOneStays)
+TEST_F(BasinDesigner, WhatIsNoProjectIsRefusedUntouchedAndTheOpenOneStays)
 {
   const std::string basin = project("basin.aag", "[watershed_grids]\r\nelevation=dem.asc\r\n");
   tree.touch("folder.aag/inside");
+  std::string bytes;
+  for (int i = 0; i < 2048; ++i) bytes.push_back(static_cast<char>((i * 7919 + 13) % 251));
+  tree.write("random.aag", bytes);
+  tree.write("notes.aag", "Rain came late this year.\r\nThe creek ran dry in August.\r\n");
+  ASSERT_EQ(::mkfifo(tree.path("pipe.aag").c_str(), 0600), 0);
   start({basin});
-  gui_test::Scripted_ui ui;
-  ui.prompter.expect_messages(1);
-  EXPECT_FALSE(frame->open_project(tree.path("folder.aag")));
-  EXPECT_EQ(frame->project_path(), basin);
-  ASSERT_EQ(ui.prompter.calls().size(), 1u);
-  EXPECT_NE(ui.prompter.calls()[0].text.find("folder.aag"), std::string::npos);
+  struct Case {
+    std::string path;
+    std::string said;
+  };
+  const Case cases[] = {
+      {tree.path("folder.aag"), "folder.aag: is a folder"},
+      {tree.path("random.aag"), "random.aag"},
+      {tree.path("notes.aag"), "notes.aag: not a watershed project file"},
+      {tree.path("pipe.aag"), "pipe.aag: is not a regular file (a pipe)"},
+      {"/dev/null", "/dev/null: is not a regular file (a device)"},
+  };
+  for (const Case& c : cases) {
+    gui_test::Scripted_ui ui;
+    ui.prompter.expect_messages(1);
+    EXPECT_FALSE(frame->open_project(c.path)) << c.path;
+    EXPECT_EQ(frame->project_path(), basin);
+    ASSERT_EQ(ui.prompter.calls().size(), 1u) << c.path;
+    EXPECT_NE(ui.prompter.calls()[0].text.find(c.said), std::string::npos) << ui.prompter.calls()[0].text;
+  }
+  EXPECT_EQ(tree.read("random.aag"), bytes);
+  EXPECT_EQ(tree.read("notes.aag"), "Rain came late this year.\r\nThe creek ran dry in August.\r\n");
 }
 
 TEST_F(BasinDesigner, ADropOfThreeFilesOpensTheFirst)
@@ -403,12 +424,13 @@ TEST_F(BasinDesigner, StatusListAddsWholeLinesInOrderAndCutsLongOnes)
   start({});
   JIV_stream_scroller* list = dialog().get_status_scroller();
   ASSERT_NE(list, nullptr);
+
   *list << "Cells " << 12;
   EXPECT_EQ(list->get_count(), 0);
   list->endl();
   list->endl();
   dialog().status_line("second\nline");
-  dialog().status_line(std::string(1500, 'x'));
+  list->add_line(std::string(1500, 'x'));
   ASSERT_EQ(list->get_count(), 4);
   EXPECT_EQ(list->get_string(0), "Cells 12");
   EXPECT_EQ(list->get_string(1), "");
@@ -417,6 +439,26 @@ TEST_F(BasinDesigner, StatusListAddsWholeLinesInOrderAndCutsLongOnes)
   *list << "next";
   list->endl();
   EXPECT_EQ(list->get_string(4), "next");
+
+  // A run's line wider than the list goes on, indented, over the next items: none is cut
+  // at the list's right edge, and the whole line (to its 999 characters) can be read.
+  const std::string reason =
+      "Cell 9 was not simulated: the model ended with status 1 (/home/user/watersheds/my "
+      "basin/sim_run/9.SIM: "
+      "the soil file prairie.sil cannot be read)";
+  dialog().status_line(reason);
+  wxWindow* box = control(P::status_list);
+  ASSERT_NE(box, nullptr);
+  std::string joined;
+  for (int i = 5; i < list->get_count(); ++i) {
+    const std::string item = list->get_string(i);
+    EXPECT_LE(box->GetTextExtent(wxString::FromUTF8(item.c_str())).GetWidth(),
+              box->GetClientSize().GetWidth())
+        << item;
+    joined += (i == 5 ? item : " " + item.substr(4));
+  }
+  EXPECT_GT(list->get_count(), 6);
+  EXPECT_EQ(joined, reason);
 }
 
 TEST_F(BasinDesigner, TheProjectDialogTemplateHoldsEveryControlOnItsPage)

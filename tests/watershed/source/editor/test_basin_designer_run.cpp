@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "watershed/source/editor/project_dialog.h"
 #include "watershed/source/editor/status_list.h"
 #include "watershed/source/editor/watershed_run.h"
+#include "watershed/source/watershed_run.h"
 
 namespace {
 
@@ -152,6 +154,49 @@ TEST_F(BasinDesignerRun, ACellWhoseModelFailsIsNamedInTheStatusList)
   EXPECT_TRUE(named);
   ASSERT_TRUE(frame->ended_with());
   EXPECT_EQ(*frame->ended_with(), 0);
+}
+
+TEST_F(BasinDesignerRun, AProjectTheRunRefusesStaysOpenAndSaysWhy)
+{
+  std::filesystem::remove_all(basin.folder + "/elev");
+  simulate({});
+  ASSERT_EQ(prompter.calls().size(), 1u);
+  EXPECT_NE(prompter.calls()[0].text.find("elev.flt: the elevation grid is missing"), std::string::npos)
+      << prompter.calls()[0].text;
+  EXPECT_FALSE(frame->ended_with());
+  basin_designer_DlgClient* dialog = frame->project_dialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->form_window().control(P::simulate)->IsEnabled());
+  EXPECT_TRUE(frame->command_enabled(cmd::file_save));
+  EXPECT_EQ(dialog->current_page, basin_designer::status_page);
+  const std::vector<std::string> lines = status_lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Unable to load grid."), lines.end());
+  EXPECT_FALSE(std::filesystem::exists(basin.folder + "/debug.txt"));
+}
+
+// Saved into another folder, the project still names its grids, its template simulation
+// and its report format: the copy runs every cell.
+TEST_F(BasinDesignerRun, ACopySavedElsewhereRuns)
+{
+  tree.touch("copy/readme.txt");
+  frame = basin_designer::open_main_window({{basin.project, false}}, "", {});
+  window = frame;
+  prompter.choose(tree.path("copy/basin.aag"));
+  frame->run_command(cmd::file_save_as);
+  EXPECT_EQ(frame->project_path(), tree.path("copy/basin.aag"));
+  const watershed& record = *frame->project();
+  EXPECT_EQ(std::string(record.template_simulation_filename), basin.folder + "/template.sim");
+  EXPECT_EQ(std::string(record.report_format_filename), basin.folder + "/project.fmt");
+  EXPECT_EQ(std::string(record.elevation_grid_filename), basin.folder + "/elev/elev.flt");
+
+  Recording_watershed_report report;
+  platform::ui::Fake_prompter quiet;
+  const Watershed_run_outcome outcome =
+      run_watershed_model(tree.path("copy/basin.aag"), report, report, pump, quiet);
+  ASSERT_TRUE(outcome.finished) << outcome.message;
+  EXPECT_TRUE(outcome.failed_cells.empty()) << outcome.message;
+  EXPECT_EQ(outcome.cells_simulated, 14u);
+  EXPECT_EQ(outcome.exit_status(), 0);
 }
 
 }  // namespace

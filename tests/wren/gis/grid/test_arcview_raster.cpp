@@ -101,7 +101,11 @@ TEST(AsciiRaster, BadHeadersAndShortOrDamagedValuesFailNamingTheFile)
       {"ncols 3\nnrows 2\ncellsize nan\n1 2 3 4 5 6\n", "line 3: the cell size nan"},
       {"ncols 3\nnrows 2\nxllcorner 0\n1 2 3 4 5 6\n", "no \"cellsize\""},
       {"", "\"ncols\""},
-      {"ncols 3\nnrows 2\ncellsize 1\nNODATA_value -3.41e38\n1 2 3 4 5 6\n", "\"-3.41e38\""},
+      {"ncols 3\nnrows 2\ncellsize 1\nNODATA_value -3.41e38\n1 2 3 4 5 6\n",
+       "\"-3.41e38\" of \"NODATA_value\" is too large for a 32-bit float"},
+      {"ncols 3\nnrows 2\ncellsize 1\n1 2 3\n4 1e39 6\n",
+       "\"1e39\" of row 1, column 1 is too large for a 32-bit float"},
+      {"ncols 3\nnrows 2\ncellsize 1\n1 2 3\n4 x 6\n", "\"x\" of row 1, column 1 is not a number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
