@@ -31,7 +31,7 @@ constexpr int output_nitrogen_stress_index = 260;
 constexpr int output_nitrification = 265;
 constexpr int output_denitrification = 266;
 constexpr int output_organic_matter = 321;
-constexpr int output_deep_percolation = 373;
+constexpr int output_runoff = 373;
 constexpr int output_infiltration = 374;
 constexpr int output_drainage = 375;
 constexpr int output_soil_evaporation = 378;
@@ -104,7 +104,7 @@ const Class_group AGVCG_descriptions_to_be_translated[16] = {
   {0x83000003, QWD_STD_UC_celsius, -20, 40, phrase::output_temperature, 0, 0, 0}, \
   {0x82000003, QWD_STD_UC_celsius, -20, 40, phrase::output_temperature, 0, 0, 0}, \
   {0x80000004, QWD_STD_UC_MJ_per_square_meter, 0, 35, phrase::output_weather, 0, 0, 0}, \
-  {0x85160001, QWD_STD_UC_height_millimeters, 0, 30, phrase::output_deep_percolation, 0, 0, 0}, \
+  {0x85160001, QWD_STD_UC_height_millimeters, 0, 30, phrase::output_runoff, 0, 0, 0}, \
   {0x85110002, QWD_STD_UC_millimeters, 0, 30, phrase::output_infiltration, 0, 0, 0}, \
   {0x85110003, QWD_STD_UC_millimeters, 0, 30, phrase::output_drainage, 0, 0, 0}, \
   {0x85110005, QWD_STD_UC_height_millimeters, 0, 15, phrase::output_soil_evaporation, 0, 0, 0}, \
