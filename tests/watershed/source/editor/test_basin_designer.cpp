@@ -295,6 +295,37 @@ TEST_F(BasinDesigner, AProjectLoadedAndSavedKeepsTheEntriesItDoesNotKnow)
   EXPECT_NE(saved.find("elevation=dem.asc"), std::string::npos) << saved;
 }
 
+TEST_F(BasinDesigner, AProjectWritesTheSameBytesAgainSaveAsKeepsItsEntriesAndAReadOnlyOneStays)
+{
+  const std::string basin = project(
+      "basin.aag", Temp_tree::read_file(std::string(AGRO_TEST_DATA) + "/../../samples/watershed/valley.aag") +
+                       "[field notes]\r\nsurvey=north slope\r\n");
+  start({basin});
+  frame->run_command(cmd::file_save);
+  const std::string first = tree.read("basin.aag");
+  ASSERT_NE(first.find("survey=north slope"), std::string::npos) << first;
+  ASSERT_TRUE(frame->open_project(basin, false));
+  frame->run_command(cmd::file_save);
+  EXPECT_EQ(tree.read("basin.aag"), first);
+
+  {
+    gui_test::Scripted_ui ui;
+    ui.prompter.choose(tree.path("copy.aag"));
+    frame->run_command(cmd::file_save_as);
+  }
+  EXPECT_EQ(tree.read("copy.aag"), first);
+
+  ::chmod(tree.path("copy.aag").c_str(), 0444);
+  gui_test::Scripted_ui ui;
+  ui.prompter.expect_messages(1);
+  frame->run_command(cmd::file_save);
+  ASSERT_EQ(ui.prompter.calls().size(), 1u);
+  EXPECT_NE(ui.prompter.calls()[0].text.find(tree.path("copy.aag") + ", which is read-only"),
+            std::string::npos)
+      << ui.prompter.calls()[0].text;
+  EXPECT_EQ(tree.read("copy.aag"), first);
+}
+
 TEST_F(BasinDesigner, ChosenGridsAreNamedFromTheProjectFolder)
 {
   tree.touch("project/grids/slope.asc");
