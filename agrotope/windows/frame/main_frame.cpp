@@ -17,11 +17,11 @@
 #include "agrotope/windows/frame/options_about.h"
 #include "agrotope/windows/frame/pictures.h"
 #include "agrotope/windows/frame/print_view.h"
+#include "agrotope/windows/wizard/watershed_wizard.h"
 #include "platform/gui/modal.h"
 #include "platform/gui/text.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/ui.h"
-#include "watershed/source/wizard/watershed_wizard.h"
 #include "wren/file_sys/file_name.h"
 
 namespace agdesk {
