@@ -109,6 +109,11 @@ wxWindow* Text_view_document::create_view(wxWindow* parent)
   control->SetInsertionPoint(0);
   loaded.clear();
   loaded.shrink_to_fit();
+  before = control->GetValue();
+  control->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+    note_change();
+    e.Skip();
+  });
 
   // The commands this view answers while it is the active child; the frame hands them over.
   wxTextCtrl* t = control;
@@ -118,6 +123,8 @@ wxWindow* Text_view_document::create_view(wxWindow* parent)
     t->Bind(
         wxEVT_UPDATE_UI, [enabled](wxUpdateUIEvent& e) { e.Enable(enabled()); }, id);
   };
+  on(
+      cmd::undo, [this] { undo(); }, [this] { return can_undo(); });
   on(
       cmd::cut, [t] { t->Cut(); }, [t] { return t->CanCut(); });
   on(
@@ -138,6 +145,50 @@ wxWindow* Text_view_document::create_view(wxWindow* parent)
   on(
       cmd::find_next, [this] { find_again(); }, [] { return true; });
   return control;
+}
+
+void Text_view_document::note_change()
+{
+  if (undoing || !control) return;
+  const wxString now = control->GetValue();
+  const std::size_t shorter = std::min(before.length(), now.length());
+  std::size_t head = 0;
+  while (head < shorter && before[head] == now[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < shorter - head && before[before.length() - 1 - tail] == now[now.length() - 1 - tail]) ++tail;
+  Edit edit{static_cast<long>(head), before.substr(head, before.length() - head - tail),
+            now.substr(head, now.length() - head - tail)};
+  before = now;
+  if (edit.removed.empty() && edit.inserted.empty()) return;
+  if (run_open && !edits.empty() && edit.removed.empty()) {
+    Edit& last = edits.back();
+    // A character typed right after the last one, or the text that replaces a selection
+    // just taken out, belongs to the same edit.
+    const bool typing = edit.inserted.length() == 1 && edit.inserted[0] != '\n' &&
+                        edit.at == last.at + static_cast<long>(last.inserted.length());
+    const bool replacing = last.inserted.empty() && edit.at == last.at;
+    if (typing || replacing) {
+      last.inserted += edit.inserted;
+      return;
+    }
+  }
+  edits.push_back(std::move(edit));
+  run_open = true;
+}
+
+bool Text_view_document::undo()
+{
+  if (!control || edits.empty()) return false;
+  const Edit edit = std::move(edits.back());
+  edits.pop_back();
+  undoing = true;
+  control->Replace(edit.at, edit.at + static_cast<long>(edit.inserted.length()), edit.removed);
+  undoing = false;
+  before = control->GetValue();
+  control->SetSelection(edit.at, edit.at + static_cast<long>(edit.removed.length()));
+  control->MarkDirty();
+  run_open = false;
+  return true;
 }
 
 bool Text_view_document::is_modified() const
