@@ -140,16 +140,8 @@ void run_simulation_line(agApp& app, const std::string& folder, Batch_line_resul
 {
   global_options.last_simulation.set(absolute_run_path(result.line.file, folder));
   global_options.last_format.set(absolute_run_path(result.line.format, folder));
-  const bool ran = app.sim_rerun();
-  const platform::Process_result& model = app.last_model_run();
-  result.succeeded = ran && model.succeeded();
-  if (ran && !model.succeeded()) {
-    std::string why = model.exited ? "the model ended with status " + std::to_string(model.exit_status)
-                                   : "the model did not end by itself";
-    if (!model.error_output.empty()) why += ": " + model.error_output;
-    while (!why.empty() && is_blank(why.back())) why.pop_back();
-    result.messages.push_back(why);
-  }
+  // A run that failed has said why through the prompter, which collects it.
+  result.succeeded = app.sim_rerun() && app.last_model_run().succeeded();
 }
 
 void run_project_line(const std::string& folder, const Batch_run_hooks& hooks, Batch_line_result& result)

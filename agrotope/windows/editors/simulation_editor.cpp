@@ -1,7 +1,10 @@
 #include "agrotope/windows/editors/simulation_editor.h"
 
+#include <wx/evtloop.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
+#include <optional>
 #include <utility>
 
 #include "agrotope/cpp/analysis/crop_production.h"
@@ -617,7 +620,21 @@ void SimCtrlDlg::set_simulate_caption(int phrase)
 {
   if (wxWindow* w = form_window().control(S::simulate_button)) {
     w->SetLabel(wxString::FromUTF8(common_translate(phrase)));
-    w->Update();
+    // The run that follows holds the window until the model ends: the new caption is laid
+    // out and drawn now, over the next few frames of the screen (the user's input waits).
+    wxEventLoop temporary;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    std::optional<wxEventLoopActivator> active;
+    if (!loop) {
+      active.emplace(&temporary);
+      loop = &temporary;
+    }
+    for (int frame = 0; frame < 4; ++frame) {
+      loop->YieldFor(wxEVT_CATEGORY_UI);
+      w->Update();
+      wxMilliSleep(17);
+    }
+    loop->YieldFor(wxEVT_CATEGORY_UI);
   }
 }
 

@@ -424,6 +424,9 @@ TEST_F(MainWindow, OptionsTellALanguageChangeOnceAndStoreIt)
   EXPECT_EQ(std::string(global_options.preferred_simulation_model), model);
   ASSERT_EQ(ui.prompter.calls().size(), 2u);
   EXPECT_EQ(ui.prompter.calls()[1].kind, platform::ui::Prompt_call::Kind::file_request);
+  // The model is chosen among programs that are there.
+  EXPECT_EQ(ui.prompter.calls()[1].request.mode, platform::ui::File_mode::open_one);
+  EXPECT_TRUE(ui.prompter.calls()[1].request.must_exist);
 }
 
 TEST_F(MainWindow, HelpAboutShowsTheProductReleaseAndVersion)
