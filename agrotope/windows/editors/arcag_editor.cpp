@@ -3,7 +3,6 @@
 #include <wx/listbox.h>
 #include <wx/window.h>
 
-#include <cctype>
 #include <utility>
 
 #include "agrotope/cpp/options.h"
@@ -22,7 +21,6 @@
 #include "wren/jiv/file_button.h"
 #include "wren/jiv/file_dialog.h"
 #include "wren/jiv/list_box.h"
-#include "wren/translator.h"
 
 using platform::gui::Control_kind;
 using platform::gui::Dialog_template;
@@ -199,12 +197,10 @@ class Attribute_combo : public JIV_combo_box {
   }
 };
 
-// A variable's description, or its code when the table gives it none.
+// A variable's description, or its code when the table does not know it.
 std::string variable_text(const report_var_layout_with_graph& row, std::uint32_t code)
 {
-  const std::string text = row.ID == code ? common_translate(row.desc) : std::string();
-  for (char c : text)
-    if (std::isalpha(static_cast<unsigned char>(c))) return text;
+  if (row.ID == code) return report_variable_description(row);
   return platform::format_c("%llx", static_cast<long long>(code));
 }
 

@@ -132,7 +132,7 @@ constexpr int max_selected = 100;
 
 std::string variable_line(const report_var_layout_with_graph& row)
 {
-  return std::string(common_translate(row.desc)) + " " + common_translate(row.u);
+  return report_variable_description(row) + " " + common_translate(row.u);
 }
 
 // The selected items of a box, at most 100, in list order.

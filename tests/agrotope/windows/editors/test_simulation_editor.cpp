@@ -3,8 +3,8 @@
 // controls as a user would; Simulate runs the stand-in model (tests/bin/agrun_standin).
 #include <gtest/gtest.h>
 
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 
 #include <filesystem>
 #include <sstream>
@@ -278,12 +278,14 @@ TEST_F(SimulationEditor, WhileTheModelRunsTheSimulateButtonReadsSimulating)
     int dark_pixels = -1;
     platform::Process_result run(const platform::ui::Program& program) override
     {
-      const wxRect r = button->GetScreenRect();
-      wxBitmap shot(r.width, r.height);
+      // Read from the button's own window: a copy of the whole screen keeps a picture of
+      // it that later copies in this process would show again.
+      const wxSize size = button->GetSize();
+      wxBitmap shot(size.x, size.y);
       {
-        wxScreenDC screen;
+        wxWindowDC seen(button);
         wxMemoryDC memory(shot);
-        memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+        memory.Blit(0, 0, size.x, size.y, &seen, 0, 0);
       }
       const wxImage image = shot.ConvertToImage();
       dark_pixels = 0;
@@ -298,11 +300,13 @@ TEST_F(SimulationEditor, WhileTheModelRunsTheSimulateButtonReadsSimulating)
   const platform::ui::Ui_set running = platform::ui::install_ui(set);
   open_field();
   frame->SetClientSize(form().form_window().GetSize());
-  frame->Move(0, 0);
-  ASSERT_TRUE(gui_test::show_and_activate(frame));
+  frame->Show();
+  ASSERT_TRUE(gui_test::wait_for([this] { return frame->IsShownOnScreen(); }));
+  gui_test::settle();
   looking.button = control(S::simulate_button);
   press(S::simulate_button);
   platform::ui::install_ui(running);
+  frame->Hide();
   EXPECT_GT(looking.dark_pixels, 30);
   EXPECT_EQ(caption(S::simulate_button), "Simulate");
 }
