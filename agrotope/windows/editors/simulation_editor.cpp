@@ -213,15 +213,15 @@ constexpr Template_item simulation_items[] = {
      "editor programs, respectively.",
      4, 116, 482, 22},
 
-    {1, button, 0, "OK", 4, 216, 56, 14},
-    {2, button, 0, "Cancel", 64, 216, 56, 14},
-    {JIV::save_as_button, button, 0, "Save as", 124, 216, 56, 14},
-    {S::validate_button, button, 0, "Validate", 244, 216, 76, 14},
-    {S::simulate_button, button, 0, "Simulate", 324, 216, 96, 14},
-    {9, button, 0, "Help", 430, 216, 56, 14},
+    {1, button, 0, "OK", 4, 212, 56, 14},
+    {2, button, 0, "Cancel", 64, 212, 56, 14},
+    {JIV::save_as_button, button, 0, "Save as", 124, 212, 56, 14},
+    {S::validate_button, button, 0, "Validate", 244, 212, 76, 14},
+    {S::simulate_button, button, 0, "Simulate", 324, 212, 96, 14},
+    {9, button, 0, "Help", 430, 212, 56, 14},
 };
 
-constexpr Dialog_template simulation_template{S::dialog, "Simulation control", 490, 234, simulation_items};
+constexpr Dialog_template simulation_template{S::dialog, "Simulation control", 490, 230, simulation_items};
 
 // The dialog's title phrase names a file requester elsewhere; the template's title stands.
 const JIV_dialog_layout_translating LO_SimCtrlDlg = {S::dialog, 0, 0, 0, 0, 0, "simulation\\general.htm", 0};
