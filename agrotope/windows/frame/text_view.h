@@ -4,6 +4,7 @@
 // undo, cut, copy, paste, clear, delete, find and find next. Its window answers those commands
 // and their enabling itself, so the frame sends them to it while it is the active child.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,11 @@ class Text_view_document : public platform::gui::Hosted_document {
   // The control says only that its text changed: the edit is what differs from the text
   // before.
   void note_change();
+  // The edit of `change` characters (added when positive) that the user made at the caret,
+  // when the text around it shows that it was there.
+  std::optional<Edit> edit_at_caret(long change, long caret) const;
+  // The control's text from `from` to `to`, taken a line at a time.
+  wxString text_between(long from, long to) const;
 
   std::string file;
   std::string loaded;         // the text as read, for a view made later

@@ -529,6 +529,16 @@ TEST_F(MainWindow, UndoTakesBackTheTextViewsEdits)
   text->WriteText("x");
   frame->run_command(cmd::undo);
   EXPECT_EQ(text->GetValue(), "alpha\n");
+  // A deleted selection and, elsewhere, a pasted text of two lines.
+  text->SetSelection(1, 3);
+  frame->run_command(cmd::delete_selection);
+  text->SetInsertionPoint(2);
+  text->WriteText("x\ny");
+  EXPECT_EQ(text->GetValue(), "ahx\nya\n");
+  frame->run_command(cmd::undo);
+  EXPECT_EQ(text->GetValue(), "aha\n");
+  frame->run_command(cmd::undo);
+  EXPECT_EQ(text->GetValue(), "alpha\n");
 }
 
 TEST_F(MainWindow, CloseAllAsksEachChildAndStopsAtCancel)
