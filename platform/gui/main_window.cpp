@@ -5,6 +5,7 @@
 #include <wx/frame.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <sys/stat.h>
 
@@ -129,8 +130,7 @@ std::string Recent_files::entry(std::size_t index) const
   return text;
 }
 
-Above_owner::Above_owner(wxTopLevelWindow& owner, wxDialog& dialog)
-    : owner(owner), dialog(dialog), forward([this] { bring_forward(); })
+Above_owner::Above_owner(wxTopLevelWindow& owner, wxDialog& dialog) : owner(owner), dialog(dialog)
 {
   dialog.Bind(wxEVT_SHOW, &Above_owner::on_dialog_shown, this);
   owner.Bind(wxEVT_ACTIVATE, &Above_owner::on_owner_activated, this);
@@ -147,27 +147,30 @@ Above_owner::~Above_owner()
 void Above_owner::on_dialog_shown(wxShowEvent& event)
 {
   event.Skip();
-  // Once the toolkit has finished showing it.
-  if (event.IsShown()) dialog.CallAfter(forward);
+  if (event.IsShown()) bring_forward();
 }
 
 void Above_owner::on_owner_activated(wxActivateEvent& event)
 {
   event.Skip();
-  if (event.GetActive()) dialog.CallAfter(forward);
+  if (event.GetActive()) bring_forward();
 }
 
 void Above_owner::on_owner_shown(wxShowEvent& event)
 {
   event.Skip();
-  if (event.IsShown()) dialog.CallAfter(forward);
+  if (event.IsShown()) bring_forward();
 }
 
 void Above_owner::bring_forward()
 {
-  if (!dialog.IsShown()) return;
-  dialog.Raise();
-  dialog.SetFocus();
+  // Once the toolkit has finished what it is doing; by then this object may be gone, and
+  // the dialog too.
+  dialog.CallAfter([shown = wxWeakRef<wxDialog>(&dialog)] {
+    if (!shown || !shown->IsShown()) return;
+    shown->Raise();
+    shown->SetFocus();
+  });
 }
 
 std::array<std::string, key_indicator_count> key_indicator_texts(const Key_indicators& state)

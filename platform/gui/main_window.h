@@ -75,7 +75,6 @@ class Above_owner {
   void bring_forward();
   wxTopLevelWindow& owner;
   wxDialog& dialog;
-  std::function<void()> forward;
 };
 
 // The status bar's fields after the hints: Caps Lock, Num Lock, Scroll Lock, Overtype.
