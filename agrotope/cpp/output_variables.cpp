@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "qwd/standard_codes.h"
 
@@ -172,6 +173,28 @@ std::string& agrotope_smart_variable_code::get_class_description(std::string& bu
       }
   }
   return buffer;
+}
+
+std::string agrotope_smart_variable_code::compose_description() const
+{
+  const uint8_t c = get_class();
+  const Class_group& group = AGVCG_descriptions_to_be_translated[c >> 4];
+  std::string text = group.description;
+  if (text.empty() || text == "-") text = "Class " + std::to_string(c >> 4);
+  if (group.sub_classes) {
+    const int sub_class = c & 0x0F;
+    for (int i = 0; group.sub_classes[i]; ++i)
+      if (i == sub_class && std::strcmp(group.sub_classes[i], "-") != 0)
+        text += std::string(" ") + group.sub_classes[i];
+  }
+  const uint32_t number = is_layered() ? (code >> 8) & 0xFF : code & 0xFFFF;
+  text += " variable " + std::to_string(number);
+  if (is_layered()) text += " by layer";
+  std::string qualifier = QWD_qualifier_name(get_qualifier());
+  for (char& ch : qualifier)
+    if (ch == '_') ch = ' ';
+  while (!qualifier.empty() && qualifier.back() == ' ') qualifier.pop_back();
+  return text + " (" + qualifier + ")";
 }
 
 void set_AG_output_variable_max_warning_range(uint32_t code, float highest_value)

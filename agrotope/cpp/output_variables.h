@@ -20,6 +20,10 @@ class agrotope_smart_variable_code : public QWD_smart_variable_code {
   // "Group: sub-class" in plain English; nothing follows ": " when the group has no text
   // for that sub-class.
   std::string& get_class_description(std::string& buffer) const;
+  // What the code says of its variable, composed from its parts: the class, the number in
+  // the class ("by layer" for a layered code) and the database's qualifier, as in "Crop
+  // growth variable 14 (at time step)". It names variables that have no text of their own.
+  std::string compose_description() const;
 };
 
 // One row of the selectable output variable table.

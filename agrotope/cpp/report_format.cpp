@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "agrotope/cpp/output_variables.h"
 #include "wren/format/vv_file.h"
 #include "wren/number_text.h"
 #include "wren/translator.h"
@@ -550,10 +551,19 @@ int lookup_variable_index(const report_var_layout_with_graph* table, int count, 
   return row ? static_cast<int>(row - table) : 0;
 }
 
+std::string report_variable_description(const report_var_layout_with_graph& row)
+{
+  std::string text = common_translate(row.desc);
+  if (row.ID == 0) return text;
+  for (char c : text)
+    if (std::isalpha(static_cast<unsigned char>(c))) return text;
+  return agrotope_smart_variable_code(row.ID).compose_description();
+}
+
 std::string lookup_description(const report_var_layout_with_graph* table, int count, uint32_t code)
 {
   const report_var_layout_with_graph* row = lookup_report_var_layout(table, count, code);
-  return row ? common_translate(row->desc) : "";
+  return row ? report_variable_description(*row) : "";
 }
 
 std::string& column_header(std::string CH, int16_t num, int16_t N, std::string& CHn)

@@ -203,7 +203,10 @@ const report_var_layout_with_graph* lookup_report_var_layout(const report_var_la
                                                              int count, uint32_t code);
 // That row's index; 0 (the empty row) when there is none.
 int lookup_variable_index(const report_var_layout_with_graph* table, int count, uint32_t code);
-// The text of that row's description phrase; "" when there is none.
+// The description of a row: its phrase's text or, for a variable whose phrase has no text
+// (no letter in it), the description composed from its code.
+std::string report_variable_description(const report_var_layout_with_graph& row);
+// The description of the row of that code; "" when there is none.
 std::string lookup_description(const report_var_layout_with_graph* table, int count, uint32_t code);
 
 // Line `num` of the description CH laid out over N header lines with its words aligned to

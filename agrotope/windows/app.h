@@ -98,8 +98,9 @@ class agApp {
   // simulation, and the model runs there on [model, simulation, format] (+ "NOGRAPH"
   // while `batch_run` is set) until it ends. False, with a message, when the output folder
   // is refused or cannot be emptied, the options cannot be written, or the model is
-  // missing, cannot be started or dies on a signal. How the model ended stays in
-  // last_model_run() (an exit status other than 0 still answers true).
+  // missing, cannot be started, dies on a signal or ends with a status other than 0 (the
+  // message then holds what the model wrote on its error output). How the model ended stays
+  // in last_model_run().
   bool sim_rerun();
   // Asks for the simulation and then the report format, and runs them. False when the
   // requester was cancelled or the run failed.

@@ -173,17 +173,9 @@ void run_simulation_line(agApp& app, const std::string& folder, Batch_line_resul
   global_options.last_simulation.set(simulation);
   global_options.last_format.set(absolute_run_path(result.line.format, folder));
   global_options.preferred_simulation_model.set(program.path);
-  const bool ran = app.sim_rerun();
+  // A run that failed has said why through the prompter, which collects it.
+  result.succeeded = app.sim_rerun() && app.last_model_run().succeeded();
   global_options.preferred_simulation_model.set(configured);
-  const platform::Process_result& model = app.last_model_run();
-  result.succeeded = ran && model.succeeded();
-  if (ran && !model.succeeded()) {
-    std::string why = model.exited ? "the model ended with status " + std::to_string(model.exit_status)
-                                   : "the model did not end by itself";
-    if (!model.error_output.empty()) why += ": " + model.error_output;
-    while (!why.empty() && is_blank(why.back())) why.pop_back();
-    result.messages.push_back(why);
-  }
 }
 
 void run_project_line(const std::string& folder, const Batch_run_hooks& hooks, Batch_line_result& result)

@@ -76,6 +76,15 @@ std::string output_folder_refusal(const std::string& simulation, const std::stri
 
 }  // namespace
 
+std::string model_missing_text(const std::string& model, const std::string& usual)
+{
+  return "Check that the simulation model\n"
+         "is selected in the Simulation/Options menu.\n"
+         "(usually " +
+         (usual.empty() ? std::string("agrun in the suite's agrotope folder") : usual) +
+         ")\nUnable to find simulation model " + model;
+}
+
 std::string absolute_run_path(std::string_view path, const std::string& base)
 {
   if (path.empty()) return {};
@@ -159,7 +168,11 @@ bool agApp::sim_rerun()
 
   struct stat st;
   if (model.empty() || ::stat(model.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
-    prompter.show_message(Icon::none, agdesk_app_name, model_missing_text);
+    const std::string usual =
+        ag_suite_paths ? absolute_run_path(ag_suite_paths->get_agrotope_model_exe().get()) : std::string();
+    prompter.show_message(
+        Icon::none, agdesk_app_name,
+        model_missing_text(model.empty() ? global_options.preferred_simulation_model.get() : model, usual));
     return false;
   }
 
@@ -179,6 +192,15 @@ bool agApp::sim_rerun()
   if (!last_model_run_.exited) {
     std::string text = "The simulation model " + model + " ended on " + signal_name(last_model_run_.signal) +
                        " while it ran " + simulation + ".";
+    if (!last_model_run_.error_output.empty()) text += "\n" + last_model_run_.error_output;
+    prompter.report_error(agdesk_app_name, text);
+    return false;
+  }
+  // A model that ends with a status of its own has failed, whatever it left behind: its
+  // previous outputs are gone, and the user learns why from its error output.
+  if (last_model_run_.exit_status != 0) {
+    std::string text = "The simulation model " + model + " ended with status " +
+                       std::to_string(last_model_run_.exit_status) + " while it ran " + simulation + ".";
     if (!last_model_run_.error_output.empty()) text += "\n" + last_model_run_.error_output;
     prompter.report_error(agdesk_app_name, text);
     return false;

@@ -2,6 +2,8 @@
 
 #include <wx/uilocale.h>
 
+#include <stdlib.h>
+
 #include <clocale>
 #include <cstring>
 #include <exception>
@@ -49,6 +51,10 @@ bool Window_app::OnExceptionInMainLoop()
 
 int run_window_program(const char* program_name)
 {
+  // Scroll bars that are drawn, not laid over the content only while the pointer moves
+  // there: a list line wider than its list, or a form taller than its window, shows that
+  // it goes on. A user who chose otherwise keeps the choice.
+  ::setenv("GTK_OVERLAY_SCROLLING", "0", 0);
   int argc = 1;
   char* argv[] = {const_cast<char*>(program_name), nullptr};
   return wxEntry(argc, argv);

@@ -30,7 +30,8 @@ class Window_app : public wxApp {
 
 // Runs the toolkit's event loop for the application object that wxIMPLEMENT_APP_NO_MAIN
 // names, once main has read its own command line: the toolkit gets the program's name
-// alone, so that it takes no word of the command line for an option of its own.
+// alone, so that it takes no word of the command line for an option of its own. Scroll
+// bars are drawn in full (GTK_OVERLAY_SCROLLING=0 unless the environment says otherwise).
 int run_window_program(const char* program_name);
 
 }  // namespace platform::gui

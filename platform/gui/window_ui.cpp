@@ -160,8 +160,11 @@ platform::ui::File_choice Window_prompter::choose_files(const platform::ui::File
     if (folder.empty()) folder = name.substr(0, slash == 0 ? 1 : slash);
     name = name.substr(slash + 1);
   }
-  wxFileDialog dialog(owner(), to_wx(request.title.empty() ? std::string() : request.title), to_wx(folder),
-                      to_wx(name), to_wx(wildcard_of(request.filters)), file_dialog_style(request));
+  // A requester asked for without a title says what it does, as the system's own did.
+  std::string title = request.title;
+  if (title.empty()) title = request.mode == platform::ui::File_mode::save_as ? "Save As" : "Open";
+  wxFileDialog dialog(owner(), to_wx(title), to_wx(folder), to_wx(name), to_wx(wildcard_of(request.filters)),
+                      file_dialog_style(request));
   platform::ui::File_choice choice;
   if (run_modal(dialog) != wxID_OK) return choice;
   wxArrayString paths;

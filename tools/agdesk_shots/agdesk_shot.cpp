@@ -4,14 +4,24 @@
 // output), for screenshot.sh to copy:
 //
 //   agdesk_shot FOLDER
+//   agdesk_shot --editors FOLDER SAMPLES
 //
 // agdesk_main.png (the frame with its two tool bars and the text view),
 // agdesk_location.png and agdesk_report_format.png (the frame with a location editor tab
 // and a report format editor tab beside the text view), agdesk_preview.png and agdesk_preview_two.png (the
 // print preview, one page and two), agdesk_options.png and agdesk_about.png. The suite folder is
-// $AGROTOPE_HOME (the script makes a scratch one); the sample files are written there. Exit status 2 on a
-// wrong command line.
+// $AGROTOPE_HOME (the script makes a scratch one); the sample files are written there.
+//
+// With --editors the frame keeps its first size, and every parameter editor opens in it in
+// turn on its sample file in SAMPLES (a scratch copy: editors may write beside their
+// files); each page of each editor is shown and named "editor_<kind>_page<N>.png", with the
+// whole screen as its place. For each page it checks that the form needs no scrolling in its
+// tab and that OK, Cancel, Save as, Help (and Validate, Simulate), the page tabs and the
+// frame itself lie inside the tab and the screen; what does not is said on standard error
+// ("FAIL ...") and the exit status is 1. Exit status 2 on a wrong command line.
 #include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/scrolwin.h>
 #include <wx/timer.h>
 
 #include <cstdio>
@@ -25,17 +35,25 @@
 #include "agrotope/cpp/options.h"
 #include "agrotope/cpp/suite_paths.h"
 #include "agrotope/windows/app.h"
+#include "agrotope/windows/editors/batch_editor.h"
+#include "agrotope/windows/editors/simulation_editor.h"
 #include "agrotope/windows/frame/commands.h"
 #include "agrotope/windows/frame/document_host.h"
 #include "agrotope/windows/frame/main_frame.h"
 #include "agrotope/windows/frame/options_about.h"
 #include "agrotope/windows/frame/print_view.h"
 #include "platform/gui/app.h"
+#include "platform/gui/dialog_template.h"
+#include "platform/gui/form_panel.h"
+#include "platform/gui/page_tabs.h"
 #include "platform/os/registry_store.h"
+#include "wren/jiv/record_document.h"
 
 namespace {
 
 std::string folder;
+bool editors_mode = false;
+std::string samples;
 std::string sample;
 std::string sample_location;
 std::string sample_format;
@@ -61,8 +79,6 @@ class Shot_app : public platform::gui::Window_app {
     registry_ = std::make_unique<platform::Registry_store>(folder + "/registry.txt");
     app_ = std::make_unique<agApp>(templates, *registry_, "/opt/agrotope/agdesk");
     frame_ = agdesk::open_main_window(templates, *app_, started.command_line, "");
-    frame_->SetSize(wxSize(1000, 700));
-    frame_->Move(10, 10);
     SetTopWindow(frame_);
     timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { take_pictures(); });
     timer_.StartOnce(900);
@@ -151,6 +167,175 @@ class Shot_app : public platform::gui::Window_app {
   wxTimer timer_;
 };
 
+// One editor a kind, on its sample file.
+struct Editor_sample {
+  Document_kind kind;
+  const char* name;
+  const char* file;
+};
+constexpr Editor_sample editor_samples[] = {
+    {Document_kind::simulation, "simulation", "my sims/field.SIM"},
+    {Document_kind::rotation, "rotation", "plan.rot"},
+    {Document_kind::crop, "crop", "maize.crp"},
+    {Document_kind::location, "location", "hills.loc"},
+    {Document_kind::crop_management, "relative_management", "crop.mgt"},
+    {Document_kind::specific_management, "fixed_management", "spec.mgs"},
+    {Document_kind::soil, "soil", "ridge.sil"},
+    {Document_kind::report_format, "report_format", "runs.fmt"},
+    {Document_kind::batch, "batch", "runs.agb"},
+    {Document_kind::arcag, "gis_project", "gis/basin.aag"},
+};
+
+// The form of an editor's document: the record editors' and the batch editor's.
+JIV_form_dialog* form_of(platform::gui::Hosted_document* document)
+{
+  if (auto* record = dynamic_cast<JIV::VV_file_document*>(document)) return record->dialog();
+  if (auto* batch = dynamic_cast<BatchDocument*>(document)) return batch->dialog();
+  return nullptr;
+}
+
+int pages_of(const JIV_form_dialog& form)
+{
+  int pages = 1;
+  for (const JIV_paged_control& c : form.page_list) pages = std::max<int>(pages, c.page_selector);
+  return pages;
+}
+
+class Editors_app : public platform::gui::Window_app {
+ protected:
+  bool start() override
+  {
+    SetAppDisplayName(agdesk::application_name);
+    registry_ = std::make_unique<platform::Registry_store>(samples + "/registry.txt");
+    app_ = std::make_unique<agApp>(templates, *registry_, "/opt/agrotope/agdesk");
+    frame_ = agdesk::open_main_window(templates, *app_, started.command_line, "");
+    SetTopWindow(frame_);
+    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { step(); });
+    timer_.StartOnce(2500);
+    return true;
+  }
+
+  int OnExit() override
+  {
+    app_.reset();
+    registry_.reset();
+    return Window_app::OnExit();
+  }
+
+ private:
+  void fail(const std::string& what)
+  {
+    std::cerr << "FAIL " << what << std::endl;
+    status = 1;
+    ++failures_;
+  }
+  // Whether `inner` lies inside `outer`, both on the screen.
+  void inside(const std::string& where, const char* what, const wxRect& inner, const wxRect& outer)
+  {
+    if (!outer.Contains(inner))
+      fail(where + ": " + what + " (" + std::to_string(inner.x) + "," + std::to_string(inner.y) + " " +
+           std::to_string(inner.width) + "x" + std::to_string(inner.height) + ") is not inside " +
+           std::to_string(outer.x) + "," + std::to_string(outer.y) + " " + std::to_string(outer.width) + "x" +
+           std::to_string(outer.height));
+  }
+  void check(const Editor_sample& editor, int page)
+  {
+    const std::string where = std::string(editor.name) + " page " + std::to_string(page);
+    const int failures_before = failures_;
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    inside(where, "the frame", frame_->GetRect(), screen);
+    wxWindow* view = frame_->documents().child_view(0);
+    auto* tab = view ? dynamic_cast<wxScrolled<wxPanel>*>(view->GetParent()) : nullptr;
+    JIV_form_dialog* form = form_of(frame_->documents().child(0));
+    if (!tab || !form) {
+      fail(where + ": the editor did not open");
+      return;
+    }
+    const wxSize wanted = tab->GetVirtualSize();
+    const wxSize has = tab->GetClientSize();
+    if (wanted.x > has.x || wanted.y > has.y)
+      fail(where + ": the form needs " + std::to_string(wanted.x) + "x" + std::to_string(wanted.y) +
+           " pixels, its tab shows " + std::to_string(has.x) + "x" + std::to_string(has.y));
+    const wxRect visible = wxRect(tab->GetScreenPosition(), has).Intersect(screen);
+    const platform::gui::Form_panel& panel = form->form_window();
+    const struct {
+      int id;
+      const char* name;
+    } buttons[] = {{1, "OK"},
+                   {2, "Cancel"},
+                   {9, "Help"},
+                   {JIV::save_as_button, "Save as"},
+                   {simulation_editor::validate_button, "Validate"},
+                   {simulation_editor::simulate_button, "Simulate"},
+                   {batch_editor::simulate_button, "Simulate"}};
+    for (const auto& button : buttons) {
+      const platform::gui::Template_item* item = panel.dialog_template().find(button.id);
+      wxWindow* window = panel.control(button.id);
+      if (!item || item->kind != platform::gui::Control_kind::push_button || !window || !window->IsShown())
+        continue;
+      inside(where, button.name, window->GetScreenRect(), visible);
+    }
+    for (const auto& built : panel.controls())
+      if (built.item->kind == platform::gui::Control_kind::page_tabs && built.window->IsShown())
+        inside(where, "the page tabs", built.window->GetScreenRect(), visible);
+    if (failures_ == failures_before) std::cerr << "ok " << where << std::endl;
+  }
+  void step()
+  {
+    const std::size_t count = std::size(editor_samples);
+    if (picture_due_) {
+      picture_due_ = false;
+      const wxRect screen = wxDisplay(0u).GetGeometry();
+      std::cout << "shot " << folder << "/editor_" << editor_samples[editor_].name << "_page" << page_
+                << ".png " << screen.x << " " << screen.y << " " << screen.width << " " << screen.height
+                << std::endl;
+      timer_.StartOnce(1200);
+      return;
+    }
+    JIV_form_dialog* form =
+        frame_->documents().child_count() ? form_of(frame_->documents().child(0)) : nullptr;
+    if (form && page_ < pages_of(*form)) {
+      ++page_;
+      form->show_page(static_cast<std::int8_t>(page_));
+    } else {
+      frame_->documents().discard_all();
+      if (opened_) ++editor_;
+      opened_ = true;
+      if (editor_ >= count) {
+        frame_->Close(true);
+        return;
+      }
+      const Editor_sample& editor = editor_samples[editor_];
+      page_ = 1;
+      if (!frame_->documents().open(editor.kind, samples + "/" + editor.file,
+                                    agdesk::Document_host::factory_of(editor.kind))) {
+        fail(std::string(editor.name) + ": " + editor.file + " did not open");
+        opened_ = true;
+        timer_.StartOnce(100);
+        return;
+      }
+      if (JIV_form_dialog* opened = form_of(frame_->documents().child(0))) opened->show_page(1);
+    }
+    // A page takes a while to be laid out and drawn under a virtual display.
+    timer_.CallAfter([this] {
+      frame_->Layout();
+      check(editor_samples[editor_], page_);
+    });
+    picture_due_ = true;
+    timer_.StartOnce(1500);
+  }
+
+  std::size_t editor_ = 0;
+  int page_ = 0;
+  int failures_ = 0;
+  bool opened_ = false;
+  bool picture_due_ = false;
+  std::unique_ptr<platform::Registry_store> registry_;
+  std::unique_ptr<agApp> app_;
+  agdesk::Main_frame* frame_ = nullptr;
+  wxTimer timer_;
+};
+
 bool write_sample(const std::string& path)
 {
   std::ofstream out(path, std::ios::binary);
@@ -177,17 +362,25 @@ bool write_location(const std::string& path)
   return static_cast<bool>(out.flush());
 }
 
-}  // namespace
+// The application object of the mode the command line asks for.
+wxAppConsole* make_app()
+{
+  if (editors_mode) return new Editors_app;
+  return new Shot_app;
+}
 
-wxIMPLEMENT_APP_NO_MAIN(Shot_app);
+}  // namespace
 
 int main(int argc, char** argv)
 {
-  if (argc != 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: agdesk_shot FOLDER\n");
+  editors_mode = argc == 4 && std::string(argv[1]) == "--editors";
+  if (!editors_mode && (argc != 2 || argv[1][0] == '-')) {
+    std::fprintf(stderr, "usage: agdesk_shot FOLDER | agdesk_shot --editors FOLDER SAMPLES\n");
     return 2;
   }
-  folder = argv[1];
+  wxApp::SetInitializerFunction(make_app);
+  folder = argv[editors_mode ? 2 : 1];
+  if (editors_mode) samples = argv[3];
   const std::string suite = AG_suite_paths::find_suite_folder("agrotope");
   sample = suite + "/field_notes.txt";
   sample_location = suite + "/mead.loc";

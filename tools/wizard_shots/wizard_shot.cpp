@@ -18,9 +18,9 @@
 #include "agrotope/cpp/suite_paths.h"
 #include "agrotope/windows/app.h"
 #include "agrotope/windows/frame/main_frame.h"
+#include "agrotope/windows/wizard/watershed_wizard.h"
 #include "platform/gui/app.h"
 #include "platform/os/registry_store.h"
-#include "watershed/source/wizard/watershed_wizard.h"
 
 namespace {
 

@@ -241,8 +241,8 @@ void Edit_bar::position_and_size_controls(const wxRect& rect)
   Label* units = placed_units_label();
   Bar_control* field = placed_field();
 
-  const int F = std::min<std::int16_t>(field_width, static_cast<std::int16_t>(w));
-  const int U = (styles & bar_style::labels) ? units_width : 0;
+  const int F = std::min(std::max(field_width, field_width_wanted()), w);
+  const int U = (styles & bar_style::labels) ? std::max(units_width, units_width_wanted()) : 0;
   int n = 0;
   for (const Bar_control* button :
        {static_cast<Bar_control*>(&clear_button), static_cast<Bar_control*>(&valid_LED),
@@ -303,10 +303,9 @@ void Edit_bar::ODADrawEntire(JIV_draw_item& item)
 {
   wxRect rect = item.rect;
   rect.width += 4;
-  if (!controls_positioned) {
-    position_and_size_controls(rect);
-    controls_positioned = true;
-  }
+  // Again at every drawing: the field widens for a value that needs more room.
+  position_and_size_controls(rect);
+  controls_positioned = true;
   wxDC& dc = item.dc;
   dc.SetPen(*wxTRANSPARENT_PEN);
   dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
@@ -338,6 +337,21 @@ Number_bar::Number_bar(WREN_valid_number& number, bool& enabled, const char* con
     control_window->Bind(wxEVT_KILL_FOCUS, &Number_bar::on_kill_focus, this);
     control_window->Bind(wxEVT_SET_FOCUS, &Number_bar::on_set_focus, this);
   }
+}
+
+int Number_bar::units_width_wanted() const
+{
+  if (!control_window) return 0;
+  // The text, a pixel on each side and the 5 pixels the first button covers.
+  return control_window->GetTextExtent(platform::gui::to_wx(units_label.text())).x + 2 + spacer;
+}
+
+int Number_bar::field_width_wanted() const
+{
+  if (!control_window) return 0;
+  // The value, its margins and the field's frame lines.
+  return control_window->GetTextExtent(platform::gui::to_wx(edit_field.value_text())).x +
+         2 * edit_field.margin + 4;
 }
 
 void Number_bar::SetupWindow()

@@ -150,8 +150,10 @@ class Edit_bar : public JIV_button {
   void update() override;
   // Places the parts in `rect` (the bar's rectangle widened by 4 pixels to the right, as
   // it is drawn); with h its height and w its width, every part h high:
-  // - the field F = min(60, w) wide, the units label U = 70 wide with style 0x2000 (else
-  //   0), a spacer S = 5 when there are buttons or units (else 0), n shown buttons;
+  // - the field F = min(60, w) wide, or as wide as its value needs when that is wider
+  //   (up to w), the units label U = 70 wide with style 0x2000, or as wide as its text
+  //   needs when that is wider (else 0), a spacer S = 5 when there are buttons or units
+  //   (else 0), n shown buttons;
   // - with the label: the label from 0 to L = w - F - U - S - n h, the field from L;
   //   without it the field from 0;
   // - the units label S after the field, U wide; the buttons start U after the field
@@ -166,9 +168,9 @@ class Edit_bar : public JIV_button {
   // press on the clear button runs clear_clicked, else on the light valid_LED_clicked,
   // else on the help button help_clicked. Hidden parts take no clicks.
   virtual void EvLButtonDown(unsigned modifiers, const wxPoint& point);
-  // Places the parts the first time (in the rectangle widened by 4 pixels to the right),
-  // fills the bar with the button face and draws the parts; the field shows the focus
-  // only when the bar is not read-only.
+  // Places the parts (in the rectangle widened by 4 pixels to the right), fills the bar
+  // with the button face and draws the parts; the field shows the focus only when the bar
+  // is not read-only.
   void ODADrawEntire(JIV_draw_item& item) override;
   // Validity light, clear button and help button; the number bars add label, units label
   // and edit field.
@@ -187,6 +189,10 @@ class Edit_bar : public JIV_button {
   virtual Label* placed_label() { return nullptr; }
   virtual Label* placed_units_label() { return nullptr; }
   virtual Bar_control* placed_field() { return nullptr; }
+  // The widths the field and the units label need to show their texts whole (0: no more
+  // than their own).
+  virtual int field_width_wanted() const { return 0; }
+  virtual int units_width_wanted() const { return 0; }
 
   bool controls_positioned = false;
 
@@ -283,6 +289,8 @@ class Number_bar : public Edit_bar {
   Label* placed_label() override { return &label; }
   Label* placed_units_label() override { return &units_label; }
   Bar_control* placed_field() override { return &edit_field; }
+  int field_width_wanted() const override;
+  int units_width_wanted() const override;
   void draw_controls(bool focused, wxDC& dc) override;
   // Validates the number, which sets its status and so the light; the report row goes
   // nowhere.

@@ -232,7 +232,13 @@ void File_bar::position_and_size_controls(const wxRect& rect)
     part.rect = wxRect(x, top, width, h);
     x += width;
   };
-  const int label_width = 15 * w / 100;
+  // A label that needs more room than 15 % of the bar takes it from the file name, up to
+  // half the bar.
+  int label_width = 15 * w / 100;
+  if (control_window && label_status.shown) {
+    const int wanted = control_window->GetTextExtent(platform::gui::to_wx(label_text)).x + 2 * 2 + 4;
+    label_width = std::max(label_width, std::min(wanted, w / 2));
+  }
   place(left_end, end_width);
   place(label_status, label_width);
   place(filename_sep, separator_width);

@@ -154,7 +154,8 @@ class File_bar : public JIV_button {
 
   // Places the parts in `rect` (the control's rectangle widened by 4 pixels to the right,
   // as it is drawn): with n shown buttons, the left end 15 pixels, the label panel 15 % of
-  // the width, a separator of 10, the file name w - L - 25 n - 40, then a separator of 10
+  // the width (or as wide as its text needs, up to half the width), a separator of 10, the
+  // file name w - L - 25 n - 40, then a separator of 10
   // and a button of 15 for each shown button (clear, toggle path, report, open, help), and
   // the right end 15, which ends at the right edge.
   virtual void position_and_size_controls(const wxRect& rect);

@@ -23,7 +23,6 @@
 #include "wren/jiv/file_button.h"
 #include "wren/jiv/file_dialog.h"
 #include "wren/jiv/list_box.h"
-#include "wren/translator.h"
 
 using platform::gui::Control_kind;
 using platform::gui::Dialog_template;
@@ -42,68 +41,68 @@ constexpr Control_kind list = Control_kind::list_box;
 // The tabs at the top; each page below them; the gauge of a run and the buttons along the
 // bottom.
 constexpr Template_item arcag_items[] = {
-    {A::tabs, Control_kind::page_tabs, 0, "", 4, 4, 322, 20},
+    {A::tabs, Control_kind::page_tabs, 0, "", 4, 4, 402, 20},
 
-    {A::coverage_label, drawn, 1, "Coverage polygon attribute table", 4, 30, 322, 12},
-    {A::coverage_button, button, 1, "", 4, 44, 322, 14},
-    {A::polygon_ID_label, drawn, 1, "Polygon ID attribute", 4, 64, 120, 12},
-    {A::polygon_ID_combo, combo, 1, "", 170, 62, 100, 14},
-    {A::template_label, drawn, 1, "Template simulation", 4, 82, 322, 12},
-    {A::template_button, button, 1, "", 4, 96, 322, 14},
-    {A::soils_check, check, 1, "Soils mapped", 4, 120, 160, 12},
-    {A::soil_combo, combo, 1, "", 170, 118, 100, 14},
-    {A::weather_check, check, 1, "Weather mapped", 4, 138, 160, 12},
-    {A::weather_combo, combo, 1, "", 170, 136, 100, 14},
-    {A::rotations_check, check, 1, "Rotations mapped", 4, 156, 160, 12},
-    {A::rotation_combo, combo, 1, "", 170, 154, 100, 14},
-    {A::steepness_check, check, 1, "Steepness mapped", 4, 174, 160, 12},
-    {A::steepness_combo, combo, 1, "", 170, 172, 100, 14},
-    {A::PAW_check, check, 1, "Initial plant available water mapped", 4, 192, 160, 12},
-    {A::PAW_combo, combo, 1, "", 170, 190, 100, 14},
-    {A::NO3_check, check, 1, "Initial nitrate mapped", 4, 210, 160, 12},
-    {A::NO3_combo, combo, 1, "", 170, 208, 100, 14},
+    {A::coverage_label, drawn, 1, "Coverage polygon attribute table", 4, 28, 402, 12},
+    {A::coverage_button, button, 1, "", 4, 40, 402, 14},
+    {A::polygon_ID_label, drawn, 1, "Polygon ID attribute", 4, 58, 120, 12},
+    {A::polygon_ID_combo, combo, 1, "", 170, 56, 100, 14},
+    {A::template_label, drawn, 1, "Template simulation", 4, 74, 402, 12},
+    {A::template_button, button, 1, "", 4, 86, 402, 14},
+    {A::soils_check, check, 1, "Soils mapped", 4, 104, 160, 12},
+    {A::soil_combo, combo, 1, "", 170, 102, 100, 14},
+    {A::weather_check, check, 1, "Weather mapped", 4, 119, 160, 12},
+    {A::weather_combo, combo, 1, "", 170, 117, 100, 14},
+    {A::rotations_check, check, 1, "Rotations mapped", 4, 134, 160, 12},
+    {A::rotation_combo, combo, 1, "", 170, 132, 100, 14},
+    {A::steepness_check, check, 1, "Steepness mapped", 4, 149, 160, 12},
+    {A::steepness_combo, combo, 1, "", 170, 147, 100, 14},
+    {A::PAW_check, check, 1, "Initial plant available water mapped", 4, 164, 160, 12},
+    {A::PAW_combo, combo, 1, "", 170, 162, 100, 14},
+    {A::NO3_check, check, 1, "Initial nitrate mapped", 4, 179, 160, 12},
+    {A::NO3_combo, combo, 1, "", 170, 177, 100, 14},
 
-    {A::format_label, drawn, 2, "Report format", 4, 30, 322, 12},
-    {A::format_button, button, 2, "", 4, 44, 322, 14},
-    {A::annual_label, drawn, 2, "Annual variables", 4, 64, 110, 12},
-    {A::annual_list, list, 2, "", 4, 78, 110, 146},
-    {A::harvest_label, drawn, 2, "Harvest variables", 118, 64, 110, 12},
-    {A::harvest_list, list, 2, "", 118, 78, 110, 146},
-    {A::crop_separation_check, check, 2, "Separate by crops", 234, 64, 92, 12},
-    {A::sum_check, check, 2, "Sum", 234, 80, 92, 12},
-    {A::mean_check, check, 2, "Mean", 234, 94, 92, 12},
-    {A::CV_check, check, 2, "Coefficient of variation", 234, 108, 92, 12},
-    {A::prob95_check, check, 2, "95 %", 234, 124, 44, 12},
-    {A::prob90_check, check, 2, "90 %", 234, 138, 44, 12},
-    {A::prob90_check + 1, check, 2, "80 %", 234, 152, 44, 12},
-    {A::prob90_check + 2, check, 2, "70 %", 234, 166, 44, 12},
-    {A::prob90_check + 3, check, 2, "60 %", 234, 180, 44, 12},
-    {A::prob90_check + 4, check, 2, "50 %", 282, 124, 44, 12},
-    {A::prob40_check, check, 2, "40 %", 282, 138, 44, 12},
-    {A::prob30_check, check, 2, "30 %", 282, 152, 44, 12},
-    {A::prob20_check, check, 2, "20 %", 282, 166, 44, 12},
-    {A::prob10_check, check, 2, "10 %", 282, 180, 44, 12},
+    {A::format_label, drawn, 2, "Report format", 4, 30, 402, 12},
+    {A::format_button, button, 2, "", 4, 44, 402, 14},
+    {A::annual_label, drawn, 2, "Annual variables", 4, 62, 150, 12},
+    {A::annual_list, list, 2, "", 4, 76, 150, 114},
+    {A::harvest_label, drawn, 2, "Harvest variables", 158, 62, 150, 12},
+    {A::harvest_list, list, 2, "", 158, 76, 150, 114},
+    {A::crop_separation_check, check, 2, "Separate by crops", 314, 64, 92, 12},
+    {A::sum_check, check, 2, "Sum", 314, 80, 92, 12},
+    {A::mean_check, check, 2, "Mean", 314, 94, 92, 12},
+    {A::CV_check, check, 2, "Coefficient of variation", 314, 108, 92, 12},
+    {A::prob95_check, check, 2, "95 %", 314, 124, 44, 12},
+    {A::prob90_check, check, 2, "90 %", 314, 138, 44, 12},
+    {A::prob90_check + 1, check, 2, "80 %", 314, 152, 44, 12},
+    {A::prob90_check + 2, check, 2, "70 %", 314, 166, 44, 12},
+    {A::prob90_check + 3, check, 2, "60 %", 314, 180, 44, 12},
+    {A::prob90_check + 4, check, 2, "50 %", 362, 124, 44, 12},
+    {A::prob40_check, check, 2, "40 %", 362, 138, 44, 12},
+    {A::prob30_check, check, 2, "30 %", 362, 152, 44, 12},
+    {A::prob20_check, check, 2, "20 %", 362, 166, 44, 12},
+    {A::prob10_check, check, 2, "10 %", 362, 180, 44, 12},
 
     {A::all_radio, radio, 3, "Simulate all polygons", 4, 32, 200, 12, 1},
     {A::subset_radio, radio, 3, "Simulate polygon subset", 4, 48, 200, 12, 1},
     {A::first_polygon_bar, drawn, 3, "", 4, 66, 200, 16},
     {A::last_polygon_bar, drawn, 3, "", 4, 86, 200, 16},
     {A::equilibrate_label, drawn, 3,
-     "Number of years at the beginning of the simulation to skip for equilibriation", 4, 112, 322, 20},
-    {A::equilibrate_bar, drawn, 3, "", 4, 134, 322, 16},
+     "Number of years at the beginning of the simulation to skip for equilibriation", 4, 112, 402, 20},
+    {A::equilibrate_bar, drawn, 3, "", 4, 134, 402, 16},
     {A::continue_check, check, 3, "Continue previous run", 4, 160, 200, 12},
 
     {A::WHC_button, button, 4, "View water holding capacity for all soils", 4, 34, 240, 14},
     {A::analysis_button, button, 4, "Perform analysis for probability distribution", 4, 54, 240, 14},
 
-    {A::gauge, drawn, 0, "", 4, 230, 322, 10},
-    {1, button, 0, "OK", 4, 246, 60, 14},
-    {2, button, 0, "Cancel", 68, 246, 60, 14},
-    {JIV::save_as_button, button, 0, "Save as", 132, 246, 60, 14},
-    {9, button, 0, "Help", 266, 246, 60, 14},
+    {A::gauge, drawn, 0, "", 4, 196, 402, 10},
+    {1, button, 0, "OK", 4, 212, 60, 14},
+    {2, button, 0, "Cancel", 68, 212, 60, 14},
+    {JIV::save_as_button, button, 0, "Save as", 132, 212, 60, 14},
+    {9, button, 0, "Help", 346, 212, 60, 14},
 };
 
-constexpr Dialog_template arcag_template{A::dialog, "ArcInfo Agrotope Cooperator", 330, 264, arcag_items};
+constexpr Dialog_template arcag_template{A::dialog, "ArcInfo Agrotope Cooperator", 410, 230, arcag_items};
 
 const JIV_dialog_layout_translating LO_ArcAG_dialog = {A::dialog, 0, 0, 0, 0, 863, "ArcAG\\project.htm", 0};
 
@@ -202,12 +201,10 @@ class Attribute_combo : public JIV_combo_box {
   }
 };
 
-// A variable's description, or its code when the table gives it none.
+// A variable's description, or its code when the table does not know it.
 std::string variable_text(const report_var_layout_with_graph& row, std::uint32_t code)
 {
-  const std::string text = row.ID == code ? common_translate(row.desc) : std::string();
-  for (char c : text)
-    if (std::isalpha(static_cast<unsigned char>(c))) return text;
+  if (row.ID == code) return report_variable_description(row);
   return platform::format_c("%llx", static_cast<long long>(code));
 }
 

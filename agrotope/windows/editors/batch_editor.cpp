@@ -34,22 +34,22 @@ constexpr Control_kind drawn = Control_kind::owner_drawn;
 constexpr Template_item batch_items[] = {
     {B::model_label, drawn, 0, "", 4, 4, 322, 12},
     {B::model_button, button, 0, "", 4, 18, 322, 14},
-    {B::list, Control_kind::list_box, 0, "", 4, 38, 322, 100},
-    {B::gauge, drawn, 0, "", 4, 142, 322, 10},
-    {B::simulation_label, drawn, 0, "", 4, 156, 322, 12},
-    {B::simulation_button, button, 0, "", 4, 170, 322, 14},
-    {B::format_label, drawn, 0, "", 4, 188, 322, 12},
-    {B::format_button, button, 0, "", 4, 202, 322, 14},
-    {B::insert_button, button, 0, "", 4, 222, 60, 14},
-    {B::delete_button, button, 0, "", 68, 222, 60, 14},
-    {B::simulate_button, button, 0, "Simulate", 4, 244, 60, 14},
-    {1, button, 0, "OK", 68, 244, 60, 14},
-    {2, button, 0, "Cancel", 132, 244, 60, 14},
-    {JIV::save_as_button, button, 0, "Save as", 196, 244, 60, 14},
-    {9, button, 0, "Help", 266, 244, 60, 14},
+    {B::list, Control_kind::list_box, 0, "", 4, 38, 322, 70},
+    {B::gauge, drawn, 0, "", 4, 112, 322, 10},
+    {B::simulation_label, drawn, 0, "", 4, 126, 322, 12},
+    {B::simulation_button, button, 0, "", 4, 140, 322, 14},
+    {B::format_label, drawn, 0, "", 4, 158, 322, 12},
+    {B::format_button, button, 0, "", 4, 172, 322, 14},
+    {B::insert_button, button, 0, "", 4, 192, 60, 14},
+    {B::delete_button, button, 0, "", 68, 192, 60, 14},
+    {B::simulate_button, button, 0, "Simulate", 4, 214, 60, 14},
+    {1, button, 0, "OK", 68, 214, 60, 14},
+    {2, button, 0, "Cancel", 132, 214, 60, 14},
+    {JIV::save_as_button, button, 0, "Save as", 196, 214, 60, 14},
+    {9, button, 0, "Help", 266, 214, 60, 14},
 };
 
-constexpr Dialog_template batch_template{B::dialog, "Batch file generation", 330, 262, batch_items};
+constexpr Dialog_template batch_template{B::dialog, "Batch file generation", 330, 232, batch_items};
 
 const char* const batch_help = "parameters\\batch\\batch.htm";
 const JIV_dialog_layout LO_BatchDialog = {B::dialog, 0, 0, 0, 0, "", batch_help, 0};

@@ -3,7 +3,9 @@
 #include <wx/window.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 #include "agrotope/cpp/options.h"
 #include "agrotope/cpp/suite_paths.h"
@@ -679,6 +681,16 @@ void CropDialog::get_crop_class()
     return;
   }
   const std::string native = platform::resolve_path(platform::to_native_path(name));
+  std::error_code error;
+  if (std::filesystem::status(native, error).type() == std::filesystem::file_type::not_found) {
+    // The suite ships no crop data: the user learns where a default file would be found.
+    platform::ui::prompter().warn(caption, "No default crop file is installed for " +
+                                               class_text(crop_classes[selected]) + ": the suite looks for " +
+                                               C::default_crop_files[selected] + ".crp in the folder " +
+                                               folder + ".");
+    show_hide_controls();
+    return;
+  }
   const std::string problem = platform::regular_file_problem(native);
   if (!problem.empty()) {
     platform::ui::prompter().warn(caption, name + ": " + problem);

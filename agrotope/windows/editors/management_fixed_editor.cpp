@@ -25,51 +25,51 @@ constexpr Control_kind list = Control_kind::list_box;
 // The lists fill their page below their buttons; the tabs run along the bottom.
 constexpr Template_item fixed_items[] = {
     {F::description_label, drawn, 1, "Description", 4, 4, 60, 12},
-    {F::description_edit, edit, 1, "", 68, 4, 348, 14},
+    {F::description_edit, edit, 1, "", 68, 4, 428, 14},
 
     {F::irrigation_button, button, 2, "Irrigation", 4, 4, 60, 14},
     {F::delete_irrigation_button, button, 2, "Delete", 68, 4, 60, 14},
-    {F::irrigation_list, list, 2, "", 4, 22, 412, 180},
+    {F::irrigation_list, list, 2, "", 4, 22, 492, 162},
 
-    {F::inorganic_label, drawn, 3, "Inorganic nitrogen", 4, 4, 202, 12},
+    {F::inorganic_label, drawn, 3, "Inorganic nitrogen", 4, 4, 282, 12},
     {F::inorg_N_insert_button, button, 3, "Insert", 4, 18, 60, 14},
     {F::inorg_N_delete_button, button, 3, "Delete", 68, 18, 60, 14},
-    {F::inorg_N_list, list, 3, "", 4, 36, 202, 166},
-    {F::organic_label, drawn, 3, "Organic nitrogen", 212, 4, 204, 12},
-    {F::org_N_insert_button, button, 3, "Insert", 212, 18, 60, 14},
-    {F::org_N_delete_button, button, 3, "Delete", 276, 18, 60, 14},
-    {F::org_N_list, list, 3, "", 212, 36, 204, 166},
+    {F::inorg_N_list, list, 3, "", 4, 36, 282, 148},
+    {F::organic_label, drawn, 3, "Organic nitrogen", 292, 4, 204, 12},
+    {F::org_N_insert_button, button, 3, "Insert", 292, 18, 60, 14},
+    {F::org_N_delete_button, button, 3, "Delete", 356, 18, 60, 14},
+    {F::org_N_list, list, 3, "", 292, 36, 204, 148},
 
     {F::clipping_button, button, 4, "Clipping", 4, 4, 60, 14},
     {F::delete_clipping_button, button, 4, "Delete", 68, 4, 60, 14},
-    {F::clipping_list, list, 4, "", 4, 22, 412, 180},
+    {F::clipping_list, list, 4, "", 4, 22, 492, 162},
 
-    {F::soil_conserve_factor_bar, drawn, 5, "", 4, 4, 412, 16},
-    {F::parameters_for_runoff_label, drawn, 5, "Parameters for runoff", 4, 26, 412, 12},
-    {F::land_treatment_label, drawn, 5, "Land treatment", 4, 42, 202, 12},
-    {F::straight_row_radio, radio, 5, "Straight rows", 12, 58, 194, 10, 1},
-    {F::contoured_radio, radio, 5, "Contoured", 12, 70, 194, 10, 1},
-    {F::terraced_radio, radio, 5, "Terraced", 12, 82, 194, 10, 1},
+    {F::soil_conserve_factor_bar, drawn, 5, "", 4, 4, 492, 16},
+    {F::parameters_for_runoff_label, drawn, 5, "Parameters for runoff", 4, 26, 492, 12},
+    {F::land_treatment_label, drawn, 5, "Land treatment", 4, 42, 282, 12},
+    {F::straight_row_radio, radio, 5, "Straight rows", 12, 58, 274, 10, 1},
+    {F::contoured_radio, radio, 5, "Contoured", 12, 70, 274, 10, 1},
+    {F::terraced_radio, radio, 5, "Terraced", 12, 82, 274, 10, 1},
     {F::parameters_effective_label, drawn, 5,
-     "These parameters will remain effective until a crop sowing event with management occurs.", 4, 100, 412,
+     "These parameters will remain effective until a crop sowing event with management occurs.", 4, 100, 492,
      24},
 
     {F::tillage_button, button, 6, "Tillage", 4, 4, 60, 14},
     {F::delete_tillage_button, button, 6, "Delete", 68, 4, 60, 14},
-    {F::tillage_list, list, 6, "", 4, 22, 412, 180},
+    {F::tillage_list, list, 6, "", 4, 22, 492, 162},
 
     {F::residue_button, button, 7, "Residue", 4, 4, 60, 14},
     {F::delete_residue_button, button, 7, "Delete", 68, 4, 60, 14},
-    {F::residue_list, list, 7, "", 4, 22, 412, 180},
+    {F::residue_list, list, 7, "", 4, 22, 492, 162},
 
-    {1, button, 0, "OK", 200, 208, 50, 14},
-    {JIV::save_as_button, button, 0, "Save as", 254, 208, 50, 14},
-    {2, button, 0, "Cancel", 308, 208, 50, 14},
-    {9, button, 0, "Help", 362, 208, 50, 14},
-    {F::tabs, Control_kind::page_tabs, 0, "", 4, 226, 412, 20},
+    {1, button, 0, "OK", 280, 188, 50, 14},
+    {JIV::save_as_button, button, 0, "Save as", 334, 188, 50, 14},
+    {2, button, 0, "Cancel", 388, 188, 50, 14},
+    {9, button, 0, "Help", 442, 188, 50, 14},
+    {F::tabs, Control_kind::page_tabs, 0, "", 4, 206, 492, 20},
 };
 
-constexpr Dialog_template fixed_template{F::dialog, "Management", 420, 250, fixed_items};
+constexpr Dialog_template fixed_template{F::dialog, "Management", 500, 230, fixed_items};
 
 const JIV_dialog_layout_translating LO_SpecManagementDialog = {
     F::dialog, 0, 0, 0, 0, 175, "management\\general.htm", 0};

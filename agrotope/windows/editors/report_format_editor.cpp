@@ -41,15 +41,15 @@ constexpr Template_item report_format_items[] = {
     {R::HRV_water_check + 1, check, 1, "Nitrogen balance", 92, 30, 84, 10},
     {R::HRV_water_check + 2, check, 1, "Salinity", 180, 30, 84, 10},
     {R::HRV_water_check + 3, check, 1, "Pesticide balance", 268, 30, 84, 10},
-    {R::HRV_avail_var_list, list, 1, "", 4, 76, 170, 120},
-    {R::HRV_sel_var_list, list, 1, "", 186, 76, 170, 120},
+    {R::HRV_avail_var_list, list, 1, "", 4, 76, 170, 114},
+    {R::HRV_sel_var_list, list, 1, "", 186, 76, 170, 114},
 
     {R::YLY_water_check + 0, check, 2, "Water balance", 4, 30, 84, 10},
     {R::YLY_water_check + 1, check, 2, "Nitrogen balance", 92, 30, 84, 10},
     {R::YLY_water_check + 2, check, 2, "Salinity", 180, 30, 84, 10},
     {R::YLY_water_check + 3, check, 2, "Pesticide balance", 268, 30, 84, 10},
-    {R::YLY_avail_var_list, list, 2, "", 4, 76, 170, 120},
-    {R::YLY_sel_var_list, list, 2, "", 186, 76, 170, 120},
+    {R::YLY_avail_var_list, list, 2, "", 4, 76, 170, 114},
+    {R::YLY_sel_var_list, list, 2, "", 186, 76, 170, 114},
 
     {R::DLY_water_check + 0, check, 3, "Water balance", 4, 30, 84, 10},
     {R::DLY_water_check + 1, check, 3, "Nitrogen balance", 92, 30, 84, 10},
@@ -57,49 +57,49 @@ constexpr Template_item report_format_items[] = {
     {R::DLY_water_check + 3, check, 3, "Pesticide balance", 268, 30, 84, 10},
     {R::DLY_timestep_label, drawn, 3, "Time step", 4, 44, 84, 14},
     {R::DLY_timestep_bar, drawn, 3, "", 92, 44, 84, 14},
-    {R::DLY_avail_var_list, list, 3, "", 4, 76, 170, 120},
-    {R::DLY_sel_var_list, list, 3, "", 186, 76, 170, 120},
+    {R::DLY_avail_var_list, list, 3, "", 4, 76, 170, 114},
+    {R::DLY_sel_var_list, list, 3, "", 186, 76, 170, 114},
 
     {R::avail_var_label, drawn, -4, "Available variables", 4, 62, 170, 12},
     {R::sel_var_label, drawn, -4, "Selected variables", 186, 62, 170, 12},
-    {R::append_button, button, -4, "Append", 4, 200, 60, 14},
-    {R::insert_button, button, -4, "Insert", 186, 200, 60, 14},
-    {R::delete_button, button, -4, "Delete", 250, 200, 60, 14},
+    {R::append_button, button, -4, "Append", 4, 194, 60, 14},
+    {R::insert_button, button, -4, "Insert", 186, 194, 60, 14},
+    {R::delete_button, button, -4, "Delete", 250, 194, 60, 14},
 
     {R::profile_timestep_label, drawn, 4, "Profile spreadsheet time step", 4, 30, 150, 14},
     {R::profile_timestep_bar, drawn, 4, "", 158, 30, 84, 14},
     {R::profile_dates_label, drawn, 4, "Profile print dates", 4, 50, 110, 12},
-    {R::profile_date_list, list, 4, "", 4, 64, 110, 128},
-    {R::delete_date_button, button, 4, "Delete date", 4, 196, 56, 14},
-    {R::add_date_button, button, 4, "Add date", 62, 196, 56, 14},
+    {R::profile_date_list, list, 4, "", 4, 64, 110, 122},
+    {R::delete_date_button, button, 4, "Delete date", 4, 190, 56, 14},
+    {R::add_date_button, button, 4, "Add date", 62, 190, 56, 14},
     {R::phensync_groupbox, frame, 4, "Growth stages", 120, 48, 100, 76},
     {R::at_planting_check + 0, check, 4, "Planting", 126, 60, 90, 10},
     {R::at_planting_check + 1, check, 4, "Emergence", 126, 72, 90, 10},
     {R::at_planting_check + 2, check, 4, "Flowering", 126, 84, 90, 10},
     {R::at_planting_check + 3, check, 4, "Maturity", 126, 96, 90, 10},
     {R::at_planting_check + 4, check, 4, "Harvest", 126, 108, 90, 10},
-    {R::profile_reports_groupbox, frame, 4, "Profile spreadsheets", 224, 48, 132, 166},
+    {R::profile_reports_groupbox, frame, 4, "Profile spreadsheets", 224, 48, 132, 158},
     {R::hydraulic_properties_check + 0, check, 4, "Hydraulic properties", 230, 60, 120, 10},
-    {R::hydraulic_properties_check + 1, check, 4, "Water content", 230, 72, 120, 10},
-    {R::hydraulic_properties_check + 2, check, 4, "Water potential", 230, 84, 120, 10},
-    {R::hydraulic_properties_check + 3, check, 4, "Temperature", 230, 96, 120, 10},
-    {R::hydraulic_properties_check + 4, check, 4, "Plant residue", 230, 108, 120, 10},
-    {R::hydraulic_properties_check + 5, check, 4, "Manure residue", 230, 120, 120, 10},
-    {R::hydraulic_properties_check + 6, check, 4, "Salinity", 230, 132, 120, 10},
-    {R::hydraulic_properties_check + 7, check, 4, "Ammonium", 230, 144, 120, 10},
-    {R::hydraulic_properties_check + 8, check, 4, "Nitrate", 230, 156, 120, 10},
-    {R::nitrification_check, check, 4, "Nitrification", 230, 168, 120, 10},
-    {R::denitrification_check, check, 4, "Denitrification", 230, 180, 120, 10},
-    {R::hydraulic_properties_check + 11, check, 4, "Mineralization", 230, 192, 120, 10},
-    {R::hydraulic_properties_check + 12, check, 4, "Organic matter", 230, 204, 120, 10},
+    {R::hydraulic_properties_check + 1, check, 4, "Water content", 230, 71, 120, 10},
+    {R::hydraulic_properties_check + 2, check, 4, "Water potential", 230, 82, 120, 10},
+    {R::hydraulic_properties_check + 3, check, 4, "Temperature", 230, 93, 120, 10},
+    {R::hydraulic_properties_check + 4, check, 4, "Plant residue", 230, 104, 120, 10},
+    {R::hydraulic_properties_check + 5, check, 4, "Manure residue", 230, 115, 120, 10},
+    {R::hydraulic_properties_check + 6, check, 4, "Salinity", 230, 126, 120, 10},
+    {R::hydraulic_properties_check + 7, check, 4, "Ammonium", 230, 137, 120, 10},
+    {R::hydraulic_properties_check + 8, check, 4, "Nitrate", 230, 148, 120, 10},
+    {R::nitrification_check, check, 4, "Nitrification", 230, 159, 120, 10},
+    {R::denitrification_check, check, 4, "Denitrification", 230, 170, 120, 10},
+    {R::hydraulic_properties_check + 11, check, 4, "Mineralization", 230, 181, 120, 10},
+    {R::hydraulic_properties_check + 12, check, 4, "Organic matter", 230, 192, 120, 10},
 
-    {1, button, 0, "OK", 4, 220, 60, 14},
-    {2, button, 0, "Cancel", 68, 220, 60, 14},
-    {JIV::save_as_button, button, 0, "Save as", 132, 220, 60, 14},
-    {9, button, 0, "Help", 296, 220, 60, 14},
+    {1, button, 0, "OK", 4, 212, 60, 14},
+    {2, button, 0, "Cancel", 68, 212, 60, 14},
+    {JIV::save_as_button, button, 0, "Save as", 132, 212, 60, 14},
+    {9, button, 0, "Help", 296, 212, 60, 14},
 };
 
-constexpr Dialog_template report_format_template{R::dialog, "Report format", 360, 238, report_format_items};
+constexpr Dialog_template report_format_template{R::dialog, "Report format", 360, 230, report_format_items};
 
 const JIV_dialog_layout LO_ReportFormatDialog = {R::dialog, 0, 0, 0, 0, "", "format\\report.htm", 0};
 
@@ -132,7 +132,7 @@ constexpr int max_selected = 100;
 
 std::string variable_line(const report_var_layout_with_graph& row)
 {
-  return std::string(common_translate(row.desc)) + " " + common_translate(row.u);
+  return report_variable_description(row) + " " + common_translate(row.u);
 }
 
 // The selected items of a box, at most 100, in list order.

@@ -1,7 +1,10 @@
 #include "agrotope/windows/editors/simulation_editor.h"
 
+#include <wx/evtloop.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
+#include <optional>
 #include <utility>
 
 #include "agrotope/cpp/analysis/crop_production.h"
@@ -210,15 +213,15 @@ constexpr Template_item simulation_items[] = {
      "editor programs, respectively.",
      4, 116, 482, 22},
 
-    {1, button, 0, "OK", 4, 216, 56, 14},
-    {2, button, 0, "Cancel", 64, 216, 56, 14},
-    {JIV::save_as_button, button, 0, "Save as", 124, 216, 56, 14},
-    {S::validate_button, button, 0, "Validate", 244, 216, 76, 14},
-    {S::simulate_button, button, 0, "Simulate", 324, 216, 96, 14},
-    {9, button, 0, "Help", 430, 216, 56, 14},
+    {1, button, 0, "OK", 4, 212, 56, 14},
+    {2, button, 0, "Cancel", 64, 212, 56, 14},
+    {JIV::save_as_button, button, 0, "Save as", 124, 212, 56, 14},
+    {S::validate_button, button, 0, "Validate", 244, 212, 76, 14},
+    {S::simulate_button, button, 0, "Simulate", 324, 212, 96, 14},
+    {9, button, 0, "Help", 430, 212, 56, 14},
 };
 
-constexpr Dialog_template simulation_template{S::dialog, "Simulation control", 490, 234, simulation_items};
+constexpr Dialog_template simulation_template{S::dialog, "Simulation control", 490, 230, simulation_items};
 
 // The dialog's title phrase names a file requester elsewhere; the template's title stands.
 const JIV_dialog_layout_translating LO_SimCtrlDlg = {S::dialog, 0, 0, 0, 0, 0, "simulation\\general.htm", 0};
@@ -632,7 +635,21 @@ void SimCtrlDlg::set_simulate_caption(int phrase)
 {
   if (wxWindow* w = form_window().control(S::simulate_button)) {
     w->SetLabel(wxString::FromUTF8(common_translate(phrase)));
-    w->Update();
+    // The run that follows holds the window until the model ends: the new caption is laid
+    // out and drawn now, over the next few frames of the screen (the user's input waits).
+    wxEventLoop temporary;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    std::optional<wxEventLoopActivator> active;
+    if (!loop) {
+      active.emplace(&temporary);
+      loop = &temporary;
+    }
+    for (int frame = 0; frame < 4; ++frame) {
+      loop->YieldFor(wxEVT_CATEGORY_UI);
+      w->Update();
+      wxMilliSleep(17);
+    }
+    loop->YieldFor(wxEVT_CATEGORY_UI);
   }
 }
 

@@ -32,9 +32,10 @@ constexpr Control_kind edit = Control_kind::edit;
 constexpr std::int16_t texture_bits =
     Soil_parameters::specified_sand | Soil_parameters::specified_clay | Soil_parameters::specified_silt;
 
-// Rows of the layer grid of pages 2 and 3, in dialog units: the first row's top and the
-// distance between rows, which holds a push button at the toolkit's height.
-constexpr int first_row = 28;
+// Rows of the layer grid of pages 2 and 3, in dialog units: the first row's top (under
+// column heads of three lines and their units) and the distance between rows, which holds
+// a push button at the toolkit's height.
+constexpr int first_row = 30;
 constexpr int row_pitch = 14;
 int row_y(int layer)
 {
@@ -56,18 +57,18 @@ const Grid_column grid_columns[] = {
     {S::clay, 2, "Clay", "%", 134, 46},
     {S::silt, 2, "Silt", "%", 184, 46},
     {S::bypass, 2, "Bypass coef.", "0-1", 234, 36},
-    {S::bulk_density, 3, "Bulk density", "g/cm3", 32, 34},
-    {S::perm_wilt_point, 3, "Permanent wilt point", "m3/m3", 68, 34},
-    {S::field_capacity, 3, "Field capacity", "m3/m3", 104, 34},
-    {S::vol_WC_at_1500, 3, "Vol WC at -1500", "m3/m3", 140, 34},
-    {S::vol_WC_at_33, 3, "Vol WC at -33", "m3/m3", 176, 34},
-    {S::sat_hydraul_cond, 3, "Sat. hydr. cond.", "m/day", 212, 34},
-    {S::air_entry_pot, 3, "Air entry potential", "J/kg", 248, 34},
-    {S::soil_b, 3, "Tressile b", nullptr, 284, 34},
+    {S::bulk_density, 3, "Bulk density", "g/cm3", 32, 48},
+    {S::perm_wilt_point, 3, "Permanent wilt point", "m3/m3", 82, 48},
+    {S::field_capacity, 3, "Field capacity", "m3/m3", 132, 48},
+    {S::vol_WC_at_1500, 3, "Vol WC at -1500", "m3/m3", 182, 48},
+    {S::vol_WC_at_33, 3, "Vol WC at -33", "m3/m3", 232, 48},
+    {S::sat_hydraul_cond, 3, "Sat. hydr. cond.", "m/day", 282, 48},
+    {S::air_entry_pot, 3, "Air entry potential", "J/kg", 332, 48},
+    {S::soil_b, 3, "Tressile b", nullptr, 382, 48},
 };
 
 // Page 1 from the top; the layer grid of pages 2 and 3 with the legend under it; the page
-// tabs along the bottom above the buttons.
+// tabs along the bottom with the buttons beside them.
 std::vector<Template_item> make_soil_items()
 {
   std::vector<Template_item> items = {
@@ -100,31 +101,31 @@ std::vector<Template_item> make_soil_items()
       {S::leach_depth_edit, edit, 1, "", 232, 181, 50, 13},
       {S::leach_depth_units, drawn, 1, "m", 286, 183, 20, 10},
 
-      {S::lastlayer_label, drawn, -1, "Last layer", 4, 2, 26, 24},
+      {S::lastlayer_label, drawn, -1, "Last layer", 4, 2, 26, 26},
   };
   for (int layer = 1; layer <= 12; ++layer) {
     static const char* const numbers[] = {"", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
     items.push_back({S::layer_1_radio + layer - 1, radio, -1, numbers[layer], 4, row_y(layer), 26, 13, 4});
   }
   for (const Grid_column& c : grid_columns) {
-    items.push_back({c.column.head, drawn, c.page, c.head, c.x, 2, c.width, 16});
-    if (c.units) items.push_back({c.column.units, drawn, c.page, c.units, c.x, 19, c.width, 8});
+    items.push_back({c.column.head, drawn, c.page, c.head, c.x, 2, c.width, 18});
+    if (c.units) items.push_back({c.column.units, drawn, c.page, c.units, c.x, 21, c.width, 8});
     for (int layer = 1; layer <= 12; ++layer)
       items.push_back({c.column.edit(layer), edit, c.page, "", c.x, row_y(layer), c.width, 13});
   }
   for (int layer = 1; layer <= 12; ++layer)
     items.push_back({S::first_texture_button + layer - 1, button, 2, "Triangle", 272, row_y(layer), 44, 14});
-  const int legend_y = row_y(12) + row_pitch + 2;
+  const int legend_y = row_y(12) + row_pitch + 1;
   items.push_back({S::user_specified_label, drawn, -1, "User specified", 4, legend_y, 56, 9});
   items.push_back(
       {S::computed_label, drawn, -1, "Computed from user specified values", 62, legend_y, 136, 9});
   items.push_back({S::estimated_label, drawn, -1, "Estimated from texture", 200, legend_y, 80, 9});
   items.push_back({S::default_label, drawn, -1, "Default", 282, legend_y, 34, 9});
-  items.push_back({S::tabs, Control_kind::page_tabs, 0, "", 4, 210, 312, 22});
-  items.push_back({1, button, 0, "OK", 4, 238, 60, 14});
-  items.push_back({2, button, 0, "Cancel", 68, 238, 60, 14});
-  items.push_back({JIV::save_as_button, button, 0, "Save as", 132, 238, 60, 14});
-  items.push_back({9, button, 0, "Help", 256, 238, 60, 14});
+  items.push_back({S::tabs, Control_kind::page_tabs, 0, "", 4, 209, 190, 20});
+  items.push_back({1, button, 0, "OK", 200, 212, 56, 14});
+  items.push_back({2, button, 0, "Cancel", 260, 212, 56, 14});
+  items.push_back({JIV::save_as_button, button, 0, "Save as", 320, 212, 56, 14});
+  items.push_back({9, button, 0, "Help", 390, 212, 56, 14});
   return items;
 }
 
@@ -177,7 +178,7 @@ class Legend_label : public JIV_label {
 
 const platform::gui::Dialog_templates& soil_editor::templates()
 {
-  static const Dialog_template soil_template{S::dialog, "SOIL", 320, 256, soil_items()};
+  static const Dialog_template soil_template{S::dialog, "SOIL", 450, 232, soil_items()};
   static const platform::gui::Dialog_templates module{&soil_template};
   return module;
 }
@@ -374,6 +375,8 @@ SoilDialog::SoilDialog(Valid_soil_parameters& record, wxWindow* parent, JIV_host
   };
   for (const Head& h : heads) {
     new JIV_label(this, label_layout(h.column.head, h.page, h.phrase, h.help));
+    // A head of three lines fits its column in a smaller type.
+    if (wxWindow* head = form_window().control(h.column.head)) head->SetFont(head->GetFont().Smaller());
     if (h.column.units) new JIV_label(this, label_layout(h.column.units, h.page, 0, h.help));
   }
 

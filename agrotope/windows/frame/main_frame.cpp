@@ -2,7 +2,6 @@
 
 #include <wx/aui/auibook.h>
 #include <wx/choicdlg.h>
-#include <wx/fileconf.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/printdlg.h>
@@ -10,38 +9,25 @@
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "agrotope/cpp/options.h"
+#include "agrotope/cpp/suite_paths.h"
 #include "agrotope/windows/frame/commands.h"
 #include "agrotope/windows/frame/options_about.h"
 #include "agrotope/windows/frame/pictures.h"
 #include "agrotope/windows/frame/print_view.h"
+#include "agrotope/windows/wizard/watershed_wizard.h"
 #include "platform/gui/modal.h"
 #include "platform/gui/text.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/ui.h"
-#include "watershed/source/wizard/watershed_wizard.h"
-#include "wren/file_sys/file_name.h"
+#include "wren/jiv/window.h"
 
 namespace agdesk {
 
 namespace {
-
-class Drop_files : public wxFileDropTarget {
- public:
-  explicit Drop_files(std::function<void(const std::vector<std::string>&)> take) : take(std::move(take)) {}
-  bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override
-  {
-    std::vector<std::string> files;
-    for (const wxString& name : names) files.push_back(platform::gui::from_wx(name));
-    take(files);
-    return true;
-  }
-
- private:
-  std::function<void(const std::vector<std::string>&)> take;
-};
 
 // Keeps the printing count raised for one print job or preview, whatever way it ends.
 class Printing_now {
@@ -63,11 +49,19 @@ std::string folder_of(const std::string& path)
 
 }  // namespace
 
+wxRect first_frame_rect()
+{
+  const wxRect work = wxGetClientDisplayRect();
+  const wxSize size(std::min(work.width, first_frame_size.x), std::min(work.height, first_frame_size.y));
+  return wxRect(work.x + (work.width - size.x) / 2, work.y + (work.height - size.y) / 2, size.x, size.y);
+}
+
 Main_frame::Main_frame(Document_templates& templates, agApp& app, std::string recent_ini)
-    : wxFrame(nullptr, wxID_ANY, application_name, wxDefaultPosition, wxSize(1000, 700)),
+    : wxFrame(nullptr, wxID_ANY, application_name, first_frame_rect().GetPosition(),
+              first_frame_rect().GetSize()),
       templates(templates),
       app(app),
-      recent_ini(std::move(recent_ini))
+      recent(4, "agdesk", std::move(recent_ini))
 {
   SetIcon(frame_icon());
   auto* root = new wxPanel(this);
@@ -79,13 +73,11 @@ Main_frame::Main_frame(Document_templates& templates, agApp& app, std::string re
   tabs->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE));
   column->Add(tabs, 1, wxEXPAND);
   root->SetSizer(column);
-  CreateStatusBar(1);
+  platform::gui::create_status_bar_with_indicators(*this);
 
   host = std::make_unique<Document_host>(*tabs);
   host->plug_into(templates);
-  host->file_opened = [this](const std::string& path) {
-    recent.AddFileToHistory(platform::gui::to_wx(path));
-  };
+  host->file_opened = [this](const std::string& path) { recent.add(path); };
 
   const auto has_child = [this] { return host->child_count() > 0; };
   own[cmd::file_new] = {[this] { new_file(); }, {}};
@@ -117,15 +109,12 @@ Main_frame::Main_frame(Document_templates& templates, agApp& app, std::string re
   for (const Accelerator& a : main_accelerators()) keys.emplace_back(a.flags, a.key, a.id);
   SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
 
-  if (!this->recent_ini.empty()) {
-    wxFileConfig config("agdesk", "", platform::gui::to_wx(this->recent_ini), "", wxCONFIG_USE_LOCAL_FILE);
-    recent.Load(config);
-  }
+  recent.load();
 
   auto take = [this](const std::vector<std::string>& files) { this->app.AddFiles(files); };
-  dropped = new Drop_files(take);
+  dropped = new platform::gui::File_drop(take);
   root->SetDropTarget(dropped);
-  tabs->SetDropTarget(new Drop_files(take));
+  tabs->SetDropTarget(new platform::gui::File_drop(take));
 
   Bind(wxEVT_MENU, &Main_frame::on_command, this);
   Bind(wxEVT_CLOSE_WINDOW, &Main_frame::on_close, this);
@@ -202,8 +191,7 @@ void Main_frame::build_menu()
   }
   finish();
   SetMenuBar(bar);
-  recent.UseMenu(recent_menu);
-  recent.AddFilesToMenu(recent_menu);
+  recent.attach(recent_menu);
 }
 
 void Main_frame::build_tool_bars(wxWindow* parent, wxSizer* column)
@@ -285,7 +273,7 @@ void Main_frame::on_command(wxCommandEvent& event)
   const int id = command_of(event.GetId());
   if (id >= wxID_FILE1 && id <= wxID_FILE9) {
     const std::size_t index = static_cast<std::size_t>(id - wxID_FILE1);
-    if (index < recent.GetCount()) app.CmFileSelected(platform::gui::from_wx(recent.GetHistoryFile(index)));
+    if (index < recent.count()) app.CmFileSelected(recent.entry(index));
     return;
   }
   // Events of other windows' own menus go their way.
@@ -319,19 +307,8 @@ void Main_frame::on_close(wxCloseEvent& event)
     return;
   }
   host->discard_all();
-  save_recent_files();
+  recent.save();
   Destroy();
-}
-
-void Main_frame::save_recent_files()
-{
-  if (recent_ini.empty()) return;
-  // A folder that cannot be made shows as the list's own failure below.
-  (void)WREN::File_name(recent_ini).get_path(true).create();
-  wxFileConfig config("agdesk", "", platform::gui::to_wx(recent_ini), "", wxCONFIG_USE_LOCAL_FILE);
-  recent.Save(config);
-  if (!config.Flush())
-    platform::ui::prompter().warn("Recent files", recent_ini + ": the recent-file list could not be written");
 }
 
 bool Main_frame::close_all()
@@ -342,6 +319,7 @@ bool Main_frame::close_all()
 void Main_frame::show_about()
 {
   agAboutDlg about(this);
+  const platform::gui::Above_owner above(*this, *about.dialog_window());
   about.execute();
 }
 
@@ -414,20 +392,35 @@ void Main_frame::preview_active()
   Print_preview_window preview(this, GetTitle() + " (Preview)", document->printable_lines(), paper,
                                [this] { print_active(); });
   preview.SetIcon(frame_icon());
-  preview.SetSize(GetScreenRect());
-  // The preview takes the main window's place while it runs, and gives it back.
+  // The preview takes the main window's place while it runs; then the main window shows
+  // again as it was. A window shown for the first time takes the size it is given for its
+  // inside and adds its title bar: the preview is given the frame's inside (less menu and
+  // status bar), and no size is taken back from it, or the frame would grow by the title
+  // bar with each preview.
+  const wxRect place = GetRect();
+  wxSize title_and_borders = GetSize() - GetClientSize();
+  if (GetMenuBar()) title_and_borders.y -= GetMenuBar()->GetSize().y;
+  if (GetStatusBar()) title_and_borders.y -= GetStatusBar()->GetSize().y;
+  preview.Move(place.GetPosition());
+  preview.SetClientSize(place.GetSize() - title_and_borders);
   const bool shown = IsShown();
   if (shown) Hide();
   platform::gui::run_modal(preview);
-  if (shown) {
-    SetSize(preview.GetScreenRect());
-    Show();
-  }
+  if (shown) Show();
+}
+
+void install_help_folders()
+{
+  JIV_help_paths.reset();
+  if (!ag_suite_paths) return;
+  for (const std::string& folder : agdesk_help_folders(*ag_suite_paths))
+    JIV_help_paths.append(folder, JIV_help_htm);
 }
 
 Main_frame* open_main_window(Document_templates& templates, agApp& app,
                              const Agdesk_command_line& command_line, const std::string& recent_ini)
 {
+  install_help_folders();
   auto* frame = new Main_frame(templates, app, recent_ini);
   frame->Show();
   if (initial_splash_screen) frame->show_about();

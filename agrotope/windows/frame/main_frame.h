@@ -1,16 +1,16 @@
 #pragma once
 // The main window of agdesk: menu 100 with status-bar hints, the accelerators, two tool
-// bars with pictures, a status bar, and the open files as tabs, each with its document's
-// icon. Frame commands go first to the active child's window, which answers the commands it
-// handles (and their enabling) itself; then to the frame's own handlers and to those given
-// from outside (the application's model runs, parameter files and manuals, which the frame
-// gives itself; a caller may replace them). A command that nothing handles is
-// shown disabled; so are Cascade, Tile and Arrange Icons, which mean nothing for tabs.
-// Close All and closing the frame ask each child. Files dropped on the frame open in drop
-// order; the recent-file list (4 entries) is read from and written to its own file.
+// bars with pictures, a status bar with the Caps, Num, Scroll and Overtype indicators after
+// the hints, and the open files as tabs, each with its document's icon. Frame commands go
+// first to the active child's window, which answers the commands it handles (and their
+// enabling) itself; then to the frame's own handlers and to those given from outside (the
+// application's model runs, parameter files and manuals, which the frame gives itself; a
+// caller may replace them). A command that nothing handles is shown disabled; so are
+// Cascade, Tile and Arrange Icons, which mean nothing for tabs. Close All and closing the
+// frame ask each child. Files dropped on the frame open in drop order; the recent-file list
+// (4 entries) is read from and written to its own file. The About box shows above the frame
+// with the keyboard. The frame's first size fits the screen's work area.
 #include <wx/cmndata.h>
-#include <wx/dnd.h>
-#include <wx/filehistory.h>
 #include <wx/frame.h>
 
 #include <functional>
@@ -22,6 +22,7 @@
 #include "agrotope/windows/app.h"
 #include "agrotope/windows/document_templates.h"
 #include "agrotope/windows/frame/document_host.h"
+#include "platform/gui/main_window.h"
 
 class wxAuiNotebook;
 class wxMenu;
@@ -32,6 +33,12 @@ namespace agdesk {
 // The application's name: the main window's caption and the caption of messages that have
 // none of their own.
 inline constexpr const char* application_name = "Agrotope Server";
+
+// The frame's first size, as far as the screen's work area holds it (then it fills the work
+// area): every editor's form, page tabs and buttons fit in it on a 1024 x 768 screen.
+inline const wxSize first_frame_size{1024, 768};
+// The frame's first place and size: the first size within the work area, centred there.
+wxRect first_frame_rect();
 
 class Main_frame : public wxFrame {
  public:
@@ -64,7 +71,7 @@ class Main_frame : public wxFrame {
 
   wxToolBar* tool_bar(int index) const { return bars[index]; }
   wxFileDropTarget* drop_target() const { return dropped; }
-  wxFileHistory& recent_files() { return recent; }
+  wxFileHistory& recent_files() { return recent.history(); }
   // Above 0 while a print job or the print preview runs.
   int printing() const { return print_jobs; }
   wxPrintData& print_data() { return paper; }
@@ -80,26 +87,29 @@ class Main_frame : public wxFrame {
   void build_tool_bars(wxWindow* parent, wxSizer* column);
   void on_command(wxCommandEvent& event);
   void on_close(wxCloseEvent& event);
-  void save_recent_files();
   std::string active_title() const;
 
   Document_templates& templates;
   agApp& app;
-  std::string recent_ini;
   wxAuiNotebook* tabs = nullptr;
   std::unique_ptr<Document_host> host;
   std::map<int, Command> own;
   std::map<int, std::function<void()>> outside;
   wxToolBar* bars[2] = {nullptr, nullptr};
   wxMenu* recent_menu = nullptr;
-  wxFileHistory recent{4};
+  platform::gui::Recent_files recent;
   wxFileDropTarget* dropped = nullptr;
   wxPrintData paper;
   int print_jobs = 0;
 };
 
-// The main window as the program opens it: shown, then the About box when the program was
-// started without arguments, then the command line's file and registry entries.
+// The help folders of the suite's manuals behind the program's own, as the start installs
+// them.
+void install_help_folders();
+
+// The main window as the program opens it: the help folders installed, the window shown,
+// then the About box when the program was started without arguments, then the command
+// line's file and registry entries.
 Main_frame* open_main_window(Document_templates& templates, agApp& app,
                              const Agdesk_command_line& command_line, const std::string& recent_ini);
 

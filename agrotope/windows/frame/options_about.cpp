@@ -13,6 +13,7 @@
 #include "platform/ui/ui.h"
 #include "wren/jiv/button.h"
 #include "wren/jiv/file_button.h"
+#include "wren/jiv/file_dialog.h"
 #include "wren/jiv/layout.h"
 
 using platform::gui::Control_kind;
@@ -50,8 +51,18 @@ const JIV_static_layout_translating LO_simulation_model_label = {options_id::mod
                                                                  "simmenu.htm#options",   0, 0};
 const JIV_static_layout_translating LO_language_label = {options_id::language_label, 0, 0, 0, 0, 0, 828,
                                                          "simmenu.htm#options",      0, 0};
-const JIV_static_layout_translating LO_simulation_model_button = {
-    options_id::model_button, 0, 0, 0, 0, 0, 831, "simmenu.htm#options", 0x20000008, 0};
+// The model is a program that is there: the button asks with an open requester of an
+// existing file.
+const JIV_static_layout_translating LO_simulation_model_button = {options_id::model_button,
+                                                                  0,
+                                                                  0,
+                                                                  0,
+                                                                  0,
+                                                                  0,
+                                                                  831,
+                                                                  "simmenu.htm#options",
+                                                                  0x20000008 | JIV::OFN_FILEMUSTEXIST,
+                                                                  0};
 const JIV_dialog_layout LO_about_dialog = {about_id::dialog, 0, 0, 0, 0, "", nullptr, 0};
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -109,6 +110,11 @@ wxWindow* Text_view_document::create_view(wxWindow* parent)
   control->SetInsertionPoint(0);
   loaded.clear();
   loaded.shrink_to_fit();
+  before = control->GetValue();
+  control->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+    note_change();
+    e.Skip();
+  });
 
   // The commands this view answers while it is the active child; the frame hands them over.
   wxTextCtrl* t = control;
@@ -118,6 +124,8 @@ wxWindow* Text_view_document::create_view(wxWindow* parent)
     t->Bind(
         wxEVT_UPDATE_UI, [enabled](wxUpdateUIEvent& e) { e.Enable(enabled()); }, id);
   };
+  on(
+      cmd::undo, [this] { undo(); }, [this] { return can_undo(); });
   on(
       cmd::cut, [t] { t->Cut(); }, [t] { return t->CanCut(); });
   on(
@@ -138,6 +146,103 @@ wxWindow* Text_view_document::create_view(wxWindow* parent)
   on(
       cmd::find_next, [this] { find_again(); }, [] { return true; });
   return control;
+}
+
+wxString Text_view_document::text_between(long from, long to) const
+{
+  // Line by line: the control has no cheaper way to a part of a long text.
+  wxString text;
+  long from_column = 0, from_line = 0, to_column = 0, to_line = 0;
+  if (from >= to || !control->PositionToXY(from, &from_column, &from_line) ||
+      !control->PositionToXY(to, &to_column, &to_line))
+    return text;
+  for (long line = from_line; line <= to_line; ++line) {
+    const wxString whole = control->GetLineText(line);
+    const std::size_t start = line == from_line ? static_cast<std::size_t>(from_column) : 0;
+    const std::size_t end = line == to_line ? static_cast<std::size_t>(to_column) : whole.length();
+    if (start < end && start < whole.length()) text += whole.substr(start, end - start);
+    if (line < to_line) text += '\n';
+  }
+  return text;
+}
+
+std::optional<Text_view_document::Edit> Text_view_document::edit_at_caret(long change, long caret) const
+{
+  // A typed or pasted text ends at the caret; a deleted one started where the caret is.
+  // The text around it, compared with the text before, tells that it was so.
+  constexpr long around = 16;
+  const long length = static_cast<long>(before.length());
+  if (change > 0 && caret - change >= 0 && caret - change <= length) {
+    const long at = caret - change;
+    const long left = std::max(0L, at - around);
+    const long right = std::min(length - at, around);
+    if (text_between(left, at) != before.substr(left, at - left) ||
+        text_between(caret, caret + right) != before.substr(at, right))
+      return std::nullopt;
+    return Edit{at, wxString(), text_between(at, caret)};
+  }
+  if (change < 0 && caret >= 0 && caret - change <= length) {
+    const long left = std::max(0L, caret - around);
+    const long right = std::min(length - (caret - change), around);
+    if (text_between(left, caret) != before.substr(left, caret - left) ||
+        text_between(caret, caret + right) != before.substr(caret - change, right))
+      return std::nullopt;
+    return Edit{caret, before.substr(caret, -change), wxString()};
+  }
+  return std::nullopt;
+}
+
+void Text_view_document::note_change()
+{
+  if (undoing || !control) return;
+  const long change = control->GetLastPosition() - static_cast<long>(before.length());
+  std::optional<Edit> found = edit_at_caret(change, control->GetInsertionPoint());
+  if (found) {
+    before.replace(static_cast<std::size_t>(found->at), found->removed.length(), found->inserted);
+  } else {
+    // Elsewhere: the whole text is compared with the text before.
+    const wxString now = control->GetValue();
+    const std::size_t shorter = std::min(before.length(), now.length());
+    std::size_t head = 0;
+    while (head < shorter && before[head] == now[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < shorter - head && before[before.length() - 1 - tail] == now[now.length() - 1 - tail])
+      ++tail;
+    found = Edit{static_cast<long>(head), before.substr(head, before.length() - head - tail),
+                 now.substr(head, now.length() - head - tail)};
+    before = now;
+  }
+  Edit& edit = *found;
+  if (edit.removed.empty() && edit.inserted.empty()) return;
+  if (run_open && !edits.empty() && edit.removed.empty()) {
+    Edit& last = edits.back();
+    // A character typed right after the last one, or the text that replaces a selection
+    // just taken out, belongs to the same edit.
+    const bool typing = edit.inserted.length() == 1 && edit.inserted[0] != '\n' &&
+                        edit.at == last.at + static_cast<long>(last.inserted.length());
+    const bool replacing = last.inserted.empty() && edit.at == last.at;
+    if (typing || replacing) {
+      last.inserted += edit.inserted;
+      return;
+    }
+  }
+  edits.push_back(std::move(edit));
+  run_open = true;
+}
+
+bool Text_view_document::undo()
+{
+  if (!control || edits.empty()) return false;
+  const Edit edit = std::move(edits.back());
+  edits.pop_back();
+  undoing = true;
+  control->Replace(edit.at, edit.at + static_cast<long>(edit.inserted.length()), edit.removed);
+  undoing = false;
+  before.replace(static_cast<std::size_t>(edit.at), edit.inserted.length(), edit.removed);
+  control->SetSelection(edit.at, edit.at + static_cast<long>(edit.removed.length()));
+  control->MarkDirty();
+  run_open = false;
+  return true;
 }
 
 bool Text_view_document::is_modified() const

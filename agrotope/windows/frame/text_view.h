@@ -1,15 +1,17 @@
 #pragma once
 // The text view: what opens every file no parameter editor takes. A multi-line text of the
 // file (UTF-8, or Windows-1252 for old files, written back as it came, line ends too) with
-// cut, copy, paste, clear, delete, find and find next. Its window answers those commands
+// undo, cut, copy, paste, clear, delete, find and find next. Its window answers those commands
 // and their enabling itself, so the frame sends them to it while it is the active child.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/gui/hosted_document.h"
 
 #include <wx/dialog.h>
+#include <wx/string.h>
 
 class wxCheckBox;
 class wxTextCtrl;
@@ -45,9 +47,27 @@ class Text_view_document : public platform::gui::Hosted_document {
   void find();
   void find_again();
   const std::string& search_text() const { return searched; }
+  // Takes back the last edit of the text (a run of typing at once); false when there is
+  // none.
+  bool undo();
+  bool can_undo() const { return !edits.empty(); }
 
  private:
+  // One edit of the text: at a place, what was taken out and what was put in.
+  struct Edit {
+    long at = 0;
+    wxString removed;
+    wxString inserted;
+  };
   bool write(const std::string& target);
+  // The control says only that its text changed: the edit is what differs from the text
+  // before.
+  void note_change();
+  // The edit of `change` characters (added when positive) that the user made at the caret,
+  // when the text around it shows that it was there.
+  std::optional<Edit> edit_at_caret(long change, long caret) const;
+  // The control's text from `from` to `to`, taken a line at a time.
+  wxString text_between(long from, long to) const;
 
   std::string file;
   std::string loaded;         // the text as read, for a view made later
@@ -56,6 +76,10 @@ class Text_view_document : public platform::gui::Hosted_document {
   wxTextCtrl* control = nullptr;
   std::string searched;
   bool searched_case = false;
+  wxString before;  // the text as the last change left it
+  std::vector<Edit> edits;
+  bool undoing = false;
+  bool run_open = false;  // the last edit may still grow by the next typed character
 };
 
 // The factory of the text view (platform::gui::Document_factory).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "tests/support/suite_phrases.h"
 #include "tests/support/temp_tree.h"
 #include "wren/format/vv_file.h"
+#include "wren/number_text.h"
 #include "wren/translator.h"
 
 namespace {
@@ -21,7 +23,6 @@ const std::string data = std::string(AGRO_TEST_DATA) + "/agrotope/format/";
 class ReportFormat : public With_suite_phrases {
  protected:
   Temp_tree tree;
-
 
   static bool write(Report_formats_parameters& format, const std::string& file)
   {
@@ -247,6 +248,48 @@ TEST_F(ReportFormat, VariableTables)
       EXPECT_EQ(row.runtime_graph, RTG_none);
       EXPECT_EQ(row.default_color, 0);
     }
+  }
+}
+
+// Every variable has a name a user can tell from the others': the text of its phrase, or,
+// where the phrase has none, what its code says (class, number, qualifier). The tally maps
+// name their fields after it.
+TEST_F(ReportFormat, EveryVariableHasADescriptionOfItsOwn)
+{
+  EXPECT_EQ(lookup_description(DLY_report_var_opts, DLY_report_var_count, 0x80210007),
+            "Above ground biomass");
+  EXPECT_EQ(lookup_description(YLY_report_var_opts, YLY_report_var_count, 0x85130001),
+            "Soil freezing variable 1 (time step sum)");
+  EXPECT_EQ(lookup_description(HRV_report_var_opts, HRV_report_var_count, 0x80210025),
+            "Crop growth variable 37 (at time step)");
+  EXPECT_EQ(lookup_description(DLY_report_var_opts, DLY_report_var_count, 0xC0311000),
+            "Residue straw variable 16 by layer (at time step)");
+  const struct {
+    const report_var_layout_with_graph* rows;
+    int count;
+  } tables[] = {{DLY_report_var_opts, DLY_report_var_count},
+                {YLY_report_var_opts, YLY_report_var_count},
+                {HRV_report_var_opts, HRV_report_var_count}};
+  for (const auto& table : tables) {
+    std::vector<std::string> composed;
+    for (int i = 1; i < table.count; ++i) {
+      const report_var_layout_with_graph& row = table.rows[i];
+      SCOPED_TRACE(row.ID);
+      const std::string description = report_variable_description(row);
+      EXPECT_TRUE(std::any_of(description.begin(), description.end(),
+                              [](unsigned char c) { return std::isalpha(c) != 0; }));
+      const std::string phrase = common_translate(row.desc);
+      if (row.desc != 403) {
+        EXPECT_EQ(description, phrase);
+      } else {
+        composed.push_back(description);
+      }
+      std::string short_name;
+      WREN::shrink_to(8, description, short_name);
+      EXPECT_FALSE(short_name.empty());
+    }
+    std::sort(composed.begin(), composed.end());
+    EXPECT_EQ(std::adjacent_find(composed.begin(), composed.end()), composed.end());
   }
 }
 

@@ -135,7 +135,10 @@ TEST_F(BatchRun, AFailingSimulationIsNamedAtTheEndAndTheRestStillRuns)
   EXPECT_FALSE(result.lines[0].succeeded);
   EXPECT_TRUE(result.lines[1].succeeded);
   EXPECT_EQ(result.lines[2].line.file, "basin\\basin.aag");
-  EXPECT_EQ(result.summary().rfind("a.SIM failed\n    the model ended with status 1", 0), 0u)
+  EXPECT_EQ(result.summary().rfind("a.SIM failed\n    Agrotope Server: The simulation model ", 0), 0u)
+      << result.summary();
+  EXPECT_NE(result.summary().find(" ended with status 1 while it ran " + project.sims("a.SIM")),
+            std::string::npos)
       << result.summary();
   EXPECT_FALSE(global_options.batch_run);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "agrotope/cpp/options.h"
+#include "agrotope/cpp/suite_paths.h"
 #include "agrotope/windows/model_run.h"
 #include "tests/support/model_runs.h"
 
@@ -112,15 +113,21 @@ TEST_F(ModelRun, ASimulationNameWithoutAFolderOfItsOwnIsRefused)
   EXPECT_TRUE(project.starts().empty());
 }
 
+// The message names the model program that is missing and, as the usual one, the suite's
+// own.
 TEST_F(ModelRun, AMissingModelGivesTheFourLineMessage)
 {
-  global_options.preferred_simulation_model.set(project.tree.path("suite/agrotope/agrun"));
+  install_ag_suite_paths(
+      std::make_unique<AG_suite_paths>(WREN::Directory_name(project.tree.path("suite/agrotope"))));
+  global_options.preferred_simulation_model.set(project.tree.path("models/agrun"));
   EXPECT_FALSE(project.app.sim_rerun());
   ASSERT_EQ(project.prompter.calls().size(), 1u);
   EXPECT_EQ(project.prompter.calls()[0].caption, "Agrotope Server");
   EXPECT_EQ(project.prompter.calls()[0].text,
             "Check that the simulation model\nis selected in the Simulation/Options menu.\n"
-            "(usually \\ag_suite\\agrotope\\agrun.exe)\nUnable to find simulation model");
+            "(usually " +
+                project.tree.path("suite/agrotope/agrun") + ")\nUnable to find simulation model " +
+                project.tree.path("models/agrun"));
   // The options were written before the model was looked for.
   EXPECT_TRUE(project.exists("AGROTOPE.INI"));
 }
@@ -146,13 +153,29 @@ TEST_F(ModelRun, AModelThatCannotStartOrDiesIsReported)
   EXPECT_EQ(project.starts().size(), 1u);
 }
 
-TEST_F(ModelRun, TheModelsExitStatusIsKeptForCallers)
+// A model that ends with a status other than 0 has failed: the user is told the status and
+// what the model said on its error output, as for a model that dies; callers see the status.
+TEST_F(ModelRun, AModelThatEndsWithAnErrorStatusIsReportedWithItsErrorText)
 {
-  ::setenv("AGRUN_EXIT", "3", 1);
-  EXPECT_TRUE(project.app.sim_rerun());
+  // The stand-in cannot read a simulation with a line this long and says so.
+  project.tree.write("my sims/maize.SIM", "[simulation]\r\n" + std::string(1 << 20, 'x') + "\r\n");
+  EXPECT_FALSE(project.app.sim_rerun());
   EXPECT_TRUE(project.app.last_model_run().exited);
+  EXPECT_EQ(project.app.last_model_run().exit_status, 1);
+  ASSERT_EQ(project.prompter.calls().size(), 1u);
+  EXPECT_EQ(project.prompter.calls()[0].icon, Icon::error);
+  const std::string& text = project.prompter.calls()[0].text;
+  EXPECT_NE(text.find(Model_run_project::model() + " ended with status 1"), std::string::npos) << text;
+  EXPECT_NE(text.find(project.sims("maize.SIM") + ": the simulation cannot be read"), std::string::npos)
+      << text;
+
+  // Without a word on its error output the status alone is told.
+  project.tree.write("my sims/maize.SIM", "[simulation]\r\n");
+  ::setenv("AGRUN_EXIT", "3", 1);
+  EXPECT_FALSE(project.app.sim_rerun());
   EXPECT_EQ(project.app.last_model_run().exit_status, 3);
-  EXPECT_TRUE(project.prompter.calls().empty());
+  ASSERT_EQ(project.prompter.calls().size(), 2u);
+  EXPECT_NE(project.prompter.calls()[1].text.find(" ended with status 3"), std::string::npos);
 }
 
 TEST_F(ModelRun, RelativeNamesAreTakenFromTheWorkingFolderAndTheSimulationsFolder)

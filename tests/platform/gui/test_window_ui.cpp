@@ -119,6 +119,29 @@ TEST(WindowPrompter, FileRequesterGetsItsFolderNameTypesAndFlags)
   EXPECT_TRUE(style & wxFD_OVERWRITE_PROMPT);
 }
 
+// A requester asked for without a title is titled as the system's own is: by what it does.
+TEST(WindowPrompter, ARequesterWithoutATitleSaysWhatItDoes)
+{
+  std::string title;
+  gui_test::Playing_user user([&](wxDialog& d) {
+    title = platform::gui::from_wx(dynamic_cast<wxFileDialog&>(d).GetMessage());
+    return static_cast<int>(wxID_CANCEL);
+  });
+  Window_prompter prompter;
+  const struct {
+    File_mode mode;
+    const char* asked;
+    const char* shown;
+  } cases[] = {{File_mode::save_as, "", "Save As"},
+               {File_mode::open_one, "", "Open"},
+               {File_mode::open_several, "", "Open"},
+               {File_mode::save_as, "Choose a file name", "Choose a file name"}};
+  for (const auto& c : cases) {
+    EXPECT_FALSE(prompter.choose_files(File_request(c.mode, c.asked, "", "/tmp/a.sil")).chosen());
+    EXPECT_EQ(title, c.shown) << c.asked;
+  }
+}
+
 TEST(WindowPrompter, ColourChooserStartsOnTheColourAndTheUsersOwn)
 {
   wxColour start, first_custom;

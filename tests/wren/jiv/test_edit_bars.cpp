@@ -103,6 +103,35 @@ TEST_F(Bars, PartsArePlacedByTheStyleBits)
   }
 }
 
+// A value wider than the field's 60 pixels ("-1600.00") or units wider than their 70 widen
+// the field or the units label, at the label's cost, so that they show whole; the parts
+// after them move along.
+TEST_F(Bars, AValueOrUnitsTooWideForTheirPlaceWidenIt)
+{
+  amount = -1600.0f;
+  auto* bar = new Float_bar(valid_amount, enabled, &form,
+                            JIV_layout(status_button, 0, 0, 0, 1, 1, "", "x.htm", 0x2010, 0));
+  bar->position_and_size_controls(wxRect(0, 0, 300, 20));
+  const int text = bar->get_window()->GetTextExtent("-1600.00").x;
+  EXPECT_GE(bar->edit_field.width, text + 2 * bar->edit_field.margin);
+  EXPECT_EQ(bar->label.width + bar->edit_field.width, 165);
+  EXPECT_EQ(bar->units_label.x, bar->edit_field.GetRight() + 1 + 5);
+  // A value that fits leaves the field as it was.
+  amount = 12.5f;
+  bar->position_and_size_controls(wxRect(0, 0, 300, 20));
+  EXPECT_EQ(bar->edit_field.width, 60);
+  EXPECT_EQ(bar->units_label.width, 70);
+
+  float latitude = 46.5f;
+  WREN_valid_float_32 valid_latitude{
+      latitude, "latitude", 2, 0, -90, 90, -90, 90, "Latitude", nullptr, "degrees (north positive)"};
+  auto* wide = new Float_bar(valid_latitude, enabled, &form,
+                             JIV_layout(gauge_bar, 0, 0, 0, 1, 1, "", "x.htm", 0x2010, 0));
+  wide->position_and_size_controls(wxRect(0, 0, 600, 20));
+  EXPECT_GE(wide->units_label.width, wide->get_window()->GetTextExtent("degrees (north positive)").x + 5);
+  EXPECT_EQ(wide->label.width + 60 + 5 + wide->units_label.width + 3 * 20, 600);
+}
+
 TEST_F(Bars, AFloatBarBuildsTheNumberKeyByKey)
 {
   auto* bar = new Float_bar(valid_amount, enabled, &form, layout(status_button));

@@ -223,6 +223,20 @@ TEST_F(FileBar, PartsFillTheBarLeftToRightWithOnlyTheShownButtons)
   EXPECT_EQ(parts_of(*bar), cases[0].parts);
 }
 
+// A label longer than 15 % of the bar takes the room it needs from the file name, up to
+// half the bar, so that it shows whole.
+TEST_F(FileBar, ALongLabelTakesTheRoomItNeeds)
+{
+  JIV::File_bar* bar = make_bar(0x10, "Management file");
+  bar->position_and_size_controls(wxRect(0, 0, 300, 20));
+  const int text = bar->get_window()->GetTextExtent("Management file").x;
+  EXPECT_GE(bar->label_status.rect.width, text + 4);
+  EXPECT_EQ(bar->filename_field.rect.GetLeft(), bar->label_status.rect.GetRight() + 1 + 10);
+  EXPECT_EQ(bar->right_end.rect.GetRight() + 1, 300);
+  bar->position_and_size_controls(wxRect(0, 0, 100, 20));
+  EXPECT_EQ(bar->label_status.rect.width, 50);
+}
+
 TEST_F(FileBar, ButtonsFollowTheFilesOnDiskAndGreyedOnesTakeNoClicks)
 {
   tree.touch("sims/soil/deep.htm");

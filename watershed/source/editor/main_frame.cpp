@@ -1,7 +1,5 @@
 #include "watershed/source/editor/main_frame.h"
 
-#include <wx/dnd.h>
-#include <wx/fileconf.h>
 #include <wx/menu.h>
 
 #include <utility>
@@ -19,20 +17,15 @@ namespace basin_designer {
 
 namespace {
 
-class Drop_files : public wxFileDropTarget {
+// Opening may ask the open project's close question: not inside the drop.
+class Drop_files : public platform::gui::File_drop {
  public:
-  explicit Drop_files(Main_frame& frame) : frame(frame) {}
-  bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override
+  explicit Drop_files(Main_frame& frame)
+      : File_drop([&frame](const std::vector<std::string>& files) {
+          frame.CallAfter([&frame, files] { frame.drop_files(files); });
+        })
   {
-    std::vector<std::string> files;
-    for (const wxString& name : names) files.push_back(platform::gui::from_wx(name));
-    // Opening may ask the open project's close question: not inside the drop.
-    frame.CallAfter([this, files] { frame.drop_files(files); });
-    return true;
   }
-
- private:
-  Main_frame& frame;
 };
 
 struct Menu_item {
@@ -97,15 +90,13 @@ std::string recent_files_ini(const std::string& options_file)
 }
 
 Main_frame::Main_frame(std::string recent_ini, Watershed_run run)
-    : wxFrame(nullptr, wxID_ANY, application_name), recent_ini(std::move(recent_ini)), run(std::move(run))
+    : wxFrame(nullptr, wxID_ANY, application_name),
+      recent(recent_file_count, application_name, std::move(recent_ini)),
+      run(std::move(run))
 {
-  CreateStatusBar(1);
+  platform::gui::create_status_bar_with_indicators(*this);
   build_menu();
-  if (!this->recent_ini.empty()) {
-    wxFileConfig config(application_name, "", platform::gui::to_wx(this->recent_ini), "",
-                        wxCONFIG_USE_LOCAL_FILE);
-    recent.Load(config);
-  }
+  recent.load();
   dropped = new Drop_files(*this);
   SetDropTarget(dropped);
 
@@ -148,8 +139,7 @@ void Main_frame::build_menu()
   help->Append(cmd::about, "&About...", "About the basin_designer application");
   bar->Append(help, "&Help");
   SetMenuBar(bar);
-  recent.UseMenu(recent_menu);
-  recent.AddFilesToMenu(recent_menu);
+  recent.attach(recent_menu);
 }
 
 bool Main_frame::command_enabled(int id) const
@@ -180,7 +170,7 @@ void Main_frame::refresh_commands()
                        cmd::cut, cmd::copy, cmd::paste, cmd::clear_all, cmd::delete_selection, cmd::find,
                        cmd::replace, cmd::find_next, cmd::about})
     if (bar->FindItem(id)) bar->Enable(id, command_enabled(id));
-  for (std::size_t i = 0; i < recent.GetCount(); ++i) {
+  for (std::size_t i = 0; i < recent.count(); ++i) {
     const int id = wxID_FILE1 + static_cast<int>(i);
     if (bar->FindItem(id)) bar->Enable(id, command_enabled(id));
   }
@@ -312,34 +302,22 @@ void Main_frame::drop_files(const std::vector<std::string>& files)
 
 bool Main_frame::recent_file_selected(std::size_t index)
 {
-  if (index >= recent.GetCount()) return false;
-  std::string entry = platform::gui::from_wx(recent.GetHistoryFile(index));
-  if (entry.size() > 260) entry.resize(260);
-  return add_file(entry);
+  if (index >= recent.count()) return false;
+  return add_file(recent.entry(index));
 }
 
 void Main_frame::show_about()
 {
   Tbasin_designer_AboutDlg about(this);
+  const platform::gui::Above_owner above(*this, *about.dialog_window());
   about.execute();
 }
 
 void Main_frame::remember(const std::string& path)
 {
   if (path.empty()) return;
-  recent.AddFileToHistory(platform::gui::to_wx(path));
-  save_recent_files();
-}
-
-void Main_frame::save_recent_files()
-{
-  if (recent_ini.empty()) return;
-  // A folder that cannot be made shows as the list's own failure below.
-  (void)WREN::File_name(recent_ini).get_path(true).create();
-  wxFileConfig config(application_name, "", platform::gui::to_wx(recent_ini), "", wxCONFIG_USE_LOCAL_FILE);
-  recent.Save(config);
-  if (!config.Flush())
-    platform::ui::prompter().warn("Recent files", recent_ini + ": the recent-file list could not be written");
+  recent.add(path);
+  recent.save();
 }
 
 void Main_frame::on_close(wxCloseEvent& event)

@@ -1,9 +1,9 @@
 #pragma once
 // The main window of basin_designer: a frame with menu 100 (File, Edit, Search, Help), a
-// status bar that shows the hint of the highlighted menu item, and the project dialog as
-// its client. One project is open at a time: a new or opened project first closes the one
-// open (after its close check, "Save file"), and the program starts with an empty,
-// unnamed project.
+// status bar that shows the hint of the highlighted menu item and the Caps, Num, Scroll and
+// Overtype indicators, and the project dialog as its client. One project is open at a time: a new or opened
+// project first closes the one open (after its close check, "Save file"), and the program starts with an
+// empty, unnamed project.
 //
 // Projects open from the command line, from files dropped on the window (only the first of
 // them), from the recent-file list (four entries, kept in "basin_designer.ini" beside the
@@ -13,7 +13,6 @@
 //
 // While a watershed run is on, File New, Open, Save, Save As and Exit are greyed and the
 // close box is refused. When the run has returned, the program ends with the run's status.
-#include <wx/filehistory.h>
 #include <wx/frame.h>
 
 #include <cstddef>
@@ -23,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/main_window.h"
 #include "watershed/source/editor/command_line.h"
 #include "watershed/source/editor/project_dialog.h"
 
@@ -91,7 +91,7 @@ class Main_frame : public wxFrame {
   watershed* project() const { return document ? &document->record : nullptr; }
   // The open project's file; empty for a project without one.
   std::string project_path() const { return document ? document->path() : std::string(); }
-  wxFileHistory& recent_files() { return recent; }
+  wxFileHistory& recent_files() { return recent.history(); }
   wxFileDropTarget* drop_target() const { return dropped; }
   // The status the program ends with once a run returned; none before.
   const std::optional<int>& ended_with() const { return end_status; }
@@ -107,17 +107,15 @@ class Main_frame : public wxFrame {
   void show_title();
   void project_closed_by_dialog();
   void remember(const std::string& path);
-  void save_recent_files();
   void build_menu();
   void refresh_commands();
   void on_menu(wxCommandEvent& event);
   void on_close(wxCloseEvent& event);
   void end_program(int status);
 
-  std::string recent_ini;
+  platform::gui::Recent_files recent;
   Watershed_run run;
   std::unique_ptr<Watershed_document> document;  // with its view's windows
-  wxFileHistory recent{static_cast<int>(recent_file_count)};
   wxMenu* recent_menu = nullptr;
   wxFileDropTarget* dropped = nullptr;
   std::optional<int> end_status;

@@ -2,8 +2,9 @@
 // controls, with a launcher that plays the model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
-
 #include <functional>
 
 #include "../../../support/gis_project.h"
@@ -109,6 +110,26 @@ TEST_F(ArcagEditor, TicksBelongToTheirVariableAndComeBackWhenItIsSelectedAgain)
   EXPECT_TRUE(shown(A::soil_combo));
   click_check_box(A::soils_check);
   EXPECT_FALSE(shown(A::soil_combo));
+}
+
+// Every variable of the tally lists is named, those without a text of their own by what
+// their code says, so the user can tell them apart.
+TEST_F(ArcagEditor, EveryTallyListNamesItsVariables)
+{
+  open_project();
+  form().show_page(2);
+  for (int id : {A::annual_list, A::harvest_list}) {
+    auto* box = static_cast<wxListBox*>(control(id));
+    std::vector<std::string> names;
+    for (unsigned i = 0; i < box->GetCount(); ++i) names.push_back(box->GetString(i).utf8_string());
+    SCOPED_TRACE(::testing::PrintToString(names));
+    ASSERT_EQ(names.size(), id == A::annual_list ? 6u : 5u);
+    for (const std::string& name : names)
+      EXPECT_TRUE(std::any_of(name.begin(), name.end(),
+                              [](unsigned char c) { return std::isalpha(c) && !std::isxdigit(c); }));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+  }
 }
 
 TEST_F(ArcagEditor, OkRightAfterTickingSavesAndRunsWithTheTicks)

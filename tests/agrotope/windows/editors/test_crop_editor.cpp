@@ -343,8 +343,10 @@ TEST_F(CropEditor, LoadingDefaultsChangesNothingUnlessTheUserSaysYesAndTheFileIs
   ui.prompter.expect_messages(1);
   load_defaults_of(4);  // sorghum: no default file
   ASSERT_EQ(ui.prompter.calls().size(), 3u);
-  EXPECT_NE(ui.prompter.calls().back().text.find(tree.path("suite/agrotope/default/SORGHUM.crp")),
-            std::string::npos);
+  EXPECT_EQ(ui.prompter.calls().back().text,
+            "No default crop file is installed for Sorghum (Grain crop): the suite looks for "
+            "SORGHUM.crp in the folder " +
+                tree.path("suite/agrotope/default") + ".");
 
   tree.write("suite/agrotope/default/WNTRWHT.crp",
              "[crop]\r\nclass=TUBER\r\nmax_root_depth=3\r\ndescription=" + std::string(70000, 'w') + "\r\n");

@@ -63,6 +63,8 @@ TEST_F(ReportFormatLists, TheSelectedRowsAreListedInSlotOrderAndMarkedAvailable)
               row == 3 || row == 7 ? "< " : "  ")
         << row;
   EXPECT_EQ(s.available_lines[1], "  Planting date");
+  // A variable whose phrase has no text is named by its code, never "- -".
+  for (const std::string& line : s.available_lines) EXPECT_NE(line.substr(2, 3), "- -") << line;
 }
 
 // Each operation on a selection, from the codes before to the codes after.

@@ -3,6 +3,9 @@
 // controls as a user would; Simulate runs the stand-in model (tests/bin/agrun_standin).
 #include <gtest/gtest.h>
 
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+
 #include <filesystem>
 #include <sstream>
 
@@ -276,6 +279,49 @@ TEST_F(SimulationEditor, SimulateRunsTheModelOnceAndShowsFreshOutputs)
             JIV::View_dir_button::good);
   EXPECT_EQ(static_cast<const std::string&>(global_options.last_format), "formats\\std.FMT");
   EXPECT_FALSE(global_options.batch_run);
+}
+
+// While the model runs, the Simulate button says so on the screen: its caption is drawn,
+// not left blank until the run is over.
+TEST_F(SimulationEditor, WhileTheModelRunsTheSimulateButtonReadsSimulating)
+{
+  class Looking_launcher : public platform::ui::Fake_launcher {
+   public:
+    wxWindow* button = nullptr;
+    int dark_pixels = -1;
+    platform::Process_result run(const platform::ui::Program& program) override
+    {
+      // Read from the button's own window: a copy of the whole screen keeps a picture of
+      // it that later copies in this process would show again.
+      const wxSize size = button->GetSize();
+      wxBitmap shot(size.x, size.y);
+      {
+        wxWindowDC seen(button);
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, size.x, size.y, &seen, 0, 0);
+      }
+      const wxImage image = shot.ConvertToImage();
+      dark_pixels = 0;
+      for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+          if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 300) ++dark_pixels;
+      return Fake_launcher::run(program);
+    }
+  } looking;
+  platform::ui::Ui_set set = platform::ui::installed_ui();
+  set.launcher = &looking;
+  const platform::ui::Ui_set running = platform::ui::install_ui(set);
+  open_field();
+  frame->SetClientSize(form().form_window().GetSize());
+  frame->Show();
+  ASSERT_TRUE(gui_test::wait_for([this] { return frame->IsShownOnScreen(); }));
+  gui_test::settle();
+  looking.button = control(S::simulate_button);
+  press(S::simulate_button);
+  platform::ui::install_ui(running);
+  frame->Hide();
+  EXPECT_GT(looking.dark_pixels, 30);
+  EXPECT_EQ(caption(S::simulate_button), "Simulate");
 }
 
 TEST_F(SimulationEditor, AMissingSoilOrLocationFileStopsSimulateWithOneMessage)

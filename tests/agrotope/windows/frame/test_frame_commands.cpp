@@ -8,6 +8,7 @@
 #include <wx/toolbar.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "agrotope/windows/frame/commands.h"
 #include "agrotope/windows/frame/main_frame.h"
 #include "platform/gui/form_panel.h"
+#include "platform/gui/page_tabs.h"
 #include "platform/gui/text.h"
 #include "tests/support/gui_test.h"
 #include "tests/support/model_runs.h"
@@ -98,11 +100,25 @@ class FrameCommands : public ::testing::Test {
 
 TEST_F(FrameCommands, TheRunParameterAndHelpMenusAreEnabledWhereTheApplicationAnswers)
 {
-  for (int id : {cmd::run_simulation, cmd::rerun_simulation, cmd::open_output_folder,
-                 cmd::define_report_format, cmd::nimbrel, cmd::arcag_cooperator, cmd::open_simulation,
-                 cmd::open_rotation, cmd::open_fixed_management, cmd::open_relative_management,
-                 cmd::open_soil, cmd::open_crop, cmd::open_location, cmd::open_batch, cmd::sample_tutorial,
-                 cmd::agrotope_manual, cmd::nimbrel_manual, cmd::arcag_manual, cmd::watershed_manual,
+  for (int id : {cmd::run_simulation,
+                 cmd::rerun_simulation,
+                 cmd::open_output_folder,
+                 cmd::define_report_format,
+                 cmd::nimbrel,
+                 cmd::arcag_cooperator,
+                 cmd::open_simulation,
+                 cmd::open_rotation,
+                 cmd::open_fixed_management,
+                 cmd::open_relative_management,
+                 cmd::open_soil,
+                 cmd::open_crop,
+                 cmd::open_location,
+                 cmd::open_batch,
+                 cmd::sample_tutorial,
+                 cmd::agrotope_manual,
+                 cmd::nimbrel_manual,
+                 cmd::arcag_manual,
+                 cmd::watershed_manual,
                  cmd::watershed_wizard})
     EXPECT_TRUE(menu_enabled(id)) << id;
   frame->refresh_commands();
@@ -276,10 +292,65 @@ TEST_F(FrameCommands, FileSaveSaveAsAndCloseReachTheEditorsDocument)
   EXPECT_EQ(ui.prompter.calls().size(), 2u);
 }
 
+// On a 1024 x 768 screen the frame's first size is the screen less its panels; less a title
+// bar of 32 pixels and borders of 4 its windows have 1016 x 736. There every editor shows
+// whole in its tab: no scrolling, OK and the page tabs inside the tab.
+TEST_F(FrameCommands, EveryEditorFitsItsTabOnA1024By768Screen)
+{
+  std::filesystem::copy(std::string(AGRO_TEST_DATA) + "/agrotope/editors", project.tree.path("editors"),
+                        std::filesystem::copy_options::recursive);
+  project.tree.write("editors/runs.agb", "------ field.SIM runs.fmt\r\n");
+  frame->SetSize(wxSize(1024 - 8, 768 - 32));
+  const struct {
+    Document_kind kind;
+    const char* file;
+  } editors[] = {{Document_kind::simulation, "my sims/field.SIM"},
+                 {Document_kind::rotation, "plan.rot"},
+                 {Document_kind::crop, "maize.crp"},
+                 {Document_kind::location, "hills.loc"},
+                 {Document_kind::crop_management, "crop.mgt"},
+                 {Document_kind::specific_management, "spec.mgs"},
+                 {Document_kind::soil, "ridge.sil"},
+                 {Document_kind::report_format, "runs.fmt"},
+                 {Document_kind::batch, "runs.agb"},
+                 {Document_kind::arcag, "gis/basin.aag"}};
+  for (const auto& editor : editors) {
+    SCOPED_TRACE(editor.file);
+    ASSERT_TRUE(frame->documents().open(editor.kind, project.tree.path(std::string("editors/") + editor.file),
+                                        agdesk::Document_host::factory_of(editor.kind)));
+    frame->Layout();
+    frame->GetChildren().front()->Layout();
+    gui_test::settle();
+    wxWindow* view = frame->documents().child_view(0);
+    auto* tab = dynamic_cast<wxScrolled<wxPanel>*>(view->GetParent());
+    ASSERT_NE(tab, nullptr);
+    EXPECT_LE(tab->GetVirtualSize().x, tab->GetClientSize().x);
+    EXPECT_LE(tab->GetVirtualSize().y, tab->GetClientSize().y);
+    const wxRect inside(tab->GetScreenPosition(), tab->GetClientSize());
+    for (const int id : {wxID_OK, wxID_CANCEL, wxID_HELP}) {
+      wxWindow* button = view->FindWindow(id);
+      ASSERT_NE(button, nullptr) << id;
+      EXPECT_TRUE(inside.Contains(button->GetScreenRect())) << id;
+    }
+    int page_tabs = 0;
+    std::function<void(wxWindow*)> look = [&](wxWindow* window) {
+      if (auto* tabs = dynamic_cast<platform::gui::Page_tabs*>(window)) {
+        ++page_tabs;
+        EXPECT_TRUE(inside.Contains(tabs->GetScreenRect()));
+      }
+      for (wxWindow* child : window->GetChildren()) look(child);
+    };
+    look(view);
+    EXPECT_EQ(page_tabs > 0, editor.kind != Document_kind::crop && editor.kind != Document_kind::rotation &&
+                                 editor.kind != Document_kind::batch);
+    frame->documents().discard_all();
+  }
+}
+
+// A frame smaller than the editor's form lets the form scroll inside its tab.
 TEST_F(FrameCommands, AFormTallerThanItsTabScrollsInside)
 {
-  // The report format editor's form is taller than the tab of a frame that fits 1024 x 768.
-  frame->SetSize(wxSize(1000, 700));
+  frame->SetSize(wxSize(800, 500));
   ASSERT_TRUE(frame->documents().open(Document_kind::report_format, project.sims("formats/std.FMT"),
                                       agdesk::Document_host::factory_of(Document_kind::report_format)));
   frame->Layout();

@@ -7,6 +7,7 @@
 #include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
@@ -23,6 +24,7 @@
 #include "agrotope/windows/frame/print_view.h"
 #include "agrotope/windows/frame/text_view.h"
 #include "platform/gui/dialog_template.h"
+#include "platform/gui/main_window.h"
 #include "platform/gui/text.h"
 #include "platform/os/registry_store.h"
 #include "tests/support/gui_test.h"
@@ -125,6 +127,29 @@ TEST_F(MainWindow, AStartWithoutArgumentsShowsTheAboutBoxFirst)
   EXPECT_EQ(frame->documents().child_count(), 0u);
   EXPECT_EQ(frame->GetTitle(), "Agrotope Server");
   EXPECT_TRUE(registry.has_key(".sim"));
+}
+
+// The About box of a start without arguments stands above the frame, which is up by then,
+// and has the keyboard: it is not left behind the main window.
+TEST_F(MainWindow, TheStartsAboutBoxIsAboveTheFrameWithTheKeyboard)
+{
+  bool frame_shown = false, about_active = false;
+  std::vector<const char*> argv{"agdesk"};
+  started = start_up_shell(tree.path("suite/agrotope"), 1, argv.data(), templates, out, err);
+  gui_test::Playing_user user([&](wxDialog& dialog) {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (w != &dialog && w->IsShown()) frame_shown = true;
+    dialog.Show();
+    about_active = gui_test::wait_for([&dialog] {
+      wxWindow* focus = wxWindow::FindFocus();
+      return dialog.IsActive() && focus && wxGetTopLevelParent(focus) == &dialog;
+    });
+    dialog.Hide();
+    return static_cast<int>(wxID_CANCEL);
+  });
+  frame = agdesk::open_main_window(templates, app, started.command_line, recent_ini());
+  EXPECT_TRUE(frame_shown);
+  EXPECT_TRUE(about_active);
 }
 
 TEST_F(MainWindow, AFileArgumentOpensOneTextViewWithoutTheAboutBox)
@@ -399,6 +424,9 @@ TEST_F(MainWindow, OptionsTellALanguageChangeOnceAndStoreIt)
   EXPECT_EQ(std::string(global_options.preferred_simulation_model), model);
   ASSERT_EQ(ui.prompter.calls().size(), 2u);
   EXPECT_EQ(ui.prompter.calls()[1].kind, platform::ui::Prompt_call::Kind::file_request);
+  // The model is chosen among programs that are there.
+  EXPECT_EQ(ui.prompter.calls()[1].request.mode, platform::ui::File_mode::open_one);
+  EXPECT_TRUE(ui.prompter.calls()[1].request.must_exist);
 }
 
 TEST_F(MainWindow, HelpAboutShowsTheProductReleaseAndVersion)
@@ -410,6 +438,107 @@ TEST_F(MainWindow, HelpAboutShowsTheProductReleaseAndVersion)
   }
   EXPECT_EQ(dialogs, std::vector<std::string>{"About agdesk"});
   EXPECT_EQ(about_lines, std::vector<std::string>{"agdesk Release 2026 1.0"});
+}
+
+// The help folders of the suite's manuals are installed at the start, so an editor's Help
+// finds its page there.
+TEST_F(MainWindow, HelpFindsItsPageInTheSuitesManuals)
+{
+  start({"-Automation"});
+  tree.write("suite/agrotope/manual/parameters/soil/general.htm", "<html></html>\n");
+  frame->documents().open(Document_kind::soil, file("work/a.sil", "[soil]\ndescription=a\n"),
+                          agdesk::Document_host::factory_of(Document_kind::soil));
+  ASSERT_EQ(frame->documents().child_count(), 1u);
+  wxWindow* help = frame->documents().child_view(0)->FindWindow(wxID_HELP);
+  ASSERT_NE(help, nullptr);
+  gui_test::Scripted_ui ui;
+  wxCommandEvent click(wxEVT_BUTTON, wxID_HELP);
+  click.SetEventObject(help);
+  help->GetEventHandler()->ProcessEvent(click);
+  ASSERT_EQ(ui.launcher.calls().size(), 1u);
+  EXPECT_EQ(ui.launcher.calls()[0].path,
+            tree.path("suite/agrotope/manual/parameters/soil/general.htm") + "#soil_param_editor");
+}
+
+// Under a window manager the frame's screen rectangle and its place differ by the title bar:
+// each preview gives the frame back the place and size it had.
+TEST_F(MainWindow, APrintPreviewGivesTheFrameBackItsPlaceAndSize)
+{
+  start({"-Automation"});
+  frame->documents().open(Document_kind::all_files, file("p.txt", "text\n"), agdesk::open_text_view);
+  ASSERT_TRUE(gui_test::show_and_activate(frame));
+  const wxRect before = frame->GetRect();
+  gui_test::Playing_user user([](wxDialog& preview) {
+    preview.Show();
+    gui_test::wait_for([&preview] { return preview.IsShownOnScreen(); });
+    gui_test::settle();
+    preview.Hide();
+    return static_cast<int>(wxID_CANCEL);
+  });
+  for (int i = 0; i < 3; ++i) {
+    frame->run_command(cmd::print_preview);
+    gui_test::settle();
+  }
+  EXPECT_EQ(frame->GetRect(), before);
+}
+
+// The status bar shows the hints, then Caps Lock, Num Lock, Scroll Lock and Overtype; Insert
+// turns Overtype over.
+TEST_F(MainWindow, TheStatusBarShowsTheLockKeysAndOvertype)
+{
+  start({"-Automation"});
+  wxStatusBar* bar = frame->GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->GetFieldsCount(), 5);
+  const platform::gui::Key_indicators keys = platform::gui::shown_key_indicators(*frame);
+  EXPECT_EQ(bar->GetStatusText(1), keys.caps_lock ? "CAPS" : "");
+  EXPECT_EQ(bar->GetStatusText(2), keys.num_lock ? "NUM" : "");
+  EXPECT_EQ(bar->GetStatusText(3), keys.scroll_lock ? "SCRL" : "");
+  EXPECT_EQ(bar->GetStatusText(4), "");
+  wxKeyEvent insert(wxEVT_CHAR_HOOK);
+  insert.m_keyCode = WXK_INSERT;
+  frame->ProcessWindowEvent(insert);
+  EXPECT_TRUE(platform::gui::shown_key_indicators(*frame).overtype);
+  EXPECT_EQ(bar->GetStatusText(4), "OVR");
+  frame->ProcessWindowEvent(insert);
+  EXPECT_EQ(bar->GetStatusText(4), "");
+  EXPECT_EQ(platform::gui::key_indicator_texts({true, true, true, true}),
+            (std::array<std::string, 4>{"CAPS", "NUM", "SCRL", "OVR"}));
+}
+
+// Undo takes back the text view's edits, the last first; a run of typing goes at once.
+TEST_F(MainWindow, UndoTakesBackTheTextViewsEdits)
+{
+  start({"-Automation"});
+  frame->documents().open(Document_kind::all_files, file("u.txt", "alpha\n"), agdesk::open_text_view);
+  wxTextCtrl* text = text_of(0);
+  EXPECT_FALSE(menu_enabled(cmd::undo));
+  text->SetInsertionPointEnd();
+  for (const char* typed : {"b", "e", "t", "a"}) text->WriteText(typed);
+  text->Replace(0, 5, "omega");
+  EXPECT_EQ(text->GetValue(), "omega\nbeta");
+  EXPECT_TRUE(menu_enabled(cmd::undo));
+  EXPECT_TRUE(tool_enabled(0, cmd::undo));
+  frame->run_command(cmd::undo);
+  EXPECT_EQ(text->GetValue(), "alpha\nbeta");
+  frame->run_command(cmd::undo);
+  EXPECT_EQ(text->GetValue(), "alpha\n");
+  EXPECT_FALSE(menu_enabled(cmd::undo));
+  // What is typed after an undo is taken back on its own.
+  text->SetInsertionPoint(0);
+  text->WriteText("x");
+  frame->run_command(cmd::undo);
+  EXPECT_EQ(text->GetValue(), "alpha\n");
+  // A deleted selection and, elsewhere, a pasted text of two lines.
+  text->SetSelection(1, 3);
+  frame->run_command(cmd::delete_selection);
+  text->SetInsertionPoint(2);
+  text->WriteText("x\ny");
+  EXPECT_EQ(text->GetValue(), "ahx\nya\n");
+  frame->run_command(cmd::undo);
+  EXPECT_EQ(text->GetValue(), "aha\n");
+  frame->run_command(cmd::undo);
+  EXPECT_EQ(text->GetValue(), "alpha\n");
 }
 
 TEST_F(MainWindow, CloseAllAsksEachChildAndStopsAtCancel)

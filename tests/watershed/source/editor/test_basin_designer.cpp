@@ -10,6 +10,7 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
@@ -19,6 +20,7 @@
 
 #include "platform/gui/dialog_template.h"
 #include "platform/gui/form_panel.h"
+#include "platform/gui/main_window.h"
 #include "platform/gui/page_tabs.h"
 #include "platform/gui/text.h"
 #include "tests/support/gui_test.h"
@@ -448,6 +450,21 @@ TEST_F(BasinDesigner, AboutShowsTheProgramAndItsVersion)
     frame->run_command(cmd::about);
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"About basin_designer", "basin_designer Version 1.0"}));
+}
+
+// The frame's status bar holds the menu hints and, after them, the Caps Lock, Num Lock,
+// Scroll Lock and Overtype indicators.
+TEST_F(BasinDesigner, TheStatusBarShowsTheLockKeysAndOvertype)
+{
+  start({});
+  wxStatusBar* bar = frame->GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->GetFieldsCount(), 5);
+  EXPECT_EQ(bar->GetStatusText(3), platform::gui::shown_key_indicators(*frame).scroll_lock ? "SCRL" : "");
+  wxKeyEvent insert(wxEVT_CHAR_HOOK);
+  insert.m_keyCode = WXK_INSERT;
+  frame->ProcessWindowEvent(insert);
+  EXPECT_EQ(bar->GetStatusText(4), "OVR");
 }
 
 TEST_F(BasinDesigner, StatusListAddsWholeLinesInOrderAndCutsLongOnes)

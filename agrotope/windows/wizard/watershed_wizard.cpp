@@ -1,4 +1,4 @@
-#include "watershed/source/wizard/watershed_wizard.h"
+#include "agrotope/windows/wizard/watershed_wizard.h"
 
 #include <wx/app.h>
 #include <wx/dialog.h>

@@ -17,13 +17,13 @@
 #include "agrotope/windows/app.h"
 #include "agrotope/windows/frame/commands.h"
 #include "agrotope/windows/frame/main_frame.h"
+#include "agrotope/windows/wizard/watershed_wizard.h"
 #include "platform/gui/dialog_template.h"
 #include "platform/gui/form_panel.h"
 #include "platform/gui/text.h"
 #include "tests/support/gui_test.h"
 #include "tests/support/model_runs.h"
 #include "tests/support/suite_phrases.h"
-#include "watershed/source/wizard/watershed_wizard.h"
 #include "wren/jiv/window.h"
 
 namespace {
