@@ -71,17 +71,25 @@ void shoot(wxWindow& window, const std::string& name)
             << r.height << std::endl;
 }
 
-class Shot_app : public platform::gui::Window_app {
+// The main program's frame over a scratch registry, and a timer that calls step() first
+// after `first_delay_ms` and then whenever a step starts it again.
+class Frame_app : public platform::gui::Window_app {
+ public:
+  Frame_app(std::string registry_folder, int first_delay_ms)
+      : registry_folder_(std::move(registry_folder)), first_delay_ms_(first_delay_ms)
+  {
+  }
+
  protected:
   bool start() override
   {
     SetAppDisplayName(agdesk::application_name);
-    registry_ = std::make_unique<platform::Registry_store>(folder + "/registry.txt");
+    registry_ = std::make_unique<platform::Registry_store>(registry_folder_ + "/registry.txt");
     app_ = std::make_unique<agApp>(templates, *registry_, "/opt/agrotope/agdesk");
     frame_ = agdesk::open_main_window(templates, *app_, started.command_line, "");
     SetTopWindow(frame_);
-    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { take_pictures(); });
-    timer_.StartOnce(900);
+    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { step(); });
+    timer_.StartOnce(first_delay_ms_);
     return true;
   }
 
@@ -91,6 +99,25 @@ class Shot_app : public platform::gui::Window_app {
     registry_.reset();
     return Window_app::OnExit();
   }
+
+  virtual void step() = 0;
+
+  std::unique_ptr<platform::Registry_store> registry_;
+  std::unique_ptr<agApp> app_;
+  agdesk::Main_frame* frame_ = nullptr;
+  wxTimer timer_;
+
+ private:
+  std::string registry_folder_;
+  int first_delay_ms_;
+};
+
+class Shot_app : public Frame_app {
+ public:
+  Shot_app() : Frame_app(folder, 900) {}
+
+ protected:
+  void step() override { take_pictures(); }
 
  private:
   // One window a step, shown modeless in the main loop so that it has been drawn when its
@@ -161,10 +188,6 @@ class Shot_app : public platform::gui::Window_app {
   agdesk::Print_preview_window* preview_ = nullptr;
   std::unique_ptr<agdesk::OptionDialog> options_;
   std::unique_ptr<agdesk::agAboutDlg> about_;
-  std::unique_ptr<platform::Registry_store> registry_;
-  std::unique_ptr<agApp> app_;
-  agdesk::Main_frame* frame_ = nullptr;
-  wxTimer timer_;
 };
 
 // One editor a kind, on its sample file.
@@ -201,26 +224,9 @@ int pages_of(const JIV_form_dialog& form)
   return pages;
 }
 
-class Editors_app : public platform::gui::Window_app {
- protected:
-  bool start() override
-  {
-    SetAppDisplayName(agdesk::application_name);
-    registry_ = std::make_unique<platform::Registry_store>(samples + "/registry.txt");
-    app_ = std::make_unique<agApp>(templates, *registry_, "/opt/agrotope/agdesk");
-    frame_ = agdesk::open_main_window(templates, *app_, started.command_line, "");
-    SetTopWindow(frame_);
-    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { step(); });
-    timer_.StartOnce(2500);
-    return true;
-  }
-
-  int OnExit() override
-  {
-    app_.reset();
-    registry_.reset();
-    return Window_app::OnExit();
-  }
+class Editors_app : public Frame_app {
+ public:
+  Editors_app() : Frame_app(samples, 2500) {}
 
  private:
   void fail(const std::string& what)
@@ -280,7 +286,7 @@ class Editors_app : public platform::gui::Window_app {
         inside(where, "the page tabs", built.window->GetScreenRect(), visible);
     if (failures_ == failures_before) std::cerr << "ok " << where << std::endl;
   }
-  void step()
+  void step() override
   {
     const std::size_t count = std::size(editor_samples);
     if (picture_due_) {
@@ -330,10 +336,6 @@ class Editors_app : public platform::gui::Window_app {
   int failures_ = 0;
   bool opened_ = false;
   bool picture_due_ = false;
-  std::unique_ptr<platform::Registry_store> registry_;
-  std::unique_ptr<agApp> app_;
-  agdesk::Main_frame* frame_ = nullptr;
-  wxTimer timer_;
 };
 
 bool write_sample(const std::string& path)
