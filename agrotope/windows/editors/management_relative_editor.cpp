@@ -92,11 +92,13 @@ constexpr Template_item relative_items[] = {
     {R::fert_use_eff_bar, drawn, 3, "", 4, 138, 242, 16},
     {R::split_auto_NO3_check, check, 3, "Split applications", 252, 4, 244, 10},
     {R::distribute_bar, drawn, 3, "", 252, 18, 244, 16},
-    {R::distribute_list, list, 3, "", 252, 38, 244, 90},
-    {R::split_auto_NO3_date_label, drawn, 3, "Date", 252, 134, 50, 12},
-    {R::distribute_date_button, button, 3, "", 306, 132, 190, 14},
-    {R::split_auto_NO3_percent_label, drawn, 3, "Percent", 252, 148, 50, 21},
-    {R::distribute_value_bar, drawn, 3, "", 306, 150, 190, 16},
+    {R::distribute_list, list, 3, "", 252, 38, 244, 76},
+    {R::split_auto_NO3_date_label, drawn, 3, "Date", 252, 120, 50, 12},
+    {R::distribute_date_button, button, 3, "", 306, 118, 190, 14},
+    // The percent's name on a line of its own and its bar across the column below, so
+    // that the bar's own label has room to show whole.
+    {R::split_auto_NO3_percent_label, drawn, 3, "Percent", 252, 136, 244, 12},
+    {R::distribute_value_bar, drawn, 3, "", 252, 150, 244, 16},
     {R::distribute_insert_button, button, 3, "Insert", 306, 170, 60, 14},
     {R::distribute_delete_button, button, 3, "Delete", 370, 170, 60, 14},
 
