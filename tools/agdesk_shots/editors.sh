@@ -27,20 +27,5 @@ cp "$build/suite/agrotope/lexicon_ag.lng" "$work/suite/agrotope/"
 # A scratch copy: the simulation editor writes its options file beside the simulation.
 cp -r "$root/tests/data/agrotope/editors" "$work/samples"
 printf -- '------ field.SIM runs.fmt\r\n' > "$work/samples/runs.agb"
-cat > "$work/run.sh" <<'INNER'
-#!/usr/bin/env bash
-set -euo pipefail
-openbox > /dev/null 2>&1 &
-wm=$!
-sleep 1
-"$@" | while read -r word png x y w h; do
-  [ "$word" = shot ] || continue
-  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$png"
-  echo "$png"
-done
-status=${PIPESTATUS[0]}
-kill "$wm"
-exit "$status"
-INNER
 AGROTOPE_HOME="$work/suite" NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1024x768x24" \
-  bash "$work/run.sh" "$tool" --editors "$out" "$work/samples"
+  bash "$root/tools/dev/capture_shots.sh" "$tool" --editors "$out" "$work/samples"

@@ -22,26 +22,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/suite/agrotope"
 cp "$build/suite/agrotope/lexicon_ag.lng" "$work/suite/agrotope/"
-# Under a window manager, when there is one, dialogs stack over the frame as on a desktop.
-# The tool names each picture with its window's place; import copies that part of the
-# screen while the tool waits.
-cat > "$work/run.sh" <<'INNER'
-#!/usr/bin/env bash
-set -euo pipefail
-wm=""
-if command -v openbox > /dev/null; then
-  openbox > /dev/null 2>&1 &
-  wm=$!
-  sleep 1
-fi
-"$@" | while read -r word png x y w h; do
-  [ "$word" = shot ] || continue
-  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$png"
-  echo "$png"
-done
-status=${PIPESTATUS[0]}
-[ -z "$wm" ] || kill "$wm"
-exit "$status"
-INNER
+# The tool names each picture with its window's place; capture_shots.sh copies that part of
+# the screen while the tool waits, under a window manager when there is one.
 # Scroll bars drawn, not overlaid, so that a form larger than its tab shows that it scrolls.
-AGROTOPE_HOME="$work/suite" NO_AT_BRIDGE=1 GTK_OVERLAY_SCROLLING=0 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/run.sh" "$tool" "$out"
+AGROTOPE_HOME="$work/suite" NO_AT_BRIDGE=1 GTK_OVERLAY_SCROLLING=0 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$root/tools/dev/capture_shots.sh" "$tool" "$out"
