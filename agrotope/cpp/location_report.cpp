@@ -12,18 +12,11 @@ Valid_location_parameters::Valid_location_parameters()
 {
 }
 
-WREN::File_name Valid_location_parameters::weather_file_in(const std::string& location_folder) const
-{
-  WREN::File_name found(weather_filename);
-  if (!found.empty()) found.qualify_in(location_folder);
-  return found;
-}
-
 Validation_status Valid_location_parameters::check_weather_file(const std::string& location_folder)
 {
   const std::string& name = weather_filename;
-  const bool exists =
-      !name.empty() && name != "(Currently not selected)" && weather_file_in(location_folder).exists();
+  const bool exists = !name.empty() && name != "(Currently not selected)" &&
+                      weather_filename.found_in(location_folder).exists();
   weather_file_status = exists ? good_status : missing_status;
   return weather_file_status;
 }

@@ -38,8 +38,6 @@ class Valid_location_parameters : public Location_parameters_V3 {
   // from `location_folder`, the folder of the location file (the working folder when
   // empty), never from wherever the program stands.
   Validation_status check_weather_file(const std::string& location_folder);
-  // The weather file as check_weather_file looks for it.
-  WREN::File_name weather_file_in(const std::string& location_folder) const;
 
   Validation_status weather_file_status = unavailable_status;
   WREN::File_name v_weather_file_htm;  // the report that goes with the weather file

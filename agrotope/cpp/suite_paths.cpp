@@ -14,6 +14,7 @@
 #include "platform/os/path_map.h"
 #include "platform/os/program_path.h"
 #include "platform/os/regular_file.h"
+#include "platform/os/text_compare.h"
 #include "wren/translator.h"
 
 namespace {
@@ -217,18 +218,16 @@ Model_program find_model_program(std::string_view name, const std::string& proje
 {
   Model_program model;
   std::string wanted = platform::to_native_path(name);
-  if (wanted.size() > 4) {
-    std::string ext = wanted.substr(wanted.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ext == ".exe") wanted.erase(wanted.size() - 4);
-  }
+  if (wanted.size() > 4 &&
+      platform::equal_ignoring_case(std::string_view(wanted).substr(wanted.size() - 4), ".exe"))
+    wanted.erase(wanted.size() - 4);
   if (wanted.empty()) {
     model.problem = "no simulation model is named";
     return model;
   }
+  const bool absolute = wanted.front() == '/';
   std::vector<std::string> folders;
-  if (wanted.front() != '/') {
+  if (!absolute) {
     auto add_folder = [&folders](std::string folder) {
       while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
       if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
@@ -242,7 +241,7 @@ Model_program find_model_program(std::string_view name, const std::string& proje
     }
   }
   std::vector<std::string> candidates;
-  if (folders.empty() && wanted.front() == '/') candidates.push_back(wanted);
+  if (absolute) candidates.push_back(wanted);
   for (const std::string& folder : folders) candidates.push_back(folder + "/" + wanted);
   for (const std::string& candidate : candidates) {
     const std::string found = platform::resolve_path(candidate);

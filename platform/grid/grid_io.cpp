@@ -18,6 +18,7 @@
 
 #include "platform/os/path_map.h"
 #include "platform/os/regular_file.h"
+#include "platform/os/text_compare.h"
 
 namespace {
 
@@ -336,16 +337,13 @@ bool writable(const Layer& layer)
 // "<stem>.*" (letter case ignored); empty, every file of the folder counts.
 std::string unsafe_companion(const std::string& folder, const std::string& stem)
 {
-  auto lower = [](std::string text) {
-    for (char& c : text)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-  };
-  const std::string prefix = lower(stem) + ".";
+  const std::string prefix = stem + ".";
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
-    if (!stem.empty() && lower(entry).rfind(prefix, 0) != 0) continue;
+    if (!stem.empty() &&
+        !platform::equal_ignoring_case(std::string_view(entry).substr(0, prefix.size()), prefix))
+      continue;
     std::error_code status_error;
     const fs::file_status status = fs::status(it->path(), status_error);
     if (status_error || fs::is_directory(status) || fs::is_regular_file(status)) continue;

@@ -7,10 +7,8 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/gui/text.h"
@@ -23,16 +21,6 @@ namespace {
 
 // The Windows limit on a path the recent-file list hands over.
 constexpr std::size_t longest_recent_entry = 260;
-
-// Makes the folders of `path` that are missing; the reason when one cannot be made.
-std::string make_folders_of(const std::string& path)
-{
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    const std::string folder = path.substr(0, slash);
-    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return folder + ": " + std::strerror(errno);
-  }
-  return {};
-}
 
 // The status bar of a main window: the hints, then the four indicators.
 class Indicator_status_bar : public wxStatusBar {
@@ -104,7 +92,8 @@ void Recent_files::save()
 {
   if (ini.empty()) return;
   // A folder that cannot be made shows as the list's own failure below.
-  (void)make_folders_of(ini);
+  std::error_code unmade;
+  std::filesystem::create_directories(std::filesystem::path(ini).parent_path(), unmade);
   wxFileConfig config(to_wx(program), "", to_wx(ini), "", wxCONFIG_USE_LOCAL_FILE);
   history_.Save(config);
   if (!config.Flush())

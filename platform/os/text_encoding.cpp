@@ -160,4 +160,10 @@ std::string in_encoding(std::string_view text, Text_encoding encoding, std::size
   return out;
 }
 
+std::size_t utf8_character_start(std::string_view text, std::size_t at)
+{
+  while (at > 0 && at < text.size() && (byte_at(text, at) & 0xC0) == 0x80) --at;
+  return at;
+}
+
 }  // namespace platform

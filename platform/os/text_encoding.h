@@ -35,4 +35,9 @@ Text_encoding combined_encoding(Text_encoding a, Text_encoding b);
 // windows show it.
 std::string in_encoding(std::string_view text, Text_encoding encoding, std::size_t& replaced);
 
+// Where a UTF-8 text may be cut at or before byte `at` without cutting a character in two:
+// `at` itself, or the start of the character whose continuation byte it is. `at` may be the
+// text's size.
+std::size_t utf8_character_start(std::string_view text, std::size_t at);
+
 }  // namespace platform

@@ -293,7 +293,6 @@ std::string visualize(const Visualize_inputs& inputs)
       write_table_layers(inputs, "h" + project_name + ".dbf", "harvest", elevation, box, row_buffer, missing);
   const Layer_count annual =
       write_table_layers(inputs, "y" + project_name + ".dbf", "annual", elevation, box, row_buffer, missing);
-  if (inputs.layers_written) *inputs.layers_written = harvest.written + annual.written;
   // Where the grids are is said only when there are grids.
   if (harvest.written + annual.written > 0)
     return "Output grids will be found in harvest and annual subdirectories.  ";

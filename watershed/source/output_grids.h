@@ -75,8 +75,6 @@ struct Visualize_inputs {
   Watershed_status_lines& status;
   // Shows the one message box: a layer that cannot be created.
   platform::ui::Prompter& prompter;
-  // Told how many layers were written whole, when given.
-  size_t* layers_written = nullptr;
 };
 
 // Fills the folders "harvest" and "annual" of the project folder with one layer per field

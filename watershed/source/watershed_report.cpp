@@ -2,12 +2,13 @@
 
 #include <cstdio>
 
+#include "platform/os/text_encoding.h"
+
 std::string readable_status_line(std::string_view line)
 {
   if (line.size() <= readable_status_length) return std::string(line);
-  size_t cut = readable_status_length;
   // Not inside a character of several bytes.
-  while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+  const size_t cut = platform::utf8_character_start(line, readable_status_length);
   return std::string(line.substr(0, cut)) + " ... (" + std::to_string(line.size() - cut) +
          " more characters)";
 }

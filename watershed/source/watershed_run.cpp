@@ -4,7 +4,6 @@
 #include "watershed/source/watershed_run.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +18,7 @@
 #include "agrotope/cpp/suite_paths.h"
 #include "platform/os/path_map.h"
 #include "platform/os/regular_file.h"
+#include "platform/os/text_compare.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/prompter.h"
 #include "watershed/source/cell_water.h"
@@ -118,15 +118,11 @@ bool is_run_name(const std::string& name, std::initializer_list<const char*> ext
   while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
   if (digits == 0 || digits > 5 || (digits > 1 && name[0] == '0')) return false;
   if (std::stol(name.substr(0, digits)) > static_cast<long>(most_watershed_cells)) return false;
-  const std::string rest = name.substr(digits);
+  const std::string_view rest = std::string_view(name).substr(digits);
   if (extensions.size() == 0) return rest.empty();
-  for (const char* extension : extensions)
-    if (rest.size() == std::strlen(extension) &&
-        std::equal(rest.begin(), rest.end(), extension, [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        }))
-      return true;
-  return false;
+  return std::any_of(extensions.begin(), extensions.end(), [rest](const char* extension) {
+    return platform::equal_ignoring_case(rest, extension);
+  });
 }
 
 // Removes what an earlier run wrote in "sim_run" and "channel" (see watershed_run.h), and
@@ -455,7 +451,6 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
     outcome.results_written = results.close();
   }
   outcome.finished = true;
-  outcome.cells = balance.total_cell_count;
   outcome.cells_simulated = steps.simulated;
   outcome.failed_cells = steps.failed_cells;
   outcome.failure_reasons = steps.failure_reasons;
@@ -562,8 +557,7 @@ Watershed_run_outcome run_watershed_model(const std::string& project_file, Water
                             return found->get_I_D();
                           },
                           status,
-                          prompter,
-                          &outcome.grids_written};
+                          prompter};
   outcome.message = closing_message(outcome, visualize(inputs));
   prompter.show_message(
       outcome.exit_status() == 0 ? platform::ui::Icon::information : platform::ui::Icon::warning,

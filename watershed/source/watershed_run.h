@@ -19,7 +19,6 @@
 // the watershed or too many, a model found nowhere (it is looked for in the project folder
 // and beside the suite's programs, never on PATH), a template simulation or report format
 // that is not there.
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,7 +53,6 @@ struct Watershed_run_outcome {
   // The cell loop ran; false when the project was refused before anything was written (the
   // message says why).
   bool finished = false;
-  std::uint32_t cells = 0;
   std::uint32_t cells_simulated = 0;
   // Cells whose model could not be built or started, died, or left no output, and the
   // first reasons, one status line each.
@@ -73,7 +71,6 @@ struct Watershed_run_outcome {
   // water they kept out of the balance, metres.
   std::vector<std::uint32_t> sink_cells;
   double sink_water_m = 0.0;
-  std::size_t grids_written = 0;
   // The closing message the prompter showed, or why the project was refused.
   std::string message;
 

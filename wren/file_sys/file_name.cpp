@@ -598,6 +598,13 @@ void File_name::set_ext(const char* extension)
   set(t + e);
 }
 
+File_name File_name::found_in(const std::string& folder) const
+{
+  File_name found(*this);
+  if (!found.empty() && !folder.empty()) found.qualify_in(folder);
+  return found;
+}
+
 bool File_name::exists() const
 {
   std::string t = substr(0, find('#'));

@@ -166,6 +166,11 @@ class File_name : public Directory_entry_name {
   File_name& operator=(const File_name& other);
   ~File_name() override = default;
 
+  // The name as a document whose own folder is `folder` finds it: a relative name taken
+  // from there. An empty name, or an empty `folder`, stays as it is (found from the
+  // working folder).
+  File_name found_in(const std::string& folder) const;
+
   std::string& get_key(std::string& key) const override;
   using Directory_entry_name::set;
   void set(const std::string& text) override;

@@ -168,10 +168,7 @@ void File_bar::help_clicked()
 
 WREN::File_name File_bar::found(const WREN::File_name& name) const
 {
-  WREN::File_name as_found(name);
-  const std::string folder = names_folder ? names_folder() : std::string();
-  if (!folder.empty() && !as_found.empty()) as_found.qualify_in(folder);
-  return as_found;
+  return name.found_in(names_folder ? names_folder() : std::string());
 }
 
 void File_bar::edit_file_clicked()

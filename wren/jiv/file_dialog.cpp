@@ -106,12 +106,15 @@ void JIV_file_dialog::SetupWindow()
   compose_title();
 }
 
+std::string JIV_file_title(const WREN::File_name& kind, const std::string& shown)
+{
+  const std::string label = kind.get_filter_label();
+  return (label.empty() ? std::string("*") : label) + ":" + shown;
+}
+
 void JIV_file_dialog::compose_title()
 {
-  const std::string label = filename.get_filter_label();
-  const std::string text =
-      (label.empty() ? std::string("*") : label) + ":" + static_cast<const std::string&>(filename);
-  SetTitle(text.c_str());
+  SetTitle(JIV_file_title(filename, filename).c_str());
 }
 
 void JIV_file_dialog::SetTitle(const char* new_title)

@@ -68,6 +68,10 @@ bool JIV_select_file_in(const std::string& names_folder, WREN::File_name& file_n
                         unsigned long option_flags, const char* optional_prompt = nullptr,
                         wxWindow* parent = nullptr, bool remove_path = false);
 
+// The title of a window over a file: the filter label of `kind`'s first file type ("*" when
+// it has none), ":" and `shown`, the file's name as the window shows it.
+std::string JIV_file_title(const WREN::File_name& kind, const std::string& shown);
+
 class JIV_file_dialog : public JIV_form_dialog {
  public:
   JIV_file_dialog(const WREN::File_name& filename, wxWindow* parent, const JIV_layout& layout,

@@ -9,6 +9,7 @@
 #include "platform/gui/dialog_template.h"
 #include "platform/gui/form_panel.h"
 #include "platform/gui/text.h"
+#include "platform/os/text_encoding.h"
 #include "wren/jiv/dialog.h"
 #include "wren/struct/list.h"
 
@@ -66,9 +67,7 @@ std::string lower(std::string text)
 std::string cut_to(std::string text, size_t limit)
 {
   if (text.size() <= limit) return text;
-  size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  text.resize(end);
+  text.resize(platform::utf8_character_start(text, limit));
   return text;
 }
 

@@ -143,9 +143,7 @@ void BatchDialog::SetupWindow()
 
 void BatchDialog::show_file_name()
 {
-  const AGB_filename name(batch_path());
-  const std::string label = name.get_filter_label();
-  set_caption(((label.empty() ? std::string("*") : label) + ":" + batch_path()).c_str());
+  set_caption(JIV_file_title(AGB_filename(batch_path()), batch_path()).c_str());
   // The text is a temporary; the dialog keeps its own copy of the title.
   prefered_caption_str = nullptr;
 }
@@ -293,17 +291,6 @@ void BatchDialog::button_clicked(wxCommandEvent& event)
 }
 
 // ---- the document ------------------------------------------------------------------------
-
-BatchDocument::BatchDocument()
-{
-  child_icon = document_template_table()[static_cast<std::size_t>(Document_kind::batch)].child_icon;
-}
-
-BatchDocument::BatchDocument(const std::string& path) : BatchDocument()
-{
-  // A file that was refused must never be saved over: the document is then a new one.
-  if (!open(path)) (void)open(std::string());
-}
 
 BatchDialog* BatchDocument::dialog() const
 {

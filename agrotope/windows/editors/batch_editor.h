@@ -143,11 +143,6 @@ class BatchDialog : public JIV::Data_record_dialog {
 // The batch file as a document of the main frame.
 class BatchDocument : public JIV::Record_document<Batch_record> {
  public:
-  BatchDocument();
-  // Opens `path` at once; a file that cannot be read leaves the document empty and without
-  // a name, after its message.
-  explicit BatchDocument(const std::string& path);
-
   // The view, answering the main menu's Batch run as Simulate.
   wxWindow* create_view(wxWindow* parent) override;
   // A batch file that is not on disk yet asks for its name first, as an unnamed one does.

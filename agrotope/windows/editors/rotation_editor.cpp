@@ -118,10 +118,7 @@ void Rotation_dialog::set_rotation_folder(std::function<std::string()> folder)
 
 WREN::File_name Rotation_dialog::found(const WREN::File_name& name) const
 {
-  WREN::File_name as_found(name);
-  const std::string folder = folder_of_rotation ? folder_of_rotation() : std::string();
-  if (!folder.empty() && !as_found.empty()) as_found.qualify_in(folder);
-  return as_found;
+  return name.found_in(folder_of_rotation ? folder_of_rotation() : std::string());
 }
 
 void Rotation_dialog::check_files()

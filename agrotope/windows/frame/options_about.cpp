@@ -53,16 +53,9 @@ const JIV_static_layout_translating LO_language_label = {options_id::language_la
                                                          "simmenu.htm#options",      0, 0};
 // The model is a program that is there: the button asks with an open requester of an
 // existing file.
-const JIV_static_layout_translating LO_simulation_model_button = {options_id::model_button,
-                                                                  0,
-                                                                  0,
-                                                                  0,
-                                                                  0,
-                                                                  0,
-                                                                  831,
-                                                                  "simmenu.htm#options",
-                                                                  0x20000008 | JIV::OFN_FILEMUSTEXIST,
-                                                                  0};
+constexpr unsigned long model_button_style = 0x20000008 | JIV::OFN_FILEMUSTEXIST;
+const JIV_static_layout_translating LO_simulation_model_button = {
+    options_id::model_button, 0, 0, 0, 0, 0, 831, "simmenu.htm#options", model_button_style, 0};
 const JIV_dialog_layout LO_about_dialog = {about_id::dialog, 0, 0, 0, 0, "", nullptr, 0};
 
 }  // namespace

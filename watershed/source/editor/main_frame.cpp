@@ -12,6 +12,7 @@
 #include "watershed/source/editor/about_box.h"
 #include "watershed/source/watershed.h"
 #include "wren/file_sys/file_name.h"
+#include "wren/jiv/file_dialog.h"
 
 namespace basin_designer {
 
@@ -262,10 +263,9 @@ void Main_frame::show_title()
 {
   if (!document) return;
   // The project file's type and its whole name, as every file dialog's title shows them.
-  const WREN::File_name name =
+  const WREN::File_name kind =
       AAG_filename(document->path().empty() ? std::string("noname.aag") : document->path());
-  const std::string label = name.get_filter_label();
-  SetTitle(platform::gui::to_wx((label.empty() ? std::string("*") : label) + ":" + document->path()));
+  SetTitle(platform::gui::to_wx(JIV_file_title(kind, document->path())));
 }
 
 void Main_frame::project_closed_by_dialog()

@@ -10,6 +10,7 @@
 
 #include "platform/gui/form_panel.h"
 #include "platform/os/path_map.h"
+#include "platform/os/text_encoding.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/ui.h"
 #include "watershed/source/editor/status_list.h"
@@ -127,9 +128,8 @@ std::string absolute(const std::string& path)
 // size, not cutting a character in two.
 std::string status_scroller_text(std::string_view line)
 {
-  size_t end = std::min(line.size(), basin_designer::longest_status_line);
-  while (end > 0 && end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
-  return std::string(line.substr(0, end));
+  return std::string(line.substr(
+      0, platform::utf8_character_start(line, std::min(line.size(), basin_designer::longest_status_line))));
 }
 
 // The pieces of a status line that each fit the width of `list`, broken after a blank where
@@ -140,10 +140,6 @@ std::vector<std::string> wrapped_status_line(const wxWindow& list, const std::st
   const std::string indent = "    ";
   auto fits = [&list, width](const std::string& text) {
     return list.GetTextExtent(wxString::FromUTF8(text.c_str())).GetWidth() <= width;
-  };
-  auto boundary = [](const std::string& text, size_t at) {
-    while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
-    return at;
   };
   std::vector<std::string> pieces;
   std::string rest = line;
@@ -157,12 +153,12 @@ std::vector<std::string> wrapped_status_line(const wxWindow& list, const std::st
     size_t low = 0, high = rest.size();
     while (high - low > 1) {
       const size_t middle = (low + high) / 2;
-      if (fits(lead + rest.substr(0, boundary(rest, middle))))
+      if (fits(lead + rest.substr(0, platform::utf8_character_start(rest, middle))))
         low = middle;
       else
         high = middle;
     }
-    size_t cut = boundary(rest, low);
+    size_t cut = platform::utf8_character_start(rest, low);
     if (cut == 0) {
       cut = 1;
       while (cut < rest.size() && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) ++cut;

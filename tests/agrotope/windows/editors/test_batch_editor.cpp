@@ -45,7 +45,8 @@ class BatchEditor : public ::testing::Test {
   // Opens "my sims/<name>" in the batch editor inside the test's window.
   void open(const std::string& name = "run.AGB")
   {
-    document = std::make_unique<BatchDocument>(project.sims(name));
+    document = std::make_unique<BatchDocument>();
+    (void)document->open(project.sims(name));
     document->create_view(frame);
   }
   BatchDialog& form() { return *document->dialog(); }
@@ -259,7 +260,8 @@ TEST_F(BatchEditor, AnUnnamedBatchAsksForANameAndRunsItsListWhenCancelled)
 {
   std::filesystem::copy_file(project.sims("maize.SIM"), project.sims("a.SIM"));
   project.tree.enter("my sims");
-  document = std::make_unique<BatchDocument>("");
+  document = std::make_unique<BatchDocument>();
+  (void)document->open("");
   document->create_view(frame);
   EXPECT_EQ(form().get_title(), "Agrotope Batch run:noname.AGB");
   project.prompter.choose(project.sims("a.SIM")).choose(project.sims("formats/std.FMT"));
