@@ -115,7 +115,8 @@ class agApp {
   // Asks for a file of the kind of `last_file`, starting at it; the choice is written
   // back to it and opened in its editor. False when cancelled or not opened.
   bool open_file_of_type(WREN::File_name& last_file);
-  // Opens a help page named relative to the suite folder ("agrotope\manual\a.htm#b").
+  // Opens a help page named relative to the suite folder ("agrotope\manual\a.htm#b"); a
+  // page that is not there, or that no viewer could show, is told.
   void display_help(const std::string& page);
   // How the last model run ended (not started before any run).
   const platform::Process_result& last_model_run() const { return last_model_run_; }

@@ -19,6 +19,7 @@
 #include "agrotope/windows/app.h"
 #include "platform/os/path_map.h"
 #include "platform/os/working_folder.h"
+#include "platform/ui/help_page.h"
 #include "platform/ui/launcher.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/ui.h"
@@ -299,11 +300,8 @@ void agApp::display_help(const std::string& page)
     name.erase(hash);
   }
   // The viewer gets an absolute path; a page with an anchor becomes a file:// URL there.
-  const std::string path =
-      absolute_run_path(name, absolute_run_path(std::string(ag_suite_paths->get_suite_dir()))) + anchor;
-  const platform::ui::Launch_result shown = platform::ui::launcher().open_with_viewer(path);
-  if (!shown.started)
-    platform::ui::prompter().report_error(agdesk_app_name, path + " could not be shown: " + shown.error);
+  platform::ui::show_help_page(
+      absolute_run_path(name, absolute_run_path(std::string(ag_suite_paths->get_suite_dir()))) + anchor);
 }
 
 bool agApp::CmOpenSimulation()

@@ -309,10 +309,11 @@ std::vector<std::string> viewer_command(std::string_view path)
   return {"xdg-open", target};
 }
 
-bool open_with_viewer(std::string_view path)
+bool open_with_viewer(std::string_view path, std::string* error)
 {
   std::vector<std::string> argv = viewer_command(path);
-  return (viewer_launcher ? viewer_launcher : default_launcher)(argv);
+  if (viewer_launcher) return viewer_launcher(argv);
+  return start_detached(argv, {}, error);
 }
 
 bool print_file(std::string_view path)

@@ -71,9 +71,10 @@ bool start_detached(const std::vector<std::string>& argv, const std::string& wor
 // absolute path, or a "file://" URL (with the anchor kept) when the name carries "#anchor".
 std::vector<std::string> viewer_command(std::string_view path);
 
-// Opens a file or folder with the desktop's viewer (see viewer_command), detached. Tests
-// replace the launcher so that no window opens.
-bool open_with_viewer(std::string_view path);
+// Opens a file or folder with the desktop's viewer (see viewer_command), detached. False,
+// with `error` (when given) saying why when it is known, when the viewer could not be
+// started. Tests replace the launcher so that no window opens.
+bool open_with_viewer(std::string_view path, std::string* error = nullptr);
 // Hands a file to the print spooler ("lp" and the absolute path), detached, through the
 // same launcher.
 bool print_file(std::string_view path);

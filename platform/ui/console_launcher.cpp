@@ -19,8 +19,10 @@ Process_result Console_launcher::run(const Program& program)
 Launch_result Console_launcher::open_with_viewer(std::string_view path)
 {
   Launch_result r;
-  r.started = platform::open_with_viewer(path);
-  if (!r.started) r.error = "cannot start the desktop's viewer for " + std::string(path);
+  r.started = platform::open_with_viewer(path, &r.error);
+  // The system's reason names the viewer ("cannot start xdg-open: ..."); without one, the
+  // path at least.
+  if (!r.started && r.error.empty()) r.error = "cannot start the desktop's viewer for " + std::string(path);
   return r;
 }
 

@@ -1,12 +1,13 @@
 #include "wren/jiv/window.h"
 
+#include <algorithm>
+
 #include "platform/gui/dialog_template.h"
 #include "platform/gui/form_panel.h"
 #include "platform/gui/text.h"
 #include "platform/os/path_map.h"
 #include "platform/os/program_path.h"
-#include "platform/ui/launcher.h"
-#include "platform/ui/ui.h"
+#include "platform/ui/help_page.h"
 #include "wren/file_sys/file_name.h"
 #include "wren/jiv/dialog.h"
 
@@ -21,20 +22,21 @@ JIV_window::JIV_window(const JIV_layout& layout)
 void JIV_window::display_help() const
 {
   if (help_label.empty()) return;
+  std::vector<std::string> looked_for;
   for (const JIV_help_path& entry : JIV_help_paths.entries) {
     std::string composed = help_label;
     entry.label(composed);
-    WREN::File_name page(composed);
-    if (!page.exists()) continue;
-    // The viewer gets the page as the system found it (letter case as on disk), anchor
-    // and all.
     const std::string native = platform::to_native_path(composed);
-    const size_t hash = native.find('#');
-    const std::string file = platform::resolve_path(native.substr(0, hash));
-    const std::string anchor = hash == std::string::npos ? std::string() : native.substr(hash);
-    platform::ui::launcher().open_with_viewer(file + anchor);
-    return;
+    if (WREN::File_name(composed).exists()) {
+      platform::ui::show_help_page(native);
+      return;
+    }
+    const std::string file = native.substr(0, native.find('#'));
+    if (std::find(looked_for.begin(), looked_for.end(), file) == looked_for.end()) looked_for.push_back(file);
   }
+  if (looked_for.empty())
+    looked_for.push_back(platform::to_native_path(help_label.substr(0, help_label.find('#'))));
+  platform::ui::report_missing_help_page(looked_for);
 }
 
 JIV_control_enhancements::JIV_control_enhancements(JIV_form_dialog* parent_form, const JIV_layout& layout,

@@ -57,8 +57,10 @@ class JIV_window : public JIV_caption, public JIV_events_processor, public wxEvt
 
   // Opens the window's help page: the first folder of JIV_help_paths, in list order, that
   // holds the page (anchors after "#" left out of the test) gives the path, which is
-  // handed, anchor and all, to the program's launcher. Nothing happens for an empty help
-  // label, a page no folder holds, or a viewer that does not start.
+  // handed, anchor and all, to the program's launcher. A page no folder holds, or a viewer
+  // that does not start, is told through the program's prompter (the files looked for, or
+  // the viewer's failure); an empty help label means the window has no page, and nothing
+  // happens.
   void display_help() const;
 
   // A help page relative to a help folder, with its extension and optionally an anchor:

@@ -12,6 +12,7 @@
 #include "agrotope/cpp/suite_paths.h"
 #include "agrotope/windows/app.h"
 #include "agrotope/windows/model_run.h"
+#include "platform/ui/help_page.h"
 #include "platform/ui/launcher.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/ui.h"
@@ -167,15 +168,12 @@ std::string folder_text(const WREN::Directory_name& folder)
   return text;
 }
 
-// Opens a details page with the desktop's viewer; the page is not looked for first, as the
-// viewer says itself what it cannot show.
+// Opens a details page with the desktop's viewer, or says that it is not there or could not
+// be shown.
 void show_details(int step)
 {
   const std::string page = wizard_details_path(step);
-  if (page.empty()) return;
-  const platform::ui::Launch_result shown = platform::ui::launcher().open_with_viewer(page);
-  if (!shown.started)
-    platform::ui::prompter().report_error(agdesk_app_name, page + " could not be shown: " + shown.error);
+  if (!page.empty()) platform::ui::show_help_page(page);
 }
 
 // The folder button of step 1 shows the current simulation's output folder.

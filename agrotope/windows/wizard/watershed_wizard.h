@@ -80,7 +80,8 @@ const platform::gui::Dialog_templates& watershed_wizard_templates();
 std::string wizard_details_path(int step);
 
 // A button that opens its step's details page with the desktop's viewer, through the
-// program's launcher; a viewer that cannot be started is reported.
+// program's launcher; a page that is not there (named) or a viewer that cannot be started
+// is reported.
 class wizard_details_button : public JIV_button {
  public:
   wizard_details_button(int step, JIV_form_dialog* parent_form, const JIV_layout& layout);

@@ -99,6 +99,9 @@ TEST_F(RunCommands, TheWeatherGeneratorStartsWhenItIsThereAndIsMissedOtherwise)
 
 TEST_F(RunCommands, HelpPagesOpenFromTheSuiteFolder)
 {
+  for (const char* page : {"agrotope/manual/contents.htm", "watershed/manual/whatnow/start.htm",
+                           "agrotope/manual/sample.htm", "agrotope/manual/parameters/simulation.htm"})
+    project.tree.write(std::string("suite/") + page, "<p>page</p>");
   project.app.Cm_agrotope_manual();
   project.app.Cm_watershed_manual();
   project.app.CmSampleTutorial();

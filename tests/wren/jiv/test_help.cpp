@@ -81,15 +81,33 @@ TEST_F(Help, PagesAreFoundIgnoringLetterCaseAndOpenedAsOnDisk)
   EXPECT_EQ(opened(), std::vector<std::string>{tree.path("help/Crop/General.HTM")});
 }
 
-TEST_F(Help, NothingHappensForAnEmptyLabelOrAPageNoFolderHolds)
+TEST_F(Help, NothingHappensForAnEmptyLabel)
 {
-  tree.touch("help/crop/general.htm");
-  JIV_help_paths.append(tree.path("help"), JIV_help_htm);
   show_help("");
   show_help(nullptr);
-  show_help("crop\\missing.htm");
   EXPECT_TRUE(opened().empty());
   EXPECT_TRUE(ui.prompter.calls().empty());
+}
+
+// A page no folder holds is named with every file looked for, each once; a page that no
+// viewer could show is named with the viewer's failure.
+TEST_F(Help, APageNoFolderHoldsOrNoViewerCouldShowIsSaidSo)
+{
+  JIV_help_paths.entries.clear();
+  for (const char* folder : {"first", "second", "first"})
+    JIV_help_paths.append(tree.path(folder), JIV_help_htm);
+  ui.prompter.expect_messages(2);
+  show_help("crop\\missing.htm#top");
+  tree.touch("second/crop/there.htm");
+  ui.launcher.fail_to_start("no viewer here");
+  show_help("crop\\there.htm");
+  ASSERT_EQ(ui.prompter.calls().size(), 2u);
+  EXPECT_EQ(ui.prompter.calls()[0].icon, platform::ui::Icon::error);
+  EXPECT_EQ(ui.prompter.calls()[0].text, "This help page is not installed: none of these files was found:\n" +
+                                             tree.path("first/crop/missing.htm") + "\n" +
+                                             tree.path("second/crop/missing.htm"));
+  EXPECT_EQ(ui.prompter.calls()[1].text,
+            "No viewer could show the help page " + tree.path("second/crop/there.htm") + ": no viewer here");
 }
 
 TEST_F(Help, TheHelpButtonOpensTheFormsPage)

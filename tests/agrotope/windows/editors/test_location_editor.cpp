@@ -127,6 +127,7 @@ TEST_F(LocationEditor, TheWeatherFolderAndCodeFollowOnlyAChosenFile)
   ui.prompter.cancel_requester();
   click_weather_bar(&JIV::File_bar::filename_field);
   click_weather_bar(&JIV::File_bar::qualify_button);
+  ui.prompter.expect_messages(1);  // no help page is installed
   click_weather_bar(&JIV::File_bar::help_button);
   click_weather_bar(&JIV::File_bar::clear_button);
   EXPECT_EQ(static_cast<const std::string&>(record().weather_filename), JIV::not_selected_text);

@@ -130,6 +130,7 @@ TEST_F(FrameCommands, TheRunParameterAndHelpMenusAreEnabledWhereTheApplicationAn
     EXPECT_FALSE(menu_enabled(id)) << id;
 
   // A Help pick reaches the viewer with the page in the suite folder.
+  project.tree.write("suite/watershed/manual/whatnow/start.htm", "<p>page</p>");
   gui_test::Scripted_ui ui;
   frame->run_command(cmd::watershed_manual);
   ASSERT_EQ(ui.launcher.calls().size(), 1u);

@@ -165,6 +165,11 @@ TEST_F(WatershedWizard, BackAndNextShowOnlyWhereTheyLead)
 
 TEST_F(WatershedWizard, DetailsPagesOpenFromTheirStepsManual)
 {
+  for (const char* page :
+       {"common/manual/whatnow/get_organized/text.htm", "watershed/manual/whatnow/prepare_grids/text.htm",
+        "common/manual/whatnow/prepare_template/text.htm",
+        "watershed/manual/whatnow/prepare_coopproj/text.htm"})
+    project.tree.write(std::string("suite/") + page, "<p>page</p>");
   gui_test::Scripted_ui ui;
   open_wizard();
   // The steps' own details buttons: the common manual for 1, 3 and 4, the watershed
