@@ -38,6 +38,9 @@ bool run_operation_dialog(Operation_kind kind, Base_operation& operation, bool i
     }
     case Operation_kind::clipping: {
       auto& clipping = static_cast<Clipping_operation&>(operation);
+      // Every clipping carries this code once its dialog opened: a file's other code is a
+      // change to save.
+      if (clipping.SCS_code != M::clipping_code && !is_new) editor.set_modified(true);
       clipping.SCS_code = M::clipping_code;
       ClipAmountDialog dialog(clipping, permitted, editor);
       return dialog.execute_for(editor) == 1;

@@ -158,7 +158,7 @@ bool Management_events_dialog::prompt_sync_date()
 
 bool Management_events_dialog::edit_operation(Operation_kind kind, Base_operation& operation, bool is_new)
 {
-  set_modified(true);
+  // The dialog marks the record modified when the user changes something in it.
   return run_operation_dialog(kind, operation, is_new, *this);
 }
 
@@ -174,6 +174,7 @@ bool Management_events_dialog::add_operation(Operation_kind kind)
                              kind == Operation_kind::organic_nitrogen;
   if (kept_whatever) {
     list.append(operation);
+    set_modified(true);
     if (box) box->update();
     edit_operation(kind, *operation, true);
     if (box) box->update();
@@ -184,6 +185,7 @@ bool Management_events_dialog::add_operation(Operation_kind kind)
     return false;
   }
   list.append(operation);
+  set_modified(true);
   if (box) box->update();
   return true;
 }
@@ -196,7 +198,6 @@ void Management_events_dialog::edit_selected_operation(Operation_kind kind)
   if (!operation) return;
   edit_operation(kind, *operation, false);
   box->update();
-  set_modified(true);
 }
 
 void Management_events_dialog::delete_selected_operations(Operation_kind kind)

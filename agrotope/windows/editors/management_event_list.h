@@ -98,17 +98,19 @@ class Management_events_dialog : public JIV::Data_record_dialog {
   // requestor on an actual date (today's, through the project clock, the first time).
   // True when the user pressed OK.
   virtual bool prompt_sync_date();
-  // The operation's dialog, run modally for this editor; marks the record modified first.
-  // For tillage, residue and clipping the answer is whether it ended with OK; for the
-  // others always true. `is_new` only matters to residue: a new one opens on code 80, an
-  // existing one on its own code.
+  // The operation's dialog, run modally for this editor; the record is marked modified
+  // when the dialog changed the operation. For tillage, residue and clipping the answer is
+  // whether it ended with OK; for the others always true. `is_new` only matters to residue:
+  // a new one opens on code 80, an existing one on its own code.
   virtual bool edit_operation(Operation_kind kind, Base_operation& operation, bool is_new);
 
   // What the buttons and double-clicks do.
-  // Date prompt, new operation, its dialog; answers whether an operation was added.
+  // Date prompt, new operation, its dialog; answers whether an operation was added (the
+  // record is then marked modified).
   bool add_operation(Operation_kind kind);
   // The operation of the selected line (the first of several) through its dialog; the
-  // list is refilled and the record marked modified. Nothing without a selected line.
+  // list is refilled. Nothing without a selected line; a dialog closed without a change
+  // (Cancel included) leaves the record as it was, modified or not.
   void edit_selected_operation(Operation_kind kind);
   // Removes the selected operations from the list, marks the record modified, refills.
   void delete_selected_operations(Operation_kind kind);

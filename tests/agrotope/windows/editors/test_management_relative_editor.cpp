@@ -319,6 +319,33 @@ TEST_F(RelativeManagementEditor, OperationsAreAddedKeptAndDeletedAsTheDialogsAns
   form().list_double_clicked(R::tillage_list);
 }
 
+// An operation's dialog opened by a double-click and cancelled leaves the file as it was:
+// nothing to save, no question on closing. Every kind's dialog goes the same way.
+TEST_F(RelativeManagementEditor, CancelOnAnOperationsDialogLeavesTheFileUnmodified)
+{
+  open_crop();
+  const struct {
+    int list;
+    int dialog_control;
+  } cases[] = {
+      {R::tillage_list, O::select::list},
+      {R::residue_list, O::select::list},
+      {R::clipping_list, O::clip::biomass_removed_bar},
+      {R::irrigation_list, O::irrigation::amount_bar},
+      {R::inorg_N_list, O::inorganic::NO3_bar},
+      {R::org_N_list, O::organic::org_N_bar},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    const std::string before = line(c.list, 0);
+    then_close(c.dialog_control, 2);
+    double_click(c.list, 0);
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(line(c.list, 0), before);
+    EXPECT_FALSE(document->is_modified());
+  }
+}
+
 // The harvest period's date buttons open the synchronisation dialog; the year choice acts
 // only on relative dates.
 TEST_F(RelativeManagementEditor, DateButtonsKeepWhatTheSynchronisationDialogLeaves)
