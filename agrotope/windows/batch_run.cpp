@@ -307,7 +307,7 @@ Batch_file_read read_batch_file(const std::string& path)
       read.lines.push_back(std::move(line));
       ++non_empty;
     } else if (!problem.empty()) {
-      read.unread.push_back(text);
+      read.unread.push_back({text, non_empty});
       read.problems.push_back(path + ", line " + std::to_string(number) + ": " + problem);
       ++non_empty;
     }
@@ -330,12 +330,25 @@ bool write_batch_file(const std::string& path, const std::vector<Batch_line>& li
   return write_batch_file(path, lines, {}, problem);
 }
 
+std::vector<std::string> batch_file_lines(const std::vector<Batch_line>& lines,
+                                          const std::vector<Unread_batch_line>& unread)
+{
+  std::vector<std::string> out;
+  out.reserve(lines.size() + unread.size());
+  auto next = lines.begin();
+  for (const Unread_batch_line& kept : unread) {
+    while (out.size() < kept.place && next != lines.end()) out.push_back((next++)->text());
+    out.push_back(kept.text);
+  }
+  while (next != lines.end()) out.push_back((next++)->text());
+  return out;
+}
+
 bool write_batch_file(const std::string& path, const std::vector<Batch_line>& lines,
-                      const std::vector<std::string>& unread, std::string* problem)
+                      const std::vector<Unread_batch_line>& unread, std::string* problem)
 {
   std::string text;
-  for (const Batch_line& line : lines) text += line.text() + "\r\n";
-  for (const std::string& line : unread) text += line + "\r\n";
+  for (const std::string& line : batch_file_lines(lines, unread)) text += line + "\r\n";
   std::string error;
   if (platform::replace_file_contents(platform::resolve_path(path), text, &error)) return true;
   return fail(problem, error.empty() ? path + ": cannot be written" : error);

@@ -50,6 +50,14 @@ bool make_batch_line(const std::string& file, const std::string& format, Batch_l
 bool batch_line_before(const std::string& a, const std::string& b);
 void sort_batch_lines(std::vector<Batch_line>& lines);
 
+// A line of a batch file that is no batch line, as the file holds it (without its line
+// end), and its place: its index among the file's lines that are not empty.
+struct Unread_batch_line {
+  std::string text;
+  std::size_t place = 0;
+  friend bool operator==(const Unread_batch_line&, const Unread_batch_line&) = default;
+};
+
 struct Batch_file_read {
   bool opened = false;
   // Why the file was not read, naming it: not a regular file, cannot be opened, a line
@@ -57,20 +65,24 @@ struct Batch_file_read {
   // batch file). Empty when it was read or does not exist.
   std::string error;
   std::vector<Batch_line> lines;  // sorted
-  // The lines that are no batch line, as the file holds them (without their line end), in
-  // file order: a writer puts them back so that nothing the user wrote is lost.
-  std::vector<std::string> unread;
+  // The lines that are no batch line, in file order: a writer puts them back where they
+  // were so that nothing the user wrote is lost or moved.
+  std::vector<Unread_batch_line> unread;
   std::vector<std::string> problems;  // "<file>, line <n>: <why>", one per unread line
 };
 // Reads a batch file. A file that does not exist or is refused gives no lines and opened
 // false. A byte-order mark at its start is passed over.
 Batch_file_read read_batch_file(const std::string& path);
-// Writes the lines in their order, then the `unread` lines as they were, each ended by CR
-// LF, replacing the file safely. False with `problem` naming the file when it cannot be
-// written.
+// The lines of the file in their order: the batch lines in theirs, with each unread line
+// as it was at its place (after the lines before it, as many as are left), the unread lines
+// whose place lies beyond the end following in their order.
+std::vector<std::string> batch_file_lines(const std::vector<Batch_line>& lines,
+                                          const std::vector<Unread_batch_line>& unread);
+// Writes batch_file_lines, each ended by CR LF, replacing the file safely. False with
+// `problem` naming the file when it cannot be written.
 bool write_batch_file(const std::string& path, const std::vector<Batch_line>& lines, std::string* problem);
 bool write_batch_file(const std::string& path, const std::vector<Batch_line>& lines,
-                      const std::vector<std::string>& unread, std::string* problem);
+                      const std::vector<Unread_batch_line>& unread, std::string* problem);
 
 // What became of one line of a batch.
 struct Batch_line_result {

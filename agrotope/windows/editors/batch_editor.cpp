@@ -382,10 +382,7 @@ bool BatchDocument::can_close()
 
 std::vector<std::string> BatchDocument::printable_lines() const
 {
-  std::vector<std::string> lines;
-  for (const Batch_line& line : record.lines) lines.push_back(line.text());
-  lines.insert(lines.end(), record.unread.begin(), record.unread.end());
-  return lines;
+  return batch_file_lines(record.lines, record.unread);
 }
 
 std::unique_ptr<platform::gui::Hosted_document> open_batch_editor(const std::string& path)

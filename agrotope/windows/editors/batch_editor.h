@@ -14,8 +14,8 @@
 // The file is opened, saved, saved under a new name and asked about before closing as
 // every parameter file is (JIV::VV_file_document): a file that exists but is not a batch
 // file is refused with its name and reason. Lines of the file that are no batch line are
-// named when it opens, are not shown or run, and are written back as they were, after the
-// list, whenever the file is saved.
+// named when it opens, are not shown or run, and are written back as they were, at their
+// place among the file's lines, whenever the file is saved.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,12 +67,12 @@ class SIM_AAG_filename : public WREN::File_name {
 };
 
 // A batch file as the editor holds it: its lines in the batch's order, and the lines that
-// are no batch line as the file held them.
+// are no batch line as the file held them, with their places.
 class Batch_record : public WREN::Data_record {
  public:
   Batch_record() : WREN::Data_record("batch") {}
   std::vector<Batch_line> lines;
-  std::vector<std::string> unread;
+  std::vector<Unread_batch_line> unread;
 };
 
 class BatchDialog : public JIV::Data_record_dialog {
@@ -151,7 +151,7 @@ class BatchDocument : public JIV::Record_document<Batch_record> {
   // Refused, with a message, while the batch runs; otherwise the question about a modified
   // batch.
   bool can_close() override;
-  // The list's lines, then the lines kept as they were.
+  // The file's lines as a save writes them (batch_file_lines).
   std::vector<std::string> printable_lines() const override;
 
   // The dialog of the view; null before create_view and after its window went.

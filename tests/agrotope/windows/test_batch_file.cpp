@@ -136,19 +136,29 @@ TEST(BatchFile, WhatIsNoBatchFileIsRefusedWithItsNameAndReason)
   EXPECT_TRUE(missing.error.empty());
 }
 
-// A line that is no batch line comes back as the file held it, after the list.
-TEST(BatchFile, LinesThatAreNoBatchLineAreWrittenBackAsTheyWere)
+// A line that is no batch line comes back as the file held it, at its place among the
+// file's lines (empty lines left out); lines beyond the end of a shorter list follow it in
+// their order.
+TEST(BatchFile, LinesThatAreNoBatchLineAreWrittenBackAsTheyWereWhereTheyWere)
 {
   Temp_tree tree;
-  tree.write("run.AGB", "\xEF\xBB\xBF------ b.SIM std.FMT\r\n------ my a.SIM std.FMT\r\nArcAG p.aag \n");
+  tree.write("run.AGB",
+             "\xEF\xBB\xBF# first\r\n------ b.SIM std.FMT\r\n\r\nArcAG p.aag \n------ my a.SIM std.FMT\r\n"
+             "------ a.SIM std.FMT\r\n# last\r\n");
   const Batch_file_read read = read_batch_file(tree.path("run.AGB"));
   ASSERT_TRUE(read.opened) << read.error;
-  EXPECT_EQ(read.unread, std::vector<std::string>{"------ my a.SIM std.FMT"});
-  ASSERT_EQ(read.problems.size(), 1u);
-  EXPECT_EQ(read.problems[0].rfind(tree.path("run.AGB") + ", line 2: ", 0), 0u) << read.problems[0];
+  EXPECT_EQ(read.unread,
+            (std::vector<Unread_batch_line>{{"# first", 0}, {"------ my a.SIM std.FMT", 3}, {"# last", 5}}));
+  ASSERT_EQ(read.problems.size(), 3u);
+  EXPECT_EQ(read.problems[1].rfind(tree.path("run.AGB") + ", line 5: ", 0), 0u) << read.problems[1];
   std::string problem;
   ASSERT_TRUE(write_batch_file(tree.path("run.AGB"), read.lines, read.unread, &problem)) << problem;
-  EXPECT_EQ(tree.read("run.AGB"), "------ b.SIM std.FMT\r\nArcAG p.aag \r\n------ my a.SIM std.FMT\r\n");
+  EXPECT_EQ(tree.read("run.AGB"),
+            "# first\r\n------ a.SIM std.FMT\r\n------ b.SIM std.FMT\r\n------ my a.SIM std.FMT\r\n"
+            "ArcAG p.aag \r\n# last\r\n");
+  // With lines deleted, the lines kept as they were close up after the list.
+  ASSERT_TRUE(write_batch_file(tree.path("run.AGB"), {read.lines[0]}, read.unread, &problem)) << problem;
+  EXPECT_EQ(tree.read("run.AGB"), "# first\r\n------ a.SIM std.FMT\r\n------ my a.SIM std.FMT\r\n# last\r\n");
 }
 
 }  // namespace

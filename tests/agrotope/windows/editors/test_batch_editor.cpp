@@ -152,8 +152,8 @@ TEST_F(BatchEditor, TheFileIsShownSortedAndAnUnreadableLineIsReportedOnce)
 }
 
 // A line the editor cannot read is named when the file opens, is neither shown nor run,
-// and goes back into the file as it was whenever the file is saved. A file that is no
-// batch file is refused and left as it was.
+// and goes back into the file as it was, at its place, whenever the file is saved. A file
+// that is no batch file is refused and left as it was.
 TEST_F(BatchEditor, ALineItCannotReadIsWrittenBackAsItWasAndNoBatchFileIsRefused)
 {
   write_two_simulations();
@@ -174,8 +174,8 @@ TEST_F(BatchEditor, ALineItCannotReadIsWrittenBackAsItWasAndNoBatchFileIsRefused
   ASSERT_EQ(starts.size(), 2u);
   EXPECT_EQ(starts[0][2], project.sims("a.SIM"));
   EXPECT_EQ(project.tree.read("my sims/run.AGB"),
-            "------ b.SIM formats\\std.FMT\r\n------ a.SIM formats/std.FMT\r\n"
-            "------ a.SIM formats\\std.FMT extra\r\n");
+            "------ b.SIM formats\\std.FMT\r\n------ a.SIM formats\\std.FMT extra\r\n"
+            "------ a.SIM formats/std.FMT\r\n");
 
   const std::string not_batch = "[simulation]\r\nID=-1\r\n";
   project.tree.write("my sims/maize.AGB", not_batch);
