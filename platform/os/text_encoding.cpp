@@ -133,29 +133,36 @@ std::string in_encoding(std::string_view text, Text_encoding encoding, std::size
   if (encoding == Text_encoding::ascii || encoding_of(text) == Text_encoding::ascii) return std::string(text);
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const uint8_t byte = byte_at(text, i);
-    if (byte < 0x80) {
-      out += static_cast<char>(byte);
-      ++i;
-      continue;
-    }
-    char32_t code = 0;
-    const std::size_t length = utf8_character_at(text, i, code);
-    if (encoding == Text_encoding::utf8) {
-      if (length == 0)
-        append_utf8(out, cp1252_code(byte));
-      else
-        out.append(text.substr(i, length));
-    } else if (length == 0) {
-      out += static_cast<char>(byte);
-    } else if (const uint8_t narrow = cp1252_byte(code); narrow != 0) {
-      out += static_cast<char>(narrow);
+  // Line by line: a line that holds a byte that is no UTF-8 is Windows-1252 as a whole,
+  // even where two of its bytes happen to form a UTF-8 character.
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    const std::string_view line = text.substr(start, end - start);
+    start = end;
+    const Text_encoding line_encoding = encoding_of(line);
+    if (line_encoding == Text_encoding::ascii || line_encoding == encoding) {
+      out.append(line);
+    } else if (encoding == Text_encoding::utf8) {
+      out += cp1252_to_utf8(line);
     } else {
-      out += '?';
-      ++replaced;
+      for (std::size_t i = 0; i < line.size();) {
+        const uint8_t byte = byte_at(line, i);
+        if (byte < 0x80) {
+          out += static_cast<char>(byte);
+          ++i;
+          continue;
+        }
+        char32_t code = 0;
+        i += utf8_character_at(line, i, code);
+        if (const uint8_t narrow = cp1252_byte(code); narrow != 0) {
+          out += static_cast<char>(narrow);
+        } else {
+          out += '?';
+          ++replaced;
+        }
+      }
     }
-    i += length == 0 ? 1 : length;
   }
   return out;
 }

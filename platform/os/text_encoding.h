@@ -24,15 +24,15 @@ Text_encoding encoding_of(std::string_view text);
 // Windows-1252, as a reader of the whole would take it.
 Text_encoding combined_encoding(Text_encoding a, Text_encoding b);
 
-// `text`, whose pieces may be in either encoding (texts kept as read and texts typed in
-// the windows, which are UTF-8), wholly in `encoding`:
-// - windows_1252: each UTF-8 character becomes its Windows-1252 byte, or "?" when the code
-//   page has none (counted in `replaced`); bytes that form no UTF-8 character are
-//   Windows-1252 already and stay;
-// - utf8: bytes that form no UTF-8 character are taken as Windows-1252 and become UTF-8;
+// `text`, whose lines may be in either encoding (lines kept as read and lines with texts
+// typed in the windows, which are UTF-8), wholly in `encoding`, line by line. A line that
+// holds a byte that forms no UTF-8 character is Windows-1252 as a whole; a line of UTF-8
+// characters only is UTF-8, as the windows show it.
+// - windows_1252: a Windows-1252 line stays as it is; in a UTF-8 line each character
+//   becomes its Windows-1252 byte, or "?" when the code page has none (counted in
+//   `replaced`);
+// - utf8: a Windows-1252 line becomes UTF-8; a UTF-8 line stays;
 // - ascii: the text as it is.
-// A Windows-1252 text whose bytes happen to form UTF-8 characters is taken as UTF-8, as the
-// windows show it.
 std::string in_encoding(std::string_view text, Text_encoding encoding, std::size_t& replaced);
 
 // Where a UTF-8 text may be cut at or before byte `at` without cutting a character in two:

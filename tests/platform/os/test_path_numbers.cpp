@@ -138,7 +138,7 @@ TEST(TextEncoding, Windows1252ShownAsUtf8)
   EXPECT_EQ(platform::cp1252_to_utf8("\x81"), "\xEF\xBF\xBD");               // unassigned
 }
 
-// A text made of pieces kept as read (Windows-1252) and typed (UTF-8) comes out wholly in
+// A text made of lines kept as read (Windows-1252) and typed (UTF-8) comes out wholly in
 // the file's encoding; what Windows-1252 cannot hold becomes "?" and is counted.
 TEST(TextEncoding, MixedPiecesComeOutInOneEncoding)
 {
@@ -155,11 +155,17 @@ TEST(TextEncoding, MixedPiecesComeOutInOneEncoding)
       {"plain", Text_encoding::ascii, Text_encoding::windows_1252, "plain", 0},
       {"caf" + e_acute + " " + euro + quotes, Text_encoding::utf8, Text_encoding::windows_1252,
        "caf" + e_acute_1252 + " " + euro_1252 + quotes_1252, 0},
+      // A line with a byte that is no UTF-8 is Windows-1252 as a whole ("\xC3\xA9" is "Ã©"
+      // there); the pieces of a text are its lines.
       {"caf" + e_acute_1252 + " / caf" + e_acute, Text_encoding::windows_1252, Text_encoding::windows_1252,
-       "caf" + e_acute_1252 + " / caf" + e_acute_1252, 0},
+       "caf" + e_acute_1252 + " / caf" + e_acute, 0},
+      {"caf" + e_acute_1252 + "\r\ncaf" + e_acute, Text_encoding::windows_1252, Text_encoding::windows_1252,
+       "caf" + e_acute_1252 + "\r\ncaf" + e_acute_1252, 0},
       {omega + "=" + euro, Text_encoding::utf8, Text_encoding::windows_1252, "?=" + euro_1252, 1},
       {"caf" + e_acute_1252 + " / caf" + e_acute, Text_encoding::windows_1252, Text_encoding::utf8,
-       "caf" + e_acute + " / caf" + e_acute, 0},
+       "caf" + e_acute + " / caf\xC3\x83\xC2\xA9", 0},
+      {"caf" + e_acute_1252 + "\ncaf" + e_acute, Text_encoding::windows_1252, Text_encoding::utf8,
+       "caf" + e_acute + "\ncaf" + e_acute, 0},
       {euro_1252 + quotes_1252, Text_encoding::windows_1252, Text_encoding::utf8, euro + quotes, 0},
       {"caf" + e_acute_1252, Text_encoding::windows_1252, Text_encoding::ascii, "caf" + e_acute_1252, 0},
       // A lone lead byte, an overlong form and a surrogate are no UTF-8.

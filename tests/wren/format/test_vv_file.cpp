@@ -660,4 +660,21 @@ TEST_F(VVFile, AFileIsWrittenInTheEncodingItWasReadIn)
   EXPECT_EQ(saving.notice(), old.string() + ": 1 character that Windows-1252 cannot hold written as \"?\"");
 }
 
+// A line that holds a byte that is no UTF-8 is Windows-1252 as a whole: two of its bytes
+// that happen to form a UTF-8 character ("\xC2\xB0" is "Â°" there) are written back as they
+// were, in a bound entry and in a line nothing binds alike.
+TEST_F(VVFile, AWindows1252LineKeepsItsBytesThatLookLikeUtf8)
+{
+  const std::string description = "description=25\xC2\xB0 caf\xE9\r\n";
+  const std::string note = "note=\xC3\xA9t\xE9\r\n";
+  const fs::path path = dir / "crop.prm";
+  put_text(path, "[crop]\r\n" + description + "stages=3 days\r\n" + note);
+  Crop_record record;
+  ASSERT_TRUE(VV_file(path.string()).get(record));
+  ASSERT_TRUE(VV_file(path.string()).set(record));
+  const std::string saved = file_text(path);
+  EXPECT_NE(saved.find("\r\n" + description), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\r\n" + note), std::string::npos) << saved;
+}
+
 }  // namespace
