@@ -137,10 +137,17 @@ bool Replacement_file::begin(const std::string& path)
   if (keep_mode && !S_ISREG(old_stat.st_mode))
     return fail("cannot replace " + path, S_ISDIR(old_stat.st_mode) ? EISDIR : EINVAL);
   old_mode = keep_mode ? old_stat.st_mode & 07777 : 0;
+  old_owner = keep_mode ? old_stat.st_uid : 0;
+  old_group = keep_mode ? old_stat.st_gid : 0;
   // A file its owner marked read-only, or one this user may not write, stays as it is:
   // renaming over it would replace it all the same, since that needs only the folder.
   if (keep_mode && ((old_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
     return fail("cannot replace " + path + ", which is read-only", EACCES);
+  // The new file is this user's; only root can give it to the old file's owner. Another
+  // user's file is left as it is rather than taken over.
+  if (keep_mode && old_owner != ::geteuid() && ::geteuid() != 0)
+    return fail("cannot replace " + path + ", which belongs to another user: the new file would be yours",
+                EPERM);
 
   remove_stale_temporaries(folder, name);
 
@@ -234,7 +241,20 @@ bool Replacement_file::commit()
     }
   }
   int code = 0;
-  if (keep_mode && ::fchmod(fd, old_mode) != 0) code = errno;
+  // Owner and group before the permission bits: a change of owner clears the set-user-id
+  // and set-group-id bits.
+  if (keep_mode) {
+    struct stat made;
+    if (::fstat(fd, &made) != 0) {
+      code = errno;
+    } else if ((made.st_uid != old_owner || made.st_gid != old_group) &&
+               ::fchown(fd, old_owner, old_group) != 0) {
+      code = errno;
+      abandon();
+      return fail("cannot replace " + requested + ": the new file cannot keep its owner and group", code);
+    }
+  }
+  if (!code && keep_mode && ::fchmod(fd, old_mode) != 0) code = errno;
   if (!code && !flush_file(fd)) code = errno;
   if (::close(fd) != 0 && !code) code = errno;
   fd = -1;

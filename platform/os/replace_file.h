@@ -2,8 +2,9 @@
 // Replacing a file's whole contents so that a crash or a failed write never leaves a mix:
 // the new contents go to a temporary file in the same folder, which is flushed to disk and
 // renamed over the old file, and the folder is flushed after. The new file keeps the old
-// one's permission bits. A symbolic link is followed, so it stays a link and the file it
-// names gets the new contents. This is the one way the suite replaces a file.
+// one's owner, group and permission bits. A symbolic link is followed, so it stays a link
+// and the file it names gets the new contents. This is the one way the suite replaces a
+// file.
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -24,7 +25,8 @@ class Replacement_file {
   // Makes the temporary file, open for reading and writing, beside the file that `path`
   // names (beside a link's target). False, with error() saying what and why, when `path`
   // names a folder or something else that is not a plain file, a file that is read-only
-  // (no write permission for anyone, or none for this user), or when the temporary file
+  // (no write permission for anyone, or none for this user), another user's file (unless
+  // this user is root, who can give the new file to its owner), or when the temporary file
   // cannot be made. A replacement still open is abandoned first. Temporary files of this
   // file that a killed or crashed process left beside it are removed first (only those of
   // processes that no longer run).
@@ -41,8 +43,9 @@ class Replacement_file {
   [[nodiscard]] bool write(const void* data, std::size_t size);
   [[nodiscard]] bool write(const std::string& text) { return write(text.data(), text.size()); }
 
-  // Checks that every write reached the temporary file, gives it the old file's permission
-  // bits, flushes it to disk, closes it, renames it over the file and flushes the folder.
+  // Checks that every write reached the temporary file, gives it the old file's owner,
+  // group and permission bits, flushes it to disk, closes it, renames it over the file and
+  // flushes the folder.
   // False, with error() saying what and why, when any step failed: the old file is then as
   // it was and the temporary file is gone, except when only the folder's flush failed after
   // the rename (the new contents are in place then, and error() says so).
@@ -64,8 +67,10 @@ class Replacement_file {
   std::string message;
   int fd = -1;
   std::FILE* file = nullptr;
-  bool keep_mode = false;  // an old file was there: its permission bits go to the new one
+  bool keep_mode = false;  // an old file was there: its owner, group and mode go to the new one
   unsigned old_mode = 0;
+  unsigned old_owner = 0;
+  unsigned old_group = 0;
   bool write_failed = false;
   bool discarding = false;  // the stream is closed unflushed
 

@@ -207,3 +207,61 @@ TEST(ReplacementFile, ScratchOutputsTakeTheSameStepsWithoutWaitingForTheDisk)
   EXPECT_EQ(t.read("data/a.txt"), "scratch");
   EXPECT_EQ(trace.story(t.path("data/a.txt")), "flush temporary, rename temporary over file, flush folder");
 }
+
+// The new file keeps the old one's owner and group, set before its permission bits so that
+// a change of owner does not clear the set-user-id bit. Only root can give a file away.
+TEST(ReplacementFile, TheNewFileKeepsTheOwnerAndGroup)
+{
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  Temp_tree t;
+  t.write("data/a.txt", "old");
+  const std::string file = t.path("data/a.txt");
+  ASSERT_EQ(::chown(file.c_str(), 1234, 1234), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 04750), 0);
+  ASSERT_TRUE(platform::replace_file_contents(file, "new"));
+  struct stat st;
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(st.st_gid, 1234u);
+  EXPECT_EQ(mode_of(file), 04750u);
+  EXPECT_EQ(t.read("data/a.txt"), "new");
+}
+
+// Another user's file that this user may write is not replaced: the new file would be this
+// user's. It stays as it was, and the message says why.
+TEST(ReplacementFile, AnotherUsersFileIsNotGivenAway)
+{
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
+  Temp_tree t;
+  t.write("data/a.txt", "old");
+  const std::string file = t.path("data/a.txt");
+  ASSERT_EQ(::chown(file.c_str(), 1234, 1234), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+  for (const std::string& folder : {t.root.string(), t.path("data")}) ::chmod(folder.c_str(), 0777);
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // As user 4321, who may write the file but does not own it.
+    ::close(pipe_ends[0]);
+    if (::setgid(4321) != 0 || ::setuid(4321) != 0) ::_exit(2);
+    std::string error;
+    const bool replaced = platform::replace_file_contents(file, "new", &error);
+    if (::write(pipe_ends[1], error.data(), error.size()) < 0) ::_exit(3);
+    ::_exit(replaced ? 1 : 0);
+  }
+  ::close(pipe_ends[1]);
+  std::string error;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) error.append(buffer, n);
+  ::close(pipe_ends[0]);
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ": " << error;
+  EXPECT_NE(error.find(file + ", which belongs to another user"), std::string::npos) << error;
+  struct stat st;
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(t.read("data/a.txt"), "old");
+  EXPECT_EQ(t.names("data"), std::vector<std::string>{"a.txt"});
+}
