@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/os/clock.h"
 #include "platform/os/text_compare.h"
@@ -170,6 +172,11 @@ TEST(FileName, ANameInsideAFileIsFoundBesideItsFileThenFromTheWorkingFolder)
     EXPECT_EQ(found.get(), c.found) << c.name;
     EXPECT_EQ(found.exists(), c.exists) << c.name;
   }
+  // What a message names when the file is in neither place: both, in the order looked.
+  EXPECT_EQ(File_name("..\\nowhere.DAT").places_in(holder),
+            (std::vector<std::string>{t.path("nowhere.DAT"), t.path("copy/nowhere.DAT")}));
+  EXPECT_EQ(File_name("gone.DAT").places_in(t.path("copy/sim_run")),
+            std::vector<std::string>{t.path("copy/sim_run/gone.DAT")});
 }
 
 TEST(FileName, RelativeNames)
