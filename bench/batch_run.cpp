@@ -19,6 +19,7 @@
 #include <stdlib.h>
 
 #include "agrotope/windows/batch_run.h"
+#include "bench/quick.h"
 #include "bench/timed_launcher.h"
 #include "platform/ui/console_ui.h"
 #include "platform/ui/ui.h"
@@ -28,7 +29,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int line_count = 200;
+const int line_count = bench_quick::size(200, 3);
 constexpr auto model_time = std::chrono::milliseconds(20);
 
 void Batch_of_simulation_lines(benchmark::State& state)

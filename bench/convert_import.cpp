@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/quick.h"
 #include "bench/ratio_main.h"
 
 #include "convert/common/import_reporter.h"
@@ -93,6 +94,11 @@ struct Silent_reporter : Import_reporter {
 // The file read and taken apart with the plainest standard C++: one string per line and per
 // field, each number read with strtol. What it keeps is one array of values per station
 // and element, in memory.
+void station_counts(benchmark::internal::Benchmark* benchmark)
+{
+  bench_quick::args(benchmark, {10, 100}, 1);
+}
+
 void BM_bare_parse(benchmark::State& state)
 {
   const Station_file& file = station_file(static_cast<int>(state.range(0)));
@@ -128,7 +134,7 @@ void BM_bare_parse(benchmark::State& state)
   }
   count_values(state, file);
 }
-BENCHMARK(BM_bare_parse)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_bare_parse)->Apply(station_counts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_parse_station_lines(benchmark::State& state)
 {
@@ -144,7 +150,7 @@ void BM_parse_station_lines(benchmark::State& state)
   }
   count_values(state, file);
 }
-BENCHMARK(BM_parse_station_lines)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_parse_station_lines)->Apply(station_counts)->Unit(benchmark::kMillisecond);
 
 void BM_import_station_file(benchmark::State& state)
 {
@@ -170,7 +176,7 @@ void BM_import_station_file(benchmark::State& state)
   fs::current_path(old_folder, error);
   count_values(state, file);
 }
-BENCHMARK(BM_import_station_file)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_import_station_file)->Apply(station_counts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 AGRO_BENCH_RATIO("NCDC import, 10 stations x 30 years, vs bare parse", "BM_import_station_file/10",
                  "BM_bare_parse/10");

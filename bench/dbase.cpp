@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "bench/quick.h"
 #include "bench/ratio_main.h"
 #include "wren/format/dbase.h"
 
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr int record_count = 100000;
+const int record_count = bench_quick::size(100000, 1000);
 
 struct Survey_table : WREN::dBase_file {
   using dBase_file::dBase_file;
@@ -112,6 +113,11 @@ void build_index(benchmark::State& state)
 }
 BENCHMARK(build_index)->Unit(benchmark::kMillisecond);
 
+void table_sizes(benchmark::internal::Benchmark* benchmark)
+{
+  bench_quick::args(benchmark, {10000, 100000}, 1000);
+}
+
 // Keys spread over the whole table by a fixed stride.
 int key_number(std::int64_t step, int records)
 {
@@ -130,7 +136,7 @@ void find_through_index(benchmark::State& state)
   state.counters["lookups_per_second"] =
       benchmark::Counter(static_cast<double>(found), benchmark::Counter::kIsRate);
 }
-BENCHMARK(find_through_index)->Arg(10000)->Arg(100000);
+BENCHMARK(find_through_index)->Apply(table_sizes);
 
 #ifdef AGRO_BENCH_GDAL
 // The comparison: GDAL's dBase reader, with a std::map from key to feature built once; each
@@ -168,7 +174,7 @@ void gdal_sorted_map_lookup(benchmark::State& state)
   state.counters["lookups_per_second"] =
       benchmark::Counter(static_cast<double>(found), benchmark::Counter::kIsRate);
 }
-BENCHMARK(gdal_sorted_map_lookup)->Arg(10000)->Arg(100000);
+BENCHMARK(gdal_sorted_map_lookup)->Apply(table_sizes);
 #endif
 
 AGRO_BENCH_RATIO("dBase lookup, 10,000 records, vs GDAL + std::map", "find_through_index/10000",

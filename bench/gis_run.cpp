@@ -17,6 +17,7 @@
 #include <stdlib.h>
 
 #include "agrotope/cpp/arcag_coop.h"
+#include "bench/quick.h"
 #include "bench/timed_launcher.h"
 #include "platform/ui/console_ui.h"
 #include "tests/support/gis_project.h"
@@ -87,11 +88,17 @@ void run_distinct_polygons(benchmark::State& state, const std::string& model_pro
       (total_s - polygons * std::chrono::duration<double>(model_time).count()) * 1000.0 / polygons;
 }
 
+void polygon_counts(benchmark::internal::Benchmark* benchmark)
+{
+  bench_quick::args(benchmark, {1000, 10000}, 5);
+}
+
 void GIS_run_in_process_model(benchmark::State& state)
 {
-  run_distinct_polygons<Timed_model>(state, "agrun");
+  // The launcher plays the model; the name only has to be one the model lookup finds.
+  run_distinct_polygons<Timed_model>(state, AGRO_TEST_BIN "/agrun_standin");
 }
-BENCHMARK(GIS_run_in_process_model)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(GIS_run_in_process_model)->Apply(polygon_counts)->Iterations(1)->Unit(benchmark::kSecond);
 
 void GIS_run_standin_model(benchmark::State& state)
 {
@@ -99,6 +106,6 @@ void GIS_run_standin_model(benchmark::State& state)
   run_distinct_polygons<Timed_standin>(state, AGRO_TEST_BIN "/agrun_standin");
   ::unsetenv("AGRUN_RUN_TIME_MS");
 }
-BENCHMARK(GIS_run_standin_model)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(GIS_run_standin_model)->Apply(polygon_counts)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

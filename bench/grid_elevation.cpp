@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "bench/quick.h"
 #include "bench/ratio_main.h"
 #include "platform/os/process.h"
 #include "wren/gis/grid/arcview_raster.h"
@@ -26,6 +27,8 @@ namespace fs = std::filesystem;
 
 constexpr int large = 4000;
 constexpr int small = 1265;
+// The grid the benchmarks without an argument work on.
+const int whole = bench_quick::size(large, 64);
 constexpr float no_data = -9999.f;
 
 // The generated grid of size × size cells, with its float grid file in a scratch folder
@@ -71,7 +74,7 @@ struct Dem_fixture {
 };
 
 // Built on first use, which each benchmark makes before its timing starts.
-Dem_fixture& fixture(int size = large)
+Dem_fixture& fixture(int size = whole)
 {
   static std::map<int, std::unique_ptr<Dem_fixture>> made;
   std::unique_ptr<Dem_fixture>& f = made[size];
@@ -79,7 +82,7 @@ Dem_fixture& fixture(int size = large)
   return *f;
 }
 
-void count_cells(benchmark::State& state, int size = large)
+void count_cells(benchmark::State& state, int size = whole)
 {
   const double cells = static_cast<double>(size) * size;
   state.counters["cells_per_second"] =
@@ -127,6 +130,12 @@ void remove_sink_cells(benchmark::State& state)
 }
 BENCHMARK(remove_sink_cells)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The two grids, each run for three seconds at least.
+void sides(benchmark::internal::Benchmark* benchmark)
+{
+  bench_quick::args(benchmark, {small, large}, 64, 3);
+}
+
 // Reads the float grid, estimates one of the two and writes it as a float grid.
 void file_to_file(benchmark::State& state, bool want_slope)
 {
@@ -153,23 +162,13 @@ void slope_file_to_file(benchmark::State& state)
 {
   file_to_file(state, true);
 }
-BENCHMARK(slope_file_to_file)
-    ->Arg(small)
-    ->Arg(large)
-    ->MinTime(3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(slope_file_to_file)->Apply(sides)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void aspect_file_to_file(benchmark::State& state)
 {
   file_to_file(state, false);
 }
-BENCHMARK(aspect_file_to_file)
-    ->Arg(small)
-    ->Arg(large)
-    ->MinTime(3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(aspect_file_to_file)->Apply(sides)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void gdaldem(benchmark::State& state, const char* what)
 {
@@ -188,13 +187,13 @@ void gdaldem_slope(benchmark::State& state)
 {
   gdaldem(state, "slope");
 }
-BENCHMARK(gdaldem_slope)->Arg(small)->Arg(large)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(gdaldem_slope)->Apply(sides)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void gdaldem_aspect(benchmark::State& state)
 {
   gdaldem(state, "aspect");
 }
-BENCHMARK(gdaldem_aspect)->Arg(small)->Arg(large)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(gdaldem_aspect)->Apply(sides)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 AGRO_BENCH_RATIO("slope file to file, 1265 x 1265", "slope_file_to_file/1265", "gdaldem_slope/1265");
 AGRO_BENCH_RATIO("slope file to file, 4000 x 4000", "slope_file_to_file/4000", "gdaldem_slope/4000");

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/quick.h"
 #include "platform/gui/dialog_template.h"
 #include "wren/gis/grid/jiv/grid_plotter.h"
 #include "wren/jiv/dialog.h"
@@ -81,6 +82,11 @@ struct Map {
 
 enum class Shown { no, yes, painted_every_change };
 
+void sides(benchmark::internal::Benchmark* benchmark)
+{
+  bench_quick::args(benchmark, {100, 181}, 10);
+}
+
 void progress_changes(benchmark::State& state, Shown shown)
 {
   Map map(static_cast<int>(state.range(0)));
@@ -108,7 +114,7 @@ void BM_ProgressChangesShown(benchmark::State& state)
 {
   progress_changes(state, Shown::yes);
 }
-BENCHMARK(BM_ProgressChangesShown)->Arg(100)->Arg(181)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgressChangesShown)->Apply(sides)->Unit(benchmark::kMillisecond);
 
 // Shown, and painted at once after every change, as when each cell's model run takes longer
 // than a frame.
@@ -116,13 +122,13 @@ void BM_ProgressChangesShownEachPainted(benchmark::State& state)
 {
   progress_changes(state, Shown::painted_every_change);
 }
-BENCHMARK(BM_ProgressChangesShownEachPainted)->Arg(100)->Arg(181)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgressChangesShownEachPainted)->Apply(sides)->Unit(benchmark::kMillisecond);
 
 void BM_ProgressChangesHidden(benchmark::State& state)
 {
   progress_changes(state, Shown::no);
 }
-BENCHMARK(BM_ProgressChangesHidden)->Arg(100)->Arg(181)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgressChangesHidden)->Apply(sides)->Unit(benchmark::kMillisecond);
 
 // The whole map drawn square by square with the toolkit, in the control's size.
 void BM_WholeMapDrawnCellByCell(benchmark::State& state)
@@ -150,7 +156,7 @@ void BM_WholeMapDrawnCellByCell(benchmark::State& state)
       }
   }
 }
-BENCHMARK(BM_WholeMapDrawnCellByCell)->Arg(100)->Arg(181)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeMapDrawnCellByCell)->Apply(sides)->Unit(benchmark::kMillisecond);
 
 class Bench_app : public wxApp {
  public:

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/quick.h"
 #include "platform/os/process.h"
 #include "wren/format/vv_file.h"
 
@@ -307,11 +308,11 @@ void print_table(const Collecting_reporter& report, const std::vector<std::uniqu
 
 // Five runs of about a tenth of a second and their fastest, as configparser_read.py takes
 // the fastest of five such batches: what the code costs when the machine's other work
-// leaves it alone.
+// leaves it alone. (The quick pass runs one iteration each.)
 void best_of_five(benchmark::internal::Benchmark* benchmark)
 {
+  if (!bench_quick::on()) benchmark->MinTime(0.1);
   benchmark->Unit(benchmark::kMicrosecond)
-      ->MinTime(0.1)
       ->Repetitions(5)
       ->ComputeStatistics("min",
                           [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
@@ -331,14 +332,10 @@ int main(int argc, char** argv)
     benchmark::DoNotOptimize(block.get());
   }
   std::vector<std::unique_ptr<Bench_file>> files;
-  const struct {
-    Shape shape;
-    int keys;
-  } sizes[] = {{Shape::sections, 600},     {Shape::sections, 6000}, {Shape::one_section, 600},
-               {Shape::one_section, 6000}, {Shape::numbered, 600},  {Shape::numbered, 6000}};
-  for (const auto& size : sizes)
-    files.push_back(
-        std::make_unique<Bench_file>(Bench_file{size.shape, size.keys, make_file(size.shape, size.keys)}));
+  const std::vector<int> key_counts = bench_quick::size(std::vector<int>{600, 6000}, std::vector<int>{60});
+  for (const Shape shape : {Shape::sections, Shape::one_section, Shape::numbered})
+    for (const int keys : key_counts)
+      files.push_back(std::make_unique<Bench_file>(Bench_file{shape, keys, make_file(shape, keys)}));
 
   for (const auto& file : files) {
     std::string id = std::string(shape_name(file->shape)) + "/" + std::to_string(file->keys);
@@ -352,7 +349,7 @@ int main(int argc, char** argv)
 #endif
   }
   for (const auto& file : files)
-    if (file->keys == 600 || file->shape == Shape::one_section)
+    if (file->keys == key_counts.front() || file->shape == Shape::one_section)
       benchmark::RegisterBenchmark(
           ("save/" + std::string(shape_name(file->shape)) + "/" + std::to_string(file->keys)).c_str(), save,
           file.get())

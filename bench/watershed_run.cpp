@@ -22,6 +22,7 @@
 #include <stdlib.h>
 
 #include "agrotope/cpp/report_format.h"
+#include "bench/quick.h"
 #include "bench/timed_launcher.h"
 #include "platform/grid/grid_io.h"
 #include "platform/ui/console_ui.h"
@@ -78,6 +79,11 @@ std::string channel_raster(int side)
     text += '\n';
   }
   return text;
+}
+
+void sides(benchmark::internal::Benchmark* benchmark)
+{
+  bench_quick::args(benchmark, {50, 100}, 4);
 }
 
 void Watershed_run_standin_model(benchmark::State& state)
@@ -138,6 +144,6 @@ void Watershed_run_standin_model(benchmark::State& state)
   state.counters["overhead_ms_per_cell"] = (total_s - model_s) * 1000.0 / cells;
   state.counters["overhead_vs_known_ms_per_cell"] = (total_s * 1000.0 - cells * known_run_time_ms) / cells;
 }
-BENCHMARK(Watershed_run_standin_model)->Arg(50)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Watershed_run_standin_model)->Apply(sides)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

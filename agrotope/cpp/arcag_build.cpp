@@ -74,8 +74,9 @@ bool ArcAG_parameters::build_simulation_rotation_file(
     return false;
   }
   const WREN::Directory_name template_folder = template_file.get_path(true);
-  // Every name of the template is taken from the template's folder.
-  sim.qualify(template_folder);
+  // Every name of the template is found as the model would find it: from the template's
+  // folder, then from "sim_run", where the model runs.
+  sim.qualify(template_folder, run_folder);
   const bool table_open = pat != nullptr;
 
   sim.cell_width = cell_width;

@@ -29,14 +29,14 @@ class Valid_location_parameters : public Location_parameters_V3 {
   // the status. The report is replaced as a whole; when it cannot be written the status
   // is found all the same.
   // With `weather_file_checked` (the location editor), the report also names the weather
-  // file and says whether it exists beside `file_name` (check_weather_file); a missing one
+  // file and says whether it is found from `file_name` (check_weather_file); a missing one
   // lowers the status to missing_status.
   Validation_status validate(const LOC_filename& file_name, bool mean_peak_rainfall_required,
                              bool weather_file_checked = false);
   // weather_file_status becomes missing_status when the weather file is not there,
-  // good_status when it is; returns it. A relative name is the location file's: it is taken
-  // from `location_folder`, the folder of the location file (the working folder when
-  // empty), never from wherever the program stands.
+  // good_status when it is; returns it. The name is found as the model finds it
+  // (File_name::found_in): beside the location file, in `location_folder` (the working
+  // folder when empty), then from the working folder.
   Validation_status check_weather_file(const std::string& location_folder);
 
   Validation_status weather_file_status = unavailable_status;

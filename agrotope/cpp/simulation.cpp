@@ -385,7 +385,7 @@ void Simulation_parameters::set_start()
   old_runoff_enabled = runoff_model != NO_RUNOFF_MODEL;
 }
 
-bool Simulation_parameters::qualify(const WREN::Directory_name& folder)
+bool Simulation_parameters::qualify(const WREN::Directory_name& folder, const std::string& working_folder)
 {
   for (WREN::File_name* name :
        {static_cast<WREN::File_name*>(&soil_filename), static_cast<WREN::File_name*>(&location_filename),
@@ -393,6 +393,6 @@ bool Simulation_parameters::qualify(const WREN::Directory_name& folder)
         static_cast<WREN::File_name*>(&management_filename), &recalibration_filename,
         static_cast<WREN::File_name*>(&water_table_filename),
         static_cast<WREN::File_name*>(&rotation_filename)})
-    qualify_selected_filename(*name, folder);
+    if (is_selected_filename(*name)) name->set(name->found_in(folder, working_folder).get());
   return true;
 }

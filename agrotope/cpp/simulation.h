@@ -151,9 +151,13 @@ class Simulation_parameters : public WREN::Data_record_translating {
   void set_start() override;
 
   // Makes the soil, location, override weather, management, recalibration, water table
-  // and rotation names absolute against `folder` (the working folder when empty); the
-  // report format name stays as it is, and so do unselected names. Returns true.
-  bool qualify(const WREN::Directory_name& folder = WREN::Directory_name(std::string()));
+  // and rotation names full paths, each found as a name inside a file is
+  // (File_name::found_in): from `folder`, the simulation file's (the working folder when
+  // empty), then from `working_folder`, where the model runs (the program's working folder
+  // when empty). The report format name stays as it is, and so do unselected names.
+  // Returns true.
+  bool qualify(const WREN::Directory_name& folder = WREN::Directory_name(std::string()),
+               const std::string& working_folder = std::string());
 
   int32_t ID;  // the GIS cell or polygon the simulation was built for; negative otherwise
   std::string description;

@@ -76,9 +76,7 @@ void Valid_simulation_parameters::set_simulation_filename(const SIM_filename& si
 
 WREN::File_name Valid_simulation_parameters::referenced_file(const WREN::File_name& name) const
 {
-  WREN::File_name resolved(name);
-  qualify_selected_filename(resolved, simulation_folder);
-  return resolved;
+  return is_selected_filename(name) ? name.found_in(simulation_folder) : name;
 }
 
 void Valid_simulation_parameters::set_report_names()

@@ -29,8 +29,9 @@ class Valid_simulation_parameters : public Simulation_parameters {
   // now on, and the report names are made again. An editor names its file before reading
   // it; validate does it itself.
   void set_simulation_filename(const SIM_filename& sim_filename);
-  // The name as the model finds it: a selected relative name made absolute against the
-  // simulation file's folder; absolute and unselected names as they are.
+  // The name as the model finds it (File_name::found_in): a selected relative name found
+  // from the simulation file's folder, then from the working folder, as a full path;
+  // absolute and unselected names as they are.
   WREN::File_name referenced_file(const WREN::File_name& name) const;
 
   // Checks the simulation and every file it names and writes the simulation's report,

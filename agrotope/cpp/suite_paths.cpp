@@ -217,14 +217,17 @@ void reset_ag_suite_paths()
 Model_program find_model_program(std::string_view name, const std::string& project_folder)
 {
   Model_program model;
-  std::string wanted = platform::to_native_path(name);
-  if (wanted.size() > 4 &&
-      platform::equal_ignoring_case(std::string_view(wanted).substr(wanted.size() - 4), ".exe"))
-    wanted.erase(wanted.size() - 4);
+  const std::string wanted = platform::to_native_path(name);
   if (wanted.empty()) {
     model.problem = "no simulation model is named";
     return model;
   }
+  // The name as written first; a name ending in ".exe" then also without it, as the
+  // programs here carry none.
+  std::vector<std::string> names{wanted};
+  if (wanted.size() > 4 && wanted[wanted.size() - 5] != '/' &&
+      platform::equal_ignoring_case(std::string_view(wanted).substr(wanted.size() - 4), ".exe"))
+    names.push_back(wanted.substr(0, wanted.size() - 4));
   const bool absolute = wanted.front() == '/';
   std::vector<std::string> folders;
   if (!absolute) {
@@ -241,8 +244,10 @@ Model_program find_model_program(std::string_view name, const std::string& proje
     }
   }
   std::vector<std::string> candidates;
-  if (absolute) candidates.push_back(wanted);
-  for (const std::string& folder : folders) candidates.push_back(folder + "/" + wanted);
+  for (const std::string& each : names) {
+    if (absolute) candidates.push_back(each);
+    for (const std::string& folder : folders) candidates.push_back(folder + "/" + each);
+  }
   for (const std::string& candidate : candidates) {
     const std::string found = platform::resolve_path(candidate);
     std::error_code error;

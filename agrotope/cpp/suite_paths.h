@@ -193,7 +193,8 @@ struct Model_program {
 // (with or without folders) is looked for in `project_folder`, then beside the suite's
 // programs (the running program's folder, then the agrotope and watershed folders of the
 // installed layout), each ignoring letter case, and never on PATH: a project naming "rm"
-// must not start the system's rm. A final ".exe" is dropped, as programs here carry none.
+// must not start the system's rm. The name is tried as written in every folder first, then,
+// when it ends in ".exe", without it in every folder, as programs here carry none.
 // Found nowhere, or found as something that is not a program that can run: the reason.
 Model_program find_model_program(std::string_view name, const std::string& project_folder);
 

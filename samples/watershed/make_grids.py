@@ -17,9 +17,9 @@ The rest of the project is written by hand: "valley.aag" names the grids, the te
 simulation "template.SIM" (the whole of 1995), the report format "valley.FMT" (year,
 runoff and precipitation, so that the balance takes each cell's own precipitation) and the
 model "drainwick"; "prairie.sil" is the soil the template names; "prairie.loc" and
-"prairie1995.DAT" are the location and weather of samples/drainwick. Every cell's model
-runs in the project's "sim_run" folder, so the location names its weather from there:
-"..\prairie1995.DAT".
+"prairie1995.DAT" are the location and weather of samples/drainwick. The location names
+its weather plainly, "prairie1995.DAT": a name inside a file is found beside that file
+first, so a copy of the project saved elsewhere still finds it.
 """
 import os
 import struct

@@ -598,10 +598,31 @@ void File_name::set_ext(const char* extension)
   set(t + e);
 }
 
-File_name File_name::found_in(const std::string& folder) const
+std::vector<std::string> File_name::places_in(const std::string& holder_folder,
+                                              const std::string& working_folder) const
+{
+  std::vector<std::string> places;
+  if (empty()) return places;
+  if (is_qualified()) {
+    places.push_back(*this);
+    return places;
+  }
+  for (const std::string* folder : {&holder_folder, &working_folder}) {
+    Directory_entry_name place(static_cast<const std::string&>(*this));
+    place.qualify_in(*folder);
+    if (std::find(places.begin(), places.end(), place) == places.end()) places.push_back(place);
+  }
+  return places;
+}
+
+File_name File_name::found_in(const std::string& holder_folder, const std::string& working_folder) const
 {
   File_name found(*this);
-  if (!found.empty() && !folder.empty()) found.qualify_in(folder);
+  const std::vector<std::string> places = places_in(holder_folder, working_folder);
+  if (places.empty()) return found;
+  const auto there = std::find_if(places.begin(), places.end(),
+                                  [](const std::string& place) { return File_name(place).exists(); });
+  found.set(there != places.end() ? *there : places.front());
   return found;
 }
 

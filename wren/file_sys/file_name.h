@@ -9,6 +9,7 @@
 // through platform::resolve_path, which ignores letter case where the exact name is missing.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "wren/struct/list.h"
 
@@ -166,10 +167,20 @@ class File_name : public Directory_entry_name {
   File_name& operator=(const File_name& other);
   ~File_name() override = default;
 
-  // The name as a document whose own folder is `folder` finds it: a relative name taken
-  // from there. An empty name, or an empty `folder`, stays as it is (found from the
-  // working folder).
-  File_name found_in(const std::string& folder) const;
+  // Where a name written inside a file leads; the models and the editors' checks follow
+  // this one rule. A relative name is taken from `holder_folder`, the folder of the file
+  // that holds the name, when the file is there; otherwise from `working_folder` (the
+  // program's working folder when empty), as files written for a model that runs in
+  // another folder name their files. In neither place, the name from `holder_folder`, where
+  // a new file goes. Both lookups take "\" as a separator and ignore letter case; the
+  // result is a full path (an empty `holder_folder` is the working folder). An empty name
+  // stays empty and an absolute one as it is.
+  File_name found_in(const std::string& holder_folder,
+                     const std::string& working_folder = std::string()) const;
+  // The places found_in looks, in its order and each once, as full paths: what a message
+  // names when the file is in none of them.
+  std::vector<std::string> places_in(const std::string& holder_folder,
+                                     const std::string& working_folder = std::string()) const;
 
   std::string& get_key(std::string& key) const override;
   using Directory_entry_name::set;

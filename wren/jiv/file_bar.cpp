@@ -168,7 +168,9 @@ void File_bar::help_clicked()
 
 WREN::File_name File_bar::found(const WREN::File_name& name) const
 {
-  return name.found_in(names_folder ? names_folder() : std::string());
+  // Without a names' folder the name stays as it is, found from the working folder.
+  const std::string folder = names_folder ? names_folder() : std::string();
+  return folder.empty() ? name : name.found_in(folder);
 }
 
 void File_bar::edit_file_clicked()

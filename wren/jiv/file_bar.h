@@ -149,7 +149,8 @@ class File_bar : public JIV_button {
   // names them, so that two documents of different folders each find their own files.
   // Unset, or answering an empty text: the working folder.
   std::function<std::string()> names_folder;
-  // `name` as the bar looks for it: a relative name taken from the names' folder.
+  // `name` as the bar looks for it (File_name::found_in): a relative name taken from the
+  // names' folder, then from the working folder.
   WREN::File_name found(const WREN::File_name& name) const;
 
   // Places the parts in `rect` (the control's rectangle widened by 4 pixels to the right,

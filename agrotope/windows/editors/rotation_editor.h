@@ -62,7 +62,8 @@ class Rotation_dialog : public JIV::Data_record_dialog {
   // The rotation file's folder, which the names of its plantings and of the bars are read
   // from; the document gives it. Unset: the working folder.
   void set_rotation_folder(std::function<std::string()> folder);
-  // `name` as the rotation finds it: a relative name taken from the rotation's folder.
+  // `name` as the rotation finds it (File_name::found_in): a relative name taken from the
+  // rotation's folder, then from the working folder.
   WREN::File_name found(const WREN::File_name& name) const;
 
   void list_double_clicked(int control_id) override;

@@ -7,6 +7,7 @@
 #include "agrotope/cpp/location_report.h"
 #include "tests/support/temp_tree.h"
 #include "wren/format/vv_file.h"
+#include "wren/tqlabmod/weather/model_weather.h"
 #include "wren/translator.h"
 
 namespace {
@@ -90,6 +91,52 @@ TEST_F(Reports, LocationReportOfAHandMadeFile)
   // The note only when erosion needs the rainfall.
   EXPECT_EQ(location.validate(LOC_filename("hills.loc"), false), error_high_status);
   EXPECT_EQ(tree.read("hills.htm").find("Mean peak rainfall"), std::string::npos);
+}
+
+// The location editor's check of the weather file and the model that reads the weather
+// find the same file: beside the location file first, then from the model's working folder
+// (a copy of a project run in another folder keeps naming the original's location). Found
+// in neither, the model's message names both places it looked.
+TEST_F(Reports, TheLocationsWeatherCheckFindsWhatTheModelReads)
+{
+  std::string year;
+  for (int day = 1; day <= 365; ++day) year += std::to_string(day) + " 1.5 20 5\r\n";
+  tree.write("original/site1995.DAT", year);
+  tree.write("copy/site1995.DAT", year);
+  tree.enter("copy/sim_run");  // where the copy's cell models run
+  struct Case {
+    const char* weather_filename;
+    bool found;
+  } cases[] = {
+      {"site1995.DAT", true},      // beside the location file
+      {"..\\SITE1995.dat", true},  // only from the working folder, letter case ignored
+      {"gone1995.DAT", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.weather_filename);
+    tree.write("original/site.loc",
+               std::string("[location]\r\nlatitude=45\r\nweather_filename=") + c.weather_filename + "\r\n");
+    const LOC_filename location(tree.path("original/site.loc"));
+    Valid_location_parameters checked;
+    ASSERT_TRUE(WREN::VV_file(location.get()).get(checked));
+    EXPECT_EQ(checked.check_weather_file(location.get_path(true)), c.found ? good_status : missing_status);
+
+    Agrotope_weather_class weather(location, true, NO_SNOW_PACK, 0, 0, false, false);
+    WREN::Date day;
+    day.set(static_cast<int16_t>(1995), static_cast<uint16_t>(100));
+    EXPECT_EQ(weather.start(day), c.found);
+    if (c.found) {
+      EXPECT_TRUE(weather.get_problems().empty()) << testing::PrintToString(weather.get_problems());
+      EXPECT_NEAR(weather.get_curr_precipitation(), 0.0015, 1e-9);
+    } else {
+      ASSERT_FALSE(weather.get_problems().empty());
+      const std::string message = weather.get_problems()[0];
+      EXPECT_NE(message.find("No daily weather for 1995"), std::string::npos) << message;
+      for (const char* place : {"original/gone1995.DAT", "original/gone1995.gen", "copy/sim_run/gone1995.DAT",
+                                "copy/sim_run/gone1995.gen"})
+        EXPECT_NE(message.find(tree.path(place)), std::string::npos) << message;
+    }
+  }
 }
 
 TEST_F(Reports, LocationNoteOnlyForMonthsThatAreExactlyZero)

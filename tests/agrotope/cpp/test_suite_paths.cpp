@@ -183,7 +183,8 @@ TEST(SuitePaths, TheProgramWideLayoutCanBeReplacedAndReset)
 }
 
 // A model name means a program in the project's folder or beside the suite's programs,
-// never one found on PATH.
+// never one found on PATH; the name as the project gives it is tried before the name
+// without ".exe".
 TEST(SuitePaths, AModelIsFoundInTheProjectOrBesideTheSuitesProgramsOnly)
 {
   Temp_tree tree;
@@ -194,6 +195,9 @@ TEST(SuitePaths, AModelIsFoundInTheProjectOrBesideTheSuitesProgramsOnly)
   };
   const std::string in_project = program("project/bin/Mymodel");
   const std::string in_suite = program("suite/agrotope/agrun");
+  // A program really named with ".exe" beside one without it.
+  const std::string named_exe = program("project/model.exe");
+  const std::string named_plain = program("project/model");
   tree.write("project/notes.txt", "not a program");
   tree.touch("project/folder/inside");
   install_ag_suite_paths(
@@ -206,6 +210,9 @@ TEST(SuitePaths, AModelIsFoundInTheProjectOrBesideTheSuitesProgramsOnly)
   };
   const Case cases[] = {
       {"bin\\mymodel.EXE", in_project, ""},
+      // The name as written first, then without ".exe".
+      {"model.exe", named_exe, ""},
+      {"model", named_plain, ""},
       {"agrun.exe", in_suite, ""},
       {in_suite, in_suite, ""},
       // On PATH only: found nowhere, whatever /bin holds.

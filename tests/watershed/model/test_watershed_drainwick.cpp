@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,8 +19,7 @@
 
 namespace {
 
-// The sample watershed's location, whose weather lies in the project folder: each cell's
-// model runs in "sim_run" of it and finds the weather there as "..\prairie1995.DAT".
+// The sample watershed's location, whose weather lies beside it.
 const std::string samples = std::string(AGRO_TEST_DATA) + "/../../samples/watershed";
 
 // The watershed's balance may differ from 0 by the rounding of the 32-bit interval values
@@ -72,7 +72,7 @@ class WatershedDrainwick : public ::testing::Test {
     simulation.rainfall_intensity = true;
     ASSERT_TRUE(template_file.set(simulation));
     tree.write("my project/weather/base.loc", Temp_tree::read_file(samples + "/prairie.loc"));
-    tree.write("my project/prairie1995.DAT", Temp_tree::read_file(samples + "/prairie1995.DAT"));
+    tree.write("my project/weather/prairie1995.DAT", Temp_tree::read_file(samples + "/prairie1995.DAT"));
   }
 };
 
@@ -107,6 +107,34 @@ TEST_F(WatershedDrainwick, EveryCellsBalanceAndTheWatershedsBalanceClose)
   const auto at = results.find("Balance=");
   ASSERT_NE(at, std::string::npos) << results;
   EXPECT_NEAR(std::stod(results.substr(at + 8)), 0.0, 14 * balance_tolerance_per_cell_m) << results;
+}
+
+// A copy of the project saved into another folder names the original's files in full, as
+// Save As writes them; its cells' models run in the copy's "sim_run" and find the weather
+// beside the original's location file all the same.
+TEST_F(WatershedDrainwick, ACopyInAnotherFolderRunsOnTheOriginalsFiles)
+{
+  watershed record{WREN::File_name(basin.project)};
+  ASSERT_TRUE(WREN::VV_file(basin.project).get(record));
+  for (WREN::File_name* name : std::initializer_list<WREN::File_name*>{
+           &record.template_simulation_filename, &record.report_format_filename,
+           &record.elevation_grid_filename, &record.watershed_grid_filename, &record.channel_grid_filename,
+           &record.aspect_grid_filename})
+    name->qualify_in(basin.folder);
+  const std::string copy = tree.path("copy/basin.aag");
+  tree.write("copy/readme.txt", "a copy of my project\r\n");
+  record.set_file_name(WREN::File_name(copy), false);
+  ASSERT_TRUE(WREN::VV_file(copy).set(record));
+
+  const Watershed_run_outcome outcome = run_watershed_model(copy, report, report, pump, prompter);
+  ASSERT_TRUE(outcome.finished) << outcome.message;
+  EXPECT_TRUE(outcome.failed_cells.empty()) << testing::PrintToString(report.lines);
+  EXPECT_EQ(outcome.cells_simulated, 14u);
+  ASSERT_EQ(launcher.exit_statuses.size(), 14u);
+  for (const auto& [simulation, status] : launcher.exit_statuses) {
+    EXPECT_EQ(simulation.rfind(tree.path("copy/sim_run/"), 0), 0u) << simulation;
+    EXPECT_EQ(status, 0) << Temp_tree::read_file(simulation.substr(0, simulation.size() - 4) + ".log");
+  }
 }
 
 }  // namespace

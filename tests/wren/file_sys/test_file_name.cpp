@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/os/clock.h"
 #include "platform/os/text_compare.h"
@@ -138,6 +140,43 @@ TEST(FileName, QualifyAgainstTheWorkingFolder)
   deeper.remove_current_path();
   EXPECT_EQ(deeper.get(), root + "/runs/maize/sub/maize.sim");
   EXPECT_EQ(std::string(Directory_name()), root + "/runs/maize");
+}
+
+// A name written inside a file (a location's weather file, a simulation's soil) is found
+// beside the file that holds it first, then from the working folder, where files written
+// for a model that runs in another folder name their files; in neither, it names the place
+// beside the holding file.
+TEST(FileName, ANameInsideAFileIsFoundBesideItsFileThenFromTheWorkingFolder)
+{
+  Temp_tree t;
+  t.touch("original/SUB/beside.DAT");
+  t.touch("original/both.dat");
+  t.touch("copy/sim_run/both.dat");
+  t.touch("copy/from_run.DAT");
+  t.enter("copy/sim_run");
+  const std::string holder = t.path("original");
+  struct Case {
+    std::string name;
+    std::string found;
+    bool exists;
+  } cases[] = {
+      {"sub\\Beside.dat", holder + "/sub/Beside.dat", true},
+      {"both.dat", holder + "/both.dat", true},
+      {"..\\from_run.DAT", t.path("copy/from_run.DAT"), true},
+      {"..\\nowhere.DAT", t.path("nowhere.DAT"), false},
+      {t.path("copy/from_run.DAT"), t.path("copy/from_run.DAT"), true},
+      {"", "", false},
+  };
+  for (const Case& c : cases) {
+    const File_name found = File_name(c.name).found_in(holder);
+    EXPECT_EQ(found.get(), c.found) << c.name;
+    EXPECT_EQ(found.exists(), c.exists) << c.name;
+  }
+  // What a message names when the file is in neither place: both, in the order looked.
+  EXPECT_EQ(File_name("..\\nowhere.DAT").places_in(holder),
+            (std::vector<std::string>{t.path("nowhere.DAT"), t.path("copy/nowhere.DAT")}));
+  EXPECT_EQ(File_name("gone.DAT").places_in(t.path("copy/sim_run")),
+            std::vector<std::string>{t.path("copy/sim_run/gone.DAT")});
 }
 
 TEST(FileName, RelativeNames)

@@ -185,6 +185,7 @@ class Project_file_button : public JIV_file_button {
     chosen.set(basin_designer::path_in_project(folder, filename));
     if (!JIV_select_file(chosen, JIV::OFN_NOCHANGEDIR, std::string(filename).c_str())) return;
     filename.set(basin_designer::name_for_project(folder, chosen));
+    set_modified(true);
     update();
   }
 
@@ -208,6 +209,7 @@ class Horizon_bar : public JIV::File_bar {
     chosen.set(basin_designer::path_in_project(folder, filename));
     if (!JIV_select_file(chosen, get_styles() | JIV::OFN_NOCHANGEDIR, get_label_text().c_str())) return false;
     filename.set(basin_designer::name_for_project(folder, chosen));
+    set_modified(true);
     judge();
     return true;
   }
@@ -322,6 +324,8 @@ bool Watershed_document::can_close()
   basin_designer_DlgClient* form = project_dialog();
   if (form && form->run_in_progress()) return false;
   if (form && !form->judge_focused()) return false;
+  // Until it is first written here, closing the project asks, as it always has.
+  if (written && !is_dirty()) return true;
   platform::ui::Question question("File modified", "Save file", platform::ui::Buttons::yes_no,
                                   platform::ui::Icon::question, platform::ui::Answer::yes);
   if (platform::ui::prompter().ask(question) != platform::ui::Answer::yes) return true;
@@ -363,6 +367,7 @@ bool Watershed_document::write_record(const std::string& path, std::string& prob
     return false;
   }
   names_folder = folder;
+  written = true;
   if (basin_designer_DlgClient* form = project_dialog(); form && !rebased.empty()) form->show_file_names();
   return true;
 }
@@ -489,8 +494,11 @@ void basin_designer_DlgClient::button_clicked(wxCommandEvent& event)
 void basin_designer_DlgClient::reset_clicked(int reset_id)
 {
   for (const Theme_row& row : theme_rows)
-    if (row.reset_id == reset_id)
+    if (row.reset_id == reset_id &&
+        static_cast<const std::string&>(watershed_record.*row.name) != basin_designer::reset_grid_text) {
       (watershed_record.*row.name).set(std::string(basin_designer::reset_grid_text));
+      set_modified(true);
+    }
   for (JIV_control_enhancements* control : bound_controls())
     if (auto* file_button = dynamic_cast<JIV_file_button*>(control)) file_button->update();
 }

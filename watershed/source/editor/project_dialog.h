@@ -19,9 +19,11 @@
 // is rewritten to name the same file from there (relative inside the new folder, full
 // outside it); names of files that are not there are kept.
 //
-// The form keeps no modified mark: setting it does nothing and it always answers
-// "modified", so closing always asks "Save file" (No writes nothing; Yes saves, through
-// Save As when the project has no file yet).
+// The form's modified mark is the record's: every change the form makes sets it, and a
+// write that succeeded (Save, Save As, Simulate) clears it. A project opened counts as
+// modified until it is first written, so closing it asks as it always did; closing asks
+// "Save file" whenever the mark is set (No writes nothing; Yes saves, through Save As when
+// the project has no file yet) and nothing once the project was saved and not changed since.
 //
 // Grid names chosen with the file buttons or the horizon bars are stored relative to the
 // project file's folder, where a run looks for them (a file outside that folder keeps its
@@ -154,10 +156,6 @@ class basin_designer_DlgClient : public JIV::Data_record_dialog,
                            JIV_hosting hosting = JIV_hosting::panel);
   ~basin_designer_DlgClient() override;
 
-  // The form's modified mark: none; always "modified".
-  void set_modified(bool) override {}
-  bool get_modified() const override { return true; }
-
   void SetupWindow() override;
   // Refused while a run is on.
   bool CanClose() override;
@@ -235,9 +233,9 @@ class basin_designer_DlgClient : public JIV::Data_record_dialog,
 namespace basin_designer {
 
 // The open watershed project: its record, read from and written to the project file, and
-// its view, the project dialog. Closing always asks "Save file" (caption "File modified",
-// Yes and No; Yes saves, through Save As for a project without a file) and is refused
-// while a run is on.
+// its view, the project dialog. Closing a modified project asks "Save file" (caption "File
+// modified", Yes and No; Yes saves, through Save As for a project without a file); closing
+// is refused while a run is on.
 class Watershed_document : public JIV::Record_document<watershed> {
  public:
   bool can_close() override;
@@ -256,6 +254,8 @@ class Watershed_document : public JIV::Record_document<watershed> {
   // was read or last saved.
   std::string names_folder;
   bool names_folder_known = false;
+  // The project was written since it was opened.
+  bool written = false;
 };
 
 }  // namespace basin_designer

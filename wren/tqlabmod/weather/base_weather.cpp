@@ -44,18 +44,25 @@ Base_weather::Base_weather(const LOC_filename& i_loc_filename, bool i_read_only,
   // A height that is not positive (a damaged file) is taken as the usual 2 m.
   wind_measurement_height = screening_height_32 > 0.1f ? screening_height_32 : 2.0;
 
-  // The location's weather file, in its weather folder when the name has none of its own.
+  // The location's weather file, in its weather folder when the name has none of its own;
+  // a name inside the location file is found beside it first, then from the working folder.
   GEN_DAT_QWD_filename name(weather_filename);
   if (name.get_dir().empty() && !weather_directory.empty() && weather_directory != ".")
     name.set_path(weather_directory);
+  const std::string names_folder = location_filename.get_path(true);
   if (extension_is_qwd(name)) {
-    const QWD_filename database_name(name);
-    if (database_name.exists() || (generating_data && !i_read_only))
+    const QWD_filename wanted(name.get());
+    const QWD_filename database_name(wanted.found_in(names_folder).get());
+    if (database_name.exists() || (generating_data && !i_read_only)) {
       weather_data = std::make_unique<Weather_data_QWD>(database_name, i_read_only, generating_data ? 3 : 0);
-    else
-      note_problem("Weather database " + database_name + " not found");
+    } else {
+      std::string places;
+      for (const std::string& place : wanted.places_in(names_folder))
+        places += (places.empty() ? "" : " or ") + place;
+      note_problem("Weather database " + wanted + " not found (looked for as " + places + ")");
+    }
   } else {
-    weather_data = std::make_unique<Weather_data_text>(name);
+    weather_data = std::make_unique<Weather_data_text>(name, names_folder);
   }
 
   if (snow_pack_model == TARNWELL_SNOW_PACK)

@@ -1,12 +1,24 @@
 #include "wren/tqlabmod/weather/weather_data_text.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "qwd/database_query.h"
 
-Weather_data_text::Weather_data_text(const GEN_DAT_QWD_filename& i_template_filename)
-    : template_filename(i_template_filename)
+Weather_data_text::Weather_data_text(const GEN_DAT_QWD_filename& i_template_filename,
+                                     const std::string& i_names_folder)
+    : template_filename(i_template_filename), names_folder(i_names_folder)
 {
+}
+
+GEN_DAT_QWD_filename Weather_data_text::year_file(int16_t year, const char* extension) const
+{
+  GEN_DAT_QWD_filename name(template_filename);
+  name.set_year(year);
+  name.set_ext(extension);
+  name.set(name.found_in(names_folder).get());
+  return name;
 }
 
 Weather_data_text::~Weather_data_text()
@@ -27,10 +39,8 @@ void Weather_data_text::setup_current(int16_t year)
     std::swap(Xcurrent, aux);
     return;
   }
-  GEN_DAT_QWD_filename name(template_filename);
-  name.set_year(year);
-  name.set_ext(preferred_ext.c_str());
-  if (!for_write && !name.exists()) name.set_ext(".gen");
+  GEN_DAT_QWD_filename name = year_file(year, preferred_ext.c_str());
+  if (!for_write && !name.exists()) name = year_file(year, ".gen");
   release(aux);
   aux = std::move(Xcurrent);
   Xcurrent = std::make_unique<weather_text_file>(name, for_write,
@@ -128,11 +138,22 @@ bool Weather_data_text::is_daily_data_available_for(int16_t year, int unused)
   if (for_write) return true;
   weather_text_file& buffer = select_buffer(year);
   if (buffer.file_found()) return true;
-  GEN_DAT_QWD_filename measured(template_filename);
-  measured.set_year(year);
-  measured.set_ext(preferred_ext.c_str());
-  note_problem("No daily weather for " + std::to_string(year) + ": neither " + measured + " nor " +
-               buffer.file_name + " exists");
+  // Every place the year was looked for, measured before generated.
+  std::vector<std::string> looked_for;
+  for (const char* extension : {preferred_ext.c_str(), ".gen"}) {
+    GEN_DAT_QWD_filename name(template_filename);
+    name.set_year(year);
+    name.set_ext(extension);
+    for (const std::string& place : name.places_in(names_folder)) looked_for.push_back(place);
+  }
+  std::string places;
+  for (size_t i = 0; i < looked_for.size(); ++i)
+    places += (i == 0                       ? ""
+               : i + 1 == looked_for.size() ? (looked_for.size() == 2 ? " nor " : " or ")
+                                            : ", ") +
+              looked_for[i];
+  note_problem("No daily weather for " + std::to_string(year) + ": " +
+               (looked_for.size() == 2 ? "neither " : "none of ") + places + " exists");
   return false;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Daily weather from per-year text files: the location's weather file name is a
 // template whose last four characters before the extension are the year. A year is read
-// from its ".DAT" file (measured), or its ".gen" file (generated) when there is no ".DAT".
+// from its ".DAT" file (measured), or its ".gen" file (generated) when there is no ".DAT";
+// each is found as a name inside the location file is (File_name::found_in): beside the
+// location file first, then from the working folder.
 // At most two years are kept in memory: asking for a third drops the older one, so a run
 // forward through the years reads each file once and looking back across a year end
 // costs nothing.
@@ -10,6 +12,7 @@
 // year that was stored into is written when it is dropped: by reset_buffers(), flush(),
 // when a third year is asked for, or at the end.
 #include <memory>
+#include <string>
 
 #include "wren/tqlabmod/weather/location.h"
 #include "wren/tqlabmod/weather/weather_data.h"
@@ -17,8 +20,10 @@
 
 class Weather_data_text : public Weather_data_base {
  public:
-  // Reading, ".DAT" files, nothing buffered.
-  explicit Weather_data_text(const GEN_DAT_QWD_filename& i_template_filename);
+  // Reading, ".DAT" files, nothing buffered. `i_names_folder` is the folder of the file
+  // that names the weather (the location file's); empty: the working folder.
+  explicit Weather_data_text(const GEN_DAT_QWD_filename& i_template_filename,
+                             const std::string& i_names_folder = std::string());
   ~Weather_data_text() override;
 
   // The date last given to set_today.
@@ -67,7 +72,11 @@ class Weather_data_text : public Weather_data_base {
 
  private:
   GEN_DAT_QWD_filename template_filename;
+  std::string names_folder;
   WREN::Date today = WREN::NO_DATE;
+
+  // The template's file of that year with that extension, where it is found.
+  GEN_DAT_QWD_filename year_file(int16_t year, const char* extension) const;
 
   // Writes the year when it must be, notes what failed, and drops it.
   void release(std::unique_ptr<weather_text_file>& buffer);

@@ -272,6 +272,31 @@ TEST_F(BasinDesigner, ClosingRightAfterOpeningAsksAndNoWritesNothing)
   EXPECT_EQ(tree.read("basin.aag"), text);
 }
 
+// Saved under a new name, the project is what its file holds: another project takes its
+// place without a question, until a change makes closing ask again.
+TEST_F(BasinDesigner, AfterSaveAsClosingAsksOnlyOnceTheProjectChanges)
+{
+  start({project("basin.aag", "[watershed_grids]\r\nslope=slope.asc\r\n")});
+  gui_test::Scripted_ui ui;
+  ui.prompter.choose(tree.path("copy.aag"));
+  frame->run_command(cmd::file_save_as);
+  ASSERT_EQ(frame->project_path(), tree.path("copy.aag"));
+  ASSERT_TRUE(frame->open_project(project("other.aag")));
+  EXPECT_EQ(ui.prompter.calls().size(), 1u);
+
+  ui.prompter.choose(tree.path("other copy.aag"));
+  frame->run_command(cmd::file_save_as);
+  ASSERT_EQ(frame->project_path(), tree.path("other copy.aag"));
+  click(P::slope_reset);
+  ui.prompter.answer(Answer::no);
+  frame->run_command(cmd::exit);
+  gui_test::settle();
+  frame = nullptr;
+  ASSERT_EQ(ui.prompter.calls().size(), 3u);
+  EXPECT_EQ(ui.prompter.calls()[2].text, "Save file");
+  EXPECT_EQ(tree.read("other copy.aag").find("Optional (Not selected)"), std::string::npos);
+}
+
 TEST_F(BasinDesigner, AnUnnamedProjectAnsweredYesOpensSaveAs)
 {
   start({});
