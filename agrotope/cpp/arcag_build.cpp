@@ -208,6 +208,16 @@ bool ArcAG_parameters::build_simulation_rotation_file(
   // would look through it for each polygon.
   const WREN::Directory_name staging(run_folder.qualify_to(".staging"));
   const std::string staged = staging.qualify_to(run_sim_fname.get_file_ext());
+  // The folder is the builder's own: a link in its place is removed as a link, never
+  // written through.
+  std::error_code unlinked;
+  const std::string staging_path = platform::resolve_path(staging);
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(staging_path, unlinked)) &&
+      !std::filesystem::remove(staging_path, unlinked)) {
+    errors << "ID:" << cell_ID << ' ' << staging_path << ": a link that cannot be removed ("
+           << unlinked.message() << ")\n";
+    return false;
+  }
   WREN::VV_file writer(staged);
   std::error_code moved;
   if (!staging.create() || !writer.set(sim)) {

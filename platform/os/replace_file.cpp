@@ -120,20 +120,24 @@ bool Replacement_file::fail(const std::string& what, int code)
   return false;
 }
 
-bool Replacement_file::begin(const std::string& path)
+bool Replacement_file::begin(const std::string& path, Link_at_path links)
 {
   abandon();
   message.clear();
   write_failed = false;
   requested = path;
-  target = replacement_target(path);
+  target = links == Link_at_path::follow ? replacement_target(path) : path;
   const std::size_t slash = target.rfind('/');
   folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   if (name.empty()) return fail("cannot write " + path, EISDIR);
 
+  // A link that is replaced is no old file: the new file gets the usual creation mode, and
+  // what the link names is neither looked at nor changed.
   struct stat old_stat;
-  keep_mode = ::stat(target.c_str(), &old_stat) == 0;
+  keep_mode = (links == Link_at_path::follow ? ::stat(target.c_str(), &old_stat)
+                                             : ::lstat(target.c_str(), &old_stat)) == 0 &&
+              !S_ISLNK(old_stat.st_mode);
   if (keep_mode && !S_ISREG(old_stat.st_mode))
     return fail("cannot replace " + path, S_ISDIR(old_stat.st_mode) ? EISDIR : EINVAL);
   old_mode = keep_mode ? old_stat.st_mode & 07777 : 0;
@@ -289,10 +293,11 @@ bool Replacement_file::commit()
   return true;
 }
 
-bool replace_file_contents(const std::string& path, const std::string& text, std::string* error)
+bool replace_file_contents(const std::string& path, const std::string& text, std::string* error,
+                           Link_at_path links)
 {
   Replacement_file replacement;
-  const bool done = replacement.begin(path) && replacement.write(text) && replacement.commit();
+  const bool done = replacement.begin(path, links) && replacement.write(text) && replacement.commit();
   if (!done && error) *error = replacement.error();
   return done;
 }

@@ -3,13 +3,24 @@
 // the new contents go to a temporary file in the same folder, which is flushed to disk and
 // renamed over the old file, and the folder is flushed after. The new file keeps the old
 // one's owner, group and permission bits. A symbolic link is followed, so it stays a link
-// and the file it names gets the new contents. This is the one way the suite replaces a
-// file.
+// and the file it names gets the new contents; a program's own files (a run's reports) ask
+// instead that a link standing at their name be replaced by the new file, so that nothing
+// is written through it. This is the one way the suite replaces a file.
 #include <cstddef>
 #include <cstdio>
 #include <string>
 
 namespace platform {
+
+// What a replacement does with a symbolic link at the path it is given.
+enum class Link_at_path {
+  // The link stays; the file it names gets the new contents (a user's file reached through
+  // a link).
+  follow,
+  // The new file takes the link's place; what the link named stays as it was (a program's
+  // own file, which it never writes through a link).
+  replace,
+};
 
 // One replacement, written piece by piece: begin() makes the temporary file, the caller
 // writes to it (write(), descriptor() or stream()), commit() puts it in place. abandon(), or
@@ -23,14 +34,14 @@ class Replacement_file {
   Replacement_file& operator=(const Replacement_file&) = delete;
 
   // Makes the temporary file, open for reading and writing, beside the file that `path`
-  // names (beside a link's target). False, with error() saying what and why, when `path`
-  // names a folder or something else that is not a plain file, a file that is read-only
-  // (no write permission for anyone, or none for this user), another user's file (unless
-  // this user is root, who can give the new file to its owner), or when the temporary file
-  // cannot be made. A replacement still open is abandoned first. Temporary files of this
-  // file that a killed or crashed process left beside it are removed first (only those of
-  // processes that no longer run).
-  [[nodiscard]] bool begin(const std::string& path);
+  // names (beside a link's target when `links` follows it, beside the link otherwise).
+  // False, with error() saying what and why, when `path` names a folder or something else
+  // that is not a plain file, a file that is read-only (no write permission for anyone, or
+  // none for this user), another user's file (unless this user is root, who can give the
+  // new file to its owner), or when the temporary file cannot be made. A replacement still
+  // open is abandoned first. Temporary files of this file that a killed or crashed process
+  // left beside it are removed first (only those of processes that no longer run).
+  [[nodiscard]] bool begin(const std::string& path, Link_at_path links = Link_at_path::follow);
 
   // The open temporary file; -1 when none is open.
   int descriptor() const { return fd; }
@@ -54,7 +65,7 @@ class Replacement_file {
   void abandon();
 
   bool active() const { return fd >= 0; }
-  // The file that is replaced: `path` with symbolic links followed.
+  // The file that is replaced: `path`, with symbolic links followed when asked.
   const std::string& target_path() const { return target; }
   const std::string& temporary_path() const { return temporary; }
   const std::string& error() const { return message; }
@@ -83,6 +94,7 @@ class Replacement_file {
 // given) says what failed and why; no temporary file is left, and the old file is as it was
 // unless only the folder's flush failed after the rename (as with commit()).
 [[nodiscard]] bool replace_file_contents(const std::string& path, const std::string& text,
-                                         std::string* error = nullptr);
+                                         std::string* error = nullptr,
+                                         Link_at_path links = Link_at_path::follow);
 
 }  // namespace platform

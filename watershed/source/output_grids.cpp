@@ -1,12 +1,15 @@
 #include "watershed/source/output_grids.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <vector>
 
 #include "platform/grid/grid_io.h"
 #include "platform/os/path_map.h"
-#include "platform/ui/prompter.h"
+#include "platform/os/replace_file.h"
 #include "watershed/source/watershed_report.h"
 
 namespace {
@@ -87,100 +90,211 @@ class Record_values {
   std::vector<float> values;
 };
 
-// How many layers a table was to give, and how many were written whole.
-struct Layer_count {
-  size_t fields = 0;
-  size_t written = 0;
+// The folders the layers go to, harvest first, each with the table of its layers.
+constexpr const char* output_folders[] = {"harvest", "annual"};
+// A list longer than this is no list a run wrote; it is not read.
+constexpr std::uintmax_t most_list_bytes = 1 << 20;
+// Layers named with their reasons in the closing text before the rest are only counted.
+constexpr size_t most_named_layers = 3;
+
+// One tally table with the fields that become layers, in descriptor order.
+struct Tally_table {
+  const char* folder;
+  std::unique_ptr<cell_indexed_file> file;
+  std::vector<std::string> fields;
+  std::unique_ptr<Record_values> values;
 };
 
-// Writes the layers of one tally table into `folder`. A layer that cannot be created is
-// reported, and the rest of the table is skipped.
-Layer_count write_table_layers(const Visualize_inputs& inputs, const std::string& table_name,
-                               const std::string& folder, const Open_layer& elevation, const double (&box)[4],
-                               std::vector<float>& row_buffer, float missing)
+// One layer to make: a field of a table and its place in the project folder.
+struct Layer_job {
+  Tally_table* table = nullptr;
+  size_t field = 0;
+  std::string relative;  // "harvest/YIELD"
+  // Its place was free when the run looked, so what stands there afterwards is the run's.
+  bool place_free = false;
+  // The layer was created (and is then listed while anything of it is there).
+  bool created = false;
+  // Why it was not made; empty once it is made whole.
+  std::string problem;
+};
+
+// A line of the list as a run writes it: "annual/NAME/" (a layer's folder) or
+// "annual/NAME/FILE" (a file in it). Anything else (a way up, an absolute name, another
+// folder, a backslash) is no line a run wrote, and is passed over.
+bool is_made_entry(const std::string& entry)
 {
-  Layer_count count;
-  cell_indexed_file table{WREN::File_name(in_project(inputs.project_folder, table_name))};
-  // A table that exists but cannot be read gives no layer; the status list says why.
-  if (!table.get_error().empty()) inputs.status.status_line(table.get_error());
-
-  std::vector<std::string> fields;
-  for (auto* n = table.get_actual_fields().get_head(); n; n = n->next) {
-    const auto* field = static_cast<const WREN::dBase_field_item*>(n->get());
-    const std::string name = field->get_name().substr(0, field_name_length);
-    if (!is_ID_field_name(name)) fields.push_back(name);
+  const bool folder = !entry.empty() && entry.back() == '/';
+  std::vector<std::string> parts;
+  size_t start = 0;
+  const size_t end = entry.size() - (folder ? 1 : 0);
+  while (start <= end) {
+    const size_t slash = std::min(entry.find('/', start), end);
+    parts.push_back(entry.substr(start, slash - start));
+    start = slash + 1;
   }
-  count.fields = fields.size();
-  Record_values values(table, fields);
-  const int rows = WindowRows();
-  const int columns = WindowCols();
-
-  for (size_t f = 0; f < fields.size(); ++f) {
-    const std::string& name = fields[f];
-    const std::string layer = in_project(inputs.project_folder, folder + "/" + name);
-    // A name that would lead out of the folder ("..", "a/b") is a layer that cannot be made.
-    const bool plain_name = name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
-    const int channel = plain_name ? CellLayerCreate(layer, grid_write_only, grid_row_io, elevation.cell_type,
-                                                     elevation.cell_size, box)
-                                   : -1;
-    if (channel < 0) {
-      inputs.status.status_line("Could not open variable grid:" + name);
-      inputs.prompter.show_message(platform::ui::Icon::none, name,
-                                   "Could not open variable grid. Grid already exists?");
-      break;
-    }
-    // A row that cannot be written (a full disk) is reported instead of the field's line.
-    std::string write_error;
-    for (int r = 0; r < rows && write_error.empty(); ++r) {
-      for (int c = 0; c < columns; ++c) {
-        float value = missing;
-        if (inputs.cell_number_at)
-          if (const std::optional<uint32_t> cell = inputs.cell_number_at(r, c); cell && *cell != 0)
-            if (const int32_t record = table.record_of(*cell); record > 0) value = values.value(record, f);
-        row_buffer[static_cast<size_t>(c)] = value;
-      }
-      if (PutWindowRow(channel, r, row_buffer) < 0) write_error = grid_io_last_error();
-    }
-    if (CellLyrClose(channel) < 0 && write_error.empty()) write_error = grid_io_last_error();
-    inputs.status.status_line(write_error.empty() ? "database field:" + name : write_error);
-    if (write_error.empty()) ++count.written;
-  }
-  return count;
+  if (parts.size() != (folder ? 2u : 3u)) return false;
+  if (std::none_of(std::begin(output_folders), std::end(output_folders),
+                   [&](const char* name) { return parts[0] == name; }))
+    return false;
+  return std::all_of(parts.begin(), parts.end(), [](const std::string& part) {
+    return !part.empty() && part != "." && part != ".." &&
+           part.find_first_of(std::string("\\\0", 2)) == std::string::npos;
+  });
 }
 
-// True when `folder` is a grid layer as the grid layer code makes them: a folder D holding
-// nothing but D.flt, D.hdr and side files named "D.*" (statistics a GIS program left).
-bool is_made_layer(const std::filesystem::path& folder)
+std::string list_path(const std::string& project_folder)
 {
-  const std::string prefix = folder.filename().string() + ".";
+  return in_project(project_folder, layers_made_file_name);
+}
+
+// The entries of the list runs left in the project folder; none when there is no list (or
+// one far too long to be a run's). Only entries inside the two output folders are taken,
+// so whatever the list says, nothing else is removed.
+std::vector<std::string> read_made_list(const std::string& project_folder)
+{
+  namespace fs = std::filesystem;
+  std::vector<std::string> entries;
+  const std::string path = platform::resolve_path(list_path(project_folder));
   std::error_code ec;
-  bool has_cells = false;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    std::error_code kind;
-    if (entry.rfind(prefix, 0) != 0 || !it->is_regular_file(kind)) return false;
-    if (entry == prefix + "flt") has_cells = true;
+  if (!fs::is_regular_file(fs::status(path, ec)) || fs::file_size(path, ec) > most_list_bytes || ec)
+    return entries;
+  std::ifstream list(path, std::ios::binary);
+  for (std::string line; std::getline(list, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (is_made_entry(line)) entries.push_back(line);
   }
-  return !ec && has_cells;
+  return entries;
 }
 
-// Makes `path` an output folder again: the grid layers an earlier run wrote there go, and
-// nothing else (a user's notes stay). A link in its place is removed, never followed, and
-// a real folder made.
-void clear_output_folder(const std::string& path, Watershed_status_lines& status)
+// Writes the list. False, with a status line, when it cannot be written.
+bool write_made_list(const std::string& project_folder, const std::vector<std::string>& entries,
+                     Watershed_status_lines& status)
+{
+  std::string text =
+      "# The grid layers that watershed runs made here: the next run removes these and "
+      "nothing else.\r\n";
+  for (const std::string& entry : entries) text += entry + "\r\n";
+  const std::string path = list_path(project_folder);
+  std::string error;
+  if (platform::replace_file_contents(platform::resolve_path(path), text, &error,
+                                      platform::Link_at_path::replace))
+    return true;
+  status.status_line(path + ": cannot be written (" + error + ")");
+  return false;
+}
+
+// Removes what the list names: each file that is still there (a link in its place as a
+// link), then each folder that is left empty. Returns the entries still there and still
+// the run's (a folder that holds a file of the user's, a file that could not be removed),
+// which stay listed; a folder now where a file was, or a file where a folder was, is no
+// longer the run's and leaves the list.
+std::vector<std::string> remove_made_layers(const std::string& project_folder,
+                                            const std::vector<std::string>& entries,
+                                            Watershed_status_lines& status)
+{
+  namespace fs = std::filesystem;
+  std::vector<std::string> still_there;
+  for (const bool folders : {false, true})
+    for (const std::string& entry : entries) {
+      if ((entry.back() == '/') != folders) continue;
+      const std::string path = platform::resolve_path(in_project(project_folder, entry));
+      std::error_code ec;
+      const fs::file_status kind = fs::symlink_status(path, ec);
+      if (ec || !fs::exists(kind)) continue;
+      if (folders ? !fs::is_directory(kind) && !fs::is_symlink(kind)
+                  : !fs::is_regular_file(kind) && !fs::is_symlink(kind))
+        continue;
+      // fs::remove takes a link and not what it names, and a folder only when it is empty.
+      std::error_code removed;
+      if (fs::remove(path, removed) || !removed) continue;
+      if (!(folders && fs::is_directory(kind) && removed == std::errc::directory_not_empty))
+        status.status_line(path + ": could not be removed: " + removed.message());
+      still_there.push_back(entry);
+    }
+  return still_there;
+}
+
+// Makes `path` an output folder: a link in its place is removed, never followed, and a real
+// folder made. Empty when it is one; otherwise why not.
+std::string prepare_output_folder(const std::string& path)
 {
   namespace fs = std::filesystem;
   const std::string found = platform::resolve_path(path);
   std::error_code ec;
-  if (fs::is_symlink(fs::symlink_status(found, ec))) fs::remove(found, ec);
-  for (fs::directory_iterator it(found, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code kind;
-    if (it->is_symlink(kind) || !it->is_directory(kind) || !is_made_layer(it->path())) continue;
-    std::error_code removed;
-    fs::remove_all(it->path(), removed);
-    if (removed) status.status_line(it->path().string() + ": could not be removed: " + removed.message());
-  }
+  if (fs::is_symlink(fs::symlink_status(found, ec)) && !fs::remove(found, ec))
+    return found + " is a link that cannot be removed (" + ec.message() + ")";
   fs::create_directory(found, ec);
+  const fs::file_status kind = fs::symlink_status(found, ec);
+  if (!fs::is_directory(kind))
+    return found + " cannot be made a folder (" + (ec ? ec.message() : "a file is there") + ")";
+  return std::string();
+}
+
+// Opens one tally table and finds the fields that become layers.
+void open_table(const Visualize_inputs& inputs, const std::string& table_name, Tally_table& table)
+{
+  table.file =
+      std::make_unique<cell_indexed_file>(WREN::File_name(in_project(inputs.project_folder, table_name)));
+  // A table that exists but cannot be read gives no layer; the status list says why.
+  if (!table.file->get_error().empty()) inputs.status.status_line(table.file->get_error());
+  for (auto* n = table.file->get_actual_fields().get_head(); n; n = n->next) {
+    const auto* field = static_cast<const WREN::dBase_field_item*>(n->get());
+    const std::string name = field->get_name().substr(0, field_name_length);
+    if (!is_ID_field_name(name)) table.fields.push_back(name);
+  }
+  table.values = std::make_unique<Record_values>(*table.file, table.fields);
+}
+
+// Writes one layer at `path`; its problem stays empty when it was made whole. A layer
+// whose rows cannot all be written (a full disk) is removed again.
+void write_layer(const Visualize_inputs& inputs, const std::string& path, const Open_layer& elevation,
+                 const double (&box)[4], std::vector<float>& row_buffer, float missing, Layer_job& job)
+{
+  namespace fs = std::filesystem;
+  if (!job.problem.empty()) return;
+  const std::string& name = job.table->fields[job.field];
+  const int channel =
+      CellLayerCreate(path, grid_write_only, grid_row_io, elevation.cell_type, elevation.cell_size, box);
+  if (channel < 0) {
+    job.problem = "Could not open variable grid:" + name + ": " + grid_io_last_error();
+    if (!job.place_free)
+      job.problem += " (a run removes only what runs made and listed in " +
+                     std::string(layers_made_file_name) + "; anything else there stays)";
+    return;
+  }
+  job.created = true;
+  const int rows = WindowRows();
+  const int columns = WindowCols();
+  std::string write_error;
+  for (int r = 0; r < rows && write_error.empty(); ++r) {
+    for (int c = 0; c < columns; ++c) {
+      float value = missing;
+      if (inputs.cell_number_at)
+        if (const std::optional<uint32_t> cell = inputs.cell_number_at(r, c); cell && *cell != 0)
+          if (const int32_t record = job.table->file->record_of(*cell); record > 0)
+            value = job.table->values->value(record, job.field);
+      row_buffer[static_cast<size_t>(c)] = value;
+    }
+    if (PutWindowRow(channel, r, row_buffer) < 0) write_error = grid_io_last_error();
+  }
+  if (CellLyrClose(channel) < 0 && write_error.empty()) write_error = grid_io_last_error();
+  if (write_error.empty()) return;
+  job.problem = "Could not write variable grid:" + name + ": " + write_error;
+  // Part of a grid would pass for the whole: what this run made of it goes again.
+  const std::string found = platform::resolve_path(path);
+  std::error_code ec;
+  for (const std::string& file : created_layer_files(fs::path(found).filename().string()))
+    fs::remove(found + "/" + file, ec);
+  fs::remove(found, ec);
+}
+
+// The entries of the list for a layer made at `relative`: its folder, then its files.
+std::vector<std::string> layer_entries(const std::string& relative)
+{
+  std::vector<std::string> entries{relative + "/"};
+  for (const std::string& file : created_layer_files(std::filesystem::path(relative).filename().string()))
+    entries.push_back(relative + "/" + file);
+  return entries;
 }
 
 }  // namespace
@@ -255,9 +369,14 @@ std::unique_ptr<WREN::GIS_grid_float_32> load_ArcView_grid(const std::string& la
   return grid;
 }
 
-std::string visualize(const Visualize_inputs& inputs)
+Output_grids visualize(const Visualize_inputs& inputs)
 {
-  if (inputs.elevation_grid_filename.empty()) return "Invalid elevation grid filename";
+  namespace fs = std::filesystem;
+  Output_grids result;
+  if (inputs.elevation_grid_filename.empty()) {
+    result.text = "Invalid elevation grid filename";
+    return result;
+  }
   // The layer is the folder holding the elevation grid's file, with its final separator.
   const std::string& stored = inputs.elevation_grid_filename;
   size_t folder_end = stored.size();
@@ -266,37 +385,126 @@ std::string visualize(const Visualize_inputs& inputs)
 
   inputs.status.status_line("Generating output maps:");
   Open_layer elevation(layer);
-  if (!elevation.is_open())
-    return "No output grids were made: they are made on the window of an elevation grid layer (a "
-           "folder of grid files, such as elevation\\elevation.flt), and the elevation grid " +
-           stored + " is not one.";
+  if (!elevation.is_open()) {
+    result.text =
+        "No output grids were made: they are made on the window of an elevation grid layer (a "
+        "folder of grid files, such as elevation\\elevation.flt), and the elevation grid " +
+        stored + " is not one.";
+    return result;
+  }
   double box[4];
   if (BndCellRead(layer, box) < 0) {
     inputs.status.status_line("Error: Could not allocate memory");
-    return "Error: Could not allocate memory";
+    result.text = "Error: Could not allocate memory";
+    return result;
   }
   double window_box[4];
-  if (AccessWindowSet(box, elevation.cell_size, window_box) < 0) return "Could not set window";
+  if (AccessWindowSet(box, elevation.cell_size, window_box) < 0) {
+    result.text = "Could not set window";
+    return result;
+  }
   std::vector<float> row_buffer;
   try {
     row_buffer.resize(static_cast<size_t>(WindowCols()));
   } catch (const std::bad_alloc&) {
-    return "No output grids were made: a row of the elevation grid layer cannot be held in memory.";
+    result.text = "No output grids were made: a row of the elevation grid layer cannot be held in memory.";
+    result.all_made = false;
+    return result;
   }
-  clear_output_folder(in_project(inputs.project_folder, "annual"), inputs.status);
-  clear_output_folder(in_project(inputs.project_folder, "harvest"), inputs.status);
+  // Why a folder cannot take layers, by folder.
+  std::string folder_problems[std::size(output_folders)];
+  for (size_t i = 0; i < std::size(output_folders); ++i)
+    folder_problems[i] = prepare_output_folder(in_project(inputs.project_folder, output_folders[i]));
+  // What earlier runs made goes; what stays of it stays listed.
+  std::vector<std::string> listed =
+      remove_made_layers(inputs.project_folder, read_made_list(inputs.project_folder), inputs.status);
+  const size_t still_listed = listed.size();
   float missing = 0;
   GetMissingFloat(&missing);
 
   const std::string project_name = WREN::File_name(inputs.project_filename).get_file();
-  const Layer_count harvest =
-      write_table_layers(inputs, "h" + project_name + ".dbf", "harvest", elevation, box, row_buffer, missing);
-  const Layer_count annual =
-      write_table_layers(inputs, "y" + project_name + ".dbf", "annual", elevation, box, row_buffer, missing);
+  Tally_table tables[] = {{output_folders[0], nullptr, {}, nullptr},
+                          {output_folders[1], nullptr, {}, nullptr}};
+  open_table(inputs, "h" + project_name + ".dbf", tables[0]);
+  open_table(inputs, "y" + project_name + ".dbf", tables[1]);
+
+  // Each layer's place is looked at before any is made: a free place is listed before
+  // anything is written there, so that even a run that ends half way leaves a list of
+  // everything it may have made.
+  std::vector<Layer_job> jobs;
+  for (size_t t = 0; t < std::size(tables); ++t)
+    for (size_t f = 0; f < tables[t].fields.size(); ++f) {
+      Layer_job job;
+      job.table = &tables[t];
+      job.field = f;
+      const std::string& name = tables[t].fields[f];
+      job.relative = std::string(tables[t].folder) + "/" + name;
+      // A name that would lead out of the folder ("..", "a/b") is a layer that cannot be
+      // made, and nothing at its place is looked at.
+      if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+        job.problem = "Could not open variable grid:" + name + ": not a name a grid layer can have";
+      else if (!folder_problems[t].empty())
+        job.problem = "Could not open variable grid:" + name + ": " + folder_problems[t];
+      if (!job.problem.empty()) {
+        jobs.push_back(std::move(job));
+        continue;
+      }
+      const std::string path = platform::resolve_path(in_project(inputs.project_folder, job.relative));
+      std::error_code ec;
+      const fs::file_status kind = fs::symlink_status(path, ec);
+      if (fs::is_symlink(kind)) {
+        fs::remove(path, ec);
+        if (!ec)
+          inputs.status.status_line(path + ": was a link; the link was removed (what it named is untouched)");
+      }
+      job.place_free = !fs::exists(fs::symlink_status(path, ec));
+      if (job.place_free)
+        for (std::string& entry : layer_entries(job.relative)) listed.push_back(std::move(entry));
+      jobs.push_back(std::move(job));
+    }
+  bool list_written = write_made_list(inputs.project_folder, listed, inputs.status);
+
+  size_t written = 0;
+  std::vector<const Layer_job*> failed;
+  for (Layer_job& job : jobs) {
+    write_layer(inputs, in_project(inputs.project_folder, job.relative), elevation, box, row_buffer, missing,
+                job);
+    if (job.problem.empty()) {
+      ++written;
+      inputs.status.status_line("database field:" + job.table->fields[job.field]);
+    } else {
+      failed.push_back(&job);
+      inputs.status.status_line(job.problem);
+    }
+  }
+  // The list names, besides what stayed of earlier runs, what is there of the layers this
+  // run created.
+  listed.resize(still_listed);
+  for (const Layer_job& job : jobs) {
+    if (!job.created || !job.place_free) continue;
+    for (std::string& entry : layer_entries(job.relative)) {
+      std::error_code ec;
+      const std::string path = platform::resolve_path(in_project(inputs.project_folder, entry));
+      if (fs::exists(fs::symlink_status(path, ec))) listed.push_back(std::move(entry));
+    }
+  }
+  list_written = write_made_list(inputs.project_folder, listed, inputs.status) && list_written;
+  result.all_made = failed.empty() && list_written;
+
   // Where the grids are is said only when there are grids.
-  if (harvest.written + annual.written > 0)
-    return "Output grids will be found in harvest and annual subdirectories.  ";
-  if (harvest.fields + annual.fields == 0)
-    return "No output grids were made: the cells' tally tables hold no variable to map.";
-  return "No output grids were made: none could be written (the status lines say why).";
+  if (failed.empty()) {
+    result.text = written > 0 ? "Output grids will be found in harvest and annual subdirectories.  "
+                              : "No output grids were made: the cells' tally tables hold no variable to map.";
+    return result;
+  }
+  result.text = written > 0 ? "Output grids will be found in harvest and annual subdirectories, but " +
+                                  std::to_string(failed.size()) + " of " + std::to_string(jobs.size()) +
+                                  " could not be made:"
+                            : std::string("No output grids were made: none could be written:");
+  for (size_t i = 0; i < failed.size() && i < most_named_layers; ++i)
+    result.text += "\n" + failed[i]->problem;
+  if (failed.size() > most_named_layers)
+    result.text += "\n... and " + std::to_string(failed.size() - most_named_layers) +
+                   " more (the status lines say which).";
+  return result;
 }

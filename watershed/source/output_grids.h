@@ -16,9 +16,6 @@
 #include "wren/gis/grid/gis_grid.h"
 
 class Watershed_status_lines;
-namespace platform::ui {
-class Prompter;
-}
 
 // A table with one record per cell (the cooperator's tally tables), whose records are found
 // by cell number through an index of its key field built once when the table is opened:
@@ -60,6 +57,12 @@ bool is_ID_field_name(const std::string& field_name);
 std::unique_ptr<WREN::GIS_grid_float_32> load_ArcView_grid(const std::string& layer,
                                                            std::string* problem = nullptr);
 
+// The list, in the project folder, of the grid layers runs made there: one line per folder
+// ("annual/RUNOFF/") and per file ("annual/RUNOFF/RUNOFF.flt"), relative to the project
+// folder, after a first line that says what the file is. A re-run removes what is listed
+// and nothing else.
+inline constexpr const char* layers_made_file_name = "layers_made.txt";
+
 struct Visualize_inputs {
   // Absolute; the names below are relative to it unless they are absolute themselves.
   std::string project_folder;
@@ -73,15 +76,23 @@ struct Visualize_inputs {
   // cell (positions outside its grid included). Cell number 0 counts as no cell.
   std::function<std::optional<uint32_t>(int row, int column)> cell_number_at;
   Watershed_status_lines& status;
-  // Shows the one message box: a layer that cannot be created.
-  platform::ui::Prompter& prompter;
+};
+
+struct Output_grids {
+  // The text that closes the run's final message: where the grids are (only when some were
+  // written), or why none were made; then each layer that could not be made with its
+  // reason (the first few), on lines of their own.
+  std::string text;
+  // Every layer that was to be made was made, and the list of the layers made written.
+  bool all_made = true;
 };
 
 // Fills the folders "harvest" and "annual" of the project folder with one layer per field
 // of the harvest and the annual tally table (key fields left out), each on the window of
 // the elevation layer, holding the field's value at every cell that has a record and the
-// missing value everywhere else. The layers an earlier run left there go first; anything
-// else in the folders stays. Reports on the status lines as it goes. Returns the text that
-// closes the run's final message: where the grids are (only when some were written), or
-// why none were made.
-std::string visualize(const Visualize_inputs& inputs);
+// missing value everywhere else. The layers earlier runs made there (layers_made_file_name)
+// go first, and only those: a folder of the user's stays, and so does a file of the
+// user's in a layer folder, with its folder. A layer whose place is taken is not made and
+// its reason is said; every other layer is still made. A link at the place of either
+// folder or of a layer is removed as a link. Reports on the status lines as it goes.
+Output_grids visualize(const Visualize_inputs& inputs);

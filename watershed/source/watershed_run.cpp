@@ -18,6 +18,7 @@
 #include "agrotope/cpp/suite_paths.h"
 #include "platform/os/path_map.h"
 #include "platform/os/regular_file.h"
+#include "platform/os/replace_file.h"
 #include "platform/os/text_compare.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/prompter.h"
@@ -35,15 +36,17 @@ constexpr std::size_t most_named_failures = 20;
 // Reasons the closing message gives before it only counts.
 constexpr std::size_t most_closing_reasons = 3;
 
-// A text file of the run, written with CR LF line ends and C-locale numbers. A file that
-// cannot be written is named in a status line when it is closed.
+// A text file of the run, written with CR LF line ends and C-locale numbers. It is written
+// to a new file that takes the place of whatever stands at its name when it is closed: a
+// link there is replaced, never written through. A file that cannot be written is named,
+// with the reason, in a status line when it is closed.
 class Run_file {
  public:
   Run_file(const std::string& path, Watershed_status_lines& status, bool& all_written)
       : path(path), status(status), all_written(all_written)
   {
-    stream.open(path, std::ios::binary | std::ios::trunc);
-    stream.imbue(std::locale::classic());
+    text.imbue(std::locale::classic());
+    if (!file.begin(path, platform::Link_at_path::replace)) failure = file.error();
   }
   ~Run_file() { close(); }
   // True when the whole file was written.
@@ -51,10 +54,12 @@ class Run_file {
   {
     if (closed) return written;
     closed = true;
-    stream.close();
-    written = static_cast<bool>(stream);
+    pass_on_text();
+    if (failure.empty() && !file.commit()) failure = file.error();
+    written = failure.empty();
     if (!written) {
-      status.status_line(path + ": cannot be written");
+      file.abandon();
+      status.status_line(path + ": cannot be written (" + failure + ")");
       all_written = false;
     }
     return written;
@@ -64,23 +69,48 @@ class Run_file {
   template <typename T>
   Run_file& operator<<(const T& value)
   {
-    stream << value;
+    text << value;
+    if (text.tellp() >= held_bytes) pass_on_text();
     return *this;
   }
-  Run_file& end_line()
-  {
-    stream << "\r\n";
-    return *this;
-  }
+  Run_file& end_line() { return *this << "\r\n"; }
 
  private:
+  // Text is held in memory up to this size, then written to the new file.
+  static constexpr std::streamoff held_bytes = 64 * 1024;
+  void pass_on_text()
+  {
+    const std::string bytes = text.str();
+    text.str(std::string());
+    if (failure.empty() && !bytes.empty() && !file.write(bytes)) failure = file.error();
+  }
   std::string path;
   Watershed_status_lines& status;
   bool& all_written;
-  std::ofstream stream;
+  platform::Replacement_file file;
+  std::ostringstream text;
+  std::string failure;
   bool closed = false;
   bool written = false;
 };
+
+// Removes a symbolic link at `path` (never what it names), so that a file or folder of the
+// run's own can take its place; said in a status line. False, with the reason in a status
+// line, when a link there cannot be removed.
+bool remove_link_at(const std::string& path, Watershed_status_lines& status)
+{
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!fs::is_symlink(fs::symlink_status(path, error))) return true;
+  fs::remove(path, error);
+  if (error) {
+    status.status_line(path +
+                       ": a link stands where the run writes, and it cannot be removed: " + error.message());
+    return false;
+  }
+  status.status_line(path + ": was a link; the link was removed (what it named is untouched)");
+  return true;
+}
 
 std::string joined(const std::string& folder, const std::string& name)
 {
@@ -126,12 +156,14 @@ bool is_run_name(const std::string& name, std::initializer_list<const char*> ext
 }
 
 // Removes what an earlier run wrote in "sim_run" and "channel" (see watershed_run.h), and
-// nothing else: links are never followed or removed. A file that stays is named; false then.
+// nothing else. A link named as a run's file or folder is removed as a link: what it names
+// is never looked into, written or removed. A file that stays is named in a status line and
+// `all_removed` becomes false; false when a link stays, since the run would write through it.
 bool remove_earlier_run(const std::string& sim_run_folder, const std::string& channel_folder,
-                        Watershed_status_lines& status)
+                        Watershed_status_lines& status, bool& all_removed)
 {
   namespace fs = std::filesystem;
-  bool all_removed = true;
+  bool links_removed = true;
   auto remove = [&](const fs::path& path, bool folder) {
     // A cell's folder is the run's whole; links inside it are removed, never followed.
     std::error_code error;
@@ -147,29 +179,36 @@ bool remove_earlier_run(const std::string& sim_run_folder, const std::string& ch
   auto each_entry = [](const std::string& folder,
                        const std::function<void(const fs::directory_entry&)>& take) {
     std::error_code error;
-    for (fs::directory_iterator it(platform::resolve_path(folder), error), end; !error && it != end;
-         it.increment(error))
-      take(*it);
+    const std::string found = platform::resolve_path(folder);
+    // The folder itself may no longer be a link here (see watershed::run); a listing never
+    // goes through one.
+    if (fs::is_symlink(fs::symlink_status(found, error))) return;
+    for (fs::directory_iterator it(found, error), end; !error && it != end; it.increment(error)) take(*it);
   };
   each_entry(sim_run_folder, [&](const fs::directory_entry& entry) {
     std::error_code error;
-    if (entry.is_symlink(error)) return;
     const std::string name = entry.path().filename().string();
-    if (entry.is_directory(error)) {
-      if (is_run_name(name, {}) || name == ".staging") remove(entry.path(), true);
+    const bool run_folder = is_run_name(name, {}) || name == ".staging";
+    const bool run_file = is_run_name(name, {".SIM", ".ROT", ".PRF"}) || name == "results.txt" ||
+                          name == "stats.txt" || name == "runoff.txt";
+    if (entry.is_symlink(error)) {
+      if ((run_folder || run_file) && !remove_link_at(entry.path().string(), status)) links_removed = false;
+    } else if (entry.is_directory(error)) {
+      if (run_folder) remove(entry.path(), true);
     } else if (entry.is_regular_file(error)) {
-      if (is_run_name(name, {".SIM", ".ROT", ".PRF"}) || name == "results.txt" || name == "stats.txt" ||
-          name == "runoff.txt")
-        remove(entry.path(), false);
+      if (run_file) remove(entry.path(), false);
     }
   });
   each_entry(channel_folder, [&](const fs::directory_entry& entry) {
     std::error_code error;
-    if (!entry.is_symlink(error) && entry.is_regular_file(error) &&
-        is_run_name(entry.path().filename().string(), {".qwd"}))
+    if (!is_run_name(entry.path().filename().string(), {".qwd"})) return;
+    if (entry.is_symlink(error)) {
+      if (!remove_link_at(entry.path().string(), status)) links_removed = false;
+    } else if (entry.is_regular_file(error)) {
       remove(entry.path(), false);
+    }
   });
-  return all_removed;
+  return links_removed;
 }
 
 // The sum of a column's data rows in a result sheet; none when the sheet holds no number
@@ -319,9 +358,23 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   const std::string channel_folder = joined(folder, "channel");
   outcome.results_path = joined(sim_run_folder, "results.txt");
 
+  // Nothing is written or removed through a link: links where the run's folders and the
+  // files the cooperator writes go are removed as links first, and a link that cannot be
+  // removed stops the run before anything is written.
+  bool links_removed = true;
+  for (const std::string& place :
+       {sim_run_folder, channel_folder, joined(folder, "errors.txt"), harvest_map_name(), annual_map_name()})
+    if (!remove_link_at(platform::resolve_path(place), status)) links_removed = false;
   // A re-run starts clean: nothing of an earlier run is added to again or taken as this
   // run's results; nothing else in the folders is touched.
-  if (!remove_earlier_run(sim_run_folder, channel_folder, status)) own_files = false;
+  if (links_removed && !remove_earlier_run(sim_run_folder, channel_folder, status, own_files))
+    links_removed = false;
+  if (!links_removed) {
+    outcome.message =
+        "The run was stopped before it wrote anything: a link stands where it writes "
+        "and cannot be removed (the status lines say where).";
+    return outcome;
+  }
 
   {
     Run_file(joined(folder, "runoff.txt"), status, own_files) << ' ' << "\r\n";
@@ -547,18 +600,24 @@ Watershed_run_outcome run_watershed_model(const std::string& project_file, Water
   for (const auto& scheme : schemes) progress.add_color_scheme(scheme.name, scheme.colour, scheme.color_ramp);
 
   outcome = record.run(status, progress, events, model.path);
+  if (!outcome.finished) return refuse(outcome.message);
 
-  Visualize_inputs inputs{record.project_folder(),
-                          record.elevation_grid_filename.get(),
-                          project,
-                          [&record](int row, int column) -> std::optional<uint32_t> {
-                            const cell* found = record.cells.cell_at(row, column);
-                            if (!found) return std::nullopt;
-                            return found->get_I_D();
-                          },
-                          status,
-                          prompter};
-  outcome.message = closing_message(outcome, visualize(inputs));
+  // Grids are made only of cells that were simulated: without any, every grid would hold
+  // only missing values.
+  Output_grids grids;
+  if (outcome.some_cell_simulated()) {
+    grids = visualize(Visualize_inputs{record.project_folder(), record.elevation_grid_filename.get(), project,
+                                       [&record](int row, int column) -> std::optional<uint32_t> {
+                                         const cell* found = record.cells.cell_at(row, column);
+                                         if (!found) return std::nullopt;
+                                         return found->get_I_D();
+                                       },
+                                       status});
+  } else {
+    grids.text = "No cell was simulated, so no output grid was made.";
+  }
+  if (!grids.all_made) outcome.run_files_written = false;
+  outcome.message = closing_message(outcome, grids.text);
   prompter.show_message(
       outcome.exit_status() == 0 ? platform::ui::Icon::information : platform::ui::Icon::warning,
       "Simulation complete, this program will now close.", outcome.message);

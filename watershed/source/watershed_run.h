@@ -12,7 +12,15 @@
 // by removing what an earlier run wrote there, and only that: the cells' folders
 // "sim_run/<N>" and simulations "sim_run/<N>.SIM" (".ROT", ".PRF"), the simulation
 // builder's "sim_run/.staging", the models' "sim_run/runoff.txt", "sim_run/results.txt",
-// "sim_run/stats.txt" and "channel/<c>.qwd". A user's other files there stay.
+// "sim_run/stats.txt" and "channel/<c>.qwd". A user's other files there stay. The output
+// grids go to "annual" and "harvest"; "layers_made.txt" lists the layers runs made there,
+// and a re-run removes those and nothing else.
+//
+// Nothing is written or removed through a link: a link that stands where a run file or
+// folder goes ("sim_run", "channel", a cell's folder, "sim_run/.staging", a report file,
+// the tally tables, "errors.txt", an output folder or layer) is removed as a link, and
+// what it names stays as it was; a link that cannot be removed stops the run before it
+// writes anything. The run's report files are written whole and then take their place.
 //
 // Nothing is written or removed for a project that is refused: a file that is no watershed
 // project, an elevation grid that is missing or cannot be loaded, a grid with no cell of
@@ -50,16 +58,16 @@ struct Watershed_water_balance {
 };
 
 struct Watershed_run_outcome {
-  // The cell loop ran; false when the project was refused before anything was written (the
-  // message says why).
+  // The cell loop ran; false when the project was refused before anything was written, or
+  // a link where the run writes could not be removed (the message says why).
   bool finished = false;
   std::uint32_t cells_simulated = 0;
   // Cells whose model could not be built or started, died, or left no output, and the
   // first reasons, one status line each.
   std::vector<std::uint32_t> failed_cells;
   std::vector<std::string> failure_reasons;
-  // Every file of the run's own (the report files, the tally tables, the folders) could be
-  // removed and written.
+  // Every file of the run's own (the report files, the tally tables, the folders, the
+  // output grids and their list) could be removed and written.
   bool run_files_written = true;
   Watershed_water_balance balance;
   // "sim_run/results.txt", and this run's water balance as written there; `results_written`
@@ -86,9 +94,10 @@ inline constexpr float constant_cell_precip_m = 0.7969f;
 
 // Runs the project file (made absolute first). The closing message goes to the prompter
 // with the caption "Simulation complete, this program will now close.", its parts on lines
-// of their own: where the output grids are (or why there are none), where the water
-// balance is, what sinks kept, and the cells that were not simulated with the first
-// reasons. A refused project gives one error message through the prompter instead.
+// of their own: where the output grids are (or why there are none: no grid is made when
+// no cell was simulated) and the layers that could not be made with their reasons, where
+// the water balance is, what sinks kept, and the cells that were not simulated with the
+// first reasons. A refused project gives one error message through the prompter instead.
 Watershed_run_outcome run_watershed_model(const std::string& project_file, Watershed_status_lines& status,
                                           Watershed_progress& progress, platform::ui::Event_pump& events,
                                           platform::ui::Prompter& prompter);

@@ -225,3 +225,23 @@ TEST_F(Builder, CodesThatAreNotPlainNamesAndMissingFilesMakeThePolygonInvalid)
 }
 
 }  // namespace
+
+namespace {
+
+// The builder's staging folder is its own: a link in its place is removed as a link, and a
+// simulation of the user's in the folder it named stays, byte for byte.
+TEST_F(Builder, AStagingFolderThatIsALinkIsRemovedAndWhatItNamedStays)
+{
+  const std::string users = Temp_tree::read_file(files.folder + "/template.SIM");
+  tree.write("outside/7.SIM", users);
+  std::filesystem::create_directories(files.folder + "/sim_run");
+  std::filesystem::create_directory_symlink(tree.path("outside"), files.folder + "/sim_run/.staging");
+  const Built b = build(1, 7);
+  ASSERT_TRUE(b.valid) << b.errors;
+  EXPECT_EQ(b.sim->ID, 7);
+  EXPECT_FALSE(std::filesystem::is_symlink(files.folder + "/sim_run/.staging"));
+  EXPECT_EQ(tree.names("outside"), std::vector<std::string>{"7.SIM"});
+  EXPECT_EQ(tree.read("outside/7.SIM"), users);
+}
+
+}  // namespace

@@ -98,6 +98,37 @@ TEST(ReplacementFile, AReadOnlyFileIsNotReplacedThroughALinkEither)
   EXPECT_EQ(t.names("data"), (std::vector<std::string>{"a.txt", "link.txt"}));
 }
 
+// A program's own file: a link at its name (to a file, to a folder, or dangling) gives way
+// to the new file and what it named stays byte for byte; a folder there is still refused.
+TEST(ReplacementFile, ALinkAtAProgramsOwnFileIsReplacedAndWhatItNamedIsUntouched)
+{
+  namespace fs = std::filesystem;
+  Temp_tree t;
+  t.write("outside/users.txt", "the user's");
+  ::chmod(t.path("outside/users.txt").c_str(), 0444);
+  fs::create_directories(t.root / "run");
+  fs::create_symlink(t.path("outside/users.txt"), t.path("run/to_file.txt"));
+  fs::create_directory_symlink(t.path("outside"), t.path("run/to_folder.txt"));
+  fs::create_symlink(t.path("outside/none.txt"), t.path("run/dangling.txt"));
+  for (const char* name : {"run/to_file.txt", "run/to_folder.txt", "run/dangling.txt"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    ASSERT_TRUE(
+        platform::replace_file_contents(t.path(name), "the run's", &error, platform::Link_at_path::replace))
+        << error;
+    EXPECT_FALSE(fs::is_symlink(t.path(name)));
+    EXPECT_EQ(t.read(name), "the run's");
+  }
+  EXPECT_EQ(t.read("outside/users.txt"), "the user's");
+  EXPECT_EQ(mode_of(t.path("outside/users.txt")), 0444u);
+  EXPECT_EQ(t.names("outside"), std::vector<std::string>{"users.txt"});
+  t.touch("run/folder/inside");
+  std::string error;
+  EXPECT_FALSE(
+      platform::replace_file_contents(t.path("run/folder"), "x", &error, platform::Link_at_path::replace));
+  EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+}
+
 TEST(ReplacementFile, AFailedOrAbandonedReplacementLeavesTheOldFileAndNoTemporary)
 {
   const std::string big(20000, 'n');

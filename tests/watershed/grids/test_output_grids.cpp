@@ -122,9 +122,10 @@ struct Project : Temp_tree {
 
   std::string run(const std::string& elevation = "elevation\\elevation.flt")
   {
-    return visualize(
-        Visualize_inputs{folder, elevation, folder + "\\basin.WSH", cell_at, report, ui.prompter});
+    last = visualize(Visualize_inputs{folder, elevation, folder + "\\basin.WSH", cell_at, report});
+    return last.text;
   }
+  Output_grids last;
 
   // The layer's values row by row.
   std::vector<std::vector<float>> read_layer(const std::string& relative) const
@@ -167,10 +168,20 @@ TEST(OutputGrids, EveryTallyFieldBecomesALayerWithValuesOnCellsAndMissingElsewhe
                {40, {4, 4}}});
   rename_field(project.at("hbasin.DBF"), "CELL_ID", "cell_id");
   write_table(project.at("ybasin.dbf"), "cell_ID", {"10PRECIP", "RUNOFF"}, {{9, {900, 9}}, {1, {100, 1}}});
-  // The layers a previous run left are replaced; a user's files there and beside the two
-  // folders are not touched.
+  // The layers a previous run listed are replaced; a user's files there and beside the two
+  // folders are not touched, a layer of the user's (not listed) included.
   project.write("My watershed/harvest/OLD/OLD.flt", "x");
   project.write("My watershed/harvest/OLD/OLD.hdr", "x");
+  // Lines that lead out of the two folders are no run's and remove nothing.
+  project.write("My watershed/layers_made.txt",
+                "# made\r\nharvest/OLD/\r\nharvest/OLD/OLD.flt\r\nharvest/OLD/OLD.hdr\r\n"
+                "harvest/../precious.txt\r\n../precious.txt\r\n" +
+                    project.path("precious.txt") +
+                    "\r\nharvest2/keep.txt\r\nannual/maps/../../precious.txt\r\n");
+  project.write("precious.txt", "kept");
+  project.write("My watershed/precious.txt", "kept");
+  project.write("My watershed/annual/mine/mine.flt", "kept");
+  project.write("My watershed/annual/mine/mine.hdr", "kept");
   project.write("My watershed/annual/notes.txt", "kept");
   project.write("My watershed/annual/maps/RUNOFF.flt", "kept");
   project.write("My watershed/harvest2/keep.txt", "kept");
@@ -184,10 +195,13 @@ TEST(OutputGrids, EveryTallyFieldBecomesALayerWithValuesOnCellsAndMissingElsewhe
   EXPECT_TRUE(project.ui.prompter.calls().empty());
   EXPECT_EQ(project.names("My watershed/harvest"), (std::vector<std::string>{"BIOMASS", "YIELD"}));
   EXPECT_EQ(project.names("My watershed/annual"),
-            (std::vector<std::string>{"10PRECIP", "RUNOFF", "maps", "notes.txt"}));
+            (std::vector<std::string>{"10PRECIP", "RUNOFF", "maps", "mine", "notes.txt"}));
+  EXPECT_EQ(project.read("My watershed/annual/mine/mine.flt"), "kept");
   EXPECT_EQ(project.read("My watershed/annual/notes.txt"), "kept");
   EXPECT_EQ(project.read("My watershed/annual/maps/RUNOFF.flt"), "kept");
   EXPECT_EQ(project.read("My watershed/harvest2/keep.txt"), "kept");
+  EXPECT_EQ(project.read("My watershed/precious.txt"), "kept");
+  EXPECT_EQ(project.read("precious.txt"), "kept");
 
   EXPECT_EQ(project.read_layer("harvest/YIELD"),
             Project::expected_layer({{1, 1.5f}, {3, 3.25f}, {5, 5.5f}, {7, 7}, {9, 0}}));
@@ -241,26 +255,49 @@ TEST(OutputGrids, ElevationThatIsNoLayerMakesNoGrids)
   EXPECT_TRUE(project.report.lines.empty());
 }
 
-TEST(OutputGrids, LayerThatCannotBeCreatedSkipsTheRestOfItsTable)
+// A layer whose place is taken (a folder no run listed, as a run before the list was kept
+// left them; a second field of the same name) is not made, with its reason; every other
+// layer is made, and the text says which could not be.
+TEST(OutputGrids, ALayerThatCannotBeMadeIsNamedWithItsReasonAndTheOthersAreMade)
 {
   Project project;
   write_layer(project.at("elevation"), elevations);
-  // A second field named "yield" finds the layer YIELD there already.
-  write_table(project.at("hbasin.DBF"), "cell_ID", {"YIELD", "GRAIN", "STRAW"}, {{1, {1, 2, 3}}});
-  rename_field(project.at("hbasin.DBF"), "GRAIN", "yield");
+  project.write("My watershed/harvest/YIELD/YIELD.flt", "an earlier run's, not listed");
+  project.write("My watershed/harvest/YIELD/YIELD.hdr", "ncols 4\n");
+  // A second field named "straw" finds the layer STRAW there already.
+  write_table(project.at("hbasin.DBF"), "cell_ID", {"YIELD", "STRAW", "GRAIN", "CHAFF"}, {{1, {1, 2, 3, 4}}});
+  rename_field(project.at("hbasin.DBF"), "GRAIN", "straw");
   write_table(project.at("ybasin.DBF"), "cell_ID", {"RUNOFF"}, {{1, {4}}});
 
-  EXPECT_EQ(project.run(), done_text);
-  EXPECT_EQ(project.report.lines,
-            (std::vector<std::string>{"Generating output maps:", "database field:YIELD",
-                                      "Could not open variable grid:yield", "database field:RUNOFF"}));
-  ASSERT_EQ(project.ui.prompter.calls().size(), 1u);
-  const platform::ui::Prompt_call& message = project.ui.prompter.calls().front();
-  EXPECT_EQ(message.kind, platform::ui::Prompt_call::Kind::message);
-  EXPECT_EQ(message.caption, "yield");
-  EXPECT_EQ(message.text, "Could not open variable grid. Grid already exists?");
-  EXPECT_EQ(project.names("My watershed/harvest"), std::vector<std::string>{"YIELD"});
+  const std::string text = project.run();
+  EXPECT_FALSE(project.last.all_made);
+  ASSERT_EQ(project.report.lines.size(), 6u);
+  EXPECT_EQ(project.report.lines[1].rfind("Could not open variable grid:YIELD: grid layer ", 0), 0u)
+      << project.report.lines[1];
+  EXPECT_NE(project.report.lines[1].find("exists already (a run removes only what runs made and listed"),
+            std::string::npos)
+      << project.report.lines[1];
+  EXPECT_EQ(project.report.lines[2], "database field:STRAW");
+  EXPECT_NE(project.report.lines[3].find("Could not open variable grid:straw: grid layer "),
+            std::string::npos)
+      << project.report.lines[3];
+  EXPECT_EQ(project.report.lines[4], "database field:CHAFF");
+  EXPECT_EQ(project.report.lines[5], "database field:RUNOFF");
+  EXPECT_EQ(text,
+            "Output grids will be found in harvest and annual subdirectories, but 2 of 5 could not be "
+            "made:\n" +
+                project.report.lines[1] + "\n" + project.report.lines[3]);
+  EXPECT_TRUE(project.ui.prompter.calls().empty());
+  EXPECT_EQ(project.read("My watershed/harvest/YIELD/YIELD.flt"), "an earlier run's, not listed");
+  EXPECT_EQ(project.names("My watershed/harvest"), (std::vector<std::string>{"CHAFF", "STRAW", "YIELD"}));
+  EXPECT_EQ(project.read_layer("harvest/CHAFF"), Project::expected_layer({{1, 4}}));
   EXPECT_EQ(project.read_layer("annual/RUNOFF"), Project::expected_layer({{1, 4}}));
+  // Only what this run made is listed.
+  EXPECT_EQ(project.read("My watershed/layers_made.txt"),
+            "# The grid layers that watershed runs made here: the next run removes these and nothing "
+            "else.\r\nharvest/STRAW/\r\nharvest/STRAW/STRAW.hdr\r\nharvest/STRAW/STRAW.flt\r\n"
+            "harvest/CHAFF/\r\nharvest/CHAFF/CHAFF.hdr\r\nharvest/CHAFF/CHAFF.flt\r\n"
+            "annual/RUNOFF/\r\nannual/RUNOFF/RUNOFF.hdr\r\nannual/RUNOFF/RUNOFF.flt\r\n");
 }
 
 TEST(OutputGrids, BadTablesAndLinksHarmNothingOutsideTheOutputFolders)
@@ -275,15 +312,19 @@ TEST(OutputGrids, BadTablesAndLinksHarmNothingOutsideTheOutputFolders)
   project.write("elsewhere/precious.txt", "kept");
   fs::create_directory_symlink(project.path("elsewhere"), project.at("annual"));
 
-  // No layer could be written: the message does not send the user to empty folders.
-  EXPECT_EQ(project.run(), "No output grids were made: none could be written (the status lines say why).");
-  ASSERT_EQ(project.report.lines.size(), 3u);
-  EXPECT_EQ(project.report.lines[1], "Could not open variable grid:../ESC");
-  EXPECT_NE(project.report.lines[2].find("ybasin.dbf"), std::string::npos) << project.report.lines[2];
-  EXPECT_EQ(project.ui.prompter.texts(),
-            std::vector<std::string>{"Could not open variable grid. Grid already exists?"});
+  const std::string refused = "Could not open variable grid:../ESC: not a name a grid layer can have";
+  EXPECT_EQ(project.run(),
+            "Output grids will be found in harvest and annual subdirectories, but 1 of 2 could "
+            "not be made:\n" +
+                refused);
+  ASSERT_EQ(project.report.lines.size(), 4u);
+  EXPECT_NE(project.report.lines[1].find("ybasin.dbf"), std::string::npos) << project.report.lines[1];
+  EXPECT_EQ(project.report.lines[2], refused);
+  EXPECT_EQ(project.report.lines[3], "database field:YIELD");
+  EXPECT_TRUE(project.ui.prompter.calls().empty());
   EXPECT_FALSE(fs::exists(project.at("ESC")));
-  EXPECT_TRUE(project.names("My watershed/harvest").empty());
+  EXPECT_EQ(project.names("My watershed/harvest"), std::vector<std::string>{"YIELD"});
+  EXPECT_TRUE(project.names("My watershed/annual").empty());
   EXPECT_EQ(project.read("elsewhere/precious.txt"), "kept");
 }
 

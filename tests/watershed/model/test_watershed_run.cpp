@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "platform/ui/console_ui.h"
@@ -462,6 +463,172 @@ TEST_F(WatershedRun, AnElevationLayerPickedThroughAnAdfFileIsReadAsALayer)
   EXPECT_TRUE(has_line("Loading ArcView grid:elev\\hdr.adf"));
   EXPECT_EQ(again.cells_remaining_to_process, 14u);
   EXPECT_EQ(again.get_cell_at(1, 1, false)->get_elevation(), 6.0f);  // the pit raised
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every entry under `folder`, links not followed: its kind and its bytes (a link's target).
+std::map<std::string, std::string> snapshot(const std::string& folder)
+{
+  std::map<std::string, std::string> entries;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = fs::relative(it->path(), folder).string();
+    if (it->is_symlink())
+      entries[name] = "link to " + fs::read_symlink(it->path()).string();
+    else if (it->is_directory())
+      entries[name] = "folder";
+    else
+      entries[name] = Temp_tree::read_file(it->path().string());
+  }
+  return entries;
+}
+
+// The names of the entries that are new, gone or changed.
+std::vector<std::string> changed(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after)
+{
+  std::vector<std::string> names;
+  for (const auto& [name, what] : after)
+    if (const auto old = before.find(name); old == before.end() || old->second != what) names.push_back(name);
+  for (const auto& [name, what] : before)
+    if (!after.count(name)) names.push_back(name + " (gone)");
+  return names;
+}
+
+// A link where a run file or folder goes is removed as a link: the run writes a real file or
+// folder in its place, and nothing outside the project changes, byte for byte.
+TEST_F(WatershedRun, ALinkWhereARunFileOrFolderGoesIsRemovedAndWhatItNamesStaysAsItWas)
+{
+  struct Row {
+    const char* place;  // in the project folder
+    bool folder;        // the link names a folder outside
+  };
+  const Row rows[] = {
+      {"sim_run", true},
+      {"sim_run/results.txt", false},
+      {"sim_run/stats.txt", false},
+      {"sim_run/.staging", true},
+      {"sim_run/5", true},
+      {"sim_run/0", true},
+      {"debug.txt", false},
+      {"runoff.txt", false},
+      {"receive.txt", false},
+      {"pending.txt", false},
+      {"errors.txt", false},
+      {"hbasin.DBF", false},
+      {"channel", true},
+      {"channel/1.qwd", false},
+      {"annual", true},
+      {"annual/*", true},
+      {"layers_made.txt", false},
+  };
+  ASSERT_TRUE(run().finished);  // an earlier run's files in place, as a user's project has them
+  // "annual/*": the place of the first annual layer.
+  const std::string first_layer = "annual/" + tree.names("my project/annual").at(0);
+
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.place);
+    // What a user keeps outside the project: files a run would write or remove if it went
+    // through the link (a cell's simulation, a cell's folder, databases, a grid layer).
+    std::error_code error;
+    fs::remove_all(tree.path("outside"), error);
+    tree.write("outside/folder/1.SIM", "the user's simulation");
+    tree.write("outside/folder/5/data", "the user's data");
+    tree.write("outside/folder/1.qwd", "the user's database");
+    tree.write("outside/folder/results.txt", "the user's results");
+    tree.write("outside/folder/AVRUNOFF/AVRUNOFF.flt", "the user's layer");
+    tree.write("outside/folder/AVRUNOFF/AVRUNOFF.hdr", "ncols 1\n");
+    // The list of layers made, moved outside and linked, still names the run's layers.
+    tree.write("outside/file.txt",
+               std::string(row.place) == "layers_made.txt" ? read("layers_made.txt") : "the user's text\r\n");
+    const auto before = snapshot(tree.path("outside"));
+    const std::string place =
+        basin.folder + "/" + (std::string(row.place) == "annual/*" ? first_layer : std::string(row.place));
+    fs::remove_all(place, error);
+    fs::create_directories(fs::path(place).parent_path());
+    if (row.folder)
+      fs::create_directory_symlink(tree.path("outside/folder"), place);
+    else
+      fs::create_symlink(tree.path("outside/file.txt"), place);
+    const Watershed_run_outcome outcome = run();
+    EXPECT_EQ(changed(before, snapshot(tree.path("outside"))), std::vector<std::string>{});
+    EXPECT_FALSE(fs::is_symlink(place));
+    if (fs::is_symlink(place)) fs::remove(place);
+    EXPECT_EQ(outcome.exit_status(), 0) << outcome.message;
+    EXPECT_EQ(read("sim_run/results.txt"), golden("results.txt"));
+  }
+  EXPECT_TRUE(load_ArcView_grid(basin.folder + "/" + first_layer));
+}
+
+// A re-run removes only the layers a run made (listed in "layers_made.txt"): a user's layer
+// beside them stays, and a user's file in a layer folder stays with its folder; that one
+// layer is not made, its reason said, every other layer is made, and the exit status tells
+// that a file of the run's own could not be written. Once the folder is free again, the
+// next run makes the layer there.
+TEST_F(WatershedRun, ARerunRemovesOnlyTheLayersARunMadeAndMakesEveryOtherLayer)
+{
+  ASSERT_EQ(run().exit_status(), 0);
+  const std::string made_before = read("layers_made.txt");
+  const std::vector<std::string> annual = tree.names("my project/annual");
+  ASSERT_EQ(annual.size(), 2u);
+  const std::string& taken = annual[0];  // a user's note goes into its folder
+  const std::string& other = annual[1];
+  const size_t harvest_layers = tree.names("my project/harvest").size();
+  tree.write("my project/annual/mydem/mydem.flt", "the user's cells");
+  tree.write("my project/annual/mydem/mydem.hdr", "ncols 1\n");
+  tree.write("my project/annual/" + taken + "/notes.txt", "the user's note");
+  tree.write("my project/harvest/" + taken + ".txt", "the user's table");
+  report.lines.clear();
+  const size_t earlier_calls = prompter.calls().size();
+  const Watershed_run_outcome second = run();
+
+  EXPECT_EQ(read("annual/mydem/mydem.flt"), "the user's cells");
+  EXPECT_EQ(read("annual/mydem/mydem.hdr"), "ncols 1\n");
+  EXPECT_EQ(read("harvest/" + taken + ".txt"), "the user's table");
+  EXPECT_EQ(tree.names("my project/annual/" + taken), std::vector<std::string>{"notes.txt"});
+  EXPECT_EQ(read("annual/" + taken + "/notes.txt"), "the user's note");
+  EXPECT_TRUE(load_ArcView_grid(basin.folder + "/annual/" + other));
+  EXPECT_EQ(tree.names("my project/harvest").size(), harvest_layers + 1);
+  const auto said = std::find_if(report.lines.begin(), report.lines.end(), [&](const std::string& line) {
+    return line.rfind("Could not open variable grid:" + taken + ": ", 0) == 0;
+  });
+  ASSERT_NE(said, report.lines.end());
+  EXPECT_NE(said->find("exists already"), std::string::npos) << *said;
+  EXPECT_EQ(second.message.find("Grid already exists?"), std::string::npos) << second.message;
+  EXPECT_NE(second.message.find("\n" + *said + "\n"), std::string::npos) << second.message;
+  EXPECT_NE(second.message.find("Some of the run's own files could not be written"), std::string::npos)
+      << second.message;
+  EXPECT_EQ(second.exit_status(), 1);
+  // One message box only, the closing one.
+  EXPECT_EQ(prompter.texts().size(), earlier_calls + 1);
+  EXPECT_EQ(prompter.texts().back(), second.message);
+
+  fs::remove(basin.folder + "/annual/" + taken + "/notes.txt");
+  const Watershed_run_outcome third = run();
+  EXPECT_EQ(third.exit_status(), 0) << third.message;
+  EXPECT_TRUE(load_ArcView_grid(basin.folder + "/annual/" + taken));
+  EXPECT_EQ(read("layers_made.txt"), made_before);
+  EXPECT_EQ(read("annual/mydem/mydem.flt"), "the user's cells");
+}
+
+// When no cell was simulated no grid is written, and the closing message says so.
+TEST_F(WatershedRun, WhenNoCellWasSimulatedNoGridIsMadeAndTheMessageSaysSo)
+{
+  Scoped_env no_output{"AGRUN_NO_OUTPUT", "1"};
+  const Watershed_run_outcome outcome = run();
+  ASSERT_TRUE(outcome.finished);
+  EXPECT_FALSE(outcome.some_cell_simulated());
+  EXPECT_FALSE(fs::exists(basin.folder + "/annual"));
+  EXPECT_FALSE(fs::exists(basin.folder + "/harvest"));
+  EXPECT_EQ(outcome.message.find("Output grids will be found"), std::string::npos) << outcome.message;
+  EXPECT_EQ(outcome.message.rfind("No cell was simulated, so no output grid was made.\n", 0), 0u)
+      << outcome.message;
+  EXPECT_EQ(outcome.exit_status(), 1);
 }
 
 }  // namespace
