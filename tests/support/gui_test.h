@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/progdlg.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -52,6 +53,21 @@ inline bool show_and_activate(wxWindow* window)
   });
   settle();
   return active;
+}
+
+// Shows a dialog that a modal run met (without a modal loop of its own) until it has the
+// keyboard, then presses `key` as the user does. Answers whether the key closed the dialog;
+// `focused` is told the id of the window that had the keyboard. The dialog ends hidden.
+inline bool key_closes(wxDialog& dialog, int key, int& focused)
+{
+  focused = wxID_NONE;
+  if (show_and_activate(&dialog)) {
+    if (wxWindow* focus = wxWindow::FindFocus()) focused = focus->GetId();
+    wxUIActionSimulator().Char(key);
+  }
+  const bool closed = wait_for([&dialog] { return !dialog.IsShown(); }, 2.0);
+  dialog.Hide();
+  return closed;
 }
 
 // The progress dialog shown now (the window progress sink's), or null.
