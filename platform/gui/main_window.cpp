@@ -158,7 +158,16 @@ void Above_owner::bring_forward()
   dialog.CallAfter([shown = wxWeakRef<wxDialog>(&dialog)] {
     if (!shown || !shown->IsShown()) return;
     shown->Raise();
-    shown->SetFocus();
+    // The keyboard stays where it is in the dialog; else it goes to the dialog's default
+    // button (the answer a question preselects), else to its first control.
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus && wxGetTopLevelParent(focus) == shown.get()) return;
+    wxWindow* preferred = shown->GetDefaultItem();
+    if (preferred && preferred->IsShown() && preferred->IsEnabled()) {
+      preferred->SetFocus();
+    } else {
+      shown->SetFocus();
+    }
   });
 }
 

@@ -60,7 +60,8 @@ class Recent_files {
 // Keeps a modal dialog above its owner for as long as the object lives: when the dialog
 // shows, and again when the owner is shown or activated meanwhile (a main window that the
 // window manager maps after its start-up dialog), the dialog is raised and takes the
-// keyboard. Made before the dialog runs, kept until it has ended.
+// keyboard (on its default button, when it has one and the keyboard is not in it yet).
+// Made before the dialog runs, kept until it has ended.
 class Above_owner {
  public:
   Above_owner(wxTopLevelWindow& owner, wxDialog& dialog);

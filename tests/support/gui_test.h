@@ -70,6 +70,22 @@ inline bool key_closes(wxDialog& dialog, int key, int& focused)
   return closed;
 }
 
+// Runs a dialog modally, as the toolkit does, and presses `key` as the user does once the
+// dialog has the keyboard. Answers the dialog's result; wxID_NONE when the key did not end
+// the run within a few seconds (the run is ended then).
+inline int run_pressing(wxDialog& dialog, int key)
+{
+  dialog.CallAfter([&dialog, key] {
+    if (wait_for([&dialog] {
+          wxWindow* focus = wxWindow::FindFocus();
+          return dialog.IsActive() && focus && wxGetTopLevelParent(focus) == &dialog;
+        }))
+      wxUIActionSimulator().Char(key);
+    if (!wait_for([&dialog] { return !dialog.IsModal(); }, 2.0)) dialog.EndModal(wxID_NONE);
+  });
+  return dialog.ShowModal();
+}
+
 // The progress dialog shown now (the window progress sink's), or null.
 inline wxGenericProgressDialog* shown_progress_dialog()
 {
