@@ -3,6 +3,7 @@
 #include <wx/dialog.h>
 #include <wx/fileconf.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
@@ -183,12 +184,17 @@ void create_status_bar_with_indicators(wxFrame& frame)
   frame.SetStatusBarPane(0);
 }
 
-Key_indicators shown_key_indicators(wxFrame& frame)
+void keep_commands_refreshed(wxFrame& frame, std::function<void()> refresh)
 {
-  auto* bar = dynamic_cast<Indicator_status_bar*>(frame.GetStatusBar());
-  if (!bar) return {};
-  bar->show_keys();
-  return bar->shown;
+  frame.Bind(wxEVT_MENU_OPEN, [refresh](wxMenuEvent& e) {
+    refresh();
+    e.Skip();
+  });
+  frame.Bind(wxEVT_IDLE, [refresh](wxIdleEvent& e) {
+    refresh();
+    e.Skip();
+  });
+  refresh();
 }
 
 }  // namespace platform::gui

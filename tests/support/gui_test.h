@@ -3,7 +3,9 @@
 // that the window test main installs (tests/support/gui_test_main.cpp).
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/progdlg.h>
+#include <wx/statusbr.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -84,6 +86,23 @@ inline int run_pressing(wxDialog& dialog, int key)
     if (!wait_for([&dialog] { return !dialog.IsModal(); }, 2.0)) dialog.EndModal(wxID_NONE);
   });
   return dialog.ShowModal();
+}
+
+// Presses a lock key (Caps Lock, Num Lock) on the keyboard twice, as the user does, and
+// answers whether the frame's status bar field `field` showed `text` while the lock was
+// on and nothing while it was off. The lock ends as it was.
+inline bool status_field_follows_lock(wxFrame& frame, int field, int key, const wxString& text)
+{
+  wxStatusBar* bar = frame.GetStatusBar();
+  if (!bar || field >= bar->GetFieldsCount()) return false;
+  const bool was_on = wxGetKeyState(static_cast<wxKeyCode>(key));
+  bool follows = true;
+  for (const bool on : {!was_on, was_on}) {
+    wxUIActionSimulator().Char(key);
+    follows = wait_for([&] { return wxGetKeyState(static_cast<wxKeyCode>(key)) == on; }) &&
+              wait_for([&] { return bar->GetStatusText(field) == (on ? text : wxString()); }) && follows;
+  }
+  return follows;
 }
 
 // The progress dialog shown now (the window progress sink's), or null.

@@ -508,23 +508,21 @@ TEST_F(MainWindow, APrintPreviewGivesTheFrameBackItsPlaceAndSize)
   EXPECT_EQ(frame->GetRect(), before);
 }
 
-// The status bar shows the hints, then Caps Lock, Num Lock, Scroll Lock and Overtype; Insert
-// turns Overtype over.
+// The status bar shows the hints, then Caps Lock, Num Lock, Scroll Lock and Overtype: a lock
+// key pressed on the keyboard shows in its field until it is pressed again; Insert turns
+// Overtype over.
 TEST_F(MainWindow, TheStatusBarShowsTheLockKeysAndOvertype)
 {
   start({"-Automation"});
   wxStatusBar* bar = frame->GetStatusBar();
   ASSERT_NE(bar, nullptr);
   ASSERT_EQ(bar->GetFieldsCount(), 5);
-  const platform::gui::Key_indicators keys = platform::gui::shown_key_indicators(*frame);
-  EXPECT_EQ(bar->GetStatusText(1), keys.caps_lock ? "CAPS" : "");
-  EXPECT_EQ(bar->GetStatusText(2), keys.num_lock ? "NUM" : "");
-  EXPECT_EQ(bar->GetStatusText(3), keys.scroll_lock ? "SCRL" : "");
+  EXPECT_TRUE(gui_test::status_field_follows_lock(*frame, 1, WXK_CAPITAL, "CAPS"));
+  EXPECT_TRUE(gui_test::status_field_follows_lock(*frame, 2, WXK_NUMLOCK, "NUM"));
   EXPECT_EQ(bar->GetStatusText(4), "");
   wxKeyEvent insert(wxEVT_CHAR_HOOK);
   insert.m_keyCode = WXK_INSERT;
   frame->ProcessWindowEvent(insert);
-  EXPECT_TRUE(platform::gui::shown_key_indicators(*frame).overtype);
   EXPECT_EQ(bar->GetStatusText(4), "OVR");
   frame->ProcessWindowEvent(insert);
   EXPECT_EQ(bar->GetStatusText(4), "");

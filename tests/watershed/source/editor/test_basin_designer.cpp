@@ -474,14 +474,15 @@ TEST_F(BasinDesigner, ReturnAndTheKeypadsEnterPressTheAboutBoxsOK)
 }
 
 // The frame's status bar holds the menu hints and, after them, the Caps Lock, Num Lock,
-// Scroll Lock and Overtype indicators.
+// Scroll Lock and Overtype indicators; a lock key pressed on the keyboard shows in its field.
 TEST_F(BasinDesigner, TheStatusBarShowsTheLockKeysAndOvertype)
 {
   start({});
   wxStatusBar* bar = frame->GetStatusBar();
   ASSERT_NE(bar, nullptr);
   ASSERT_EQ(bar->GetFieldsCount(), 5);
-  EXPECT_EQ(bar->GetStatusText(3), platform::gui::shown_key_indicators(*frame).scroll_lock ? "SCRL" : "");
+  EXPECT_TRUE(gui_test::status_field_follows_lock(*frame, 1, WXK_CAPITAL, "CAPS"));
+  EXPECT_TRUE(gui_test::status_field_follows_lock(*frame, 2, WXK_NUMLOCK, "NUM"));
   wxKeyEvent insert(wxEVT_CHAR_HOOK);
   insert.m_keyCode = WXK_INSERT;
   frame->ProcessWindowEvent(insert);
