@@ -118,7 +118,8 @@ endfunction()
 # AGRO_TEST_DATA points at tests/data; AGRO_TEST_BIN at the build's test helper programs.
 # GUI: a window test program. It gets the window test main (tests/support/gui_test_main.cpp,
 # which opens the display, fails when it cannot, and refuses any message box, requester,
-# launch or modal dialog a test did not script), the label "gui", and one lock shared by
+# launch or modal dialog a test did not script), the window manager's part
+# (tests/support/window_manager.h), the label "gui", and one lock shared by
 # every window test, since tests that show windows or move the focus on the one virtual
 # display disturb each other when run at the same time.
 function(agro_test_folder folder)
@@ -135,10 +136,12 @@ function(agro_test_folder folder)
     message(FATAL_ERROR "test folder ${folder}: one label at most (window tests get \"gui\")")
   endif()
   if(ARG_GUI)
-    list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/gui_test_main.cpp)
+    list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/gui_test_main.cpp
+         ${PROJECT_SOURCE_DIR}/tests/support/window_manager.cpp)
     list(APPEND ARG_LIBS platform_gui)
     add_executable(${tname} ${srcs})
-    target_link_libraries(${tname} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+    # The window manager's part is played over an X connection of the test's own.
+    target_link_libraries(${tname} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock X11::X11)
   else()
     add_executable(${tname} ${srcs})
     target_link_libraries(${tname} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)

@@ -2,7 +2,7 @@
 # Installs, with apt-get, the Debian 12 packages that building and testing the suite need,
 # when any is missing. Safe to run again: it does nothing when everything is there.
 set -euo pipefail
-need=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libfmt-dev
+need=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libfmt-dev libx11-dev
       xvfb xauth gdal-bin python3 libwxgtk3.2-dev libgdal-dev locales)
 missing=()
 for p in "${need[@]}"; do

@@ -42,6 +42,8 @@ namespace item_style {
 // A push button as small as its caption allows (day numbers, arrows): without it a push
 // button counts as needing at least the toolkit's default button width.
 inline constexpr unsigned small_button = 0x1;
+// An owner-drawn control that is only a picture (an About box's): the keyboard passes it by.
+inline constexpr unsigned picture = 0x2;
 }  // namespace item_style
 
 struct Template_item {

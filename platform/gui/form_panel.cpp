@@ -124,7 +124,7 @@ wxWindow* Form_panel::build_one(const Template_item& item, bool first_of_group)
     case Control_kind::page_tabs:
       return new Page_tabs(this, id, place, size);
     case Control_kind::owner_drawn:
-      return new Owner_drawn(this, id, text, place, size);
+      return new Owner_drawn(this, id, text, place, size, (item.style & item_style::picture) == 0);
   }
   return new Owner_drawn(this, id, text, place, size);
 }
@@ -193,6 +193,14 @@ void Form_panel::char_hook(wxKeyEvent& event)
     event.Skip();
     return;
   }
+  if (enter_key_ == Enter_key::presses_button) {
+    wxWindow* button = dynamic_cast<wxButton*>(focus) ? focus : FindWindow(wxID_OK);
+    if (!button || !button->IsShown() || !button->IsEnabled()) return;
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+    return;
+  }
   focus->Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
 }
 
@@ -228,7 +236,13 @@ void Form_panel::child_focus(wxChildFocusEvent& event)
 
 bool Form_panel::judge_focused()
 {
+  // The control the focus last reached in this form, unless the focus has moved on to
+  // another of its controls since (that move was judged). When the focus is outside the
+  // form, that control still holds what was typed into it: a window manager's close key
+  // takes the keyboard from the program before the close arrives, and a click on another
+  // window of the program leaves the field without judging it.
   wxWindow* focus = control_holding(FindFocus());
+  if (!focus) focus = last_focus_.get();
   if (!focus || !leave_hook_ || is_ok_or_cancel(focus)) return true;
   return leave_hook_(focus, nullptr);
 }

@@ -5,7 +5,7 @@
 //
 // What every form gets here:
 // - Enter moves the focus to the next control as Tab does (Shift+Enter to the previous
-//   one) and never presses a button.
+//   one) and never presses a button; in a plain dialog (an About box) it presses one.
 // - Leave-validation: a hook runs when the focus leaves one control of the form for
 //   another, except for OK and Cancel, and may keep the focus where it was. GTK does not
 //   say where the focus went when a control loses it, so the panel watches controls
@@ -63,6 +63,12 @@ class Form_panel : public wxPanel {
   // Turns every button of the radio group off.
   void select_no_radio(int group);
 
+  // What Return and the keypad's Enter do: move the focus on as Tab does (a form, and the
+  // start), or press a button (a plain dialog: the push button that has the focus, else
+  // OK).
+  enum class Enter_key { next_control, presses_button };
+  void set_enter_key(Enter_key what) { enter_key_ = what; }
+
   // The leave hook: `left` is the control the focus left and `entered` the one it
   // reached (null when judge_focused asks). It runs while the toolkit moves the focus and
   // must not open windows: put a message in CallAfter. Answering false returns the focus
@@ -70,8 +76,10 @@ class Form_panel : public wxPanel {
   using Leave_hook = std::function<bool(wxWindow* left, wxWindow* entered)>;
   void set_leave_hook(Leave_hook hook) { leave_hook_ = std::move(hook); }
   // Judges the control that has the focus as if it were left, before a Save from a menu
-  // or tool bar; false when the hook kept the focus there. True when no control of the
-  // form has the focus.
+  // or tool bar or a close; false when the hook kept the focus there. When the focus is
+  // outside the form (taken by the window manager, or in another window of the program),
+  // the control it last had in the form is judged: what was typed there was never judged.
+  // True when no control of the form has had the focus.
   bool judge_focused();
 
   // What does not fit at the toolkit's real sizes, one line each: controls whose natural
@@ -90,6 +98,7 @@ class Form_panel : public wxPanel {
   std::vector<Built_control> controls_;
   std::vector<std::pair<int, wxWindow*>> hidden_radio_;  // group, hidden button
   Leave_hook leave_hook_;
+  Enter_key enter_key_ = Enter_key::next_control;
   wxWeakRef<wxWindow> last_focus_;
   wxWeakRef<wxWindow> returning_to_;  // the control the focus is being given back to
 };

@@ -3,6 +3,7 @@
 #include <wx/dialog.h>
 #include <wx/fileconf.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
@@ -158,7 +159,16 @@ void Above_owner::bring_forward()
   dialog.CallAfter([shown = wxWeakRef<wxDialog>(&dialog)] {
     if (!shown || !shown->IsShown()) return;
     shown->Raise();
-    shown->SetFocus();
+    // The keyboard stays where it is in the dialog; else it goes to the dialog's default
+    // button (the answer a question preselects), else to its first control.
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus && wxGetTopLevelParent(focus) == shown.get()) return;
+    wxWindow* preferred = shown->GetDefaultItem();
+    if (preferred && preferred->IsShown() && preferred->IsEnabled()) {
+      preferred->SetFocus();
+    } else {
+      shown->SetFocus();
+    }
   });
 }
 
@@ -174,12 +184,17 @@ void create_status_bar_with_indicators(wxFrame& frame)
   frame.SetStatusBarPane(0);
 }
 
-Key_indicators shown_key_indicators(wxFrame& frame)
+void keep_commands_refreshed(wxFrame& frame, std::function<void()> refresh)
 {
-  auto* bar = dynamic_cast<Indicator_status_bar*>(frame.GetStatusBar());
-  if (!bar) return {};
-  bar->show_keys();
-  return bar->shown;
+  frame.Bind(wxEVT_MENU_OPEN, [refresh](wxMenuEvent& e) {
+    refresh();
+    e.Skip();
+  });
+  frame.Bind(wxEVT_IDLE, [refresh](wxIdleEvent& e) {
+    refresh();
+    e.Skip();
+  });
+  refresh();
 }
 
 }  // namespace platform::gui

@@ -1,8 +1,9 @@
 #pragma once
 // What the suite's main windows (agdesk's frame and basin_designer's) share: files dropped
 // on the window, the recent-file list kept in a small INI file of its own, the About box
-// shown above the window with the keyboard, and the status bar with the menu hints and the
-// Caps Lock, Num Lock, Scroll Lock and Overtype indicators.
+// shown above the window with the keyboard, the status bar with the menu hints and the
+// Caps Lock, Num Lock, Scroll Lock and Overtype indicators, and the refresh of the menu
+// items' and tool-bar buttons' states.
 #include <wx/dnd.h>
 #include <wx/filehistory.h>
 
@@ -60,7 +61,8 @@ class Recent_files {
 // Keeps a modal dialog above its owner for as long as the object lives: when the dialog
 // shows, and again when the owner is shown or activated meanwhile (a main window that the
 // window manager maps after its start-up dialog), the dialog is raised and takes the
-// keyboard. Made before the dialog runs, kept until it has ended.
+// keyboard (on its default button, when it has one and the keyboard is not in it yet).
+// Made before the dialog runs, kept until it has ended.
 class Above_owner {
  public:
   Above_owner(wxTopLevelWindow& owner, wxDialog& dialog);
@@ -92,7 +94,10 @@ std::array<std::string, key_indicator_count> key_indicator_texts(const Key_indic
 // after it. The lock keys are read from the keyboard as the window idles; Overtype turns
 // over with each press of Insert in the window, as the text fields' own mode does.
 void create_status_bar_with_indicators(wxFrame& frame);
-// The indicators as the frame's status bar shows them now (all off without that status bar).
-Key_indicators shown_key_indicators(wxFrame& frame);
+
+// Keeps the menu items and tool-bar buttons of `frame` in step with their commands:
+// `refresh` (which sets each one's state) runs now, whenever a menu opens and as the window
+// idles.
+void keep_commands_refreshed(wxFrame& frame, std::function<void()> refresh);
 
 }  // namespace platform::gui

@@ -3,10 +3,12 @@
 namespace platform::gui {
 
 Owner_drawn::Owner_drawn(wxWindow* parent, int id, const wxString& text, const wxPoint& place,
-                         const wxSize& size)
-    : wxControl(parent, id, place, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE)
+                         const wxSize& size, bool takes_focus)
+    : wxControl(parent, id, place, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE), takes_focus_(takes_focus)
 {
   SetLabel(text);
+  // The window was made before this class could say whether it takes the focus.
+  if (!takes_focus_) SetCanFocus(false);
   Bind(wxEVT_LEFT_DOWN, &Owner_drawn::left_down, this);
   Bind(wxEVT_LEFT_DCLICK, &Owner_drawn::left_down, this);
   Bind(wxEVT_LEFT_UP, &Owner_drawn::left_up, this);

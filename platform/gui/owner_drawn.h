@@ -5,7 +5,7 @@
 // button over it after pressing it there, or pressing Space while it has the focus, sends
 // the command of a push button (wxEVT_BUTTON with the control's id) to whoever binds it on
 // the window, then to the form. Gaining and losing the focus repaint it, so that it can
-// draw a focus rectangle.
+// draw a focus rectangle. One made as a picture takes no focus: the keyboard passes it by.
 //
 // Handlers that the library binds on the window run before the window's own; a key-down
 // handler that takes Space keeps the window from clicking.
@@ -15,9 +15,10 @@ namespace platform::gui {
 
 class Owner_drawn : public wxControl {
  public:
-  Owner_drawn(wxWindow* parent, int id, const wxString& text, const wxPoint& place, const wxSize& size);
+  Owner_drawn(wxWindow* parent, int id, const wxString& text, const wxPoint& place, const wxSize& size,
+              bool takes_focus = true);
 
-  bool AcceptsFocus() const override { return true; }
+  bool AcceptsFocus() const override { return takes_focus_; }
   // Sends the click's command.
   void click();
 
@@ -27,6 +28,7 @@ class Owner_drawn : public wxControl {
   void key_down(wxKeyEvent& event);
   void focus_changed(wxFocusEvent& event);
 
+  bool takes_focus_ = true;
   bool pressed_ = false;  // the left button went down over the window
 };
 

@@ -1,15 +1,20 @@
 #include "platform/gui/window_ui.h"
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/colordlg.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/utils.h>
 
 #include <algorithm>
 #include <cctype>
 
+#include "platform/gui/main_window.h"
 #include "platform/gui/modal.h"
 #include "platform/gui/text.h"
 
@@ -51,6 +56,71 @@ long icon_style(Icon icon)
   return wxICON_NONE;
 }
 
+// The screen's work area where `window` stands (the first screen's without one).
+wxRect work_area_of(const wxWindow* window)
+{
+  const int index = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
+  return index == wxNOT_FOUND ? wxGetClientDisplayRect()
+                              : wxDisplay(static_cast<unsigned>(index)).GetClientArea();
+}
+
+// A message box laid out and placed before it shows. The toolkit's own box is placed when
+// it appears and centres on its window only once that window is on the screen: a message
+// at the start, while the main window is shown but not yet mapped, ended in the screen's
+// corner. This one stands in the middle of its window (of the screen without one), is
+// wide enough for its title beside the title bar's icon and buttons, and wraps long lines.
+class Message_box : public wxGenericMessageDialog {
+ public:
+  Message_box(wxWindow* owner, const wxString& text, const wxString& caption, long style)
+      : wxGenericMessageDialog(owner, text, caption, style)
+  {
+    DoCreateMsgdialog();
+    // Escape and the close box answer what changes nothing (the toolkit's layout would take
+    // Yes where there is no Cancel).
+    SetEscapeId((style & wxCANCEL) ? wxID_CANCEL : (style & wxYES_NO) ? wxID_NO : wxID_OK);
+    // The toolkit's layout presets Yes, No or OK; a question may preset Cancel.
+    if (style & wxCANCEL_DEFAULT)
+      if (auto* cancel = dynamic_cast<wxButton*>(FindWindow(wxID_CANCEL))) {
+        cancel->SetDefault();
+        cancel->SetFocus();
+      }
+    const wxRect screen = work_area_of(owner);
+    const int longest_line = std::min(screen.width / 2, 70 * GetCharWidth());
+    for (wxWindow* child : GetChildren())
+      if (auto* line = dynamic_cast<wxStaticText*>(child)) line->Wrap(longest_line);
+    if (GetSizer()) GetSizer()->SetSizeHints(this);
+
+    wxSize size = GetSize();
+    const wxFont bold = GetFont().Bold();
+    int title = 0;
+    GetTextExtent(GetTitle(), &title, nullptr, nullptr, nullptr, &bold);
+    size.x = std::min(std::max(size.x, title + title_bar_room * GetCharHeight()), screen.width);
+    SetSize(size);
+
+    const wxRect around = owner && owner->IsShown() ? owner->GetRect() : screen;
+    const int x = around.x + (around.width - size.x) / 2;
+    const int y = around.y + (around.height - size.y) / 2;
+    Move(std::clamp(x, screen.x, std::max(screen.x, screen.GetRight() + 1 - size.x)),
+         std::clamp(y, screen.y, std::max(screen.y, screen.GetBottom() + 1 - size.y)));
+  }
+  // Laid out already: the base would lay it out a second time.
+  int ShowModal() override { return wxDialog::ShowModal(); }
+
+  // Runs the box above its window, which the window manager may map after it at the start.
+  int run(wxWindow* owner)
+  {
+    auto* top = dynamic_cast<wxTopLevelWindow*>(owner);
+    if (!top) return run_modal(*this);
+    const Above_owner above(*top, *this);
+    return run_modal(*this);
+  }
+
+ private:
+  // The title bar's icon and its three buttons beside the title, with their margins, in
+  // lines of text.
+  static constexpr int title_bar_room = 6;
+};
+
 bool has_letters(const std::string& s)
 {
   return std::any_of(s.begin(), s.end(), [](unsigned char c) { return std::isalpha(c); });
@@ -89,9 +159,10 @@ std::string both_cases(std::string_view patterns)
 
 void Window_prompter::show_message(Icon icon, std::string_view caption, std::string_view text)
 {
-  wxMessageDialog box(owner(), to_wx(platform::ui::plain_line_ends(text)), caption_or_app_name(caption),
-                      wxOK | icon_style(icon));
-  run_modal(box);
+  wxWindow* over = owner();
+  Message_box box(over, to_wx(platform::ui::plain_line_ends(text)), caption_or_app_name(caption),
+                  wxOK | icon_style(icon));
+  box.run(over);
 }
 
 Answer Window_prompter::ask(const platform::ui::Question& question)
@@ -111,9 +182,10 @@ Answer Window_prompter::ask(const platform::ui::Question& question)
   }
   if (preselected == Answer::no) style |= wxNO_DEFAULT;
   if (preselected == Answer::cancel) style |= wxCANCEL_DEFAULT;
-  wxMessageDialog box(owner(), to_wx(platform::ui::plain_line_ends(question.text)),
-                      caption_or_app_name(question.caption), style);
-  switch (run_modal(box)) {
+  wxWindow* over = owner();
+  Message_box box(over, to_wx(platform::ui::plain_line_ends(question.text)),
+                  caption_or_app_name(question.caption), style);
+  switch (box.run(over)) {
     case wxID_YES:
       return Answer::yes;
     case wxID_NO:

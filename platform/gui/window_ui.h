@@ -17,7 +17,10 @@ namespace platform::gui {
 
 // Message boxes, file requesters and the colour chooser, each owned by the active window.
 // A message or question without a caption shows the application's display name. Texts
-// that are not UTF-8 are shown as Windows-1252.
+// that are not UTF-8 are shown as Windows-1252. A message box stands in the middle of its
+// window, above it (of the screen when there is no window), in a box wide enough for its
+// title; long lines wrap. Return takes the answer a question preselects; Escape and the
+// close box take the one that changes nothing (Cancel, else No).
 class Window_prompter : public platform::ui::Prompter {
  public:
   void show_message(platform::ui::Icon icon, std::string_view caption, std::string_view text) override;

@@ -3,8 +3,11 @@
 // that the window test main installs (tests/support/gui_test_main.cpp).
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/progdlg.h>
+#include <wx/statusbr.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -52,6 +55,54 @@ inline bool show_and_activate(wxWindow* window)
   });
   settle();
   return active;
+}
+
+// Shows a dialog that a modal run met (without a modal loop of its own) until it has the
+// keyboard, then presses `key` as the user does. Answers whether the key closed the dialog;
+// `focused` is told the id of the window that had the keyboard. The dialog ends hidden.
+inline bool key_closes(wxDialog& dialog, int key, int& focused)
+{
+  focused = wxID_NONE;
+  if (show_and_activate(&dialog)) {
+    if (wxWindow* focus = wxWindow::FindFocus()) focused = focus->GetId();
+    wxUIActionSimulator().Char(key);
+  }
+  const bool closed = wait_for([&dialog] { return !dialog.IsShown(); }, 2.0);
+  dialog.Hide();
+  return closed;
+}
+
+// Runs a dialog modally, as the toolkit does, and presses `key` as the user does once the
+// dialog has the keyboard. Answers the dialog's result; wxID_NONE when the key did not end
+// the run within a few seconds (the run is ended then).
+inline int run_pressing(wxDialog& dialog, int key)
+{
+  dialog.CallAfter([&dialog, key] {
+    if (wait_for([&dialog] {
+          wxWindow* focus = wxWindow::FindFocus();
+          return dialog.IsActive() && focus && wxGetTopLevelParent(focus) == &dialog;
+        }))
+      wxUIActionSimulator().Char(key);
+    if (!wait_for([&dialog] { return !dialog.IsModal(); }, 2.0)) dialog.EndModal(wxID_NONE);
+  });
+  return dialog.ShowModal();
+}
+
+// Presses a lock key (Caps Lock, Num Lock) on the keyboard twice, as the user does, and
+// answers whether the frame's status bar field `field` showed `text` while the lock was
+// on and nothing while it was off. The lock ends as it was.
+inline bool status_field_follows_lock(wxFrame& frame, int field, int key, const wxString& text)
+{
+  wxStatusBar* bar = frame.GetStatusBar();
+  if (!bar || field >= bar->GetFieldsCount()) return false;
+  const bool was_on = wxGetKeyState(static_cast<wxKeyCode>(key));
+  bool follows = true;
+  for (const bool on : {!was_on, was_on}) {
+    wxUIActionSimulator().Char(key);
+    follows = wait_for([&] { return wxGetKeyState(static_cast<wxKeyCode>(key)) == on; }) &&
+              wait_for([&] { return bar->GetStatusText(field) == (on ? text : wxString()); }) && follows;
+  }
+  return follows;
 }
 
 // The progress dialog shown now (the window progress sink's), or null.

@@ -44,6 +44,8 @@ JIV_dialog::JIV_dialog(wxWindow* parent, const JIV_layout& layout,
     form = new platform::gui::Form_panel(parent, *t);
     form->Move(0, 0);
   }
+  // Return presses a plain dialog's OK; a form moves on with it, as with Tab.
+  form->set_enter_key(platform::gui::Form_panel::Enter_key::presses_button);
   form->Bind(wxEVT_BUTTON, &JIV_dialog::button_clicked, this);
   form->Bind(wxEVT_LISTBOX, &JIV_dialog::list_event, this);
   form->Bind(wxEVT_LISTBOX_DCLICK, &JIV_dialog::list_event, this);
@@ -304,6 +306,7 @@ JIV_form_dialog::JIV_form_dialog(wxWindow* parent, const JIV_layout& layout,
                                  const platform::gui::Dialog_templates& module, JIV_hosting hosting)
     : JIV_dialog(parent, layout, module, hosting)
 {
+  form_window().set_enter_key(platform::gui::Form_panel::Enter_key::next_control);
   for (const auto& c : form_window().controls())
     if (c.item->page != 0) add_to_page_list(static_cast<std::int8_t>(c.item->page), c.window);
   form_window().set_leave_hook(

@@ -4,7 +4,8 @@
 // button (id 9) bound to its help page. JIV_form_dialog adds what every editor is built
 // on: pages in one template, a page selector strip, a page list that shows and hides the
 // controls of the chosen page, a hook in which the editor shows and hides controls by the
-// state of its record, a modified flag, Enter acting as Tab, and leave-validation.
+// state of its record, a modified flag, Enter acting as Tab, and leave-validation. In a
+// plain dialog Return and the keypad's Enter press the focused push button, else OK.
 //
 // A form is hosted in one of two ways: as a dialog window (modal with execute(), modeless
 // with create()), or as a panel inside a document window (the editors). Either way its

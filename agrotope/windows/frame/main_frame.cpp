@@ -118,15 +118,7 @@ Main_frame::Main_frame(Document_templates& templates, agApp& app, std::string re
 
   Bind(wxEVT_MENU, &Main_frame::on_command, this);
   Bind(wxEVT_CLOSE_WINDOW, &Main_frame::on_close, this);
-  Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
-    refresh_commands();
-    e.Skip();
-  });
-  Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
-    refresh_commands();
-    e.Skip();
-  });
-  refresh_commands();
+  platform::gui::keep_commands_refreshed(*this, [this] { refresh_commands(); });
 }
 
 Main_frame::~Main_frame()

@@ -36,7 +36,8 @@ constexpr Template_item option_items[] = {
 constexpr Dialog_template option_template{options_id::dialog, "Options", 256, 76, option_items};
 
 constexpr Template_item about_items[] = {
-    {about_id::picture, Control_kind::owner_drawn, 0, "", 8, 8, 24, 24, 0},
+    {about_id::picture, Control_kind::owner_drawn, 0, "", 8, 8, 24, 24, 0,
+     platform::gui::item_style::picture},
     {no_id, Control_kind::static_text, 0, "Agrotope for Windows", 40, 8, 160, 10, 0},
     {about_id::release_line, Control_kind::static_text, 0, release_line_text, 40, 22, 160, 10, 0},
     {no_id, Control_kind::static_text, 0,

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/colordlg.h>
+#include <wx/dcscreen.h>
 #include <wx/filedlg.h>
+#include <wx/frame.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
+#include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -65,7 +70,7 @@ TEST(WindowPrompter, QuestionsShowTheirTextAndAnswerTheButtonPressed)
   long style = 0;
   int press = wxID_YES;
   gui_test::Playing_user user([&](wxDialog& d) {
-    auto& box = dynamic_cast<wxMessageDialog&>(d);
+    auto& box = dynamic_cast<wxMessageDialogBase&>(d);
     message = platform::gui::from_wx(box.GetMessage());
     caption = platform::gui::from_wx(box.GetTitle());
     style = box.GetMessageDialogStyle();
@@ -94,6 +99,74 @@ TEST(WindowPrompter, QuestionsShowTheirTextAndAnswerTheButtonPressed)
   prompter.report_error("", "Disk full");
   EXPECT_EQ(caption, "Agrotope Server");
   EXPECT_TRUE(style & wxICON_ERROR);
+}
+
+// A message at the start, while the main window is shown but not on the screen yet, stands
+// in the middle of that window (of the screen when there is none), in a box wide enough for
+// its title and the title bar's buttons beside it.
+TEST(WindowPrompter, AMessageStandsOverItsWindowInABoxThatShowsItsTitle)
+{
+  wxRect box;
+  gui_test::Playing_user user([&](wxDialog& d) {
+    box = d.GetRect();
+    return static_cast<int>(wxID_OK);
+  });
+  // The title as a title bar shows it, in bold.
+  wxScreenDC screen;
+  screen.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  const int line_height = screen.GetCharHeight();
+  screen.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold());
+  const int title_width = screen.GetTextExtent("File not opened").x;
+  Window_prompter prompter;
+  const auto middle = [](const wxRect& r) { return wxPoint(r.x + r.width / 2, r.y + r.height / 2); };
+  const auto near = [](const wxPoint& a, const wxPoint& b) {
+    return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1;
+  };
+
+  prompter.report_error("File not opened", "/a.crp: not a crop file");
+  EXPECT_TRUE(near(middle(box), middle(wxGetClientDisplayRect()))) << box.x << "," << box.y;
+  EXPECT_GE(box.width, title_width + 4 * line_height);
+
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(200, 100), wxSize(640, 480));
+  frame->Show();
+  prompter.report_error("File not opened", "/a.crp: not a crop file");
+  EXPECT_TRUE(near(middle(box), middle(frame->GetRect()))) << box.x << "," << box.y;
+  EXPECT_GE(box.width, title_width + 4 * line_height);
+  EXPECT_TRUE(wxGetClientDisplayRect().Contains(box));
+  frame->Destroy();
+}
+
+// Return answers a question with the button it preselects, also when the question comes
+// as its main window is shown (at the start); Escape with the one that changes nothing.
+TEST(WindowPrompter, ReturnTakesThePreselectedAnswerAndEscapeTheOneThatChangesNothing)
+{
+  struct Case {
+    int key;
+    Buttons buttons;
+    Answer preselected, answer;
+  };
+  const Case cases[] = {
+      {WXK_RETURN, Buttons::yes_no_cancel, Answer::yes, Answer::yes},
+      {WXK_RETURN, Buttons::yes_no_cancel, Answer::no, Answer::no},
+      {WXK_NUMPAD_ENTER, Buttons::yes_no_cancel, Answer::cancel, Answer::cancel},
+      {WXK_RETURN, Buttons::ok_cancel, Answer::ok, Answer::ok},
+      {WXK_ESCAPE, Buttons::yes_no_cancel, Answer::yes, Answer::cancel},
+      {WXK_ESCAPE, Buttons::yes_no, Answer::yes, Answer::no},
+      {WXK_ESCAPE, Buttons::ok_cancel, Answer::ok, Answer::cancel},
+  };
+  Window_prompter prompter;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.key) + " " + answer_name(c.preselected));
+    gui_test::Playing_user user([&c](wxDialog& d) { return gui_test::run_pressing(d, c.key); });
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
+    new wxTextCtrl(frame, wxID_ANY);
+    frame->Show();
+    EXPECT_EQ(
+        prompter.ask(Question("File modified", "Save changes?", c.buttons, Icon::question, c.preselected)),
+        c.answer);
+    frame->Destroy();
+    gui_test::settle();
+  }
 }
 
 TEST(WindowPrompter, FileRequesterGetsItsFolderNameTypesAndFlags)

@@ -20,7 +20,7 @@ namespace A = basin_designer::about_id;
 namespace {
 
 constexpr Template_item about_items[] = {
-    {A::picture, Control_kind::owner_drawn, 0, "", 6, 9, 39, 42},
+    {A::picture, Control_kind::owner_drawn, 0, "", 6, 9, 39, 42, 0, platform::gui::item_style::picture},
     {platform::gui::no_id, Control_kind::group_box, 0, "", 52, 2, 140, 56},
     {platform::gui::no_id, Control_kind::static_text, 0, "Watershed model", 56, 10, 132, 9},
     {A::version_line, Control_kind::static_text, 0, "Version", 56, 20, 132, 9},

@@ -103,15 +103,7 @@ Main_frame::Main_frame(std::string recent_ini, Watershed_run run)
 
   Bind(wxEVT_MENU, &Main_frame::on_menu, this);
   Bind(wxEVT_CLOSE_WINDOW, &Main_frame::on_close, this);
-  Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
-    refresh_commands();
-    e.Skip();
-  });
-  Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
-    refresh_commands();
-    e.Skip();
-  });
-  refresh_commands();
+  platform::gui::keep_commands_refreshed(*this, [this] { refresh_commands(); });
 }
 
 Main_frame::~Main_frame()

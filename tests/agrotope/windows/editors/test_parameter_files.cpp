@@ -7,6 +7,8 @@
 
 #include <random>
 
+#include "agrotope/windows/editors/arcag_editor.h"
+#include "agrotope/windows/editors/report_format_editor.h"
 #include "editor_test.h"
 
 namespace {
@@ -19,6 +21,10 @@ struct Kind_row {
   const char* fixture;  // under the editors' test data
   const char* name;     // the file's name in the scratch folder
   bool keeps_unknown;   // management files keep no entry the editor does not know
+  // Where the user types: the first text field of the form's first page, or, in a form
+  // without text fields, this number bar on this page.
+  int typing_bar = 0;
+  std::int8_t typing_page = 1;
 };
 
 const Kind_row kinds[] = {
@@ -26,10 +32,12 @@ const Kind_row kinds[] = {
     {"soil", Document_kind::soil, "ridge.sil", "ridge.sil", true},
     {"location", Document_kind::location, "hills.loc", "hills.loc", true},
     {"simulation", Document_kind::simulation, "my sims/field.SIM", "field.SIM", true},
-    {"report format", Document_kind::report_format, "runs.fmt", "runs.FMT", true},
+    {"report format", Document_kind::report_format, "runs.fmt", "runs.FMT", true,
+     report_format_editor::DLY_timestep_bar, 3},
     {"management, relative dates", Document_kind::crop_management, "crop.mgt", "crop.mgt", false},
     {"management, fixed dates", Document_kind::specific_management, "spec.mgs", "spec.mgs", false},
-    {"GIS project", Document_kind::arcag, "gis/basin.aag", "basin.aag", true},
+    {"GIS project", Document_kind::arcag, "gis/basin.aag", "basin.aag", true, arcag_editor::equilibrate_bar,
+     3},
 };
 
 // Empty when `a` and `b` are the same bytes; otherwise their first line that differs.
@@ -175,16 +183,18 @@ TEST_F(ParameterFiles, ClosingAsksAboutWhatIsStillBeingTypedInAField)
     put(row, fixture(row));
     ASSERT_TRUE(open(row.kind, path(row)));
     frame->SendSizeEvent();
-    std::string typed;
-    wxTextCtrl* field = field_to_type_in(frame, typed);
-    if (!field) {  // the report format editor's first page has only its number bars
-      document.reset();
-      continue;
+    if (row.typing_bar != 0) {
+      // A number bar takes each digit as it is typed.
+      form().show_page(row.typing_page);
+      ASSERT_TRUE(gui_test::focus_on(control(row.typing_bar)));
+      type(row.typing_bar, "2");
+    } else {
+      std::string typed;
+      wxTextCtrl* field = field_to_type_in(frame, typed);
+      ASSERT_NE(field, nullptr) << "no field to type in on the first page";
+      ASSERT_TRUE(gui_test::focus_on(field));
+      field->ChangeValue(typed);  // typed, not yet left
     }
-    field->SetFocus();
-    wxYield();
-    ASSERT_EQ(wxWindow::FindFocus(), field);
-    field->ChangeValue(typed);  // typed, not yet left
     const std::size_t asked = ui.prompter.calls().size();
     ui.prompter.answer(Answer::cancel);
     EXPECT_FALSE(document->can_close());

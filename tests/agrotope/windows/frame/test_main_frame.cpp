@@ -10,6 +10,8 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include <filesystem>
 #include <string>
@@ -18,17 +20,21 @@
 #include "agrotope/cpp/options.h"
 #include "agrotope/cpp/suite_paths.h"
 #include "agrotope/windows/app.h"
+#include "agrotope/windows/editors/crop_editor.h"
 #include "agrotope/windows/frame/commands.h"
 #include "agrotope/windows/frame/main_frame.h"
 #include "agrotope/windows/frame/options_about.h"
 #include "agrotope/windows/frame/print_view.h"
 #include "agrotope/windows/frame/text_view.h"
 #include "platform/gui/dialog_template.h"
+#include "platform/gui/form_panel.h"
 #include "platform/gui/main_window.h"
 #include "platform/gui/text.h"
 #include "platform/os/registry_store.h"
 #include "tests/support/gui_test.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/window_manager.h"
+#include "wren/jiv/record_document.h"
 #include "wren/translator.h"
 
 namespace {
@@ -440,6 +446,26 @@ TEST_F(MainWindow, HelpAboutShowsTheProductReleaseAndVersion)
   EXPECT_EQ(about_lines, std::vector<std::string>{"agdesk Release 2026 1.0"});
 }
 
+// The About box has the keyboard on its OK button: Return and the keypad's Enter press it.
+TEST_F(MainWindow, ReturnAndTheKeypadsEnterPressTheAboutBoxsOK)
+{
+  start({"-Automation"});
+  for (const int key : {WXK_RETURN, WXK_NUMPAD_ENTER}) {
+    SCOPED_TRACE(key);
+    bool closed = false;
+    int focused = wxID_NONE;
+    {
+      gui_test::Playing_user user([&](wxDialog& about) {
+        closed = gui_test::key_closes(about, key, focused);
+        return static_cast<int>(wxID_CANCEL);
+      });
+      frame->run_command(cmd::about);
+    }
+    EXPECT_EQ(focused, wxID_OK);
+    EXPECT_TRUE(closed);
+  }
+}
+
 // The help folders of the suite's manuals are installed at the start, so an editor's Help
 // finds its page there.
 TEST_F(MainWindow, HelpFindsItsPageInTheSuitesManuals)
@@ -482,23 +508,21 @@ TEST_F(MainWindow, APrintPreviewGivesTheFrameBackItsPlaceAndSize)
   EXPECT_EQ(frame->GetRect(), before);
 }
 
-// The status bar shows the hints, then Caps Lock, Num Lock, Scroll Lock and Overtype; Insert
-// turns Overtype over.
+// The status bar shows the hints, then Caps Lock, Num Lock, Scroll Lock and Overtype: a lock
+// key pressed on the keyboard shows in its field until it is pressed again; Insert turns
+// Overtype over.
 TEST_F(MainWindow, TheStatusBarShowsTheLockKeysAndOvertype)
 {
   start({"-Automation"});
   wxStatusBar* bar = frame->GetStatusBar();
   ASSERT_NE(bar, nullptr);
   ASSERT_EQ(bar->GetFieldsCount(), 5);
-  const platform::gui::Key_indicators keys = platform::gui::shown_key_indicators(*frame);
-  EXPECT_EQ(bar->GetStatusText(1), keys.caps_lock ? "CAPS" : "");
-  EXPECT_EQ(bar->GetStatusText(2), keys.num_lock ? "NUM" : "");
-  EXPECT_EQ(bar->GetStatusText(3), keys.scroll_lock ? "SCRL" : "");
+  EXPECT_TRUE(gui_test::status_field_follows_lock(*frame, 1, WXK_CAPITAL, "CAPS"));
+  EXPECT_TRUE(gui_test::status_field_follows_lock(*frame, 2, WXK_NUMLOCK, "NUM"));
   EXPECT_EQ(bar->GetStatusText(4), "");
   wxKeyEvent insert(wxEVT_CHAR_HOOK);
   insert.m_keyCode = WXK_INSERT;
   frame->ProcessWindowEvent(insert);
-  EXPECT_TRUE(platform::gui::shown_key_indicators(*frame).overtype);
   EXPECT_EQ(bar->GetStatusText(4), "OVR");
   frame->ProcessWindowEvent(insert);
   EXPECT_EQ(bar->GetStatusText(4), "");
@@ -539,6 +563,46 @@ TEST_F(MainWindow, UndoTakesBackTheTextViewsEdits)
   EXPECT_EQ(text->GetValue(), "aha\n");
   frame->run_command(cmd::undo);
   EXPECT_EQ(text->GetValue(), "alpha\n");
+}
+
+// The window manager's close key (Alt+F4) grabs the keyboard before it asks the frame to
+// close, so the field being typed in has lost the focus by then: what it holds is still
+// taken in, and the close asks about it.
+TEST_F(MainWindow, TheWindowManagersCloseKeyAsksAboutTheTextBeingTyped)
+{
+  start({"-Automation"});
+  const std::string crop = file(
+      "work/maize.crp", Temp_tree::read_file(std::string(AGRO_TEST_DATA) + "/agrotope/editors/maize.crp"));
+  ASSERT_TRUE(frame->documents().open(Document_kind::crop, crop,
+                                      agdesk::Document_host::factory_of(Document_kind::crop)));
+  auto* document = dynamic_cast<JIV::VV_file_document*>(frame->documents().child(0));
+  ASSERT_NE(document, nullptr);
+  auto* description =
+      dynamic_cast<wxTextCtrl*>(document->dialog()->form_window().control(crop_editor::description_edit));
+  ASSERT_NE(description, nullptr);
+  ASSERT_TRUE(gui_test::show_and_activate(frame));
+  ASSERT_TRUE(gui_test::focus_on(description));
+  description->SetInsertionPointEnd();
+  const wxString typed = description->GetValue() + " typed";
+  wxUIActionSimulator keys;
+  keys.Text(" typed");
+  ASSERT_TRUE(gui_test::wait_for([&] { return description->GetValue() == typed; }));
+  ASSERT_FALSE(document->is_modified());
+
+  gui_test::Scripted_ui ui;
+  ui.prompter.answer(platform::ui::Answer::cancel);
+  const wxWeakRef<Main_frame> still(frame);
+  gui_test::Window_manager window_manager;
+  ASSERT_TRUE(window_manager.close_focused_window_by_key());
+  gui_test::wait_for([&] { return !still || !ui.prompter.calls().empty(); });
+  window_manager.release_keyboard();
+  gui_test::settle();
+  if (!still) frame = nullptr;  // closed without a question
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(ui.prompter.calls().size(), 1u);
+  EXPECT_EQ(ui.prompter.calls()[0].text, "Save changes to " + crop + "?");
+  EXPECT_TRUE(document->is_modified());
+  EXPECT_EQ(description->GetValue(), typed);
 }
 
 TEST_F(MainWindow, CloseAllAsksEachChildAndStopsAtCancel)

@@ -477,15 +477,37 @@ TEST_F(BasinDesigner, AboutShowsTheProgramAndItsVersion)
   EXPECT_EQ(seen, (std::vector<std::string>{"About basin_designer", "basin_designer Version 1.0"}));
 }
 
+// The About box has the keyboard on its OK button: Return and the keypad's Enter press it.
+TEST_F(BasinDesigner, ReturnAndTheKeypadsEnterPressTheAboutBoxsOK)
+{
+  start({});
+  ASSERT_TRUE(gui_test::show_and_activate(frame));
+  for (const int key : {WXK_RETURN, WXK_NUMPAD_ENTER}) {
+    SCOPED_TRACE(key);
+    bool closed = false;
+    int focused = wxID_NONE;
+    {
+      gui_test::Playing_user user([&](wxDialog& about) {
+        closed = gui_test::key_closes(about, key, focused);
+        return static_cast<int>(wxID_CANCEL);
+      });
+      frame->run_command(cmd::about);
+    }
+    EXPECT_EQ(focused, wxID_OK);
+    EXPECT_TRUE(closed);
+  }
+}
+
 // The frame's status bar holds the menu hints and, after them, the Caps Lock, Num Lock,
-// Scroll Lock and Overtype indicators.
+// Scroll Lock and Overtype indicators; a lock key pressed on the keyboard shows in its field.
 TEST_F(BasinDesigner, TheStatusBarShowsTheLockKeysAndOvertype)
 {
   start({});
   wxStatusBar* bar = frame->GetStatusBar();
   ASSERT_NE(bar, nullptr);
   ASSERT_EQ(bar->GetFieldsCount(), 5);
-  EXPECT_EQ(bar->GetStatusText(3), platform::gui::shown_key_indicators(*frame).scroll_lock ? "SCRL" : "");
+  EXPECT_TRUE(gui_test::status_field_follows_lock(*frame, 1, WXK_CAPITAL, "CAPS"));
+  EXPECT_TRUE(gui_test::status_field_follows_lock(*frame, 2, WXK_NUMLOCK, "NUM"));
   wxKeyEvent insert(wxEVT_CHAR_HOOK);
   insert.m_keyCode = WXK_INSERT;
   frame->ProcessWindowEvent(insert);
