@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/gui/dialog_template.h"
 #include "platform/gui/modal.h"
 #include "platform/ui/fake_ui.h"
 
@@ -112,6 +113,16 @@ inline wxGenericProgressDialog* shown_progress_dialog()
     if (auto* dialog = dynamic_cast<wxGenericProgressDialog*>(window); dialog && dialog->IsShown())
       return dialog;
   return nullptr;
+}
+
+// Presses the button of a form, found by its template id, as a click would.
+inline void press(wxWindow& host, int template_id)
+{
+  wxWindow* button = host.FindWindow(platform::gui::wx_id_of(template_id));
+  ASSERT_NE(button, nullptr) << template_id;
+  wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+  click.SetEventObject(button);
+  button->ProcessWindowEvent(click);
 }
 
 // Gives a window the focus and waits until the toolkit says it has it.

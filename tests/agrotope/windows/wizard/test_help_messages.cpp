@@ -29,14 +29,7 @@ namespace {
 namespace W = watershed_wizard_id;
 using platform::ui::Icon;
 
-void press(wxWindow& host, int template_id)
-{
-  wxWindow* button = host.FindWindow(platform::gui::wx_id_of(template_id));
-  ASSERT_NE(button, nullptr) << template_id;
-  wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-  click.SetEventObject(button);
-  button->ProcessWindowEvent(click);
-}
+using gui_test::press;
 
 class HelpMessages : public ::testing::Test {
  protected:

@@ -31,14 +31,7 @@ namespace {
 namespace W = watershed_wizard_id;
 using platform::ui::Launch_call;
 
-void press(wxWindow& host, int template_id)
-{
-  wxWindow* button = host.FindWindow(platform::gui::wx_id_of(template_id));
-  ASSERT_NE(button, nullptr) << template_id;
-  wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-  click.SetEventObject(button);
-  button->ProcessWindowEvent(click);
-}
+using gui_test::press;
 
 // The wizard windows shown now.
 std::vector<wxDialog*> shown_wizards()
