@@ -248,4 +248,24 @@ class Playing_user {
   platform::gui::Modal_runner before_;
 };
 
+// Opens a dialog with `open` once for Return and once for the keypad's Enter, and checks
+// that the dialog opens with the keyboard on OK and that the key closes it.
+inline void expect_enter_keys_press_ok(const std::function<void()>& open)
+{
+  for (const int key : {WXK_RETURN, WXK_NUMPAD_ENTER}) {
+    SCOPED_TRACE(key);
+    bool closed = false;
+    int focused = wxID_NONE;
+    {
+      Playing_user user([&](wxDialog& dialog) {
+        closed = key_closes(dialog, key, focused);
+        return static_cast<int>(wxID_CANCEL);
+      });
+      open();
+    }
+    EXPECT_EQ(focused, wxID_OK);
+    EXPECT_TRUE(closed);
+  }
+}
+
 }  // namespace gui_test

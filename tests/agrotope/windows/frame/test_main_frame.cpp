@@ -450,20 +450,7 @@ TEST_F(MainWindow, HelpAboutShowsTheProductReleaseAndVersion)
 TEST_F(MainWindow, ReturnAndTheKeypadsEnterPressTheAboutBoxsOK)
 {
   start({"-Automation"});
-  for (const int key : {WXK_RETURN, WXK_NUMPAD_ENTER}) {
-    SCOPED_TRACE(key);
-    bool closed = false;
-    int focused = wxID_NONE;
-    {
-      gui_test::Playing_user user([&](wxDialog& about) {
-        closed = gui_test::key_closes(about, key, focused);
-        return static_cast<int>(wxID_CANCEL);
-      });
-      frame->run_command(cmd::about);
-    }
-    EXPECT_EQ(focused, wxID_OK);
-    EXPECT_TRUE(closed);
-  }
+  gui_test::expect_enter_keys_press_ok([this] { frame->run_command(cmd::about); });
 }
 
 // The help folders of the suite's manuals are installed at the start, so an editor's Help

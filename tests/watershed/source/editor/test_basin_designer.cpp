@@ -482,20 +482,7 @@ TEST_F(BasinDesigner, ReturnAndTheKeypadsEnterPressTheAboutBoxsOK)
 {
   start({});
   ASSERT_TRUE(gui_test::show_and_activate(frame));
-  for (const int key : {WXK_RETURN, WXK_NUMPAD_ENTER}) {
-    SCOPED_TRACE(key);
-    bool closed = false;
-    int focused = wxID_NONE;
-    {
-      gui_test::Playing_user user([&](wxDialog& about) {
-        closed = gui_test::key_closes(about, key, focused);
-        return static_cast<int>(wxID_CANCEL);
-      });
-      frame->run_command(cmd::about);
-    }
-    EXPECT_EQ(focused, wxID_OK);
-    EXPECT_TRUE(closed);
-  }
+  gui_test::expect_enter_keys_press_ok([this] { frame->run_command(cmd::about); });
 }
 
 // The frame's status bar holds the menu hints and, after them, the Caps Lock, Num Lock,
