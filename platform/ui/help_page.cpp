@@ -27,6 +27,11 @@ void report_missing_help_page(const std::vector<std::string>& looked_for)
   prompter().report_error(help_caption, missing_help_page_text(looked_for));
 }
 
+void report_no_help_page()
+{
+  prompter().show_message(Icon::information, help_caption, "This window has no help page.");
+}
+
 bool show_help_page(const std::string& page)
 {
   const std::size_t hash = page.find('#');

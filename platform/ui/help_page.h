@@ -19,6 +19,9 @@ std::string help_viewer_failed_text(std::string_view page, std::string_view reas
 // Tells the user, through the prompter, that a help page is not there (see
 // missing_help_page_text).
 void report_missing_help_page(const std::vector<std::string>& looked_for);
+// Tells the user, through the prompter, that the window whose Help was asked for has no
+// help page.
+void report_no_help_page();
 
 // Opens the help page `page`, an absolute path whose "#anchor" goes to the viewer, with the
 // launcher's viewer when the file is there (found as the system finds names, letter case

@@ -9,6 +9,7 @@
 #include "platform/gui/modal.h"
 #include "platform/gui/page_tabs.h"
 #include "platform/gui/text.h"
+#include "platform/ui/help_page.h"
 
 using platform::gui::Control_kind;
 using platform::gui::Dialog_template;
@@ -246,7 +247,11 @@ void JIV_dialog::button_clicked(wxCommandEvent& event)
 {
   switch (event.GetId()) {
     case wxID_HELP:
-      display_help();
+      // A Help button always answers: a form without a page says that it has none.
+      if (has_help_page())
+        display_help();
+      else
+        platform::ui::report_no_help_page();
       return;
     case wxID_OK:
       CloseWindow(1);

@@ -7,6 +7,7 @@
 #include "platform/gui/text.h"
 #include "platform/os/path_map.h"
 #include "platform/os/program_path.h"
+#include "platform/os/text_compare.h"
 #include "platform/ui/help_page.h"
 #include "wren/file_sys/file_name.h"
 #include "wren/jiv/dialog.h"
@@ -19,9 +20,14 @@ JIV_window::JIV_window(const JIV_layout& layout)
   caption = layout.caption;
 }
 
+bool JIV_window::has_help_page() const
+{
+  return !help_label.empty() && !platform::equal_ignoring_case(help_label, "No Help");
+}
+
 void JIV_window::display_help() const
 {
-  if (help_label.empty()) return;
+  if (!has_help_page()) return;
   std::vector<std::string> looked_for;
   for (const JIV_help_path& entry : JIV_help_paths.entries) {
     std::string composed = help_label;

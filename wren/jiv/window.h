@@ -59,9 +59,11 @@ class JIV_window : public JIV_caption, public JIV_events_processor, public wxEvt
   // holds the page (anchors after "#" left out of the test) gives the path, which is
   // handed, anchor and all, to the program's launcher. A page no folder holds, or a viewer
   // that does not start, is told through the program's prompter (the files looked for, or
-  // the viewer's failure); an empty help label means the window has no page, and nothing
-  // happens.
+  // the viewer's failure); a window without a page (has_help_page) shows nothing.
   void display_help() const;
+  // False when the help label is empty or "No Help", as layouts mark a window that has no
+  // help page.
+  bool has_help_page() const;
 
   // A help page relative to a help folder, with its extension and optionally an anchor:
   // "crop\general.htm", "crop\classification.htm#description".

@@ -81,10 +81,12 @@ TEST_F(Help, PagesAreFoundIgnoringLetterCaseAndOpenedAsOnDisk)
   EXPECT_EQ(opened(), std::vector<std::string>{tree.path("help/Crop/General.HTM")});
 }
 
+// A label without a page (a plain label clicked) opens nothing and says nothing.
 TEST_F(Help, NothingHappensForAnEmptyLabel)
 {
   show_help("");
   show_help(nullptr);
+  show_help("No Help");
   EXPECT_TRUE(opened().empty());
   EXPECT_TRUE(ui.prompter.calls().empty());
 }
@@ -121,15 +123,26 @@ TEST_F(Help, TheHelpButtonOpensTheFormsPage)
   EXPECT_EQ(opened(), std::vector<std::string>{tree.path("help/sample/form.htm")});
 }
 
-TEST_F(Help, TheHelpButtonOfAFormWithoutHelpLabelDoesNothing)
+// The Help button of a form without a page, an empty label or the layouts' "No Help",
+// says that the window has none.
+TEST_F(Help, TheHelpButtonOfAFormWithoutAPageSaysSo)
 {
   tree.touch("help/sample/form.htm");
+  tree.touch("help/No Help");
   JIV_help_paths.append(tree.path("help"), JIV_help_htm);
-  JIV_sample_form form(nullptr);
-  form.help_label.clear();
-  wxCommandEvent click(wxEVT_BUTTON, wxID_HELP);
-  form.form_window().control(9)->GetEventHandler()->ProcessEvent(click);
-  EXPECT_TRUE(opened().empty());
+  for (const char* label : {"", "No Help"}) {
+    SCOPED_TRACE(label);
+    const size_t before = ui.prompter.calls().size();
+    ui.prompter.expect_messages(1);
+    JIV_sample_form form(nullptr);
+    form.help_label = label;
+    wxCommandEvent click(wxEVT_BUTTON, wxID_HELP);
+    form.form_window().control(9)->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(opened().empty());
+    ASSERT_EQ(ui.prompter.calls().size(), before + 1);
+    EXPECT_EQ(ui.prompter.calls().back().caption, "Help");
+    EXPECT_EQ(ui.prompter.calls().back().text, "This window has no help page.");
+  }
 }
 
 }  // namespace
