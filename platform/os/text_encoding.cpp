@@ -154,7 +154,15 @@ std::string in_encoding(std::string_view text, Text_encoding encoding, std::size
           continue;
         }
         char32_t code = 0;
-        i += utf8_character_at(line, i, code);
+        const std::size_t length = utf8_character_at(line, i, code);
+        // A line judged UTF-8 holds no stray byte; one is kept as it is all the same, so that
+        // the walk always moves on.
+        if (length == 0) {
+          out += static_cast<char>(byte);
+          ++i;
+          continue;
+        }
+        i += length;
         if (const uint8_t narrow = cp1252_byte(code); narrow != 0) {
           out += static_cast<char>(narrow);
         } else {
