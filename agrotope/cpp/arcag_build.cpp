@@ -9,6 +9,7 @@
 #include "agrotope/cpp/simulation.h"
 #include "agrotope/cpp/soil.h"
 #include "platform/os/path_map.h"
+#include "platform/os/replace_file.h"
 #include "wren/format/vv_file.h"
 #include "wren/translator.h"
 
@@ -212,8 +213,7 @@ bool ArcAG_parameters::build_simulation_rotation_file(
   // written through.
   std::error_code unlinked;
   const std::string staging_path = platform::resolve_path(staging);
-  if (std::filesystem::is_symlink(std::filesystem::symlink_status(staging_path, unlinked)) &&
-      !std::filesystem::remove(staging_path, unlinked)) {
+  if (platform::remove_link_at(staging_path, unlinked) == platform::Link_removal::stays) {
     errors << "ID:" << cell_ID << ' ' << staging_path << ": a link that cannot be removed ("
            << unlinked.message() << ")\n";
     return false;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 namespace platform {
 
@@ -96,5 +97,12 @@ class Replacement_file {
 [[nodiscard]] bool replace_file_contents(const std::string& path, const std::string& text,
                                          std::string* error = nullptr,
                                          Link_at_path links = Link_at_path::follow);
+
+// What remove_link_at found at its path.
+enum class Link_removal { none, removed, stays };
+// Removes a symbolic link standing at `path`, never what it names, so that a program's own
+// file or folder can take its place. `none` when no link is there, `removed`, or `stays`
+// with `error` saying why it could not be removed.
+Link_removal remove_link_at(const std::string& path, std::error_code& error);
 
 }  // namespace platform

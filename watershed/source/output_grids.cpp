@@ -221,7 +221,7 @@ std::string prepare_output_folder(const std::string& path)
   namespace fs = std::filesystem;
   const std::string found = platform::resolve_path(path);
   std::error_code ec;
-  if (fs::is_symlink(fs::symlink_status(found, ec)) && !fs::remove(found, ec))
+  if (platform::remove_link_at(found, ec) == platform::Link_removal::stays)
     return found + " is a link that cannot be removed (" + ec.message() + ")";
   fs::create_directory(found, ec);
   const fs::file_status kind = fs::symlink_status(found, ec);

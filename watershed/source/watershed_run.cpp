@@ -99,17 +99,19 @@ class Run_file {
 // line, when a link there cannot be removed.
 bool remove_link_at(const std::string& path, Watershed_status_lines& status)
 {
-  namespace fs = std::filesystem;
   std::error_code error;
-  if (!fs::is_symlink(fs::symlink_status(path, error))) return true;
-  fs::remove(path, error);
-  if (error) {
-    status.status_line(path +
-                       ": a link stands where the run writes, and it cannot be removed: " + error.message());
-    return false;
+  switch (platform::remove_link_at(path, error)) {
+    case platform::Link_removal::none:
+      return true;
+    case platform::Link_removal::removed:
+      status.status_line(path + ": was a link; the link was removed (what it named is untouched)");
+      return true;
+    case platform::Link_removal::stays:
+      break;
   }
-  status.status_line(path + ": was a link; the link was removed (what it named is untouched)");
-  return true;
+  status.status_line(path +
+                     ": a link stands where the run writes, and it cannot be removed: " + error.message());
+  return false;
 }
 
 std::string joined(const std::string& folder, const std::string& name)
