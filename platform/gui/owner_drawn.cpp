@@ -21,6 +21,12 @@ Owner_drawn::Owner_drawn(wxWindow* parent, int id, const wxString& text, const w
   Bind(wxEVT_KILL_FOCUS, &Owner_drawn::focus_changed, this);
 }
 
+void Owner_drawn::take_no_focus()
+{
+  takes_focus_ = false;
+  SetCanFocus(false);
+}
+
 void Owner_drawn::click()
 {
   wxCommandEvent command(wxEVT_BUTTON, GetId());

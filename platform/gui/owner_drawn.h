@@ -5,7 +5,9 @@
 // button over it after pressing it there, or pressing Space while it has the focus, sends
 // the command of a push button (wxEVT_BUTTON with the control's id) to whoever binds it on
 // the window, then to the form. Gaining and losing the focus repaint it, so that it can
-// draw a focus rectangle. One made as a picture takes no focus: the keyboard passes it by.
+// draw a focus rectangle. One made as a picture, or told by its control that the user can
+// neither change nor press it (a label, a gauge), takes no focus: Tab and Return pass it by,
+// and a click on it leaves the focus where it was.
 //
 // Handlers that the library binds on the window run before the window's own; a key-down
 // handler that takes Space keeps the window from clicking.
@@ -19,6 +21,8 @@ class Owner_drawn : public wxControl {
               bool takes_focus = true);
 
   bool AcceptsFocus() const override { return takes_focus_; }
+  // From now on the window takes no focus.
+  void take_no_focus();
   // Sends the click's command.
   void click();
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "platform/gui/main_window.h"
 #include "platform/gui/modal.h"
@@ -64,11 +65,73 @@ wxRect work_area_of(const wxWindow* window)
                               : wxDisplay(static_cast<unsigned>(index)).GetClientArea();
 }
 
-// A message box laid out and placed before it shows. The toolkit's own box is placed when
-// it appears and centres on its window only once that window is on the screen: a message
-// at the start, while the main window is shown but not yet mapped, ended in the screen's
-// corner. This one stands in the middle of its window (of the screen without one), is
-// wide enough for its title beside the title bar's icon and buttons, and wraps long lines.
+// Where a word too wide for a line may break: after a folder separator, so that a path
+// goes on over the next lines folder by folder and its file's name stays whole. A part still
+// too wide for a line of its own breaks where the line is full.
+std::vector<wxString> parts_of(const wxString& word)
+{
+  std::vector<wxString> parts(1);
+  for (const wxUniChar c : word) {
+    parts.back() += c;
+    if (c == '/' || c == '\\') parts.emplace_back();
+  }
+  if (parts.back().empty()) parts.pop_back();
+  return parts;
+}
+
+// `text` with line breaks put in, so that no line is wider than `width` in `window`'s font:
+// lines break at blanks, and a word too wide for a line as parts_of says.
+wxString wrapped(const wxString& text, int width, const wxWindow& window)
+{
+  const auto fits = [&](const wxString& s) { return window.GetTextExtent(s).x <= width; };
+  wxString out;
+  wxString line;
+  const auto end_line = [&] {
+    out += line + '\n';
+    line.clear();
+  };
+  // Adds `part` to the line, with `blank` before it when the line is not empty.
+  const auto add = [&](const wxString& part, const wxString& blank) {
+    if (!line.empty() && fits(line + blank + part)) {
+      line += blank + part;
+      return;
+    }
+    if (!line.empty()) end_line();
+    wxString rest = part;
+    while (!fits(rest)) {
+      size_t n = 1;
+      while (n < rest.length() && fits(rest.Left(n + 1))) ++n;
+      line = rest.Left(n);
+      end_line();
+      rest = rest.Mid(n);
+    }
+    line = rest;
+  };
+  const wxArrayString lines = wxSplit(text, '\n', '\0');
+  for (size_t l = 0; l < lines.size(); ++l) {
+    if (l > 0) end_line();
+    const wxArrayString words = wxSplit(lines[l], ' ', '\0');
+    for (size_t w = 0; w < words.size(); ++w) {
+      const wxString blank = w == 0 ? wxString() : wxString(' ');
+      if (fits(words[w])) {
+        add(words[w], blank);
+        continue;
+      }
+      // A word too wide for a line of its own starts on this line and breaks between its
+      // parts.
+      const std::vector<wxString> parts = parts_of(words[w]);
+      for (size_t p = 0; p < parts.size(); ++p) add(parts[p], p == 0 ? blank : wxString());
+    }
+  }
+  return out + line;
+}
+
+// A message box laid out and placed before it shows, over its window. The toolkit's own
+// box is placed when it appears, and centres on its window only once that window is on the
+// screen; this one is placed from the window's own place, so that a message at the start,
+// while the main window is shown but not yet mapped, stands over it too. It stands in the
+// middle of its window (of the screen without one), is wide enough for its title beside the
+// title bar's icon and buttons, and wraps long lines (see wrapped()).
 class Message_box : public wxGenericMessageDialog {
  public:
   Message_box(wxWindow* owner, const wxString& text, const wxString& caption, long style)
@@ -87,7 +150,8 @@ class Message_box : public wxGenericMessageDialog {
     const wxRect screen = work_area_of(owner);
     const int longest_line = std::min(screen.width / 2, 70 * GetCharWidth());
     for (wxWindow* child : GetChildren())
-      if (auto* line = dynamic_cast<wxStaticText*>(child)) line->Wrap(longest_line);
+      if (auto* line = dynamic_cast<wxStaticText*>(child))
+        line->SetLabelText(wrapped(line->GetLabelText(), longest_line, *line));
     if (GetSizer()) GetSizer()->SetSizeHints(this);
 
     wxSize size = GetSize();

@@ -19,7 +19,8 @@ namespace platform::gui {
 // A message or question without a caption shows the application's display name. Texts
 // that are not UTF-8 are shown as Windows-1252. A message box stands in the middle of its
 // window, above it (of the screen when there is no window), in a box wide enough for its
-// title; long lines wrap. Return takes the answer a question preselects; Escape and the
+// title; long lines wrap at blanks, and a path too long for a line between its folders, so
+// that its file's name stays whole. Return takes the answer a question preselects; Escape and the
 // close box take the one that changes nothing (Cancel, else No).
 class Window_prompter : public platform::ui::Prompter {
  public:

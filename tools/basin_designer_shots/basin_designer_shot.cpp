@@ -6,7 +6,7 @@
 //   basin_designer_shot PROJECT.aag --about --screenshot FILE.png
 //   basin_designer_shot PROJECT.aag --run [--page N] --screenshot FILE.png
 //
-// Pages 1 to 4 ("Grids", "Horizon thickess grids", "Status", "Progress"). --run presses
+// Pages 1 to 4 ("Grids", "Horizon thickness grids", "Status", "Progress"). --run presses
 // Simulate with a run that reports as the watershed run does (the eight progress schemes,
 // status lines, cells going from pending to completed over a 40 x 60 grid) and takes the
 // picture when half of the cells are done (of page N when given, else of the progress

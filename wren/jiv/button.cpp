@@ -93,6 +93,11 @@ void JIV_button::bind_events()
   }
 }
 
+void JIV_button::take_no_focus()
+{
+  if (auto* drawn = dynamic_cast<platform::gui::Owner_drawn*>(control_window)) drawn->take_no_focus();
+}
+
 void JIV_button::SetupWindow()
 {
   if (control_window && JIV_caption_replaces_text(caption)) {
@@ -136,6 +141,7 @@ void JIV_button::on_key(wxKeyEvent& event)
 JIV_label::JIV_label(JIV_form_dialog* parent_form, const JIV_layout& layout)
     : JIV_button(parent_form, layout, {Control_kind::owner_drawn})
 {
+  take_no_focus();
 }
 
 void JIV_label::clicked()
@@ -409,6 +415,7 @@ namespace JIV {
 Completed_gauge::Completed_gauge(JIV_form_dialog* parent_form, const JIV_layout& layout)
     : JIV_button(parent_form, layout, {Control_kind::owner_drawn}), cells(0, 10, 0)
 {
+  take_no_focus();
 }
 
 std::uint8_t Completed_gauge::set(std::uint16_t index, std::uint8_t value)

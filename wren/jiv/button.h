@@ -91,6 +91,9 @@ class JIV_button : public JIV_control_enhancements {
   // The template's control of the layout's id when it is one of `kinds`.
   JIV_button(JIV_form_dialog* parent_form, const JIV_layout& layout,
              std::initializer_list<platform::gui::Control_kind> kinds);
+  // For an owner-drawn control that the user can neither change nor press (a label, a
+  // gauge): it takes no focus, so Tab, and Return moving on as Tab does, pass it by.
+  void take_no_focus();
 
   std::int16_t control_ID;
 
@@ -103,7 +106,7 @@ class JIV_button : public JIV_control_enhancements {
 
 // An owner-drawn label: its text on a light grey face, wrapped at word breaks; a click
 // opens its help page (an empty help label opens nothing) and then goes on to the dialog.
-// Takes an owner-drawn template control.
+// It takes no focus: Tab and Return pass it by. Takes an owner-drawn template control.
 class JIV_label : public JIV_button {
  public:
   JIV_label(JIV_form_dialog* parent_form, const JIV_layout& layout);
@@ -227,7 +230,8 @@ class JIV_status_report_button : public JIV_button {
 namespace JIV {
 
 // A row of coloured cells, one per item of a long run (a polygon of a GIS cooperator run),
-// each in the colour of its validation status. Takes an owner-drawn template control.
+// each in the colour of its validation status. It takes no focus. Takes an owner-drawn
+// template control.
 class Completed_gauge : public JIV_button {
  public:
   Completed_gauge(JIV_form_dialog* parent_form, const JIV_layout& layout);

@@ -326,6 +326,7 @@ void JIV_profile_series_plotter::draw_plot_area(wxDC& dc, wxRect& rect)
 JIV_color_label::JIV_color_label(TColor c, JIV_form_dialog* parent_form, const JIV_layout& layout)
     : JIV_button(parent_form, layout, {platform::gui::Control_kind::owner_drawn}), color(c)
 {
+  take_no_focus();
 }
 
 void JIV_color_label::set_text(const std::string& new_text)

@@ -179,7 +179,7 @@ class JIV_profile_series_plotter : public JIV_time_series_plotter {
 
 // A legend line: its text (or the control's caption while it has none) in its colour on
 // black, in a small fixed-pitch font, wrapped and centred vertically. A click opens its help
-// page.
+// page; it takes no focus.
 class JIV_color_label : public JIV_button {
  public:
   JIV_color_label(TColor color, JIV_form_dialog* parent_form, const JIV_layout& layout);

@@ -202,7 +202,9 @@ void Management_events_dialog::edit_selected_operation(Operation_kind kind)
 
 void Management_events_dialog::delete_selected_operations(Operation_kind kind)
 {
-  if (JIV_list_box* box = list_box(kind)) box->delete_selected();
+  // With no line selected there is nothing to delete, and the file stays as it was.
+  JIV_list_box* box = list_box(kind);
+  if (box && box->get_sel_data()) box->delete_selected();
 }
 
 void Management_events_dialog::report_bar_errors(wxWindow* bar_window, WREN_valid_number& number)

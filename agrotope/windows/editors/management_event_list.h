@@ -112,7 +112,8 @@ class Management_events_dialog : public JIV::Data_record_dialog {
   // list is refilled. Nothing without a selected line; a dialog closed without a change
   // (Cancel included) leaves the record as it was, modified or not.
   void edit_selected_operation(Operation_kind kind);
-  // Removes the selected operations from the list, marks the record modified, refills.
+  // Removes the selected operations from the list, marks the record modified, refills;
+  // with none selected, does nothing.
   void delete_selected_operations(Operation_kind kind);
 
   bool leave_control(wxWindow* left, wxWindow* entered) override;

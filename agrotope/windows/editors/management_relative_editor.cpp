@@ -486,7 +486,8 @@ void ManagementDialog::distribute_insert_clicked()
 
 void ManagementDialog::distribute_delete_clicked()
 {
-  if (distribute_listbox) distribute_listbox->delete_selected();
+  if (!distribute_listbox || !distribute_listbox->get_sel_data()) return;
+  distribute_listbox->delete_selected();
   sum_auto_N_distribute();
 }
 

@@ -157,7 +157,8 @@ class ManagementDialog : public Management_events_dialog {
   void sum_auto_N_distribute();
   // A split entry on the distribute date with the distribute value, at the end of the table.
   void distribute_insert_clicked();
-  // The selected split entries go; the total follows.
+  // The selected split entries go and the total follows; with none selected, nothing
+  // changes.
   void distribute_delete_clicked();
 
   // Enable flags of the settings pages' bars.

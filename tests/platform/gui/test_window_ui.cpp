@@ -8,16 +8,20 @@
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "../../support/gui_test.h"
 #include "platform/gui/text.h"
 #include "platform/gui/window_ui.h"
+#include "platform/ui/help_page.h"
 
 namespace {
 
@@ -134,6 +138,60 @@ TEST(WindowPrompter, AMessageStandsOverItsWindowInABoxThatShowsItsTitle)
   EXPECT_GE(box.width, title_width + 4 * line_height);
   EXPECT_TRUE(wxGetClientDisplayRect().Contains(box));
   frame->Destroy();
+}
+
+// The files a help page was looked for, in a suite folder of about 110 characters: each
+// line of the box stays within the box and within half the screen's width, long lines
+// wrapping between folders, and every file's name stays whole on one line.
+TEST(WindowPrompter, LongLinesWrapBetweenFoldersAndKeepTheFileNameWhole)
+{
+  const std::string suite =
+      "/home/agronomist/projects/field_trials_2024/northern_plains_research_station/shared_crop_models/"
+      "agrotope_suite";
+  ASSERT_EQ(suite.size(), 110u);
+  const std::string pages[] = {suite + "/agrotope/manual/parameters/simulation/general.htm",
+                               suite + "/common/manual/whatnow/get_organized/text.htm"};
+  struct Shown {
+    wxRect box, screen;
+    std::vector<std::pair<wxRect, std::string>> lines;  // each line's place in the box, and its text
+  } shown;
+  gui_test::Playing_user user([&](wxDialog& d) {
+    shown = {d.GetRect(), wxGetClientDisplayRect(), {}};
+    std::vector<wxWindow*> windows(d.GetChildren().begin(), d.GetChildren().end());
+    for (size_t i = 0; i < windows.size(); ++i) {
+      for (wxWindow* child : windows[i]->GetChildren()) windows.push_back(child);
+      if (auto* text = dynamic_cast<wxStaticText*>(windows[i])) {
+        // The box is not on the screen: its place in the box, from the places in its parents.
+        wxPoint at;
+        for (wxWindow* w = text; w != &d; w = w->GetParent()) at += w->GetPosition();
+        shown.lines.emplace_back(wxRect(at, text->GetSize()), platform::gui::from_wx(text->GetLabelText()));
+      }
+    }
+    return static_cast<int>(wxID_OK);
+  });
+  Window_prompter prompter;
+  const std::vector<std::string> messages[] = {{pages[0]}, {pages[0], pages[1]}};
+  for (const std::vector<std::string>& looked_for : messages) {
+    SCOPED_TRACE(looked_for.size());
+    const std::string text = missing_help_page_text(looked_for);
+    prompter.report_error(help_caption, text);
+    EXPECT_TRUE(shown.screen.Contains(shown.box)) << shown.box.width;
+    std::string all;
+    for (const auto& [place, label] : shown.lines) {
+      EXPECT_TRUE(wxRect(wxPoint(0, 0), shown.box.GetSize()).Contains(place)) << label;
+      EXPECT_LE(place.width, shown.screen.width / 2) << label;
+      all += label;
+    }
+    const auto without_blanks = [](std::string s) {
+      s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\n'; }), s.end());
+      return s;
+    };
+    EXPECT_EQ(without_blanks(all), without_blanks(text));
+    for (const char* name : {"/general.htm", "/text.htm"}) {
+      if (text.find(name) == std::string::npos) continue;
+      EXPECT_NE(all.find(name + 1), std::string::npos) << name + 1 << " is cut:\n" << all;
+    }
+  }
 }
 
 // Return answers a question with the button it preselects, also when the question comes

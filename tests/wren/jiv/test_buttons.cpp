@@ -3,6 +3,7 @@
 // pictures.
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/uiaction.h>
 
 #include "../../support/gui_test.h"
 #include "../../support/temp_tree.h"
@@ -229,6 +230,43 @@ TEST(Label, LongTextWrapsAtBlanks)
   EXPECT_EQ(lines.front(), "Harvest index");
   EXPECT_EQ(lines.back(), "Next");
   EXPECT_EQ(JIV::wrap_text(dc, "Unbreakable", 1), std::vector<wxString>{"Unbreakable"});
+}
+
+// Tab, and Return (which moves on as Tab does in a form), pass the labels and the gauge by
+// in both directions: only what the user can change or press takes the focus.
+TEST(Focus, TabAndReturnPassLabelsAndTheGaugeBy)
+{
+  Form form;
+  new JIV_label(&form, layout(label, "Degree days"));
+  bool on = false;
+  new JIV_check_box(on, &form, layout(check));
+  Validation_status state = ready_status;
+  new JIV_status_report_button(state, &form, layout(status_button, "Crop file", 3));
+  new JIV::Completed_gauge(&form, layout(gauge_bar));
+  ASSERT_TRUE(form.create());
+  ASSERT_TRUE(gui_test::show_and_activate(form.dialog_window()));
+  struct Step {
+    int from, key, modifiers, to;
+  };
+  const Step steps[] = {
+      {push, WXK_TAB, wxMOD_NONE, check},
+      {check, WXK_TAB, wxMOD_SHIFT, push},
+      {push, WXK_RETURN, wxMOD_NONE, check},
+      {check, WXK_RETURN, wxMOD_SHIFT, push},
+      {status_button, WXK_TAB, wxMOD_NONE, text_edit},
+      {text_edit, WXK_TAB, wxMOD_SHIFT, status_button},
+      {status_button, WXK_RETURN, wxMOD_NONE, text_edit},
+      {text_edit, WXK_RETURN, wxMOD_SHIFT, status_button},
+  };
+  wxUIActionSimulator keys;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.from) + (s.key == WXK_TAB ? " Tab" : " Return") +
+                 (s.modifiers == wxMOD_SHIFT ? " backwards" : ""));
+    ASSERT_TRUE(gui_test::focus_on(form.control(s.from)));
+    keys.Char(s.key, s.modifiers);
+    EXPECT_TRUE(gui_test::wait_for([&] { return wxWindow::FindFocus() == form.control(s.to); }))
+        << "the focus is on " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetId() : 0);
+  }
 }
 
 // The status button draws its picture and text; pictures by style and status.

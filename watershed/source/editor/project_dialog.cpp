@@ -95,7 +95,7 @@ constexpr Dialog_template project_template{P::dialog, "Dialog Client", 342, 212,
 
 const JIV_dialog_layout LO_project_dialog = {P::dialog, 0, 0, 0, 0, "", "No Help", 0};
 
-constexpr const char* page_names[] = {"Grids", "Horizon thickess grids", "Status", "Progress"};
+constexpr const char* page_names[] = {"Grids", "Horizon thickness grids", "Status", "Progress"};
 
 // How often a run's progress lets the user's events through at most.
 constexpr auto pump_interval = std::chrono::milliseconds(40);

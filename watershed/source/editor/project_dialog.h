@@ -8,7 +8,7 @@
 // device, a pipe) is refused on open with its name and the reason, and never saved over.
 // The form's Simulate button saves the project and runs it.
 //
-// Pages: 1 "Grids", 2 "Horizon thickess grids", 3 "Status" (the status list and the
+// Pages: 1 "Grids", 2 "Horizon thickness grids", 3 "Status" (the status list and the
 // counters), 4 "Progress" (the progress map). A run's status line wider than the list goes
 // on, indented, over the next items, so that it is never cut at the list's right edge.
 // "Current elevation" shows the elevation of the cell the run is simulating, "Cells

@@ -306,8 +306,25 @@ TEST_F(RelativeManagementEditor, OperationsAreAddedKeptAndDeletedAsTheDialogsAns
   press(R::org_N_insert_button);
   EXPECT_EQ(count(R::org_N_list), 2u);
 
-  // Deleting: every selected line goes; the last one empties the box and marks the file.
+  // Delete with no line selected deletes nothing and leaves the file unmodified.
   ASSERT_TRUE(document->save());
+  const std::pair<int, int> delete_buttons[] = {
+      {R::delete_tillage_button, R::tillage_list},       {R::delete_residue_button, R::residue_list},
+      {R::delete_clipping_button, R::clipping_list},     {R::delete_irrigation_button, R::irrigation_list},
+      {R::inorg_N_delete_button, R::inorg_N_list},       {R::org_N_delete_button, R::org_N_list},
+      {R::distribute_delete_button, R::distribute_list},
+  };
+  for (const auto& [button, list_id] : delete_buttons) {
+    SCOPED_TRACE(button);
+    form().set_modified(false);
+    list(list_id)->DeselectAll();
+    const unsigned before = count(list_id);
+    press(button);
+    EXPECT_EQ(count(list_id), before);
+    EXPECT_FALSE(document->is_modified());
+  }
+
+  // Deleting: every selected line goes; the last one empties the box and marks the file.
   list(R::inorg_N_list)->SetSelection(0);
   list(R::inorg_N_list)->SetSelection(1);
   press(R::inorg_N_delete_button);
@@ -337,6 +354,8 @@ TEST_F(RelativeManagementEditor, CancelOnAnOperationsDialogLeavesTheFileUnmodifi
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.list);
+    // Each row starts unmodified, so that a row can fail only through its own dialog.
+    form().set_modified(false);
     const std::string before = line(c.list, 0);
     then_close(c.dialog_control, 2);
     double_click(c.list, 0);

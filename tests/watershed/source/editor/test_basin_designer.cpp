@@ -556,7 +556,7 @@ TEST_F(BasinDesigner, TheProjectDialogTemplateHoldsEveryControlOnItsPage)
   auto* tabs = dialog().form_window().page_tabs(P::tabs);
   ASSERT_NE(tabs, nullptr);
   ASSERT_EQ(tabs->GetPageCount(), 4u);
-  EXPECT_EQ(platform::gui::from_wx(tabs->GetPageText(1)), "Horizon thickess grids");
+  EXPECT_EQ(platform::gui::from_wx(tabs->GetPageText(1)), "Horizon thickness grids");
 }
 
 TEST_F(BasinDesigner, SimulateOnAnUnnamedProjectAsksForANameAndACancelRunsNothing)
