@@ -4,17 +4,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "platform/os/path_map.h"
+#include "platform/os/process.h"
 #include "platform/os/program_path.h"
-#include "platform/os/regular_file.h"
 #include "platform/os/text_compare.h"
+#include "wren/text_list.h"
 #include "wren/translator.h"
 
 namespace {
@@ -248,28 +247,23 @@ Model_program find_model_program(std::string_view name, const std::string& proje
     if (absolute) candidates.push_back(each);
     for (const std::string& folder : folders) candidates.push_back(folder + "/" + each);
   }
+  // A file of the name that this system cannot start (a Windows program copied with the
+  // project) gives way to the next candidate; the first such file is named when none can run.
   for (const std::string& candidate : candidates) {
     const std::string found = platform::resolve_path(candidate);
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(found, error))) continue;
-    if (const std::string problem = platform::regular_file_problem(found); !problem.empty()) {
+    if (const std::string problem = platform::program_start_problem(found); !problem.empty()) {
       if (model.problem.empty()) model.problem = found + ": the simulation model " + problem;
-      continue;
-    }
-    if (::access(found.c_str(), X_OK) != 0) {
-      if (model.problem.empty())
-        model.problem = found + ": the simulation model cannot be run (" + std::strerror(errno) + ")";
       continue;
     }
     model.path = found;
     model.problem.clear();
     return model;
   }
-  if (model.problem.empty()) {
-    model.problem = std::string(name) + ": the simulation model cannot be found";
-    for (size_t i = 0; i < folders.size(); ++i)
-      model.problem += (i == 0 ? " in " : i + 1 == folders.size() ? " or " : ", ") + folders[i];
-  }
+  if (model.problem.empty())
+    model.problem = std::string(name) + ": the simulation model cannot be found " +
+                    (absolute ? "at " + WREN::listed(candidates) : "in " + WREN::listed(folders));
   return model;
 }
 

@@ -183,7 +183,7 @@ void reset_ag_suite_paths();
 
 // The program a simulation model's name means, as a project or the options give the name:
 // its full path, or none with the reason ("<name>: the simulation model cannot be found in
-// <folders>").
+// <folders>", or "at <paths>" for an absolute name).
 struct Model_program {
   std::string path;
   std::string problem;
@@ -194,8 +194,10 @@ struct Model_program {
 // programs (the running program's folder, then the agrotope and watershed folders of the
 // installed layout), each ignoring letter case, and never on PATH: a project naming "rm"
 // must not start the system's rm. The name is tried as written in every folder first, then,
-// when it ends in ".exe", without it in every folder, as programs here carry none.
-// Found nowhere, or found as something that is not a program that can run: the reason.
+// when it ends in ".exe", without it in every folder, as programs here carry none. Only a
+// program this system can start counts (platform::program_start_problem): a Windows program
+// copied with a project gives way to the suite's own model of the name without ".exe".
+// Found nowhere, or found only as something that is not a program that can run: the reason.
 Model_program find_model_program(std::string_view name, const std::string& project_folder);
 
 // The suite's phrase table: its group and size, as the main program loads it.

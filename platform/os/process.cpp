@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/os/path_map.h"
+#include "platform/os/regular_file.h"
 
 extern char** environ;
 
@@ -325,6 +326,40 @@ bool print_file(std::string_view path)
 void set_viewer_launcher(Viewer_launcher launcher)
 {
   viewer_launcher = launcher;
+}
+
+std::string program_start_problem(const std::string& native_path)
+{
+  if (std::string problem = regular_file_problem(native_path); !problem.empty()) return problem;
+  if (::access(native_path.c_str(), X_OK) != 0)
+    return std::string("cannot be run (") + std::strerror(errno) + ")";
+  // The first bytes tell what the system's program loader takes: an ELF program, or a
+  // script naming its interpreter. A Windows program ("MZ") or a text without "#!" fails
+  // to start with "Exec format error".
+  const int fd = ::open(native_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0)
+    return errno == EACCES ? std::string() : std::string("cannot be read (") + std::strerror(errno) + ")";
+  unsigned char start[4] = {};
+  size_t have = 0;
+  int read_error = 0;
+  while (have < sizeof start) {
+    const ssize_t n = ::read(fd, start + have, sizeof start - have);
+    if (n > 0) {
+      have += static_cast<size_t>(n);
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      read_error = errno;
+      break;
+    }
+  }
+  ::close(fd);
+  if (read_error) return std::string("cannot be read (") + std::strerror(read_error) + ")";
+  if (have >= 4 && start[0] == 0x7f && start[1] == 'E' && start[2] == 'L' && start[3] == 'F') return {};
+  if (have >= 2 && start[0] == '#' && start[1] == '!') return {};
+  if (have >= 2 && start[0] == 'M' && start[1] == 'Z')
+    return "is a Windows program, which this system cannot start";
+  return "is no program this system can start (neither an ELF program nor a script beginning with \"#!\")";
 }
 
 }  // namespace platform

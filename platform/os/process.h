@@ -26,6 +26,14 @@ struct Process_result {
   bool succeeded() const { return started && exited && exit_status == 0; }
 };
 
+// Empty when `native_path` is a program this system can start: a regular file (or a link to
+// one) that this user may execute, holding an ELF program or a script that begins with "#!"
+// (one whose first bytes cannot be read for lack of permission is left to the system to
+// start). Otherwise the reason, without the file's name, to follow "the program ": "is a
+// folder", "cannot be run (Permission denied)", "is a Windows program, which this system
+// cannot start", or that it is neither kind of program.
+[[nodiscard]] std::string program_start_problem(const std::string& native_path);
+
 // A running child that the caller waits for.
 struct Child_process {
   pid_t pid = -1;

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "wren/number_text.h"
+#include "wren/text_list.h"
 
 namespace {
 
@@ -84,6 +86,23 @@ TEST(NumberText, MinAndMaxReturnTheSecondOfEqualValues)
   EXPECT_EQ(WREN::min_i32(INT32_MIN, 0), INT32_MIN);
   EXPECT_TRUE(WREN::isvowel('U'));
   EXPECT_FALSE(WREN::isvowel('y'));
+}
+
+TEST(TextList, NamesAreListedWithCommasAndTheConjunctionBeforeTheLast)
+{
+  struct Case {
+    std::vector<std::string> items;
+    const char* conjunction;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{}, "or", ""},
+      {{"a"}, "or", "a"},
+      {{"a", "b"}, "nor", "a nor b"},
+      {{"a", "b", "c"}, "or", "a, b or c"},
+      {{"", "b", "c, d"}, "and", ", b and c, d"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WREN::listed(c.items, c.conjunction), c.expected) << c.expected;
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 // simulated at least one cell and wrote its own files (cells whose model failed are named
 // in the status lines and the closing message); 1 when the project is refused before
 // anything is written (no watershed project, an elevation grid that cannot be loaded or
-// holds no cell, a model found nowhere ...; the reason goes to standard error), when no
-// cell was simulated or when the run's own files could not be written; 2 for a wrong
-// command line.
+// holds no cell, a grid the project names that is missing or cannot be read whole, a model
+// found nowhere ...; the reason goes to standard error), when no cell was simulated or
+// when the run's own files could not be written; 2 for a wrong command line.
 #include <cstdio>
 #include <memory>
 #include <string>

@@ -1,5 +1,20 @@
 #include "watershed/source/watershed.h"
 
+#include <string_view>
+
+#include "platform/os/text_compare.h"
+
+bool names_no_grid(const std::string& stored_name)
+{
+  const size_t first = stored_name.find_first_not_of(" \t");
+  if (first == std::string::npos) return true;
+  const std::string_view text =
+      std::string_view(stored_name).substr(first, stored_name.find_last_not_of(" \t") - first + 1);
+  for (const char* unset : {optional_theme_grid_text, optional_horizon_grid_text, reset_theme_grid_text})
+    if (platform::equal_ignoring_case(text, unset)) return true;
+  return false;
+}
+
 watershed::watershed()
 {
   set_defaults();

@@ -30,10 +30,15 @@
 
 class Watershed_status_lines;
 
-// The texts an unset theme grid and an unset horizon grid are stored with; both name no
-// file, so an unset grid is simply absent when the project is initialised.
+// The texts an unset theme grid and an unset horizon grid are stored with, and the one the
+// project dialog's Reset stores for a theme grid; none names a file, so such a grid is simply
+// absent when the project is initialised.
 inline constexpr const char* optional_theme_grid_text = "Optional (Not currently selected)";
 inline constexpr const char* optional_horizon_grid_text = "(Optional - Not selected)";
+inline constexpr const char* reset_theme_grid_text = "Optional (Not selected).ASC";
+// True when a theme or horizon grid's stored name selects no grid: empty (or blanks only), or
+// one of the texts above in any letter case.
+bool names_no_grid(const std::string& stored_name);
 
 // The key that stores the subsurface-flow flag; a project file without it reads false.
 inline constexpr const char* subsurface_flow_section = "constant";
@@ -43,9 +48,18 @@ inline constexpr const char* subsurface_flow_key = "subsurface_flow";
 inline constexpr std::uint32_t most_watershed_cells = 32767;
 
 // How initialisation ended. Only a ready watershed is run: a file that is no watershed
-// project, an elevation grid that is missing or cannot be loaded, a grid without a cell of
-// the watershed and a watershed of too many cells are refused before anything is written.
-enum class Watershed_initialization { ready, not_a_project, no_elevation_grid, no_cells, too_many_cells };
+// project, an elevation grid that is missing or cannot be loaded, a theme or horizon grid the
+// project names that is missing, of another kind or cannot be read whole, a grid without a
+// cell of the watershed and a watershed of too many cells are refused before anything is
+// written.
+enum class Watershed_initialization {
+  ready,
+  not_a_project,
+  no_elevation_grid,
+  unusable_grid,
+  no_cells,
+  too_many_cells
+};
 
 // The theme grids by kind, in the order initialisation loads them.
 enum class Theme_grid { aspect, channel, distinguished, slope, watershed_mask, combsim };
@@ -92,13 +106,17 @@ class watershed : public ArcAG_cooperator_simulation {
   // Reads the project file, loads the elevation and theme grids and makes one cell per
   // elevation inside the watershed, with the channel list; each step is reported as a
   // status line. Relative names (and "keep.txt") are taken from the project file's folder.
-  // Elevations that are no finite number make no cell, as no-data does. Anything but ready
-  // leaves `problem` (when given) saying why, naming the file; nothing is written.
+  // Elevations that are no finite number make no cell, as no-data does. A theme or horizon
+  // grid that names no grid (names_no_grid) is absent; one that names a grid is read whole or
+  // the project is refused, since cells without their mask, channels or thicknesses would
+  // give a wrong watershed. Anything but ready leaves `problem` (when given) saying why,
+  // naming the file; nothing is written.
   Watershed_initialization initialize(Watershed_status_lines& status, std::string* problem = nullptr);
   // A ".asc", ".flt" or ".adf" grid the project names (as stored, made absolute here), or
   // none for a missing file or another kind, with the reason in `problem` when given. A
   // raster whose header cannot be read gives "load failed:" with the name; one read only in
-  // part is used, with a status line.
+  // part is returned with a status line and the reason in `problem` (the cells it did not
+  // hold keep the no-data value).
   std::unique_ptr<WREN::GIS_grid_float_32> read_existing_grid_raster(const WREN::File_name& stored_name,
                                                                      Watershed_status_lines& status,
                                                                      std::string* problem = nullptr) const;

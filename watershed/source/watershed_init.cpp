@@ -81,8 +81,12 @@ std::unique_ptr<WREN::GIS_grid_float_32> watershed::read_existing_grid_raster(
     if (!raster.get_error().empty()) status.status_line(raster.get_error());
     return fail(raster.get_error().empty() ? path + ": cannot be read" : raster.get_error());
   }
-  // Cells the file did not hold keep the no-data value, so they make no cells.
-  if (!read) status.status_line(raster.get_error());
+  // Cells the file did not hold keep the no-data value; the caller decides whether a grid
+  // read in part may be used.
+  if (!read) {
+    status.status_line(raster.get_error());
+    if (problem) *problem = raster.get_error();
+  }
   // The cells move: a second copy of a large grid may not fit in memory.
   return std::make_unique<WREN::GIS_grid_float_32>(std::move(static_cast<WREN::GIS_grid_float_32&>(raster)));
 }
@@ -147,27 +151,43 @@ Watershed_initialization watershed::initialize(Watershed_status_lines& status, s
   status.status_line("Removing any unexpected sinks." + elevation_grid_filename.get());
   elevation.remove_sink_cells();
 
-  // A theme grid that does not match the elevation grid is named and left out.
-  auto theme = [&](const WREN::File_name& name) -> std::unique_ptr<WREN::GIS_grid_float_32> {
-    std::unique_ptr<WREN::GIS_grid_float_32> grid = read_existing_grid_raster(name, status);
-    if (grid && !same_layout(*grid, elevation)) {
+  // A grid the project names must be read whole: without its mask, its channels or its
+  // thicknesses the run would simulate another watershed and report it as this one. The
+  // first that cannot be read stops the loading. A theme grid that does not match the
+  // elevation grid is named and left out.
+  std::string grid_problem;
+  auto theme = [&](const WREN::File_name& name,
+                   const std::string& what) -> std::unique_ptr<WREN::GIS_grid_float_32> {
+    if (!grid_problem.empty() || names_no_grid(name.get())) return nullptr;
+    std::string why;
+    std::unique_ptr<WREN::GIS_grid_float_32> grid = read_existing_grid_raster(name, status, &why);
+    if (!grid || !why.empty()) {
+      if (why.empty()) why = resolve(name.get()) + ": cannot be read";
+      grid_problem = why + ". It is the project's " + what + ": the run stops before anything is written.";
+      return nullptr;
+    }
+    if (!same_layout(*grid, elevation)) {
       status.status_line("Not used, its rows, columns or cell size differ from the elevation grid's:" +
                          name.get());
       grid.reset();
     }
     return grid;
   };
-  std::unique_ptr<WREN::GIS_grid_float_32> aspect_grid = theme(aspect_grid_filename);
-  std::unique_ptr<WREN::GIS_grid_float_32> channel_grid = theme(channel_grid_filename);
-  std::unique_ptr<WREN::GIS_grid_float_32> distinguished_grid = theme(distinguished_grid_filename);
-  std::unique_ptr<WREN::GIS_grid_float_32> slope_grid = theme(slope_grid_filename);
-  std::unique_ptr<WREN::GIS_grid_float_32> mask_grid = theme(watershed_grid_filename);
-  std::unique_ptr<WREN::GIS_grid_float_32> combsim_grid = theme(combsim_grid_filename);
+  std::unique_ptr<WREN::GIS_grid_float_32> aspect_grid = theme(aspect_grid_filename, "aspect grid");
+  std::unique_ptr<WREN::GIS_grid_float_32> channel_grid = theme(channel_grid_filename, "channel grid");
+  std::unique_ptr<WREN::GIS_grid_float_32> distinguished_grid =
+      theme(distinguished_grid_filename, "distinguished points grid");
+  std::unique_ptr<WREN::GIS_grid_float_32> slope_grid = theme(slope_grid_filename, "slope grid");
+  std::unique_ptr<WREN::GIS_grid_float_32> mask_grid = theme(watershed_grid_filename, "watershed mask grid");
+  std::unique_ptr<WREN::GIS_grid_float_32> combsim_grid =
+      theme(combsim_grid_filename, "simulation polygon grid");
   if (channel_grid) no_channel_data_value = WREN::clamp_to_int16(channel_grid->get_no_data_value());
 
   std::array<std::unique_ptr<WREN::GIS_grid_float_32>, horizon_count> horizon_grids;
   for (int horizon = 1; horizon < horizon_count; ++horizon)
-    horizon_grids[horizon] = theme(horizon_thickness_grid_filenames[horizon]);
+    horizon_grids[horizon] = theme(horizon_thickness_grid_filenames[horizon],
+                                   "thickness grid of soil horizon " + std::to_string(horizon));
+  if (!grid_problem.empty()) return refuse(Watershed_initialization::unusable_grid, grid_problem);
 
   kept_cells.clear();
   const std::string keep_path = resolve("keep.txt");

@@ -200,6 +200,17 @@ TEST(SuitePaths, AModelIsFoundInTheProjectOrBesideTheSuitesProgramsOnly)
   const std::string named_plain = program("project/model");
   tree.write("project/notes.txt", "not a program");
   tree.touch("project/folder/inside");
+  // A project copied from Windows with the model's Windows program beside it, executable
+  // as copied; the suite's own model lies in its watershed folder.
+  const std::string suite_model = program("suite/watershed/drainwick");
+  auto windows_program = [&tree](const std::string& relative) {
+    tree.write(relative, std::string("MZ\x90\0\x03\0\0\0", 8) + "This program cannot be run in DOS mode.");
+    fs::permissions(tree.path(relative), fs::perms::owner_exec, fs::perm_options::add);
+  };
+  windows_program("project/drainwick.exe");
+  windows_program("project/winonly.exe");
+  tree.write("project/no_interpreter", "echo ran\n");
+  fs::permissions(tree.path("project/no_interpreter"), fs::perms::owner_exec, fs::perm_options::add);
   install_ag_suite_paths(
       std::make_unique<AG_suite_paths>(WREN::Directory_name(tree.path("suite/agrotope")), false));
   const std::string project = tree.path("project");
@@ -219,6 +230,14 @@ TEST(SuitePaths, AModelIsFoundInTheProjectOrBesideTheSuitesProgramsOnly)
       {"rm", "", "rm: the simulation model cannot be found in " + project + ", "},
       {tree.path("nowhere/agrun"), "", "nowhere/agrun: the simulation model cannot be found"},
       {"notes.txt", "", "notes.txt: the simulation model cannot be run"},
+      // Only a program this system can start is taken as written.
+      {"drainwick.exe", suite_model, ""},
+      {"winonly.exe", "", "winonly.exe: the simulation model is a Windows program"},
+      {"no_interpreter", "", "no_interpreter: the simulation model is no program this system can start"},
+      // Found nowhere: where it was looked for.
+      {"C:\\tools\\drainwick.exe", "",
+       "C:\\tools\\drainwick.exe: the simulation model cannot be found at /tools/drainwick.exe or "
+       "/tools/drainwick"},
       {"folder", "", "folder: the simulation model is a folder"},
       {"", "", "no simulation model is named"},
   };

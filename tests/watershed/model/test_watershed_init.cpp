@@ -189,7 +189,7 @@ TEST_F(WatershedInit, OnlyLoadedHorizonsWithDataOverrideTheTemplate)
   grid("h2.asc", raster({{-9999, 0.3}}));
   key("1=grids\\h1.asc");
   key("2=grids\\h2.asc");
-  key("3=grids\\missing.asc");
+  key("3=(Optional - Not selected)");
   auto record = initialised();
   const auto& first = record->get_cell_at(0, 0, false)->get_horizon_thicknesses();
   const auto& second = record->get_cell_at(0, 1, false)->get_horizon_thicknesses();

@@ -223,6 +223,99 @@ TEST_F(WatershedRun, TooManyCellsAreRefusedBeforeAnyModelRuns)
   EXPECT_FALSE(std::filesystem::exists(basin.folder + "/sim_run/results.txt"));
 }
 
+// Every file under `folder` with its bytes (a link as what it names).
+std::map<std::string, std::string> files_under(const std::string& folder)
+{
+  std::map<std::string, std::string> files;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    files[it->path().string()] =
+        it->is_directory(error) ? "(folder)" : Temp_tree::read_file(it->path().string());
+  return files;
+}
+
+// A grid the project names that is missing, of another kind or not whole stops the run
+// through the console program before anything is written; the names the suite stores for a
+// grid that is not selected, and an empty name, say nothing.
+TEST_F(WatershedRun, ANamedGridThatIsMissingOrNotWholeStopsTheRunBeforeAnythingIsWritten)
+{
+  const std::string header = "ncols 4\r\nnrows 4\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 10\r\n";
+  tree.write("my project/themes/mask40.asc",
+             "ncols 4\r\nnrows 40\r\ncellsize 10\r\n"
+             "1 1 1 1\r\n1 1 1 1\r\n1 1 1 1\r\n1 1 1 1\r\n");
+  tree.write("my project/themes/mask_x.asc", header + "0 1 1 1\r\n1 1 x 1\r\n1 1 1 1\r\n1 1 1 1\r\n");
+  tree.write("my project/themes/chan.hdr", header + "NODATA_value -9999\r\nbyteorder LSBFIRST\r\n");
+  tree.write("my project/themes/chan.flt", std::string(10, '\0'));
+  tree.write("my project/themes/layer/hdr.adf", "not a grid layer");
+  tree.write("my project/themes/h1.dem", "an elevation model");
+  tree.write("my project/themes/slope.asc", "");
+  using Change = std::function<void(watershed&)>;
+  auto theme = [](ASC_ADF_FLT_filename watershed::*grid, const char* name) -> Change {
+    return [grid, name](watershed& record) { (record.*grid).set(std::string(name)); };
+  };
+  const std::string themes = basin.folder + "/themes/";
+  struct Row {
+    const char* label;
+    Change change;
+    std::string said;  // "": the run goes on
+  };
+  const Row rows[] = {
+      {"mask missing", theme(&watershed::watershed_grid_filename, "themes\\gone.asc"),
+       themes + "gone.asc: the grid is missing"},
+      {"mask header of 40 rows where 4 stand",
+       theme(&watershed::watershed_grid_filename, "themes\\mask40.asc"),
+       themes + "mask40.asc holds fewer than the 160 cells its header promises"},
+      {"mask value not a number", theme(&watershed::watershed_grid_filename, "themes\\mask_x.asc"),
+       themes + "mask_x.asc line 7: the value \"x\" of row 1, column 2 is not a number"},
+      {"channel grid missing", theme(&watershed::channel_grid_filename, "themes\\CHAN.asc.old"),
+       themes + "CHAN.asc.old: the grid is missing"},
+      {"channel grid cut short", theme(&watershed::channel_grid_filename, "themes\\chan.flt"),
+       themes + "chan.flt holds 2 of the 16 cells its header promises"},
+      {"channel layer damaged", theme(&watershed::channel_grid_filename, "themes\\layer\\hdr.adf"),
+       themes + "layer"},
+      {"slope grid an empty file", theme(&watershed::slope_grid_filename, "themes\\slope.asc"),
+       themes + "slope.asc"},
+      {"horizon grid of another kind",
+       [](watershed& record) {
+         record.horizon_thickness_grid_filenames[1].set(std::string("themes\\h1.dem"));
+       },
+       themes + "h1.dem: is no grid the watershed reads"},
+      {"not selected and empty names",
+       [](watershed& record) {
+         record.watershed_grid_filename.set(std::string(optional_theme_grid_text));
+         record.channel_grid_filename.set(std::string("Optional (Not selected).ASC"));
+         record.slope_grid_filename.set(std::string());
+         for (auto& horizon : record.horizon_thickness_grid_filenames)
+           horizon.set(std::string(optional_horizon_grid_text));
+       },
+       ""},
+  };
+  const std::string project_text = tree.read("my project/basin.aag");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    tree.write("my project/basin.aag", project_text);
+    watershed record{WREN::File_name(basin.project)};
+    WREN::VV_file file(basin.project);
+    ASSERT_TRUE(file.get(record));
+    row.change(record);
+    ASSERT_TRUE(file.set(record));
+    const std::map<std::string, std::string> before = files_under(basin.folder);
+    const Program_output ran = run_captured({AGRO_WATERSHED_RUN, basin.project}, tree.path(""));
+    ASSERT_TRUE(ran.started);
+    if (row.said.empty()) {
+      EXPECT_EQ(ran.exit_status, 0) << ran.out << ran.err;
+      EXPECT_NE(ran.out.find("Total cell count:15\n"), std::string::npos) << ran.out;
+      EXPECT_EQ((ran.out + ran.err).find("missing"), std::string::npos) << ran.out << ran.err;
+      continue;
+    }
+    EXPECT_EQ(ran.exit_status, 1) << ran.out << ran.err;
+    EXPECT_NE(ran.err.find(row.said), std::string::npos) << ran.err;
+    EXPECT_EQ(files_under(basin.folder), before);
+    EXPECT_FALSE(std::filesystem::exists(tree.path("standin.log")));
+  }
+}
+
 }  // namespace
 
 namespace {

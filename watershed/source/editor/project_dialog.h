@@ -115,7 +115,7 @@ inline constexpr std::int8_t status_page = 3;
 inline constexpr std::int8_t progress_page = 4;
 
 // What Reset stores in a theme grid's place.
-inline constexpr const char* reset_grid_text = "Optional (Not selected).ASC";
+inline constexpr const char* reset_grid_text = reset_theme_grid_text;
 
 const platform::gui::Dialog_templates& project_templates();
 

@@ -8,6 +8,7 @@
 #include "qwd/database_query.h"
 #include "qwd/record_kinds.h"
 #include "wren/format/vv_file.h"
+#include "wren/text_list.h"
 #include "wren/tqlabmod/weather/weather_data_QWD.h"
 #include "wren/tqlabmod/weather/weather_data_text.h"
 #include "wren/tqlabmod/weather/weather_text_file.h"
@@ -56,10 +57,8 @@ Base_weather::Base_weather(const LOC_filename& i_loc_filename, bool i_read_only,
     if (database_name.exists() || (generating_data && !i_read_only)) {
       weather_data = std::make_unique<Weather_data_QWD>(database_name, i_read_only, generating_data ? 3 : 0);
     } else {
-      std::string places;
-      for (const std::string& place : wanted.places_in(names_folder))
-        places += (places.empty() ? "" : " or ") + place;
-      note_problem("Weather database " + wanted + " not found (looked for as " + places + ")");
+      note_problem("Weather database " + wanted + " not found (looked for as " +
+                   WREN::listed(wanted.places_in(names_folder)) + ")");
     }
   } else {
     weather_data = std::make_unique<Weather_data_text>(name, names_folder);

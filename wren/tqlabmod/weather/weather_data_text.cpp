@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "qwd/database_query.h"
+#include "wren/text_list.h"
 
 Weather_data_text::Weather_data_text(const GEN_DAT_QWD_filename& i_template_filename,
                                      const std::string& i_names_folder)
@@ -146,14 +147,9 @@ bool Weather_data_text::is_daily_data_available_for(int16_t year, int unused)
     name.set_ext(extension);
     for (const std::string& place : name.places_in(names_folder)) looked_for.push_back(place);
   }
-  std::string places;
-  for (size_t i = 0; i < looked_for.size(); ++i)
-    places += (i == 0                       ? ""
-               : i + 1 == looked_for.size() ? (looked_for.size() == 2 ? " nor " : " or ")
-                                            : ", ") +
-              looked_for[i];
-  note_problem("No daily weather for " + std::to_string(year) + ": " +
-               (looked_for.size() == 2 ? "neither " : "none of ") + places + " exists");
+  const bool two = looked_for.size() == 2;
+  note_problem("No daily weather for " + std::to_string(year) + ": " + (two ? "neither " : "none of ") +
+               WREN::listed(looked_for, two ? "nor" : "or") + " exists");
   return false;
 }
 
