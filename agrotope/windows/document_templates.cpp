@@ -117,7 +117,12 @@ bool Document_templates::open(const std::string& path) const
   if (!kind) return false;
   const Document_opener& own = openers[static_cast<std::size_t>(*kind)];
   const Document_opener& opener = own ? own : text_view;
-  return opener && opener(*kind, path);
+  if (!opener) return false;
+  // The view gets the file by its full name, from the working folder of now: views move the
+  // working folder, and the recent-file list keeps the name it is given.
+  WREN::File_name full(path);
+  full.qualify();
+  return opener(*kind, full);
 }
 
 void Document_templates::set_opener(Document_kind kind, Document_opener opener)

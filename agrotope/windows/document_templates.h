@@ -74,8 +74,9 @@ class Document_templates {
   // The first template whose filter takes the file name part of `path`; nothing for an
   // empty name.
   std::optional<Document_kind> match(std::string_view path) const;
-  // Opens `path` with its template's opener. False when no template takes it or the
-  // opener failed; nothing is reported, as a file no template takes is passed over.
+  // Opens `path` with its template's opener, which is given the full name (a relative one
+  // taken from the working folder). False when no template takes it or the opener failed;
+  // nothing is reported, as a file no template takes is passed over.
   bool open(const std::string& path) const;
 
   // The editor of `kind` takes over its row.

@@ -33,6 +33,12 @@ class Hosted_document {
   // Before the window closes: a modified document asks Yes / No / Cancel through the
   // prompter; Yes saves. False keeps the window open (Cancel, or a save that failed).
   virtual bool can_close() = 0;
+  // What is still being typed in a field of the document's window goes to the document, as
+  // if the field were left, so that is_modified() counts it: the host takes in every
+  // window's typing before it asks any of them to close. False when the field refuses its
+  // value (the field says why). A document whose edits reach it as they are made has
+  // nothing to take in.
+  virtual bool take_in_typing() { return true; }
 
   // The icon resource of the child window (23008 for the text view).
   virtual int icon() const = 0;

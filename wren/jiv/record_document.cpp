@@ -182,11 +182,17 @@ bool VV_file_document::save_as()
   return true;
 }
 
+bool VV_file_document::take_in_typing()
+{
+  Data_record_dialog* form = dialog();
+  return !form || form->judge_focused();
+}
+
 bool VV_file_document::can_close()
 {
   // What is still being typed in a field counts as a change before the question is asked;
   // a value the field refuses keeps the window open with its message.
-  if (Data_record_dialog* form = dialog(); form && !form->judge_focused()) return false;
+  if (!take_in_typing()) return false;
   if (!is_dirty()) return true;
   platform::ui::Question question("File modified", "Save changes to " + shown_name(file_path) + "?",
                                   platform::ui::Buttons::yes_no_cancel, platform::ui::Icon::question,

@@ -113,6 +113,7 @@ class VV_file_document : public platform::gui::Hosted_document {
   bool save() override;
   bool save_as() override;
   bool can_close() override;
+  bool take_in_typing() override;
   int icon() const override { return child_icon; }
   std::vector<std::string> printable_lines() const override;
 

@@ -290,10 +290,33 @@ bool Document_host::close_child(std::size_t index)
   return true;
 }
 
+bool Document_host::take_in_typing()
+{
+  for (std::size_t index = 0; index < child_count(); ++index) {
+    Hosted_view* view = view_at(index);
+    if (view && !view->hosted().take_in_typing()) {
+      activate(index);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool Document_host::close_all()
 {
+  if (!take_in_typing()) return false;
   while (child_count() > 0)
     if (!close_child(0)) return false;
+  return true;
+}
+
+bool Document_host::all_may_close()
+{
+  if (!take_in_typing()) return false;
+  for (std::size_t index = 0; index < child_count(); ++index) {
+    Hosted_view* view = view_at(index);
+    if (view && !view->hosted().can_close()) return false;
+  }
   return true;
 }
 

@@ -55,9 +55,18 @@ class Document_host {
 
   // Asks the child whether it may close, then closes it. False when it stays open.
   bool close_child(std::size_t index);
+  // What is being typed in each child goes to its document first, whatever child has the
+  // keyboard, so that every modified child asks (closing one moves the keyboard to
+  // another tab, which would otherwise lose its typing). False when a field refused its
+  // value: its child becomes the active one, and nothing is asked.
+  bool take_in_typing();
   // Asks each child in turn and closes those that agree; stops at the first that refuses
   // (its answer was Cancel, or its save failed). False when a child stays open.
   bool close_all();
+  // Asks each child in turn whether it may close, closing none of them: the exit asks them
+  // all before anything goes, so that a Cancel leaves every child open (those saved on the
+  // way stay saved). False at the first that refuses.
+  bool all_may_close();
   // Closes every child without asking (the frame is going).
   void discard_all();
 

@@ -294,7 +294,8 @@ void Main_frame::on_command(wxCommandEvent& event)
 
 void Main_frame::on_close(wxCloseEvent& event)
 {
-  if (!host->close_all() && event.CanVeto()) {
+  // Every child is asked before any goes: a Cancel leaves the frame as it was.
+  if (!host->all_may_close() && event.CanVeto()) {
     event.Veto();
     return;
   }

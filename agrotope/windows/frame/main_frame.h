@@ -6,10 +6,12 @@
 // enabling) itself; then to the frame's own handlers and to those given from outside (the
 // application's model runs, parameter files and manuals, which the frame gives itself; a
 // caller may replace them). A command that nothing handles is shown disabled; so are
-// Cascade, Tile and Arrange Icons, which mean nothing for tabs. Close All and closing the
-// frame ask each child. Files dropped on the frame open in drop order; the recent-file list
-// (4 entries) is read from and written to its own file. The About box shows above the frame
-// with the keyboard. The frame's first size fits the screen's work area.
+// Cascade, Tile and Arrange Icons, which mean nothing for tabs. Close All asks each child
+// and closes those that agree; closing the frame asks every child before any goes, so that
+// a Cancel leaves them all open. Both take in what is being typed in every child first.
+// Files dropped on the frame open in drop order; the recent-file list (4 entries) is read
+// from and written to its own file, by full path. The About box shows above the frame with
+// the keyboard. The frame's first size fits the screen's work area.
 #include <wx/cmndata.h>
 #include <wx/frame.h>
 

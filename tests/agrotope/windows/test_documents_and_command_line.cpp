@@ -1,8 +1,10 @@
 // Which file opens in which view, from the command line, the recent-file list and drops:
 // extensions in any letter case, option words never taken for files, files no template
-// takes passed over, and rows without their editor opening in the text view.
+// takes passed over, rows without their editor opening in the text view, and every file
+// handed to its view by its full name.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -29,6 +31,13 @@ struct Recording_templates {
   Document_templates templates;
   Opened text_view;
 };
+
+// A relative name as the working folder makes it full.
+std::string full(const std::string& name)
+{
+  std::error_code unknown;
+  return (std::filesystem::current_path(unknown) / name).string();
+}
 
 Agdesk_command_line read(std::vector<const char*> words)
 {
@@ -63,19 +72,23 @@ TEST(DocumentTemplates, FileNamesMatchTheirTemplateWhateverTheLetterCase)
   EXPECT_NE(filters.find("|All Files|*|"), std::string::npos);
 }
 
+// A file named relative to the working folder is handed on by its full name, as the
+// recent-file list keeps it: the views move the working folder, and a later pick from the
+// list would otherwise name another file.
 TEST(DocumentTemplates, TheCommandLineOpensItsFileAndNeverAnOption)
 {
   const struct {
     std::vector<const char*> words;
     Opened opened;
   } cases[] = {
-      {{"a.MGS"}, {{Document_kind::specific_management, "a.MGS"}}},
-      {{"c.sim"}, {{Document_kind::simulation, "c.sim"}}},
-      {{"b.txt"}, {{Document_kind::all_files, "b.txt"}}},
+      {{"a.MGS"}, {{Document_kind::specific_management, full("a.MGS")}}},
+      {{"c.sim"}, {{Document_kind::simulation, full("c.sim")}}},
+      {{"b.txt"}, {{Document_kind::all_files, full("b.txt")}}},
+      {{"prairie.loc"}, {{Document_kind::location, full("prairie.loc")}}},
       {{"-x"}, {}},
       {{"-unregister", "-Automation"}, {}},
       {{"-Automation", "/home/u/c.sim"}, {{Document_kind::simulation, "/home/u/c.sim"}}},
-      {{"--", "-x"}, {{Document_kind::all_files, "-x"}}},
+      {{"--", "-x"}, {{Document_kind::all_files, full("-x")}}},
   };
   Temp_tree tree;
   platform::Registry_store registry(tree.path("registry.txt"));
@@ -103,10 +116,10 @@ TEST(DocumentTemplates, AnEditorTakesOverItsRowAndTheOthersStayWithTheTextView)
   // Dropped files open in drop order; the recent-file list opens its entry the same way.
   app.AddFiles({"one.SIM", "two.sil", "", "three.sim"});
   EXPECT_TRUE(app.CmFileSelected("four.txt"));
-  EXPECT_EQ(editor,
-            (Opened{{Document_kind::simulation, "one.SIM"}, {Document_kind::simulation, "three.sim"}}));
+  EXPECT_EQ(editor, (Opened{{Document_kind::simulation, full("one.SIM")},
+                            {Document_kind::simulation, full("three.sim")}}));
   EXPECT_EQ(recording.text_view,
-            (Opened{{Document_kind::soil, "two.sil"}, {Document_kind::all_files, "four.txt"}}));
+            (Opened{{Document_kind::soil, full("two.sil")}, {Document_kind::all_files, full("four.txt")}}));
 }
 
 TEST(ShellCommandLine, OptionWordsAndWhatTheyAsk)

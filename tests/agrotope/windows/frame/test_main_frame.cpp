@@ -3,6 +3,7 @@
 // commands are enabled, find in the text view, the print preview of a file with a long
 // line, the Options dialog's language and the About box, Close All and the recent files.
 #include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
 #include <wx/choicdlg.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
@@ -21,6 +22,8 @@
 #include "agrotope/cpp/suite_paths.h"
 #include "agrotope/windows/app.h"
 #include "agrotope/windows/editors/crop_editor.h"
+#include "agrotope/windows/editors/location_editor.h"
+#include "agrotope/windows/editors/soil_editor.h"
 #include "agrotope/windows/frame/commands.h"
 #include "agrotope/windows/frame/main_frame.h"
 #include "agrotope/windows/frame/options_about.h"
@@ -112,6 +115,36 @@ class MainWindow : public ::testing::Test {
   {
     frame->refresh_commands();
     return frame->tool_bar(bar)->GetToolEnabled(id);
+  }
+  // The description field of a soil or location editor's tab.
+  wxTextCtrl* description_of(std::size_t child) const
+  {
+    auto* document = dynamic_cast<JIV::VV_file_document*>(frame->documents().child(child));
+    if (!document || !document->dialog()) return nullptr;
+    const int id = frame->documents().child_kind(child) == Document_kind::soil
+                       ? soil_editor::description_edit
+                       : location_editor::description_edit;
+    return dynamic_cast<wxTextCtrl*>(document->dialog()->form_window().control(id));
+  }
+  // Clicks the tab of a child with the mouse, as the user does; true once it is active.
+  bool click_tab(std::size_t child)
+  {
+    wxWindow* page = frame->documents().child_view(child)->GetParent();
+    for (wxWindow* window : page->GetParent()->GetChildren()) {
+      auto* strip = dynamic_cast<wxAuiTabCtrl*>(window);
+      for (std::size_t i = 0; strip && i < strip->GetPageCount(); ++i) {
+        const wxRect tab = strip->GetPage(i).rect;
+        if (strip->GetPage(i).window != page) continue;
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(strip->ClientToScreen(wxPoint(tab.x + tab.width / 2, tab.y + tab.height / 2)));
+        mouse.MouseClick();
+        const bool active = gui_test::wait_for(
+            [this, child] { return frame->documents().active_index() == static_cast<int>(child); });
+        gui_test::settle();
+        return active;
+      }
+    }
+    return false;
   }
 
   Temp_tree tree;
@@ -592,7 +625,85 @@ TEST_F(MainWindow, TheWindowManagersCloseKeyAsksAboutTheTextBeingTyped)
   EXPECT_EQ(description->GetValue(), typed);
 }
 
-TEST_F(MainWindow, CloseAllAsksEachChildAndStopsAtCancel)
+// With a soil file in the first tab and a location opened through File / Open in the
+// second, the close key takes in what is being typed in every tab, whatever tab has the
+// keyboard, and asks about each modified file in turn; Cancel leaves both tabs as they were,
+// the unmodified soil file's too.
+TEST_F(MainWindow, TheCloseKeyAsksAboutTheTextTypedInEveryTab)
+{
+  using platform::ui::Answer;
+  const std::string soil = file(
+      "work/ridge.sil", Temp_tree::read_file(std::string(AGRO_TEST_DATA) + "/agrotope/editors/ridge.sil"));
+  const std::string location = file(
+      "work/hills.loc", Temp_tree::read_file(std::string(AGRO_TEST_DATA) + "/agrotope/editors/hills.loc"));
+  const std::string paths[] = {soil, location};
+  start({soil});
+  ASSERT_TRUE(gui_test::show_and_activate(frame));
+  const struct {
+    const char* label;
+    std::vector<std::size_t> typed_in;  // each tab clicked, then typed in, in this order
+    std::size_t keyboard_in;            // the tab clicked last, before the close key
+    std::vector<Answer> answers;
+    std::vector<std::size_t> asked_about;
+  } cases[] = {
+      {"typed in the second tab", {1}, 1, {Answer::cancel}, {1}},
+      {"typed in both, No for the first", {0, 1}, 1, {Answer::no, Answer::cancel}, {0, 1}},
+      {"typed in the second, the first clicked", {1}, 0, {Answer::cancel}, {1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    frame->documents().discard_all();
+    ASSERT_TRUE(templates.open(soil));
+    gui_test::Scripted_ui ui;
+    ui.prompter.choose(location);
+    frame->run_command(cmd::file_open);
+    ASSERT_EQ(frame->documents().child_count(), 2u);
+    ASSERT_EQ(frame->documents().child_kind(1), Document_kind::location);
+    gui_test::settle();
+
+    wxString typed[2];
+    for (std::size_t tab : c.typed_in) {
+      ASSERT_TRUE(click_tab(tab));
+      wxTextCtrl* description = description_of(tab);
+      ASSERT_NE(description, nullptr);
+      ASSERT_TRUE(gui_test::focus_on(description));
+      description->SetInsertionPointEnd();
+      typed[tab] = description->GetValue() + " typed";
+      wxUIActionSimulator().Text(" typed");
+      ASSERT_TRUE(gui_test::wait_for([&] { return description->GetValue() == typed[tab]; }));
+    }
+    ASSERT_TRUE(click_tab(c.keyboard_in));
+    for (const Answer answer : c.answers) ui.prompter.answer(answer);
+
+    const wxWeakRef<Main_frame> still(frame);
+    gui_test::Window_manager window_manager;
+    ASSERT_TRUE(window_manager.close_focused_window_by_key());
+    gui_test::wait_for([&] { return !still || ui.prompter.calls().size() == 1 + c.asked_about.size(); });
+    window_manager.release_keyboard();
+    gui_test::settle();
+    if (!still) frame = nullptr;  // closed without a question
+    ASSERT_NE(frame, nullptr);
+
+    std::vector<std::string> asked, expected;
+    for (std::size_t i = 1; i < ui.prompter.calls().size(); ++i) asked.push_back(ui.prompter.calls()[i].text);
+    for (std::size_t tab : c.asked_about) expected.push_back("Save changes to " + paths[tab] + "?");
+    EXPECT_EQ(asked, expected);
+    ASSERT_EQ(frame->documents().child_count(), 2u);
+    for (std::size_t tab = 0; tab < 2; ++tab) {
+      EXPECT_EQ(frame->documents().child(tab)->path(), paths[tab]);
+      const bool was_typed = !typed[tab].empty();
+      EXPECT_EQ(frame->documents().child(tab)->is_modified(), was_typed) << tab;
+      if (was_typed) {
+        EXPECT_EQ(description_of(tab)->GetValue(), typed[tab]) << tab;
+      }
+    }
+  }
+}
+
+// Close All closes the children that agree and stops at Cancel; the exit asks every child
+// before any goes, so its Cancel leaves every tab open, an unmodified one before the
+// modified one and one saved on the way too.
+TEST_F(MainWindow, CloseAllAndTheExitAskEachChildAndStopAtCancel)
 {
   start({"-Automation"});
   for (const char* name : {"a.txt", "b.txt", "c.txt"})
@@ -610,6 +721,22 @@ TEST_F(MainWindow, CloseAllAsksEachChildAndStopsAtCancel)
   EXPECT_EQ(frame->documents().child_title(0), "c.txt");
   EXPECT_EQ(ui.prompter.calls().size(), 2u);
   EXPECT_EQ(tree.read("c.txt"), "text\n");
+
+  for (const char* name : {"d.txt", "e.txt"})
+    frame->documents().open(Document_kind::all_files, file(name, "text\n"), agdesk::open_text_view);
+  text_of(2)->AppendText("changed\n");
+  text_of(2)->MarkDirty();
+  ui.prompter.answer(platform::ui::Answer::yes).answer(platform::ui::Answer::cancel);
+  frame->run_command(cmd::exit);
+  gui_test::settle();
+  EXPECT_EQ(ui.prompter.calls().size(), 4u);
+  ASSERT_EQ(frame->documents().child_count(), 3u);
+  for (std::size_t child = 0; child < 3; ++child)
+    EXPECT_EQ(frame->documents().child_title(child), std::string(1, "cde"[child]) + ".txt");
+  EXPECT_EQ(tree.read("c.txt"), "text\nchanged\n");
+  EXPECT_FALSE(frame->documents().child(0)->is_modified());
+  EXPECT_TRUE(frame->documents().child(2)->is_modified());
+  EXPECT_EQ(tree.read("e.txt"), "text\n");
 }
 
 TEST_F(MainWindow, TheTextViewWritesBackTheFilesLineEndsAndCodePage)
