@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 
+#include "platform/os/c_numbers.h"
 #include "platform/os/path_map.h"
 #include "platform/os/regular_file.h"
 #include "watershed/source/output_grids.h"
@@ -122,7 +123,8 @@ Watershed_initialization watershed::initialize(Watershed_status_lines& status, s
           std::make_unique<WREN::GIS_elevation_grid>(static_cast<const WREN::GIS_grid_int16&>(model));
     load_problem = model.get_error().empty() ? elevation_path + ": cannot be read" : model.get_error();
   } else if (auto loaded = read_existing_grid_raster(elevation_grid_filename, status, &load_problem)) {
-    elevation_grid = std::make_unique<WREN::GIS_elevation_grid>(std::move(*loaded));
+    // A grid read only in part would make another watershed of what the file holds.
+    if (load_problem.empty()) elevation_grid = std::make_unique<WREN::GIS_elevation_grid>(std::move(*loaded));
   }
   if (!elevation_grid || !elevation_grid->has_cells()) {
     if (elevation_grid)
@@ -153,8 +155,8 @@ Watershed_initialization watershed::initialize(Watershed_status_lines& status, s
 
   // A grid the project names must be read whole: without its mask, its channels or its
   // thicknesses the run would simulate another watershed and report it as this one. The
-  // first that cannot be read stops the loading. A theme grid that does not match the
-  // elevation grid is named and left out.
+  // first that cannot be read, or that does not lie cell for cell on the elevation grid,
+  // stops the loading.
   std::string grid_problem;
   auto theme = [&](const WREN::File_name& name,
                    const std::string& what) -> std::unique_ptr<WREN::GIS_grid_float_32> {
@@ -167,9 +169,14 @@ Watershed_initialization watershed::initialize(Watershed_status_lines& status, s
       return nullptr;
     }
     if (!same_layout(*grid, elevation)) {
-      status.status_line("Not used, its rows, columns or cell size differ from the elevation grid's:" +
-                         name.get());
-      grid.reset();
+      grid_problem = resolve(name.get()) + ": its " + std::to_string(grid->get_rows()) + " rows and " +
+                     std::to_string(grid->get_cols()) + " columns of cell size " +
+                     platform::format_c("%g", grid->get_cell_size()) + " differ from the elevation grid's " +
+                     std::to_string(elevation.get_rows()) + " rows and " +
+                     std::to_string(elevation.get_cols()) + " columns of cell size " +
+                     platform::format_c("%g", elevation.get_cell_size()) + ". It is the project's " + what +
+                     ": the run stops before anything is written.";
+      return nullptr;
     }
     return grid;
   };

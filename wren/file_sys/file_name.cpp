@@ -308,10 +308,16 @@ bool Directory_entry_name::qualify_in(const std::string& base_folder)
   }
   if (folder.empty()) return true;
   std::string_view rest(*this);
-  while (rest.size() >= 3 && rest[0] == '.' && rest[1] == '.' && is_sep(rest[2])) {
-    size_t slash = folder.rfind('/');
-    folder = slash == 0 || slash == std::string::npos ? "/" : folder.substr(0, slash);
-    rest.remove_prefix(3);
+  for (;;) {
+    if (rest.size() >= 2 && rest[0] == '.' && is_sep(rest[1])) {
+      rest.remove_prefix(2);  // "./" names the folder itself
+    } else if (rest.size() >= 3 && rest[0] == '.' && rest[1] == '.' && is_sep(rest[2])) {
+      size_t slash = folder.rfind('/');
+      folder = slash == 0 || slash == std::string::npos ? "/" : folder.substr(0, slash);
+      rest.remove_prefix(3);
+    } else {
+      break;
+    }
   }
   std::string tail(rest);
   std::replace(tail.begin(), tail.end(), '\\', '/');

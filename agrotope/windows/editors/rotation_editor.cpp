@@ -171,6 +171,8 @@ void Rotation_dialog::insert_button_clicked()
 
 void Rotation_dialog::delete_button_clicked()
 {
+  // With no planting selected there is nothing to delete, and the file stays as it was.
+  if (!rot_list_box->get_sel_data()) return;
   rot_list_box->delete_selected();
   set_modified(true);
 }

@@ -210,23 +210,33 @@ TEST_F(WatershedInit, KeepFileListsRowThenColumn)
   EXPECT_FALSE(record->keeps_all_outputs(2, 2));
 }
 
-TEST_F(WatershedInit, AThemeGridOfAnotherSizeIsNamedAndLeftOut)
+// A theme grid that does not lie cell for cell on the elevation grid would put its values
+// on other cells: another size or another cell size stops the loading, and says which.
+TEST_F(WatershedInit, AThemeGridOfAnotherSizeOrCellSizeStopsTheLoading)
 {
   grid("elev.asc", raster(tilted));
   grid("mask.asc", raster({{0, 0}, {0, 0}}));
   grid("chan.asc", raster(tilted, -9999, 30));
-  key("watershed=grids\\mask.asc");
-  key("channel=grids\\chan.asc");
-  auto record = initialised();
-  for (const char* name : {"grids\\mask.asc", "grids\\chan.asc"})
-    EXPECT_NE(
-        std::find(
-            report.lines.begin(), report.lines.end(),
-            std::string("Not used, its rows, columns or cell size differ from the elevation grid's:") + name),
-        report.lines.end())
-        << name;
-  EXPECT_EQ(record->cells_remaining_to_process, 16u);
-  EXPECT_TRUE(record->channel_numbers().empty());
+  const std::string grids = tree.path("my basin/grids/");
+  const std::pair<const char*, std::string> rows[] = {
+      {"watershed=grids\\mask.asc",
+       grids +
+           "mask.asc: its 2 rows and 2 columns of cell size 10 differ from the elevation grid's 4 rows and 4 "
+           "columns of cell size 10. It is the project's watershed mask grid"},
+      {"channel=grids\\chan.asc",
+       grids + "chan.asc: its 4 rows and 4 columns of cell size 30 differ from the elevation grid's"},
+  };
+  const std::string elevation_only = project_text;
+  for (const auto& [line, said] : rows) {
+    SCOPED_TRACE(line);
+    project_text = elevation_only;
+    key(line);
+    tree.write("my basin/basin.aag", project_text);
+    watershed record{WREN::File_name(tree.path("my basin/basin.aag"))};
+    std::string problem;
+    EXPECT_EQ(record.initialize(report, &problem), Watershed_initialization::unusable_grid);
+    EXPECT_EQ(problem.rfind(said, 0), 0u) << problem;
+  }
 }
 
 TEST_F(WatershedInit, AnElevationGridThatCannotBeLoadedLeavesNoCells)

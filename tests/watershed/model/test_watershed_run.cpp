@@ -370,6 +370,8 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
          ASSERT_EQ(::mkfifo((basin.folder + "/elev/elev.hdr").c_str(), 0600), 0);
        },
        1, "elev.hdr: is not a regular file (a pipe)", true},
+      {"an elevation grid cut short", "", [&] { elevation_raster(ncols_header + "8 7 6 5\r\n7 6 5 4\r\n"); },
+       1, "dem.asc holds 8 of the 16 values its header promises", true},
       {"a grid with no cell", "",
        [&] {
          std::string cells;

@@ -121,9 +121,13 @@ TEST(FileName, QualifyAgainstTheWorkingFolder)
     const char* text;
     std::string expected;
   } cases[] = {
-      {"..\\..\\soil\\loam.sil", root + "/soil/loam.sil"}, {"../../soil/loam.sil", root + "/soil/loam.sil"},
-      {".\\loam.sil", root + "/runs/maize/./loam.sil"},    {"loam.sil", root + "/runs/maize/loam.sil"},
-      {"C:\\soil\\loam.sil", "C:\\soil\\loam.sil"},        {"/soil/loam.sil", "/soil/loam.sil"},
+      {"..\\..\\soil\\loam.sil", root + "/soil/loam.sil"},
+      {"../../soil/loam.sil", root + "/soil/loam.sil"},
+      {".\\loam.sil", root + "/runs/maize/loam.sil"},
+      {"loam.sil", root + "/runs/maize/loam.sil"},
+      {"./../maize/loam.sil", root + "/runs/maize/loam.sil"},
+      {"C:\\soil\\loam.sil", "C:\\soil\\loam.sil"},
+      {"/soil/loam.sil", "/soil/loam.sil"},
   };
   for (const Case& c : cases) {
     File_name f(std::string(c.text));

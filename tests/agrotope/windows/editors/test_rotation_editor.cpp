@@ -121,6 +121,12 @@ TEST_F(RotationEditor, PlantingsInsertedEditedDeletedAndBuiltAreSaved)
   global_options.last_crop_management.set(std::string("nothere.mgt"));
   open_plan();
 
+  // Delete with no planting selected deletes nothing and leaves the file unmodified.
+  select_only({});
+  press(R::delete_button);
+  EXPECT_EQ(lines().size(), 2u);
+  EXPECT_FALSE(document->is_modified());
+
   press(R::insert_button);  // by date: 1990/01/01 comes first; a missing management file is "-"
   EXPECT_EQ(lines(), (std::vector<std::string>{"1990/01/01 C.crp -", "1990/04/15 A -", "1991/05/01 B -"}));
 
