@@ -217,8 +217,10 @@ bool Replacement_file::begin(const std::string& path, Link_at_path links, Replac
     if ((old_mode & 0222) == 0) return fail("cannot replace " + path + ", which is read-only", EACCES);
     if (document) {
       // So does a document that this user may not write.
-      if (::access(target.c_str(), W_OK) != 0)
-        return fail("cannot replace " + path + ", which you may not write", errno);
+      if (::access(target.c_str(), W_OK) != 0) {
+        const int code = errno;
+        return fail("cannot replace " + path + ", which you may not write", code);
+      }
       // A new file is this user's, in the group the folder gives it: root can give it the
       // old file's owner and group, the owner a group of their own. Otherwise the old file is
       // written in place, which keeps them; it is opened now, never through a link, so that
@@ -228,7 +230,10 @@ bool Replacement_file::begin(const std::string& path, Link_at_path links, Replac
                                                             in_group(static_cast<gid_t>(old_group))));
       if (!gives_old_owner) {
         old_file_fd = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-        if (old_file_fd < 0) return fail("cannot write " + path + " in place", errno);
+        if (old_file_fd < 0) {
+          const int code = errno;
+          return fail("cannot write " + path + " in place", code);
+        }
         struct stat opened;
         if (::fstat(old_file_fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
             opened.st_dev != old_stat.st_dev || opened.st_ino != old_stat.st_ino) {
@@ -279,7 +284,8 @@ std::FILE* Replacement_file::stream()
         ::fopencookie(this, "w+", {&Stream_io::read, &Stream_io::write, &Stream_io::seek, &Stream_io::close});
     if (!file) {
       write_failed = true;
-      fail("cannot write " + temporary, errno);
+      write_error = errno;
+      fail("cannot write " + temporary, write_error);
     }
   }
   return file;
