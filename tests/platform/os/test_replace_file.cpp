@@ -1,6 +1,7 @@
 // Replacing a file, whole or written piece by piece: through a link, keeping permissions,
 // saying why it failed; a replacement that fails or is abandoned leaves the old file and no
-// temporary file; the temporary file reaches the disk before it is renamed.
+// temporary file; the temporary file reaches the disk before it is renamed; another user's
+// files in a folder a group shares, written in place or replaced.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
