@@ -135,7 +135,8 @@ class Replacement_file {
 
 // The whole text as the file's new contents. False when anything failed, and `error` (when
 // given) says what failed and why; no temporary file is left, and the old file is as it was
-// unless only the folder's flush failed after the rename (as with commit()).
+// unless only the folder's flush failed after the rename, or old contents that could not be
+// put back are kept in a backup that `error` names (as with commit()).
 [[nodiscard]] bool replace_file_contents(const std::string& path, const std::string& text,
                                          std::string* error = nullptr,
                                          Link_at_path links = Link_at_path::follow,
