@@ -123,7 +123,10 @@ std::string meteorology_text(QWD_indexed_database& database, const RZWQM_site& s
 bool replace_file(const std::string& path, const std::string& text, Import_reporter& reporter)
 {
   std::string error;
-  if (platform::replace_file_contents(path, text, &error)) return true;
+  // The exporter's own output: replaced whoever exported it before.
+  if (platform::replace_file_contents(path, text, &error, platform::Link_at_path::follow,
+                                      platform::Replaced_file::program_output))
+    return true;
   reporter.problem(error);
   return false;
 }

@@ -7,6 +7,7 @@
 
 #include "convert/common/import_reporter.h"
 #include "convert/common/line_reader.h"
+#include "platform/os/regular_file.h"
 #include "platform/os/replace_file.h"
 #include "qwd/database.h"
 #include "qwd/indexed_database.h"
@@ -142,6 +143,15 @@ Station_import_result stationwx_import_format_convertor::convert(const std::stri
     return result_;
   }
   result_.started = true;
+  // Said once, before the lines: every database and location file that the folder is then
+  // refused says only that it could not be written.
+  result_.folder_problem = platform::folder_write_problem(".");
+  if (!result_.folder_problem.empty()) {
+    std::error_code ec;
+    const std::string folder = std::filesystem::current_path(ec).string();
+    reporter_.problem((ec ? std::string("the working folder") : folder) + ": the folder cannot be written (" +
+                      result_.folder_problem + "): no database or location file can be made there");
+  }
   columns_ = detect_columns(line);
   in.next(line);  // the ruler under the header
   // One record and message take every line in turn, keeping their storage.
@@ -200,17 +210,25 @@ Station_database& stationwx_import_format_convertor::station_database(const std:
       std::string error;
       std::error_code ec;
       const bool existed = std::filesystem::exists(loc_file, ec) || ec;
-      if (platform::replace_file_contents(loc_file, location->second.location_file_text(), &error)) {
+      // The importer's own file: replaced whoever imported the station before. In a folder
+      // that cannot be written (said already) it is not tried.
+      if (result_.folder_problem.empty() &&
+          platform::replace_file_contents(loc_file, location->second.location_file_text(), &error,
+                                          platform::Link_at_path::follow,
+                                          platform::Replaced_file::program_output)) {
         summary.location_file = loc_file;
         summary.location_file_made = !existed;
       } else {
-        reporter_.end_progress();
-        reporter_.problem(error);
-        summary.location_problem = loc_file + " could not be written";
+        if (!error.empty()) {
+          reporter_.end_progress();
+          reporter_.problem(error);
+        }
+        summary.location_problem = existed ? loc_file + " not replaced, the old one stays"
+                                           : "no location file, " + loc_file + " could not be written";
         ++result_.location_files_missing;
       }
     } else if (const auto damaged = damaged_locations_.find(station); damaged != damaged_locations_.end()) {
-      summary.location_problem = damaged->second;
+      summary.location_problem = "no location file, " + damaged->second;
       ++result_.location_files_missing;
     }
   }

@@ -26,8 +26,9 @@ struct Station_import {
   std::string database_file;  // "250130.QWD"
   std::string location_file;  // "250130.loc", empty when none was written
   bool location_file_made = false;  // there was no such file before this run
-  // Why the station has no location file although the station list has a line for it
-  // ("line 5 of sodstn.txt is damaged"); empty otherwise.
+  // What became of the location file that the station list has a line for, when it was not
+  // written ("no location file, line 5 of sodstn.txt is damaged", "250130.loc not replaced,
+  // the old one stays"); empty otherwise.
   std::string location_problem;
   // Lines of the station not stored because its database could not be used.
   std::size_t lines_not_stored = 0;
@@ -45,7 +46,10 @@ struct Station_import_result {
   std::size_t values_stored = 0;
   std::size_t values_not_stored = 0;  // taken back because a database could not be written
   std::size_t lines_with_errors = 0;
-  std::size_t location_files_missing = 0;          // stations of the station list without their location file
+  std::size_t location_files_missing = 0;          // stations of the list whose location file was not written
+  // Why the working folder, where the databases and location files go, cannot be written
+  // ("Permission denied"); empty when it can.
+  std::string folder_problem;
   bool read_failed = false;                        // the station file could not be read to its end
   bool write_failed = false;                       // a station's database could not be used or written
   std::map<std::string, Station_import> stations;  // by station number

@@ -59,7 +59,7 @@ int summary(const Station_import_result& result, const std::string& station_file
     if (station.lines_not_stored)
       add("not written, " + std::to_string(station.lines_not_stored) +
           (station.lines_not_stored == 1 ? " line" : " lines") + " not stored");
-    if (!station.location_problem.empty()) add("no location file, " + station.location_problem);
+    if (!station.location_problem.empty()) add(station.location_problem);
     std::cout << problems << '\n';
     for (const auto& [element, tally] : station.elements)
       std::cout << "    " << element << ": " << tally.values << " days of "
@@ -79,6 +79,9 @@ int summary(const Station_import_result& result, const std::string& station_file
     std::cerr << "stationwx_import: no line of station \"" << filter << "\" in " << station_file << '\n';
   else if (result.lines == 0)
     std::cerr << "stationwx_import: " << station_file << ": no station lines\n";
+  else if (result.values_stored == 0 && result.values_not_stored == 0 && !result.folder_problem.empty())
+    std::cerr << "stationwx_import: nothing was stored: " << folder << ": the folder cannot be written ("
+              << result.folder_problem << ")\n";
   else if (result.values_stored == 0 && result.values_not_stored == 0)
     std::cerr << "stationwx_import: " << station_file << ": no line gave a daily value to store\n";
   return result.values_stored > 0 && !result.read_failed && !result.write_failed &&

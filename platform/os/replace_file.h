@@ -1,11 +1,15 @@
 #pragma once
 // Replacing a file's whole contents so that a crash or a failed write never leaves a mix:
 // the new contents go to a temporary file in the same folder, which is flushed to disk and
-// renamed over the old file, and the folder is flushed after. The new file keeps the old
-// one's owner, group and permission bits. A symbolic link is followed, so it stays a link
-// and the file it names gets the new contents; a program's own files (a run's reports) ask
-// instead that a link standing at their name be replaced by the new file, so that nothing
-// is written through it. This is the one way the suite replaces a file.
+// renamed over the old file, and the folder is flushed after. A user's document keeps its
+// owner, group and permission bits; where a new file could not keep them (another user's
+// file that this user may write, in a folder a group shares), the new contents are written
+// over the old file in place instead, with a flushed backup beside it until they are on disk.
+// A program's own output is replaced whoever made it last, by a file of the running user's.
+// A symbolic link is followed, so it stays a link and the file it names gets the new
+// contents; a program's own files (a run's reports) ask instead that a link standing at
+// their name be replaced by the new file, so that nothing is written through it. This is the
+// one way the suite replaces a file.
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -19,8 +23,25 @@ enum class Link_at_path {
   // a link).
   follow,
   // The new file takes the link's place; what the link named stays as it was (a program's
-  // own file, which it never writes through a link).
+  // own file, which it never writes through a link). A file replaced this way is always a
+  // program's output (Replaced_file::program_output).
   replace,
+};
+
+// Whose file is replaced: who owns the new file, and whether another user's file may be
+// replaced at all.
+enum class Replaced_file {
+  // A user's document (a parameter file, a report, what an editor saves): it keeps its owner,
+  // group and permission bits. Where a new file renamed over it could not keep its owner and
+  // group (this user is not root and does not own it, or its group is not one of this
+  // user's), but this user may write it, it is written in place. A file this user may not
+  // write is refused.
+  users_document,
+  // A program's own output (a run's files, tables and lists, a model's databases and sheets,
+  // a converter's files): replaced whoever made it last, also when this user may not write
+  // the old file itself. The new file is the running user's, in the group the folder gives
+  // it, with the old file's read, write and execute bits.
+  program_output,
 };
 
 // One replacement, written piece by piece: begin() makes the temporary file, the caller
@@ -35,14 +56,16 @@ class Replacement_file {
   Replacement_file& operator=(const Replacement_file&) = delete;
 
   // Makes the temporary file, open for reading and writing, beside the file that `path`
-  // names (beside a link's target when `links` follows it, beside the link otherwise).
-  // False, with error() saying what and why, when `path` names a folder or something else
-  // that is not a plain file, a file that is read-only (no write permission for anyone, or
-  // none for this user), another user's file (unless this user is root, who can give the
-  // new file to its owner), or when the temporary file cannot be made. A replacement still
-  // open is abandoned first. Temporary files of this file that a killed or crashed process
-  // left beside it are removed first (only those of processes that no longer run).
-  [[nodiscard]] bool begin(const std::string& path, Link_at_path links = Link_at_path::follow);
+  // names (beside a link's target when `links` follows it, beside the link otherwise), and
+  // decides how the old file is replaced, before anything is written. False, with error()
+  // saying what and why, when `path` names a folder or something else that is not a plain
+  // file, a file marked read-only (no write permission for anyone), a user's document that
+  // this user may not write, a user's document to be written in place whose folder cannot
+  // take a backup of it, or when the temporary file cannot be made. A replacement still open
+  // is abandoned first. Temporary files of this file that a killed or crashed process left
+  // beside it are removed first (only those of processes that no longer run).
+  [[nodiscard]] bool begin(const std::string& path, Link_at_path links = Link_at_path::follow,
+                           Replaced_file kind = Replaced_file::users_document);
 
   // The open temporary file; -1 when none is open.
   int descriptor() const { return fd; }
@@ -56,16 +79,23 @@ class Replacement_file {
   [[nodiscard]] bool write(const std::string& text) { return write(text.data(), text.size()); }
 
   // Checks that every write reached the temporary file, gives it the old file's owner,
-  // group and permission bits, flushes it to disk, closes it, renames it over the file and
-  // flushes the folder.
-  // False, with error() saying what and why, when any step failed: the old file is then as
-  // it was and the temporary file is gone, except when only the folder's flush failed after
-  // the rename (the new contents are in place then, and error() says so).
+  // group and permission bits (only the permission bits to a program's output), flushes it
+  // to disk, closes it, renames it over the file and flushes the folder. Written in place,
+  // the old file is first copied to a backup beside it, which is flushed with the folder;
+  // the old file is then cut to nothing, gets the new contents and is flushed, and the backup
+  // is removed. False, with error() saying what and why, when any step failed: the old file
+  // is then as it was (written in place, its old contents are put back from the backup) and
+  // the temporary file is gone, except when only the folder's flush failed after the rename
+  // (the new contents are in place then, and error() says so), and when the old contents
+  // could not be put back (error() then names the backup that holds them).
   [[nodiscard]] bool commit();
   // Removes the temporary file; the old file stays as it was. Nothing when none is open.
   void abandon();
 
   bool active() const { return fd >= 0; }
+  // begin() decided that commit() writes the new contents over the old file in place, which
+  // keeps its inode, owner, group and permission bits.
+  bool writes_in_place() const { return old_file_fd >= 0; }
   // The file that is replaced: `path`, with symbolic links followed when asked.
   const std::string& target_path() const { return target; }
   const std::string& temporary_path() const { return temporary; }
@@ -79,24 +109,38 @@ class Replacement_file {
   std::string message;
   int fd = -1;
   std::FILE* file = nullptr;
-  bool keep_mode = false;  // an old file was there: its owner, group and mode go to the new one
+  // An old file stood at the target: the new file gets `old_mode`, all of a document's
+  // mode bits, the read, write and execute bits of a program's output.
+  bool replaces_old_file = false;
+  // The new file is given the old one's owner and group (a user's document renamed over).
+  bool gives_old_owner = false;
   unsigned old_mode = 0;
   unsigned old_owner = 0;
   unsigned old_group = 0;
+  // The old file, opened by begin() without following a link to be written in place at
+  // commit(); -1 when a new file is renamed over it. Its device and inode, to see at
+  // commit() that the name still holds it.
+  int old_file_fd = -1;
+  unsigned long long old_device = 0;
+  unsigned long long old_inode = 0;
   bool write_failed = false;
+  int write_error = 0;      // the system's reason for the first write that failed
   bool discarding = false;  // the stream is closed unflushed
 
   struct Stream_io;
   bool fail(const std::string& what, int code);
   void close_temporary();
+  bool commit_in_place();
 };
 
 // The whole text as the file's new contents. False when anything failed, and `error` (when
 // given) says what failed and why; no temporary file is left, and the old file is as it was
-// unless only the folder's flush failed after the rename (as with commit()).
+// unless only the folder's flush failed after the rename, or old contents that could not be
+// put back are kept in a backup that `error` names (as with commit()).
 [[nodiscard]] bool replace_file_contents(const std::string& path, const std::string& text,
                                          std::string* error = nullptr,
-                                         Link_at_path links = Link_at_path::follow);
+                                         Link_at_path links = Link_at_path::follow,
+                                         Replaced_file kind = Replaced_file::users_document);
 
 // What remove_link_at found at its path.
 enum class Link_removal { none, removed, stays };

@@ -37,15 +37,16 @@ inline void write_file(const fs::path& path, const std::string& text)
 }
 
 // Standard output and error of the child go to files in `folder`; the test's own streams are
-// put back afterwards. The suite folder is `suite` (AGROTOPE_HOME), so the programs never look
-// at the build's own suite folder for their station list.
+// put back afterwards (files of `capture_folder` instead, when given). The suite folder is
+// `suite` (AGROTOPE_HOME), so the programs never look at the build's own suite folder for
+// their station list.
 inline Program_output run(const char* name, const std::vector<std::string>& args, const fs::path& folder,
-                          const fs::path& suite)
+                          const fs::path& suite, const fs::path& capture_folder = {})
 {
   std::vector<std::string> argv{program(name)};
   argv.insert(argv.end(), args.begin(), args.end());
   ::setenv("AGROTOPE_HOME", suite.c_str(), 1);
-  Program_output output = run_captured(argv, folder.string());
+  Program_output output = run_captured(argv, folder.string(), capture_folder.string());
   ::unsetenv("AGROTOPE_HOME");
   return output;
 }

@@ -1,12 +1,14 @@
 // The importers run as a user runs them: a child process in a temporary folder, on small
 // hand-made files; the databases are read back through the library.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "qwd/database.h"
 #include "qwd/indexed_database.h"
 #include "qwd/standard_codes.h"
 #include "tests/convert/input_lines.h"
 #include "tests/convert/run_program.h"
+#include "tests/support/other_user.h"
 #include "wren/datetime/date.h"
 
 using namespace converter_test;
@@ -251,6 +253,64 @@ TEST(StationImporter, WithoutStationListStillImports)
   EXPECT_TRUE(fs::exists(setup.work / "250130.QWD"));
   EXPECT_FALSE(fs::exists(setup.work / "250130.loc"));
   EXPECT_TRUE(fs::is_directory(setup.suite / "Database" / "Weather"));
+}
+
+// User B imports where user A imported before, in a folder A owns with the group G, of
+// which B is a member. A location file of A's that B may not write is the importer's own:
+// B's replaces it. In a folder B may not write, the import says so and why, and A's location
+// file, which stays, is not called missing.
+TEST(StationImporter, AnotherUsersFolder)
+{
+  if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
+  constexpr unsigned a = 1234, b = 4321, g = 5000;
+  struct Case {
+    const char* what;
+    unsigned folder_mode;
+    int exit_status;
+    const char* err;  // on standard error
+    const char* out;  // on standard output
+  } cases[] = {
+      {"a folder the group shares", 02775, 0, "", "  250130.QWD and 250130.loc\n"},
+      {"a folder B may not write", 02755, 1, ": the folder cannot be written (Permission denied)",
+       "  250130.QWD: not written, 1 line not stored; 250130.loc not replaced, the old one stays\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Station_setup setup;
+    const fs::path output = setup.tmp.root / "output";
+    fs::create_directories(output);
+    write_file(setup.tmp.root / "stations.txt",
+               station_file({ncdc_line(true, true, "250130", "TMAX", "F ", 1999, 1, days_of(40, 31))}));
+    write_file(setup.work / "250130.loc", "A's location");
+    ASSERT_EQ(::chmod(setup.tmp.root.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(output.c_str(), b, b), 0);
+    ASSERT_EQ(::chown(setup.work.c_str(), a, g), 0);
+    ASSERT_EQ(::chmod(setup.work.c_str(), c.folder_mode), 0);
+    ASSERT_EQ(::chown((setup.work / "250130.loc").c_str(), a, a), 0);
+
+    const Other_user_run as_b = run_as({b, b, {g}}, [&] {
+      const Program_output run = converter_test::run(
+          "stationwx_import", {"import", "ignored", (setup.tmp.root / "stations.txt").string()}, setup.work,
+          setup.suite, output);
+      return std::to_string(run.exit_status) + "\n" + run.err + "\n" + run.out;
+    });
+    ASSERT_TRUE(as_b.ran) << as_b.text;
+    EXPECT_EQ(as_b.text.substr(0, as_b.text.find('\n')), std::to_string(c.exit_status)) << as_b.text;
+    EXPECT_NE(as_b.text.find(c.err), std::string::npos) << as_b.text;
+    EXPECT_NE(as_b.text.find(c.out), std::string::npos) << as_b.text;
+    EXPECT_EQ(as_b.text.find("no line gave a daily value to store"), std::string::npos) << as_b.text;
+    EXPECT_EQ(as_b.text.find("no location file"), std::string::npos) << as_b.text;
+    struct stat loc;
+    ASSERT_EQ(::stat((setup.work / "250130.loc").c_str(), &loc), 0);
+    if (c.exit_status == 0) {
+      EXPECT_EQ(read_file(setup.work / "250130.loc"), read_file(data_folder + "/250130.loc"));
+      EXPECT_EQ(loc.st_uid, b);
+      EXPECT_EQ(loc.st_gid, g);
+    } else {
+      EXPECT_EQ(read_file(setup.work / "250130.loc"), "A's location");
+      EXPECT_EQ(loc.st_uid, a);
+    }
+  }
 }
 
 TEST(StationImporter, ManyStationsInOneFile)

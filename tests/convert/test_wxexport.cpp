@@ -1,5 +1,6 @@
 // The RZWQM exporter run as a user runs it, on databases built here through the library.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "convert/common/import_reporter.h"
 #include "convert/common/rzwqm_exporter.h"
@@ -8,6 +9,7 @@
 #include "qwd/record_kinds.h"
 #include "qwd/standard_codes.h"
 #include "tests/convert/run_program.h"
+#include "tests/support/other_user.h"
 #include "wren/datetime/date.h"
 
 using namespace converter_test;
@@ -131,6 +133,37 @@ TEST(RzwqmExporter, WritesMeteorologyAndBreakPointFiles)
   EXPECT_EQ(first_difference(read_file(tmp.root / "site.brk"), read_file(data_folder + "/site.brk")), "");
   EXPECT_EQ(run.err, "");
   EXPECT_FALSE(fs::exists(tmp.root / "QWD_index_debug.txt"));
+}
+
+// User B exports where user A exported before, in a folder A owns with the group G, of
+// which B is a member: A's files, which B may not write, are the exporter's own and are
+// replaced by B's.
+TEST(RzwqmExporter, ReplacesTheFilesAnotherUserExported)
+{
+  if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
+  constexpr unsigned a = 1234, b = 4321, g = 5000;
+  Temp_tree tmp;
+  build_site(tmp.root / "site.QWD");
+  for (const char* name : {"site.met", "site.brk"}) {
+    write_file(tmp.root / name, "A's export");
+    ASSERT_EQ(::chown((tmp.root / name).c_str(), a, a), 0);
+  }
+  ASSERT_EQ(::chown(tmp.root.c_str(), a, g), 0);
+  ASSERT_EQ(::chmod(tmp.root.c_str(), 02775), 0);
+  const Other_user_run as_b = run_as({b, b, {g}}, [&] {
+    const Program_output run = export_site(tmp.root, {"export", "site", "1990", "2010"});
+    return std::to_string(run.exit_status) + "\n" + run.err;
+  });
+  ASSERT_TRUE(as_b.ran) << as_b.text;
+  EXPECT_EQ(as_b.text, "0\n");
+  for (const char* name : {"site.met", "site.brk"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(first_difference(read_file(tmp.root / name), read_file(data_folder + "/" + name)), "");
+    struct stat st;
+    ASSERT_EQ(::stat((tmp.root / name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, b);
+    EXPECT_EQ(st.st_gid, g);
+  }
 }
 
 TEST(RzwqmExporter, YearsInTheWrongOrderAreAUsageError)

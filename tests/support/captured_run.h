@@ -1,7 +1,8 @@
 #pragma once
 // Runs a program as a user would: a child process started in a working folder, its standard
-// output and error caught in two files of that folder (removed afterwards), the test's own
-// streams put back once it has ended.
+// output and error caught in two files of that folder, or of another folder where the
+// program's own may not be written (removed afterwards), the test's own streams put back
+// once it has ended.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,10 +21,12 @@ struct Program_output {
   std::string err;
 };
 
-inline Program_output run_captured(const std::vector<std::string>& argv, const std::string& folder)
+inline Program_output run_captured(const std::vector<std::string>& argv, const std::string& folder,
+                                   const std::string& capture_folder = {})
 {
-  const std::filesystem::path out_path = std::filesystem::path(folder) / ".stdout";
-  const std::filesystem::path err_path = std::filesystem::path(folder) / ".stderr";
+  const std::filesystem::path captured = capture_folder.empty() ? folder : capture_folder;
+  const std::filesystem::path out_path = captured / ".stdout";
+  const std::filesystem::path err_path = captured / ".stderr";
   std::fflush(stdout);
   std::fflush(stderr);
   const int saved_out = ::dup(1), saved_err = ::dup(2);

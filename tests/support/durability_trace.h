@@ -2,7 +2,8 @@
 // Records, while it lives, the steps that platform/os takes to make files durable (file and
 // folder flushes, renames, freed record places), so that a test can check their order.
 // story() tells the steps that concern one file in words, e.g. "flush temporary, rename
-// temporary over file, flush folder".
+// temporary over file, flush folder", or "flush backup, flush folder, flush file" for a file
+// written in place.
 #include <filesystem>
 #include <set>
 #include <string>
@@ -25,8 +26,8 @@ class Durability_trace {
   Durability_trace(const Durability_trace&) = delete;
   Durability_trace& operator=(const Durability_trace&) = delete;
 
-  // The steps on `file`, on the temporary files renamed over it and on its folder, in order;
-  // steps on other files are left out.
+  // The steps on `file`, on the temporary files renamed over it, on its backups (named
+  // `file` ".backup"...) and on its folder, in order; steps on other files are left out.
   std::string story(const std::string& file) const
   {
     const std::string target = absolute(file);
@@ -38,6 +39,7 @@ class Durability_trace {
       if (path == target) return "file";
       if (path == folder) return "folder";
       if (temporaries.count(path)) return "temporary";
+      if (path.rfind(target + ".backup", 0) == 0) return "backup";
       return {};
     };
     std::string text;

@@ -83,7 +83,10 @@ void Binary_fstream::open_stream()
   if (writing && !reading && (mode & open_replace)) {
     // The stream writes the temporary file that the replacement made; the replacement
     // puts it in place when the stream is closed.
-    if (!replacement.begin(target_path)) {
+    const platform::Replaced_file kind = (mode & open_program_output)
+                                             ? platform::Replaced_file::program_output
+                                             : platform::Replaced_file::users_document;
+    if (!replacement.begin(target_path, platform::Link_at_path::follow, kind)) {
       setstate(std::ios_base::failbit);
       return;
     }

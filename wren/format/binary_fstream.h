@@ -24,6 +24,10 @@ class Binary_fstream : public std::fstream {
   // names, so the link stays) once everything was written and flushed to disk; until then
   // (or when writing fails) the old file stays as it was, with its permissions kept.
   static constexpr int open_replace = 0x100;
+  // With open_replace: the file is a program's own output (a run's sheet), which is replaced
+  // whoever made it last, by a file of the running user's; without it the file replaced is a
+  // user's document, which keeps its owner and group (platform::Replaced_file).
+  static constexpr int open_program_output = 0x200;
 
   // Reading and writing: an existing file keeps its content, a missing one is created.
   static constexpr int read_write_mode = open_read | open_write | open_binary;  // 0x83
@@ -33,6 +37,8 @@ class Binary_fstream : public std::fstream {
   static constexpr int write_new_mode = open_write | open_binary;  // 0x82
   // Writing a new file that replaces any old one atomically on close_file.
   static constexpr int replace_mode = open_write | open_binary | open_replace;
+  // The same for a program's own output.
+  static constexpr int output_replace_mode = replace_mode | open_program_output;
 
  protected:
   std::string file_name;

@@ -249,8 +249,9 @@ class dBase_file : public dBase_header {
 
  public:
   // A table on that file; `creating` writes it anew (an existing file is replaced, as a
-  // whole, when the table is closed; a symbolic link stays a link and the file it names is
-  // replaced). Nothing is opened until the first move.
+  // whole, when the table is closed, by a file of the running user's whoever made the old
+  // one, since the tables the suite makes are its runs' outputs; a symbolic link stays a link
+  // and the file it names is replaced). Nothing is opened until the first move.
   dBase_file(const File_name& filename, bool creating);
   // A new table (creating) with the layout, header data and settings of `to_copy`.
   dBase_file(const File_name& filename, const dBase_file& to_copy);

@@ -18,7 +18,7 @@ Common_spreadsheet_file::Common_spreadsheet_file(const char* filename)
 
 Common_spreadsheet_file::Common_spreadsheet_file(const char* filename, std::int16_t first_row,
                                                  std::int16_t rows, std::int16_t first_col, std::int16_t cols)
-    : Old_binary_record_file(filename, false, false, Binary_fstream::replace_mode),
+    : Old_binary_record_file(filename, false, false, Binary_fstream::output_replace_mode),
       row(first_row),
       col(first_col),
       for_writing(true)

@@ -59,7 +59,8 @@ class Common_spreadsheet_file : public Old_binary_record_file {
   // A file to read; the file is opened read-only and never created or changed.
   explicit Common_spreadsheet_file(const char* filename);
   // A file to write, replacing any file of that name once it is complete; the stream
-  // writers start at `first_row`, `first_col`.
+  // writers start at `first_row`, `first_col`. The sheets the suite writes are its runs'
+  // own outputs: an old sheet is replaced whoever made it, by a file of the running user's.
   Common_spreadsheet_file(const char* filename, std::int16_t first_row, std::int16_t rows,
                           std::int16_t first_col, std::int16_t cols);
   ~Common_spreadsheet_file() override = default;

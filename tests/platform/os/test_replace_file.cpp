@@ -1,6 +1,7 @@
 // Replacing a file, whole or written piece by piece: through a link, keeping permissions,
 // saying why it failed; a replacement that fails or is abandoned leaves the old file and no
-// temporary file; the temporary file reaches the disk before it is renamed.
+// temporary file; the temporary file reaches the disk before it is renamed; another user's
+// files in a folder a group shares, written in place or replaced.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,14 +9,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/os/replace_file.h"
 #include "tests/support/durability_trace.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/other_user.h"
 #include "tests/support/processes.h"
 #include "tests/support/temp_tree.h"
 
@@ -27,7 +31,36 @@ unsigned mode_of(const std::string& path)
   return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
+// While one lives, every allocation through operator new fails, as when memory runs out.
+thread_local bool allocations_fail = false;
+struct Memory_runs_out {
+  Memory_runs_out() { allocations_fail = true; }
+  ~Memory_runs_out() { allocations_fail = false; }
+  Memory_runs_out(const Memory_runs_out&) = delete;
+  Memory_runs_out& operator=(const Memory_runs_out&) = delete;
+};
+
 }  // namespace
+
+// The allocation functions of the whole test program, on malloc and free as the library's own
+// are, so that a test can make them fail.
+void* operator new(std::size_t size)
+{
+  if (allocations_fail) throw std::bad_alloc();
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept
+{
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+  std::free(p);
+}
+#pragma GCC diagnostic pop
 
 TEST(ReplaceFile, ReplacesWholeKeepsPermissionsAndLinksAndSaysWhyItFailed)
 {
@@ -159,6 +192,18 @@ TEST(ReplacementFile, AFailedOrAbandonedReplacementLeavesTheOldFileAndNoTemporar
          return r.commit();
        },
        "File too large"},
+      {"stream write past the size limit while memory runs out",
+       [&](platform::Replacement_file& r) {
+         File_size_limit limit(4096);
+         std::FILE* out = r.stream();
+         if (!limit.active || !out) return true;
+         {
+           const Memory_runs_out no_memory;
+           std::fwrite(big.data(), 1, big.size(), out);
+         }
+         return r.commit();
+       },
+       "File too large"},
   };
   for (const Case& c : cases) {
     Temp_tree t;
@@ -258,41 +303,113 @@ TEST(ReplacementFile, TheNewFileKeepsTheOwnerAndGroup)
   EXPECT_EQ(t.read("data/a.txt"), "new");
 }
 
-// Another user's file that this user may write is not replaced: the new file would be this
-// user's. It stays as it was, and the message says why.
-TEST(ReplacementFile, AnotherUsersFileIsNotGivenAway)
+// Files of another user, or of a group this user is not in, in a folder a group shares
+// (set-group-id, owned by user A with the group G): user B, a member of G through a
+// supplementary group, saves in a child process. A user's document that a new file could not
+// keep the owner and group of is written in place, decided before anything is written, with
+// a backup beside it until the new contents are on disk; one B may not write, or that no
+// backup can be made for, is left as it was. A program's output is replaced by B's own file
+// in the folder's group.
+TEST(ReplacementFile, AFileOfAnotherUserInASharedFolder)
 {
-  if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
-  Temp_tree t;
-  t.write("data/a.txt", "old");
-  const std::string file = t.path("data/a.txt");
-  ASSERT_EQ(::chown(file.c_str(), 1234, 1234), 0);
-  ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
-  for (const std::string& folder : {t.root.string(), t.path("data")}) ::chmod(folder.c_str(), 0777);
-  int pipe_ends[2];
-  ASSERT_EQ(::pipe(pipe_ends), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    // As user 4321, who may write the file but does not own it.
-    ::close(pipe_ends[0]);
-    if (::setgid(4321) != 0 || ::setuid(4321) != 0) ::_exit(2);
-    std::string error;
-    const bool replaced = platform::replace_file_contents(file, "new", &error);
-    if (::write(pipe_ends[1], error.data(), error.size()) < 0) ::_exit(3);
-    ::_exit(replaced ? 1 : 0);
+  if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
+  constexpr unsigned a = 1234, b = 4321, g = 5000, left_group = 6000;
+  using platform::Link_at_path;
+  using platform::Replaced_file;
+  struct Case {
+    const char* what;
+    unsigned owner, group, mode;  // of the old file
+    unsigned folder_mode;         // of A's folder with the group G
+    Replaced_file kind;
+    Link_at_path links;
+    bool through_link;    // saved through a link in a folder of B's
+    bool size_limit;      // a file size limit stops the write part way, after begin()
+    const char* outcome;  // "in place", "new file" or "refused"
+    const char* message;  // in error() when not saved
+  } cases[] = {
+      {"A's document the group may write", a, g, 0664, 02775, Replaced_file::users_document,
+       Link_at_path::follow, false, false, "in place", ""},
+      {"A's document through a link", a, g, 0664, 02775, Replaced_file::users_document, Link_at_path::follow,
+       true, false, "in place", ""},
+      {"B's own document in a group B left", b, left_group, 0664, 02775, Replaced_file::users_document,
+       Link_at_path::follow, false, false, "in place", ""},
+      {"A's document B may not write", a, g, 0644, 02775, Replaced_file::users_document, Link_at_path::follow,
+       false, false, "refused", ", which you may not write: Permission denied"},
+      {"A's document in a folder where no backup can be made", a, g, 0666, 02755,
+       Replaced_file::users_document, Link_at_path::follow, false, false, "refused",
+       "no backup of it can be made in its folder"},
+      {"A's document, the write stopped part way", a, g, 0664, 02775, Replaced_file::users_document,
+       Link_at_path::follow, false, true, "refused", "File too large; its old contents were put back"},
+      {"A's program output B may not write", a, a, 0644, 02775, Replaced_file::program_output,
+       Link_at_path::follow, false, false, "new file", ""},
+      {"A's program output at a name that a link would take", a, a, 0644, 02775,
+       Replaced_file::users_document, Link_at_path::replace, false, false, "new file", ""},
+  };
+  const std::string old_text = "old contents", new_text(20000, 'n');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Temp_tree t;
+    t.write("shared/a.txt", old_text);
+    const std::string file = t.path("shared/a.txt");
+    ASSERT_EQ(::chmod(t.root.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(t.path("shared").c_str(), a, g), 0);
+    ASSERT_EQ(::chmod(t.path("shared").c_str(), c.folder_mode), 0);
+    ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    std::string path = file;
+    if (c.through_link) {
+      std::filesystem::create_directory(t.root / "links");
+      std::filesystem::create_symlink("../shared/a.txt", t.path("links/a.txt"));
+      ASSERT_EQ(::chown(t.path("links").c_str(), b, b), 0);
+      path = t.path("links/a.txt");
+    }
+    struct stat before;
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+    const Other_user_run run = run_as({b, b, {g}}, [&] {
+      Durability_trace trace;
+      platform::Replacement_file r;
+      if (!r.begin(path, c.links, c.kind)) return "begin refused\n" + r.error();
+      const std::string way = r.writes_in_place() ? "in place" : "new file";
+      if (!r.write(new_text)) return "write refused\n" + r.error();
+      bool committed = false;
+      if (c.size_limit) {
+        File_size_limit limit(4096);
+        if (!limit.active) return std::string("no size limit\n");
+        committed = r.commit();
+      } else {
+        committed = r.commit();
+      }
+      return (committed ? way : "commit refused") + "\n" + r.error() + "\n" + trace.story(file);
+    });
+    ASSERT_TRUE(run.ran) << run.text;
+    const std::string outcome = run.text.substr(0, run.text.find('\n'));
+    struct stat after;
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    if (std::string(c.outcome) == "refused") {
+      EXPECT_NE(outcome.find("refused"), std::string::npos) << run.text;
+      EXPECT_NE(run.text.find(c.message), std::string::npos) << run.text;
+      EXPECT_EQ(t.read("shared/a.txt"), old_text);
+    } else {
+      EXPECT_EQ(outcome, c.outcome) << run.text;
+      EXPECT_TRUE(t.read("shared/a.txt") == new_text);
+    }
+    if (std::string(c.outcome) == "in place") {
+      EXPECT_NE(run.text.find("\nflush backup, flush folder, flush file"), std::string::npos) << run.text;
+    }
+    if (std::string(c.outcome) == "new file") {
+      EXPECT_EQ(after.st_uid, b);
+      EXPECT_EQ(after.st_gid, g);  // the folder's
+      EXPECT_EQ(after.st_mode & 07777, c.mode);
+    } else {
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_uid, c.owner);
+      EXPECT_EQ(after.st_gid, c.group);
+      EXPECT_EQ(after.st_mode & 07777, c.mode);
+    }
+    EXPECT_EQ(t.names("shared"), std::vector<std::string>{"a.txt"});  // no backup or temporary left
+    if (c.through_link) {
+      EXPECT_TRUE(std::filesystem::is_symlink(t.path("links/a.txt")));
+    }
   }
-  ::close(pipe_ends[1]);
-  std::string error;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) error.append(buffer, n);
-  ::close(pipe_ends[0]);
-  int status = -1;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ": " << error;
-  EXPECT_NE(error.find(file + ", which belongs to another user"), std::string::npos) << error;
-  struct stat st;
-  ASSERT_EQ(::stat(file.c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, 1234u);
-  EXPECT_EQ(t.read("data/a.txt"), "old");
-  EXPECT_EQ(t.names("data"), std::vector<std::string>{"a.txt"});
 }

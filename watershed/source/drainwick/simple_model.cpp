@@ -187,10 +187,11 @@ bool simple_model::store_runoff(std::vector<std::string>& errors)
     }
   }
 
-  // The runoff of this run replaces the database as a whole.
+  // The runoff of this run replaces the database as a whole, whoever ran the cell before.
   const watershed_cell_out_filename out_name(cell_number());
   platform::Replacement_file replacement;
-  if (!replacement.begin(platform::resolve_path(out_name))) {
+  if (!replacement.begin(platform::resolve_path(out_name), platform::Link_at_path::follow,
+                         platform::Replaced_file::program_output)) {
     errors.push_back("Runoff database " + out_name + ": " + replacement.error());
     return false;
   }

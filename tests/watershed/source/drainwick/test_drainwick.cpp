@@ -15,6 +15,7 @@
 
 #include "platform/os/durability.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/other_user.h"
 #include "tests/support/processes.h"
 #include "tests/watershed/source/drainwick/cell_fixture.h"
 #include "wren/format/spreadsheet.h"
@@ -241,6 +242,42 @@ TEST_F(Drainwick, ScratchOutputsAreTheSameBytes)
   ::unsetenv(platform::scratch_outputs_variable);
   ASSERT_EQ(scratch.exit_status, 0) << scratch.err;
   for (std::size_t i = 0; i < outputs.size(); ++i) EXPECT_EQ(tree.read(outputs[i]), durable[i]) << outputs[i];
+}
+
+// User B runs a cell again that user A ran, in folders A owns with the group G, of which B is
+// a member: the runoff database and the sheet, A's files that B may not write, are the
+// model's own outputs and are replaced by B's.
+TEST_F(Drainwick, ACellAnotherUserRanIsRunAgain)
+{
+  if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
+  constexpr unsigned a = 1234, b = 4321, g = 5000;
+  simulation(cell_12("1995001", "1995010"));
+  location("weather_filename=site1995.DAT\r\n");
+  weather_year("sim_run/site1995.DAT", 365, wet_days);
+  ASSERT_EQ(run({"12.SIM"}, "sim_run").exit_status, 0);
+  const std::string runoff = tree.read("sim_run/12/out.qwd");
+  // The watershed run makes its list of the cells' runoff anew for each run.
+  std::filesystem::remove(tree.path("sim_run/runoff.txt"));
+  ASSERT_EQ(::chmod(tree.root.c_str(), 0755), 0);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.root)) {
+    ASSERT_EQ(::chown(entry.path().c_str(), a, g), 0);
+    ASSERT_EQ(::chmod(entry.path().c_str(), entry.is_directory() ? 02775 : 0644), 0);
+  }
+
+  const Other_user_run as_b = run_as({b, b, {g}}, [&] {
+    const Program_output result = run({"12.SIM"}, "sim_run");
+    return std::to_string(result.exit_status) + "\n" + result.err;
+  });
+  ASSERT_TRUE(as_b.ran) << as_b.text;
+  EXPECT_EQ(as_b.text, "0\n");
+  EXPECT_EQ(tree.read("sim_run/12/out.qwd"), runoff);
+  for (const char* name : {"sim_run/12/out.qwd", "sim_run/12/annual.xls"}) {
+    SCOPED_TRACE(name);
+    struct stat st;
+    ASSERT_EQ(::stat(tree.path(name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, b);
+    EXPECT_EQ(st.st_gid, g);
+  }
 }
 
 TEST_F(Drainwick, TheRunCoversOneDayWhenItEndsBeforeItStarts)

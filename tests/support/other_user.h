@@ -1,0 +1,62 @@
+#pragma once
+// Work done as another user: a child process takes that user's identity (user, primary group
+// and supplementary groups), runs a function and hands back the text it returns. Only root
+// can take another identity: a test that needs one skips when it does not run as root.
+#include <grp.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct Other_user {
+  uid_t uid;
+  gid_t gid;
+  std::vector<gid_t> groups;  // supplementary groups
+};
+
+struct Other_user_run {
+  bool ran = false;  // the child took the identity and returned from the function
+  std::string text;  // what the function returned
+};
+
+// Root may act as another user here.
+inline bool can_act_as_other_users()
+{
+  return ::geteuid() == 0;
+}
+
+inline Other_user_run run_as(const Other_user& user, const std::function<std::string()>& work)
+{
+  Other_user_run run;
+  int pipe_ends[2];
+  if (::pipe(pipe_ends) != 0) return run;
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe_ends[0]);
+    if (::setgroups(user.groups.size(), user.groups.data()) != 0 || ::setgid(user.gid) != 0 ||
+        ::setuid(user.uid) != 0)
+      ::_exit(2);
+    const std::string text = work();
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t n = ::write(pipe_ends[1], text.data() + done, text.size() - done);
+      if (n <= 0) ::_exit(3);
+      done += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(pipe_ends[1]);
+  if (child > 0) {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+      run.text.append(buffer, static_cast<std::size_t>(n));
+    int status = -1;
+    run.ran = ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  ::close(pipe_ends[0]);
+  return run;
+}
