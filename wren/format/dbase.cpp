@@ -607,9 +607,10 @@ bool dBase_file::create_header()
     write_error = true;
     return false;
   }
-  // A new table goes to a temporary file beside the old one (beside a link's target) and
-  // replaces it only when closed, whole, with the old table's permissions.
-  file = replacement.begin(path) ? replacement.stream() : nullptr;
+  // A new table goes to a temporary file beside the old one (beside a link's target, or in
+  // the link's place for a program's own table) and replaces it only when closed, whole,
+  // with the old table's permissions.
+  file = replacement.begin(path, link_at_name) ? replacement.stream() : nullptr;
   if (!file) {
     fail("cannot be created: " + replacement.error());
     write_error = true;
