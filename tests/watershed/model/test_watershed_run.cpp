@@ -559,6 +559,7 @@ TEST_F(WatershedRun, ALinkWhereARunFileOrFolderGoesIsRemovedAndWhatItNamesStaysA
       {"sim_run/.staging", true},
       {"sim_run/5", true},
       {"sim_run/0", true},
+      {"sim_run/5/in.qwd", false},
       {"debug.txt", false},
       {"runoff.txt", false},
       {"receive.txt", false},
@@ -666,19 +667,48 @@ TEST_F(WatershedRun, ALinkWhereARunFileOrFolderGoesIsRemovedAndWhatItNamesStaysA
   const auto before = snapshot(tree.path("outside"));
   const std::string balance_before = read("sim_run/results.txt");
   const size_t starts_before = started_cells().size();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(20);
-    const Watershed_run_outcome outcome = run();
-    ::_exit(outcome.finished ? 10 : outcome.exit_status());
-  }
-  int status = -1;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  // The run as that user, in a child: its exit status (10 when it stopped before the cells
+  // were simulated) and its message.
+  auto run_as_user = [&]() -> std::pair<int, std::string> {
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0) return {-1, "no pipe"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(pipe_ends[0]);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(20);
+      const Watershed_run_outcome outcome = run();
+      if (::write(pipe_ends[1], outcome.message.data(), outcome.message.size()) < 0) ::_exit(21);
+      ::_exit(outcome.finished ? outcome.exit_status() : 10);
+    }
+    ::close(pipe_ends[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) message.append(buffer, n);
+    ::close(pipe_ends[0]);
+    int status = -1;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return {-1, message};
+    return {WEXITSTATUS(status), message};
+  };
+  const auto [stopped, stop_message] = run_as_user();
+  EXPECT_EQ(stopped, 10) << stop_message;
+  EXPECT_NE(stop_message.find(basin.folder + "/annual (Operation not permitted)"), std::string::npos)
+      << stop_message;
   EXPECT_EQ(changed(before, snapshot(tree.path("outside"))), std::vector<std::string>{});
   EXPECT_EQ(read("sim_run/results.txt"), balance_before);
   EXPECT_EQ(started_cells().size(), starts_before);
+  // A read-only "annual" of that user's: the layers the list names cannot be removed, and
+  // the message says so and why.
   fs::remove(basin.folder + "/annual");
+  fs::rename(tree.path("outside"), basin.folder + "/annual");
+  ASSERT_EQ(::chmod((basin.folder + "/annual").c_str(), 0555), 0);
+  const auto [ended, message] = run_as_user();
+  EXPECT_EQ(ended, 1) << message;
+  EXPECT_NE(message.find("\nCould not open variable grid:" + layer + ": " + basin.folder + "/" + first_layer +
+                         " could not be removed (Permission denied)"),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(message.find("exists already"), std::string::npos) << message;
+  ASSERT_EQ(::chmod((basin.folder + "/annual").c_str(), 0755), 0);
   ASSERT_EQ(::chmod(basin.folder.c_str(), 0755), 0);
   for (fs::recursive_directory_iterator it(tree.path(""), error), end; !error && it != end;
        it.increment(error))
