@@ -37,11 +37,19 @@ constexpr std::size_t most_named_failures = 20;
 // Reasons the closing message gives before it only counts.
 constexpr std::size_t most_closing_reasons = 3;
 
+// A reason given after the path it is about: the path in it becomes "it".
+std::string reason_about(const std::string& path, std::string why)
+{
+  for (size_t at = why.find(path); at != std::string::npos; at = why.find(path, at + 2))
+    why.replace(at, path.size(), "it");
+  return why;
+}
+
 // Notes a file or folder of the run's own that could not be removed, made or written.
 void not_written(Watershed_run_outcome& outcome, const std::string& path, const std::string& why)
 {
   outcome.run_files_written = false;
-  outcome.unwritten.push_back(path + " (" + why + ")");
+  outcome.unwritten.push_back(path + " (" + reason_about(path, why) + ")");
 }
 
 // A text file of the run, written with CR LF line ends and C-locale numbers. It is written
@@ -615,9 +623,10 @@ std::string without_trailing_blanks(std::string text)
 std::string closing_message(const Watershed_run_outcome& outcome, const std::string& grids)
 {
   std::vector<std::string> lines{without_trailing_blanks(grids)};
-  lines.push_back(outcome.results_written ? "The water balance is in " + outcome.results_path + "."
-                                          : "The water balance could not be written to " +
-                                                outcome.results_path + " (" + outcome.results_problem + ").");
+  lines.push_back(outcome.results_written
+                      ? "The water balance is in " + outcome.results_path + "."
+                      : "The water balance could not be written to " + outcome.results_path + " (" +
+                            reason_about(outcome.results_path, outcome.results_problem) + ").");
   if (!outcome.sink_cells.empty()) {
     std::string cells;
     for (size_t i = 0; i < outcome.sink_cells.size() && i < most_closing_reasons; ++i)
