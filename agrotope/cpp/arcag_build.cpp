@@ -213,7 +213,7 @@ bool ArcAG_parameters::build_simulation_rotation_file(
   // written through.
   std::error_code unlinked;
   const std::string staging_path = platform::resolve_path(staging);
-  if (platform::remove_link_at(staging_path, unlinked) == platform::Link_removal::stays) {
+  if (platform::remove_link_at(staging_path, unlinked) == platform::Link_removal::not_removed) {
     errors << "ID:" << cell_ID << ' ' << staging_path << ": a link that cannot be removed ("
            << unlinked.message() << ")\n";
     return false;

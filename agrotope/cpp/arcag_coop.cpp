@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "agrotope/cpp/report_format.h"
@@ -11,6 +12,7 @@
 #include "platform/os/c_numbers.h"
 #include "platform/os/durability.h"
 #include "platform/os/path_map.h"
+#include "platform/os/replace_file.h"
 #include "platform/ui/launcher.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/prompter.h"
@@ -131,18 +133,35 @@ bool ArcAG_cooperator_simulation::setup_common_analysis_structures(bool restore_
   return ArcAG_parameters::setup_common_analysis_structures(problem);
 }
 
+void ArcAG_cooperator_simulation::log_errors(const std::string& text)
+{
+  // A failed write is kept by the replacement and reported when it is committed.
+  if (error_log && error_log->active()) (void)error_log->write(text);
+}
+
 void ArcAG_cooperator_simulation::error_line(const std::string& line)
 {
-  if (error_log.is_open()) error_log << line << '\n';
+  log_errors(line + '\n');
 }
 
 bool ArcAG_cooperator_simulation::setup_tally_files(bool equivalence_optimization, std::string* problem)
 {
   const WREN::Directory_name folder = work_folder();
   const WREN::Directory_name results(folder.qualify_to("results"));
-  if (!results.create()) {
-    *problem = results + ": the folder cannot be made";
-    return false;
+  {
+    const std::string native = platform::resolve_path(results);
+    std::error_code error;
+    std::filesystem::create_directories(native, error);
+    std::error_code looked;
+    const auto kind = std::filesystem::status(native, looked).type();
+    if (kind != std::filesystem::file_type::directory) {
+      *problem = native + ": the folder cannot be made (" +
+                 (kind != std::filesystem::file_type::not_found ? std::string("a file of that name is there")
+                  : error                                       ? error.message()
+                                                                : std::string("it is not there")) +
+                 ")";
+      return false;
+    }
   }
   if (equivalence_optimization) {
     const std::string equiv = platform::resolve_path(results.qualify_to("equiv.equ"));
@@ -152,10 +171,11 @@ bool ArcAG_cooperator_simulation::setup_tally_files(bool equivalence_optimizatio
       return false;
     }
   }
-  const std::string errors = platform::resolve_path(folder.qualify_to("errors.txt"));
-  error_log.open(errors, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!error_log) {
-    *problem = errors + ": cannot be written";
+  error_log_path = platform::resolve_path(folder.qualify_to("errors.txt"));
+  error_log = std::make_unique<platform::Replacement_file>();
+  if (!error_log->begin(error_log_path, platform::Link_at_path::replace)) {
+    *problem = error_log_path + ": cannot be written (" + error_log->error() + ")";
+    error_log.reset();
     return false;
   }
   run_format = std::make_unique<Report_formats_parameters>();
@@ -196,7 +216,13 @@ bool ArcAG_cooperator_simulation::clean_up_tally_files(std::string* problem)
     equivelence.close();
     if (!equivelence) ok = false;
   }
-  if (error_log.is_open()) error_log.close();
+  if (error_log && error_log->active() && !error_log->commit()) {
+    ok = false;
+    if (problem)
+      *problem += (problem->empty() ? "" : "\n") + error_log_path + ": cannot be written (" +
+                  error_log->error() + ")";
+  }
+  error_log.reset();
   return ok;
 }
 
@@ -309,7 +335,7 @@ void ArcAG_cooperator_simulation::run_polygon_model(Polygon_job& job, const Gis_
 
 Validation_status ArcAG_cooperator_simulation::tally_polygon(Polygon_job& job, bool equivalence_optimization)
 {
-  if (!job.errors.empty() && error_log.is_open()) error_log << job.errors;
+  if (!job.errors.empty()) log_errors(job.errors);
   if (!job.built) return job.status = error_status;
   const std::string ID_text = std::to_string(job.polygon_ID);
   if (job.status == error_status) {
@@ -337,7 +363,8 @@ Validation_status ArcAG_cooperator_simulation::tally_polygon(Polygon_job& job, b
   std::string problem;
   if (Y_tally_file && !Y_tally_file->tally_spreadsheet_file(job.sheets.annual, job.polygon_ID, &problem))
     return fail(problem);
-  if (single_H_tally_file &&
+  const bool harvest_sheet = !job.harvest_sheet_optional || result_sheet_exists(job.sheets.harvest, false);
+  if (single_H_tally_file && harvest_sheet &&
       !single_H_tally_file->tally_spreadsheet_file(job.sheets.harvest, job.cell_ID, &problem))
     return fail(problem);
   polygon_equivalences.set(job.record_number, Polygon_equivalences::simulated);

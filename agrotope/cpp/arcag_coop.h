@@ -27,6 +27,9 @@
 #include "agrotope/cpp/arcag.h"
 
 class Report_formats_parameters;
+namespace platform {
+class Replacement_file;
+}
 
 // What became of one polygon: a Validation_status, as its gauge cell shows it.
 struct Gis_polygon_outcome {
@@ -94,6 +97,9 @@ struct Polygon_job {
   std::string failure;  // why the model gave no results
   std::string errors;   // the lines the build wrote for the error log
   Validation_status status = unavailable_status;
+  // A model that writes only the annual sheet (the watershed's runoff model): a missing
+  // harvest sheet gives the polygon no harvest record and is no error.
+  bool harvest_sheet_optional = false;
 };
 
 class ArcAG_cooperator_simulation : public ArcAG_parameters {
@@ -174,6 +180,10 @@ class ArcAG_cooperator_simulation : public ArcAG_parameters {
   std::unique_ptr<avg_prob_map_tallier> Y_tally_file;
   std::unique_ptr<avg_prob_map_tallier> single_H_tally_file;
   std::ofstream equivelence;
-  std::ofstream error_log;
+  // "errors.txt", written to a new file that takes the place of the old one (never through
+  // a link or another name of the old file) when the run's tables are closed.
+  std::unique_ptr<platform::Replacement_file> error_log;
+  std::string error_log_path;
+  void log_errors(const std::string& text);
   std::unique_ptr<Report_formats_parameters> run_format;
 };

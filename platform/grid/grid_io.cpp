@@ -486,9 +486,9 @@ int create_layer(std::string_view name, int iomode, int cell_type, double cell_s
     return fail("cannot create grid layer " + in_quotes(name) + ": " +
                 (ec ? ec.message() : "the folder exists"));
 
-  const std::vector<std::string> files = created_layer_files(fs::path(found).filename().string());
-  const std::string hdr = found + "/" + files[0];
-  const std::string flt = found + "/" + files[1];
+  const Created_layer_files files = created_layer_files(fs::path(found).filename().string());
+  const std::string hdr = found + "/" + files.header;
+  const std::string flt = found + "/" + files.cells;
   auto layer = std::make_unique<Layer>();
   layer->name = path;
   layer->iomode = iomode;
@@ -554,7 +554,7 @@ int CellLayerOpen(std::string_view name, int rdwrflag, int iomode, int* cell_typ
   return add_channel(std::move(layer));
 }
 
-std::vector<std::string> created_layer_files(std::string_view folder_name)
+Created_layer_files created_layer_files(std::string_view folder_name)
 {
   const std::string base(folder_name);
   return {base + ".hdr", base + ".flt"};

@@ -53,9 +53,13 @@ int CellLayerCreate(std::string_view name, int rdwrflag, int iomode, int cell_ty
 // The same; the block size is only reported back by CellLyrBlockSize.
 int CellLayerCreateTiled(std::string_view name, int rdwrflag, int iomode, int cell_type, double cell_size,
                          const double (&box)[4], int block_x_cells, int block_y_cells);
-// The names of the files CellLayerCreate makes inside a layer folder whose own name is
-// `folder_name`: "YIELD" gives "YIELD.hdr" and "YIELD.flt" (nothing else goes there).
-std::vector<std::string> created_layer_files(std::string_view folder_name);
+// The files CellLayerCreate makes inside a layer folder (nothing else goes there).
+struct Created_layer_files {
+  std::string header;  // the ESRI header: "YIELD.hdr" in the folder "YIELD"
+  std::string cells;   // the 32-bit float cells: "YIELD.flt"
+};
+// The names of those files in a layer folder whose own name is `folder_name`.
+Created_layer_files created_layer_files(std::string_view folder_name);
 // Closes the channel; what was written is on disk. Negative for a channel that is not
 // open, or when the layer's file could not be closed properly.
 int CellLyrClose(int channel);

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <new>
 #include <vector>
 
 #include "platform/grid/grid_io.h"
+#include "platform/os/folder_handle.h"
 #include "platform/os/path_map.h"
 #include "platform/os/replace_file.h"
 #include "watershed/source/watershed_report.h"
@@ -92,10 +94,16 @@ class Record_values {
 
 // The folders the layers go to, harvest first, each with the table of its layers.
 constexpr const char* output_folders[] = {"harvest", "annual"};
+constexpr size_t output_folder_count = std::size(output_folders);
 // A list longer than this is no list a run wrote; it is not read.
 constexpr std::uintmax_t most_list_bytes = 1 << 20;
 // Layers named with their reasons in the closing text before the rest are only counted.
 constexpr size_t most_named_layers = 3;
+
+std::string readable_error(const std::error_code& error)
+{
+  return error.message();
+}
 
 // One tally table with the fields that become layers, in descriptor order.
 struct Tally_table {
@@ -108,7 +116,9 @@ struct Tally_table {
 // One layer to make: a field of a table and its place in the project folder.
 struct Layer_job {
   Tally_table* table = nullptr;
+  size_t folder = 0;  // index into output_folders
   size_t field = 0;
+  std::string name;      // "YIELD"
   std::string relative;  // "harvest/YIELD"
   // Its place was free when the run looked, so what stands there afterwards is the run's.
   bool place_free = false;
@@ -121,7 +131,13 @@ struct Layer_job {
 // A line of the list as a run writes it: "annual/NAME/" (a layer's folder) or
 // "annual/NAME/FILE" (a file in it). Anything else (a way up, an absolute name, another
 // folder, a backslash) is no line a run wrote, and is passed over.
-bool is_made_entry(const std::string& entry)
+struct Made_entry {
+  size_t folder = 0;
+  std::string layer;
+  std::string file;  // empty for the layer's folder
+};
+
+std::optional<Made_entry> made_entry(const std::string& entry)
 {
   const bool folder = !entry.empty() && entry.back() == '/';
   std::vector<std::string> parts;
@@ -132,102 +148,202 @@ bool is_made_entry(const std::string& entry)
     parts.push_back(entry.substr(start, slash - start));
     start = slash + 1;
   }
-  if (parts.size() != (folder ? 2u : 3u)) return false;
-  if (std::none_of(std::begin(output_folders), std::end(output_folders),
-                   [&](const char* name) { return parts[0] == name; }))
-    return false;
-  return std::all_of(parts.begin(), parts.end(), [](const std::string& part) {
-    return !part.empty() && part != "." && part != ".." &&
-           part.find_first_of(std::string("\\\0", 2)) == std::string::npos;
-  });
+  if (parts.size() != (folder ? 2u : 3u)) return std::nullopt;
+  const auto* named = std::find_if(std::begin(output_folders), std::end(output_folders),
+                                   [&](const char* name) { return parts[0] == name; });
+  if (named == std::end(output_folders)) return std::nullopt;
+  if (!std::all_of(parts.begin(), parts.end(), [](const std::string& part) {
+        return !part.empty() && part != "." && part != ".." &&
+               part.find_first_of(std::string("\\\0", 2)) == std::string::npos;
+      }))
+    return std::nullopt;
+  return Made_entry{static_cast<size_t>(named - std::begin(output_folders)), parts[1],
+                    folder ? std::string() : parts[2]};
 }
 
-std::string list_path(const std::string& project_folder)
+// The entries of the list for a layer made at `relative`: its folder, then its files.
+std::vector<std::string> layer_entries(const std::string& relative, const std::string& name)
 {
-  return in_project(project_folder, layers_made_file_name);
+  const Created_layer_files files = created_layer_files(name);
+  return {relative + "/", relative + "/" + files.header, relative + "/" + files.cells};
+}
+
+// The project folder, held open while the layers are removed and made, and its two output
+// folders (exactly these names: a run makes them, and finds nothing of its own under a name
+// that differs in letter case).
+struct Output_places {
+  platform::Folder_handle project;
+  platform::Folder_handle folders[output_folder_count];
+  // Why a folder cannot take layers, by folder.
+  std::string folder_problems[output_folder_count];
+  // Said in the closing text whatever else happens.
+  std::vector<std::string> notes;
+};
+
+// Removes a link at `name` in `folder` (the run's place: what stands there is no one's
+// to follow), saying so. Empty when no link is there or it went; otherwise why it stays.
+std::string remove_link_in(const platform::Folder_handle& folder, const std::string& name,
+                           Watershed_status_lines& status)
+{
+  std::error_code error;
+  if (folder.kind_of(name, error) != platform::Entry_kind::link) return std::string();
+  const std::string shown = folder.shown_path_of(name);
+  if (!folder.remove(name, error))
+    return shown + " is a link that cannot be removed (" + readable_error(error) + ")";
+  status.status_line(shown + ": was a link; the link was removed (what it named is untouched)");
+  return std::string();
+}
+
+// Makes `name` an output folder of the project: a link in its place is removed, never
+// followed, and a real folder made and opened.
+void prepare_output_folder(Output_places& places, size_t index, Watershed_status_lines& status)
+{
+  const std::string name = output_folders[index];
+  std::string& problem = places.folder_problems[index];
+  problem = remove_link_in(places.project, name, status);
+  if (!problem.empty()) return;
+  std::error_code error;
+  const platform::Entry_kind kind = places.project.kind_of(name, error);
+  places.folders[index] = places.project.make_folder(name, error);
+  if (!places.folders[index].is_open())
+    problem = places.project.shown_path_of(name) + " cannot be made a folder (" +
+              (kind == platform::Entry_kind::file || kind == platform::Entry_kind::other
+                   ? std::string("a file of that name is there")
+                   : readable_error(error)) +
+              ")";
 }
 
 // The entries of the list runs left in the project folder; none when there is no list (or
-// one far too long to be a run's). Only entries inside the two output folders are taken,
-// so whatever the list says, nothing else is removed.
-std::vector<std::string> read_made_list(const std::string& project_folder)
+// one far too long to be a run's, which a note says). Only entries inside the two output
+// folders are taken, so whatever the list says, nothing else is removed.
+std::vector<std::string> read_made_list(Output_places& places, Watershed_status_lines& status)
 {
   namespace fs = std::filesystem;
   std::vector<std::string> entries;
-  const std::string path = platform::resolve_path(list_path(project_folder));
+  const std::string path = places.project.path_of(layers_made_file_name);
   std::error_code ec;
-  if (!fs::is_regular_file(fs::status(path, ec)) || fs::file_size(path, ec) > most_list_bytes || ec)
+  if (!fs::is_regular_file(fs::status(path, ec))) return entries;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec) return entries;
+  if (size > most_list_bytes) {
+    const std::string note = places.project.shown_path_of(layers_made_file_name) + ": " +
+                             std::to_string(size) +
+                             " bytes, more than a list a run writes: it was not read, so the layers it "
+                             "names stay, and it is replaced by the list of this run's layers.";
+    status.status_line(note);
+    places.notes.push_back(note);
     return entries;
+  }
   std::ifstream list(path, std::ios::binary);
   for (std::string line; std::getline(list, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (is_made_entry(line)) entries.push_back(line);
+    if (made_entry(line) && std::find(entries.begin(), entries.end(), line) == entries.end())
+      entries.push_back(line);
   }
   return entries;
 }
 
-// Writes the list. False, with a status line, when it cannot be written.
-bool write_made_list(const std::string& project_folder, const std::vector<std::string>& entries,
-                     Watershed_status_lines& status)
+// Writes the list, each entry once. Empty when it was written; otherwise why not, also said
+// in a status line.
+std::string write_made_list(const platform::Folder_handle& project, const std::vector<std::string>& entries,
+                            Watershed_status_lines& status)
 {
   std::string text =
       "# The grid layers that watershed runs made here: the next run removes these and "
       "nothing else.\r\n";
-  for (const std::string& entry : entries) text += entry + "\r\n";
-  const std::string path = list_path(project_folder);
-  std::string error;
-  if (platform::replace_file_contents(platform::resolve_path(path), text, &error,
-                                      platform::Link_at_path::replace))
-    return true;
-  status.status_line(path + ": cannot be written (" + error + ")");
-  return false;
-}
-
-// Removes what the list names: each file that is still there (a link in its place as a
-// link), then each folder that is left empty. Returns the entries still there and still
-// the run's (a folder that holds a file of the user's, a file that could not be removed),
-// which stay listed; a folder now where a file was, or a file where a folder was, is no
-// longer the run's and leaves the list.
-std::vector<std::string> remove_made_layers(const std::string& project_folder,
-                                            const std::vector<std::string>& entries,
-                                            Watershed_status_lines& status)
-{
-  namespace fs = std::filesystem;
-  std::vector<std::string> still_there;
-  for (const bool folders : {false, true})
-    for (const std::string& entry : entries) {
-      if ((entry.back() == '/') != folders) continue;
-      const std::string path = platform::resolve_path(in_project(project_folder, entry));
-      std::error_code ec;
-      const fs::file_status kind = fs::symlink_status(path, ec);
-      if (ec || !fs::exists(kind)) continue;
-      if (folders ? !fs::is_directory(kind) && !fs::is_symlink(kind)
-                  : !fs::is_regular_file(kind) && !fs::is_symlink(kind))
-        continue;
-      // fs::remove takes a link and not what it names, and a folder only when it is empty.
-      std::error_code removed;
-      if (fs::remove(path, removed) || !removed) continue;
-      if (!(folders && fs::is_directory(kind) && removed == std::errc::directory_not_empty))
-        status.status_line(path + ": could not be removed: " + removed.message());
-      still_there.push_back(entry);
+  std::vector<std::string> written;
+  for (const std::string& entry : entries)
+    if (std::find(written.begin(), written.end(), entry) == written.end()) {
+      written.push_back(entry);
+      text += entry + "\r\n";
     }
-  return still_there;
+  std::string error;
+  if (platform::replace_file_contents(project.path_of(layers_made_file_name), text, &error,
+                                      platform::Link_at_path::replace))
+    return std::string();
+  const std::string problem =
+      project.shown_path_of(layers_made_file_name) + ": cannot be written (" + project.user_text(error) + ")";
+  status.status_line(problem);
+  return problem;
 }
 
-// Makes `path` an output folder: a link in its place is removed, never followed, and a real
-// folder made. Empty when it is one; otherwise why not.
-std::string prepare_output_folder(const std::string& path)
+// What the removal of an earlier run's layers left: the entries still there and still the
+// run's (a folder that holds a file of the user's, a file that could not be removed), which
+// stay listed, and why a layer's files could not be removed, by "folder/NAME".
+struct Removal {
+  std::vector<std::string> still_listed;
+  std::map<std::string, std::string> problems;
+};
+
+// Removes what the list names, through the open folders: each file that is still there (a
+// link in its place as a link), then each layer folder that is left empty. A link standing
+// at a layer's folder is removed as a link and the entries under it are dropped: nothing is
+// ever removed through it. A folder now where a file was, or a file where a folder was, is
+// no longer the run's and leaves the list.
+Removal remove_made_layers(const Output_places& places, const std::vector<std::string>& entries,
+                           Watershed_status_lines& status)
 {
-  namespace fs = std::filesystem;
-  const std::string found = platform::resolve_path(path);
-  std::error_code ec;
-  if (platform::remove_link_at(found, ec) == platform::Link_removal::stays)
-    return found + " is a link that cannot be removed (" + ec.message() + ")";
-  fs::create_directory(found, ec);
-  const fs::file_status kind = fs::symlink_status(found, ec);
-  if (!fs::is_directory(kind))
-    return found + " cannot be made a folder (" + (ec ? ec.message() : "a file is there") + ")";
-  return std::string();
+  Removal removal;
+  // The entries by layer, in the order the list gives them.
+  std::vector<std::pair<std::string, std::vector<Made_entry>>> layers;
+  for (const std::string& entry : entries) {
+    const Made_entry made = *made_entry(entry);
+    const std::string key = std::string(output_folders[made.folder]) + "/" + made.layer;
+    auto layer = std::find_if(layers.begin(), layers.end(), [&](const auto& l) { return l.first == key; });
+    if (layer == layers.end()) layer = layers.insert(layers.end(), {key, {}});
+    layer->second.push_back(made);
+  }
+  for (const auto& [key, made] : layers) {
+    const platform::Folder_handle& folder = places.folders[made.front().folder];
+    auto keep_all = [&] {
+      for (const Made_entry& entry : made) removal.still_listed.push_back(key + "/" + entry.file);
+    };
+    // An output folder that could not be opened: nothing in it is looked at or removed.
+    if (!folder.is_open()) {
+      keep_all();
+      continue;
+    }
+    std::error_code error;
+    const platform::Entry_kind kind = folder.kind_of(made.front().layer, error);
+    if (kind == platform::Entry_kind::link) {
+      if (const std::string why = remove_link_in(folder, made.front().layer, status); !why.empty())
+        removal.problems[key] = why;
+      continue;
+    }
+    if (kind != platform::Entry_kind::folder) continue;
+    const platform::Folder_handle layer = folder.open_folder(made.front().layer, error);
+    if (!layer.is_open()) {
+      removal.problems[key] =
+          folder.shown_path_of(made.front().layer) + " cannot be opened (" + readable_error(error) + ")";
+      keep_all();
+      continue;
+    }
+    bool folder_listed = false;
+    for (const Made_entry& entry : made) {
+      if (entry.file.empty()) {
+        folder_listed = true;
+        continue;
+      }
+      const platform::Entry_kind file_kind = layer.kind_of(entry.file, error);
+      if (file_kind != platform::Entry_kind::file && file_kind != platform::Entry_kind::link) continue;
+      if (layer.remove(entry.file, error)) continue;
+      const std::string why =
+          layer.shown_path_of(entry.file) + " could not be removed (" + readable_error(error) + ")";
+      status.status_line(why);
+      removal.problems.try_emplace(key, why);
+      removal.still_listed.push_back(key + "/" + entry.file);
+    }
+    if (!folder_listed) continue;
+    if (folder.remove(made.front().layer, error)) continue;
+    removal.still_listed.push_back(key + "/");
+    if (error != std::errc::directory_not_empty) {
+      const std::string why =
+          folder.shown_path_of(made.front().layer) + " could not be removed (" + readable_error(error) + ")";
+      status.status_line(why);
+      removal.problems.try_emplace(key, why);
+    }
+  }
+  return removal;
 }
 
 // Opens one tally table and finds the fields that become layers.
@@ -245,21 +361,84 @@ void open_table(const Visualize_inputs& inputs, const std::string& table_name, T
   table.values = std::make_unique<Record_values>(*table.file, table.fields);
 }
 
-// Writes one layer at `path`; its problem stays empty when it was made whole. A layer
-// whose rows cannot all be written (a full disk) is removed again.
-void write_layer(const Visualize_inputs& inputs, const std::string& path, const Open_layer& elevation,
-                 const double (&box)[4], std::vector<float>& row_buffer, float missing, Layer_job& job)
+// Why the place of a layer is not free for it: what stands there (found ignoring letter
+// case, as a GIS on Windows would take it for the layer) and whose it is.
+std::string taken_place_problem(const platform::Folder_handle& folder, const Layer_job& job,
+                                const std::string& there, const Removal& removal)
 {
-  namespace fs = std::filesystem;
+  const std::string prefix = "Could not open variable grid:" + job.name + ": ";
+  if (const auto why = removal.problems.find(job.relative); why != removal.problems.end())
+    return prefix + why->second;
+  const std::string shown = std::string(output_folders[job.folder]) + "/" + there;
+  const bool listed = std::any_of(removal.still_listed.begin(), removal.still_listed.end(),
+                                  [&](const std::string& entry) { return entry == job.relative + "/"; });
+  if (listed)
+    return prefix + shown +
+           " exists already and holds files that no run made (a run removes only what runs made and listed "
+           "in " +
+           layers_made_file_name + "; anything else there stays)";
+  (void)folder;
+  return prefix + shown + " was not made by a run recorded in " + layers_made_file_name +
+         " (an earlier run's layer or your own): moving or removing it lets the run make this layer";
+}
+
+// The layers to make, each with its place looked at before any is made: a link there is
+// removed as a link, and a place that is free is listed before anything is written there,
+// so that even a run that ends half way leaves a list of everything it may have made.
+std::vector<Layer_job> plan_layers(const Output_places& places, Tally_table (&tables)[output_folder_count],
+                                   const Removal& removal, Watershed_status_lines& status)
+{
+  std::vector<Layer_job> jobs;
+  for (size_t t = 0; t < output_folder_count; ++t)
+    for (size_t f = 0; f < tables[t].fields.size(); ++f) {
+      Layer_job job;
+      job.table = &tables[t];
+      job.folder = t;
+      job.field = f;
+      job.name = tables[t].fields[f];
+      job.relative = std::string(output_folders[t]) + "/" + job.name;
+      const platform::Folder_handle& folder = places.folders[t];
+      // A name that would lead out of the folder ("..", "a/b") is a layer that cannot be
+      // made, and nothing at its place is looked at.
+      if (job.name.empty() || job.name == "." || job.name == ".." ||
+          job.name.find_first_of("/\\") != std::string::npos)
+        job.problem = "Could not open variable grid:" + job.name + ": not a name a grid layer can have";
+      else if (!places.folder_problems[t].empty())
+        job.problem = "Could not open variable grid:" + job.name + ": " + places.folder_problems[t];
+      if (!job.problem.empty()) {
+        jobs.push_back(std::move(job));
+        continue;
+      }
+      if (const std::string why = remove_link_in(folder, job.name, status); !why.empty()) {
+        job.problem = "Could not open variable grid:" + job.name + ": " + why;
+        jobs.push_back(std::move(job));
+        continue;
+      }
+      std::error_code error;
+      std::string there;
+      if (folder.kind_of(job.name, error) != platform::Entry_kind::none || error)
+        there = job.name;
+      else if (const std::string found = platform::resolve_path(folder.path_of(job.name));
+               found != folder.path_of(job.name) && platform::path_exists(found))
+        there = std::filesystem::path(found).filename().string();
+      job.place_free = there.empty();
+      if (!job.place_free) job.problem = taken_place_problem(folder, job, there, removal);
+      jobs.push_back(std::move(job));
+    }
+  return jobs;
+}
+
+// Writes one layer into its output folder; its problem stays empty when it was made
+// whole. A layer whose rows cannot all be written (a full disk) is removed again.
+void write_layer(const Visualize_inputs& inputs, const platform::Folder_handle& folder,
+                 const Open_layer& elevation, const double (&box)[4], std::vector<float>& row_buffer,
+                 float missing, Layer_job& job)
+{
   if (!job.problem.empty()) return;
-  const std::string& name = job.table->fields[job.field];
-  const int channel =
-      CellLayerCreate(path, grid_write_only, grid_row_io, elevation.cell_type, elevation.cell_size, box);
+  const int channel = CellLayerCreate(folder.path_of(job.name), grid_write_only, grid_row_io,
+                                      elevation.cell_type, elevation.cell_size, box);
   if (channel < 0) {
-    job.problem = "Could not open variable grid:" + name + ": " + grid_io_last_error();
-    if (!job.place_free)
-      job.problem += " (a run removes only what runs made and listed in " +
-                     std::string(layers_made_file_name) + "; anything else there stays)";
+    job.problem = "Could not open variable grid:" + job.name + ": " + folder.user_text(grid_io_last_error());
     return;
   }
   job.created = true;
@@ -279,22 +458,60 @@ void write_layer(const Visualize_inputs& inputs, const std::string& path, const 
   }
   if (CellLyrClose(channel) < 0 && write_error.empty()) write_error = grid_io_last_error();
   if (write_error.empty()) return;
-  job.problem = "Could not write variable grid:" + name + ": " + write_error;
+  job.problem = "Could not write variable grid:" + job.name + ": " + folder.user_text(write_error);
   // Part of a grid would pass for the whole: what this run made of it goes again.
-  const std::string found = platform::resolve_path(path);
-  std::error_code ec;
-  for (const std::string& file : created_layer_files(fs::path(found).filename().string()))
-    fs::remove(found + "/" + file, ec);
-  fs::remove(found, ec);
+  std::error_code error;
+  if (const platform::Folder_handle layer = folder.open_folder(job.name, error); layer.is_open()) {
+    const Created_layer_files files = created_layer_files(job.name);
+    for (const std::string& file : {files.header, files.cells}) layer.remove(file, error);
+  }
+  folder.remove(job.name, error);
 }
 
-// The entries of the list for a layer made at `relative`: its folder, then its files.
-std::vector<std::string> layer_entries(const std::string& relative)
+// The list after the run: besides what stayed of earlier runs, what is there of the layers
+// this run created.
+std::vector<std::string> made_list_after(const Output_places& places, const std::vector<Layer_job>& jobs,
+                                         std::vector<std::string> listed)
 {
-  std::vector<std::string> entries{relative + "/"};
-  for (const std::string& file : created_layer_files(std::filesystem::path(relative).filename().string()))
-    entries.push_back(relative + "/" + file);
-  return entries;
+  for (const Layer_job& job : jobs) {
+    if (!job.created || !job.place_free) continue;
+    const platform::Folder_handle& folder = places.folders[job.folder];
+    std::error_code error;
+    if (folder.kind_of(job.name, error) != platform::Entry_kind::folder) continue;
+    listed.push_back(job.relative + "/");
+    const platform::Folder_handle layer = folder.open_folder(job.name, error);
+    const Created_layer_files files = created_layer_files(job.name);
+    for (const std::string& file : {files.header, files.cells})
+      if (!layer.is_open() || layer.kind_of(file, error) != platform::Entry_kind::none || error)
+        listed.push_back(job.relative + "/" + file);
+  }
+  return listed;
+}
+
+// The closing text: where the grids are (only when some were written) or why none were
+// made, then the layers that could not be made with their reasons (the first few), then
+// what else must be said.
+std::string closing_text(const std::vector<Layer_job>& jobs, const std::vector<std::string>& notes)
+{
+  std::vector<const Layer_job*> failed;
+  for (const Layer_job& job : jobs)
+    if (!job.problem.empty()) failed.push_back(&job);
+  const size_t written = jobs.size() - failed.size();
+  std::string text;
+  if (failed.empty()) {
+    text = written > 0 ? "Output grids will be found in harvest and annual subdirectories.  "
+                       : "No output grids were made: the cells' tally tables hold no variable to map.";
+  } else {
+    text = written > 0 ? "Output grids will be found in harvest and annual subdirectories, but " +
+                             std::to_string(failed.size()) + " of " + std::to_string(jobs.size()) +
+                             " could not be made:"
+                       : std::string("No output grids were made: none could be written:");
+    for (size_t i = 0; i < failed.size() && i < most_named_layers; ++i) text += "\n" + failed[i]->problem;
+    if (failed.size() > most_named_layers)
+      text += "\n... and " + std::to_string(failed.size() - most_named_layers) + " more.";
+  }
+  for (const std::string& note : notes) text += "\n" + note;
+  return text;
 }
 
 }  // namespace
@@ -371,7 +588,6 @@ std::unique_ptr<WREN::GIS_grid_float_32> load_ArcView_grid(const std::string& la
 
 Output_grids visualize(const Visualize_inputs& inputs)
 {
-  namespace fs = std::filesystem;
   Output_grids result;
   if (inputs.elevation_grid_filename.empty()) {
     result.text = "Invalid elevation grid filename";
@@ -411,100 +627,46 @@ Output_grids visualize(const Visualize_inputs& inputs)
     result.all_made = false;
     return result;
   }
-  // Why a folder cannot take layers, by folder.
-  std::string folder_problems[std::size(output_folders)];
-  for (size_t i = 0; i < std::size(output_folders); ++i)
-    folder_problems[i] = prepare_output_folder(in_project(inputs.project_folder, output_folders[i]));
+  Output_places places;
+  std::error_code error;
+  places.project = platform::Folder_handle::open(platform::to_native_path(inputs.project_folder), error);
+  if (!places.project.is_open()) {
+    result.text = "No output grids were made: the project folder " + inputs.project_folder +
+                  " cannot be opened (" + error.message() + ").";
+    result.all_made = false;
+    return result;
+  }
+  for (size_t i = 0; i < output_folder_count; ++i) prepare_output_folder(places, i, inputs.status);
   // What earlier runs made goes; what stays of it stays listed.
-  std::vector<std::string> listed =
-      remove_made_layers(inputs.project_folder, read_made_list(inputs.project_folder), inputs.status);
-  const size_t still_listed = listed.size();
+  const Removal removal = remove_made_layers(places, read_made_list(places, inputs.status), inputs.status);
   float missing = 0;
   GetMissingFloat(&missing);
 
   const std::string project_name = WREN::File_name(inputs.project_filename).get_file();
-  Tally_table tables[] = {{output_folders[0], nullptr, {}, nullptr},
-                          {output_folders[1], nullptr, {}, nullptr}};
+  Tally_table tables[output_folder_count] = {{output_folders[0], nullptr, {}, nullptr},
+                                             {output_folders[1], nullptr, {}, nullptr}};
   open_table(inputs, "h" + project_name + ".dbf", tables[0]);
   open_table(inputs, "y" + project_name + ".dbf", tables[1]);
 
-  // Each layer's place is looked at before any is made: a free place is listed before
-  // anything is written there, so that even a run that ends half way leaves a list of
-  // everything it may have made.
-  std::vector<Layer_job> jobs;
-  for (size_t t = 0; t < std::size(tables); ++t)
-    for (size_t f = 0; f < tables[t].fields.size(); ++f) {
-      Layer_job job;
-      job.table = &tables[t];
-      job.field = f;
-      const std::string& name = tables[t].fields[f];
-      job.relative = std::string(tables[t].folder) + "/" + name;
-      // A name that would lead out of the folder ("..", "a/b") is a layer that cannot be
-      // made, and nothing at its place is looked at.
-      if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
-        job.problem = "Could not open variable grid:" + name + ": not a name a grid layer can have";
-      else if (!folder_problems[t].empty())
-        job.problem = "Could not open variable grid:" + name + ": " + folder_problems[t];
-      if (!job.problem.empty()) {
-        jobs.push_back(std::move(job));
-        continue;
-      }
-      const std::string path = platform::resolve_path(in_project(inputs.project_folder, job.relative));
-      std::error_code ec;
-      const fs::file_status kind = fs::symlink_status(path, ec);
-      if (fs::is_symlink(kind)) {
-        fs::remove(path, ec);
-        if (!ec)
-          inputs.status.status_line(path + ": was a link; the link was removed (what it named is untouched)");
-      }
-      job.place_free = !fs::exists(fs::symlink_status(path, ec));
-      if (job.place_free)
-        for (std::string& entry : layer_entries(job.relative)) listed.push_back(std::move(entry));
-      jobs.push_back(std::move(job));
-    }
-  bool list_written = write_made_list(inputs.project_folder, listed, inputs.status);
+  std::vector<Layer_job> jobs = plan_layers(places, tables, removal, inputs.status);
+  std::vector<std::string> listed = removal.still_listed;
+  for (const Layer_job& job : jobs)
+    if (job.place_free)
+      for (std::string& entry : layer_entries(job.relative, job.name)) listed.push_back(std::move(entry));
+  std::string list_problem = write_made_list(places.project, listed, inputs.status);
 
-  size_t written = 0;
-  std::vector<const Layer_job*> failed;
   for (Layer_job& job : jobs) {
-    write_layer(inputs, in_project(inputs.project_folder, job.relative), elevation, box, row_buffer, missing,
-                job);
-    if (job.problem.empty()) {
-      ++written;
-      inputs.status.status_line("database field:" + job.table->fields[job.field]);
-    } else {
-      failed.push_back(&job);
-      inputs.status.status_line(job.problem);
-    }
+    write_layer(inputs, places.folders[job.folder], elevation, box, row_buffer, missing, job);
+    inputs.status.status_line(job.problem.empty() ? "database field:" + job.name : job.problem);
   }
-  // The list names, besides what stayed of earlier runs, what is there of the layers this
-  // run created.
-  listed.resize(still_listed);
-  for (const Layer_job& job : jobs) {
-    if (!job.created || !job.place_free) continue;
-    for (std::string& entry : layer_entries(job.relative)) {
-      std::error_code ec;
-      const std::string path = platform::resolve_path(in_project(inputs.project_folder, entry));
-      if (fs::exists(fs::symlink_status(path, ec))) listed.push_back(std::move(entry));
-    }
-  }
-  list_written = write_made_list(inputs.project_folder, listed, inputs.status) && list_written;
-  result.all_made = failed.empty() && list_written;
+  const std::string final_list_problem =
+      write_made_list(places.project, made_list_after(places, jobs, removal.still_listed), inputs.status);
+  if (list_problem.empty()) list_problem = final_list_problem;
+  if (!list_problem.empty()) places.notes.push_back(list_problem);
 
-  // Where the grids are is said only when there are grids.
-  if (failed.empty()) {
-    result.text = written > 0 ? "Output grids will be found in harvest and annual subdirectories.  "
-                              : "No output grids were made: the cells' tally tables hold no variable to map.";
-    return result;
-  }
-  result.text = written > 0 ? "Output grids will be found in harvest and annual subdirectories, but " +
-                                  std::to_string(failed.size()) + " of " + std::to_string(jobs.size()) +
-                                  " could not be made:"
-                            : std::string("No output grids were made: none could be written:");
-  for (size_t i = 0; i < failed.size() && i < most_named_layers; ++i)
-    result.text += "\n" + failed[i]->problem;
-  if (failed.size() > most_named_layers)
-    result.text += "\n... and " + std::to_string(failed.size() - most_named_layers) +
-                   " more (the status lines say which).";
+  const bool layers_made =
+      std::all_of(jobs.begin(), jobs.end(), [](const Layer_job& job) { return job.problem.empty(); });
+  result.all_made = layers_made && list_problem.empty();
+  result.text = closing_text(jobs, places.notes);
   return result;
 }

@@ -58,9 +58,10 @@ std::unique_ptr<WREN::GIS_grid_float_32> load_ArcView_grid(const std::string& la
                                                            std::string* problem = nullptr);
 
 // The list, in the project folder, of the grid layers runs made there: one line per folder
-// ("annual/RUNOFF/") and per file ("annual/RUNOFF/RUNOFF.flt"), relative to the project
-// folder, after a first line that says what the file is. A re-run removes what is listed
-// and nothing else.
+// ("annual/RUNOFF/") and per file ("annual/RUNOFF/RUNOFF.flt"), each once, relative to the
+// project folder, after a first line that says what the file is. A re-run removes what is
+// listed and nothing else; a list longer than any a run writes is not read, and the
+// closing text says so.
 inline constexpr const char* layers_made_file_name = "layers_made.txt";
 
 struct Visualize_inputs {
@@ -91,8 +92,12 @@ struct Output_grids {
 // of the harvest and the annual tally table (key fields left out), each on the window of
 // the elevation layer, holding the field's value at every cell that has a record and the
 // missing value everywhere else. The layers earlier runs made there (layers_made_file_name)
-// go first, and only those: a folder of the user's stays, and so does a file of the
-// user's in a layer folder, with its folder. A layer whose place is taken is not made and
-// its reason is said; every other layer is still made. A link at the place of either
-// folder or of a layer is removed as a link. Reports on the status lines as it goes.
+// go first, and only those, matched by their exact names: a folder of the user's stays
+// (one whose name differs from a run's layer only in letter case too), and so does a file
+// of the user's in a layer folder, with its folder. Everything is removed and written
+// through the folders held open, never through a link: a link at the place of either
+// folder or of a layer is removed as a link, and the list's entries under it are dropped.
+// A layer whose place is taken is not made and its reason is said (what stands there and
+// whose it is, or why the run's own could not be removed); every other layer is still
+// made. Reports on the status lines as it goes.
 Output_grids visualize(const Visualize_inputs& inputs);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 
@@ -104,6 +105,11 @@ Watershed_initialization watershed::initialize(Watershed_status_lines& status, s
     const std::string project_path = platform::resolve_path(filename.get());
     if (const std::string why = platform::regular_file_problem(project_path); !why.empty())
       return refuse(Watershed_initialization::not_a_project, filename.get() + ": " + why);
+    // An empty file holds no project at all (an editor may take it as a new one; a run cannot).
+    std::error_code size_error;
+    if (std::filesystem::file_size(project_path, size_error) == 0 && !size_error)
+      return refuse(Watershed_initialization::not_a_project,
+                    filename.get() + ": not a watershed project file (it is empty)");
     WREN::VV_file project(project_path);
     if (!project.get(*this))
       return refuse(Watershed_initialization::not_a_project,

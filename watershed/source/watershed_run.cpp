@@ -16,6 +16,7 @@
 
 #include "agrotope/cpp/report_format.h"
 #include "agrotope/cpp/suite_paths.h"
+#include "platform/os/folder_handle.h"
 #include "platform/os/path_map.h"
 #include "platform/os/regular_file.h"
 #include "platform/os/replace_file.h"
@@ -36,17 +37,40 @@ constexpr std::size_t most_named_failures = 20;
 // Reasons the closing message gives before it only counts.
 constexpr std::size_t most_closing_reasons = 3;
 
+// A reason given after the path it is about: the path in it becomes "it".
+std::string reason_about(const std::string& path, std::string why)
+{
+  for (size_t at = why.find(path); at != std::string::npos; at = why.find(path, at + 2))
+    why.replace(at, path.size(), "it");
+  return why;
+}
+
+// Notes a file or folder of the run's own that could not be removed, made or written.
+void not_written(Watershed_run_outcome& outcome, const std::string& path, const std::string& why)
+{
+  outcome.run_files_written = false;
+  outcome.unwritten.push_back(path + " (" + reason_about(path, why) + ")");
+}
+
 // A text file of the run, written with CR LF line ends and C-locale numbers. It is written
 // to a new file that takes the place of whatever stands at its name when it is closed: a
 // link there is replaced, never written through. A file that cannot be written is named,
-// with the reason, in a status line when it is closed.
+// with the reason, in a status line when it is closed, and in the outcome. A file in one
+// of the run's folders is written through that folder's handle (`folder`), so that it goes
+// into the folder the run made, whatever has been put at its name since.
 class Run_file {
  public:
-  Run_file(const std::string& path, Watershed_status_lines& status, bool& all_written)
-      : path(path), status(status), all_written(all_written)
+  Run_file(const std::string& path, Watershed_status_lines& status, Watershed_run_outcome& outcome,
+           const platform::Folder_handle* folder = nullptr)
+      : path(folder ? folder->shown_path_of(std::filesystem::path(path).filename().string()) : path),
+        folder(folder),
+        status(status),
+        outcome(outcome)
   {
     text.imbue(std::locale::classic());
-    if (!file.begin(path, platform::Link_at_path::replace)) failure = file.error();
+    const std::string written_path =
+        folder ? folder->path_of(std::filesystem::path(path).filename().string()) : path;
+    if (!file.begin(written_path, platform::Link_at_path::replace)) failure = file.error();
   }
   ~Run_file() { close(); }
   // True when the whole file was written.
@@ -59,11 +83,13 @@ class Run_file {
     written = failure.empty();
     if (!written) {
       file.abandon();
+      if (folder) failure = folder->user_text(failure);
       status.status_line(path + ": cannot be written (" + failure + ")");
-      all_written = false;
+      not_written(outcome, path, failure);
     }
     return written;
   }
+  const std::string& problem() const { return failure; }
   Run_file(const Run_file&) = delete;
   Run_file& operator=(const Run_file&) = delete;
   template <typename T>
@@ -85,8 +111,9 @@ class Run_file {
     if (failure.empty() && !bytes.empty() && !file.write(bytes)) failure = file.error();
   }
   std::string path;
+  const platform::Folder_handle* folder;
   Watershed_status_lines& status;
-  bool& all_written;
+  Watershed_run_outcome& outcome;
   platform::Replacement_file file;
   std::ostringstream text;
   std::string failure;
@@ -95,9 +122,10 @@ class Run_file {
 };
 
 // Removes a symbolic link at `path` (never what it names), so that a file or folder of the
-// run's own can take its place; said in a status line. False, with the reason in a status
-// line, when a link there cannot be removed.
-bool remove_link_at(const std::string& path, Watershed_status_lines& status)
+// run's own can take its place; said in a status line. False, with the place and the
+// reason in a status line and in `links_kept`, when a link there cannot be removed.
+bool clear_link_where_run_writes(const std::string& path, Watershed_status_lines& status,
+                                 std::vector<std::string>& links_kept)
 {
   std::error_code error;
   switch (platform::remove_link_at(path, error)) {
@@ -106,12 +134,49 @@ bool remove_link_at(const std::string& path, Watershed_status_lines& status)
     case platform::Link_removal::removed:
       status.status_line(path + ": was a link; the link was removed (what it named is untouched)");
       return true;
-    case platform::Link_removal::stays:
+    case platform::Link_removal::not_removed:
       break;
   }
   status.status_line(path +
                      ": a link stands where the run writes, and it cannot be removed: " + error.message());
+  links_kept.push_back(path + " (" + error.message() + ")");
   return false;
+}
+
+// The same for a link at `name` in an open folder of the run.
+bool clear_link_where_run_writes(const platform::Folder_handle& folder, const std::string& name,
+                                 Watershed_status_lines& status, std::vector<std::string>& links_kept)
+{
+  std::error_code error;
+  if (folder.kind_of(name, error) != platform::Entry_kind::link) return true;
+  const std::string path = folder.shown_path_of(name);
+  if (folder.remove(name, error)) {
+    status.status_line(path + ": was a link; the link was removed (what it named is untouched)");
+    return true;
+  }
+  status.status_line(path +
+                     ": a link stands where the run writes, and it cannot be removed: " + error.message());
+  links_kept.push_back(path + " (" + error.message() + ")");
+  return false;
+}
+
+// Makes the run's folder `name` in the project folder and opens it, never through a link:
+// a link that stands there now is removed as a link first. Not open when it cannot be
+// made, which is said and noted.
+platform::Folder_handle make_run_folder(const platform::Folder_handle& project, const std::string& name,
+                                        Watershed_status_lines& status, Watershed_run_outcome& outcome)
+{
+  std::vector<std::string> links_kept;
+  std::error_code error;
+  platform::Folder_handle made;
+  if (clear_link_where_run_writes(project, name, status, links_kept)) made = project.make_folder(name, error);
+  if (!made.is_open()) {
+    const std::string why =
+        links_kept.empty() ? error.message() : "a link stands there and cannot be removed";
+    status.status_line(project.shown_path_of(name) + ": cannot be made: " + why);
+    not_written(outcome, project.shown_path_of(name), "cannot be made: " + why);
+  }
+  return made;
 }
 
 std::string joined(const std::string& folder, const std::string& name)
@@ -119,12 +184,20 @@ std::string joined(const std::string& folder, const std::string& name)
   return folder + "/" + name;
 }
 
-// The absolute form of a path, without throwing; the path as it is when that fails.
+// The absolute path of the file that `path` opens, without throwing; the path as it is when
+// that fails. A ".." goes up from where the system stands at that point, which after a
+// link is the folder above the link's target: a path with one has its folder resolved as
+// the system resolves it, never by dropping the name before the "..".
 std::string absolute_path(const std::string& path)
 {
+  namespace fs = std::filesystem;
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), error);
-  return error ? path : absolute.lexically_normal().string();
+  const fs::path absolute = fs::absolute(fs::path(path), error);
+  if (error) return path;
+  if (std::none_of(absolute.begin(), absolute.end(), [](const fs::path& part) { return part == ".."; }))
+    return absolute.lexically_normal().string();
+  const fs::path folder = fs::canonical(absolute.parent_path(), error);
+  return error ? absolute.string() : (folder / absolute.filename()).string();
 }
 
 // The first line of a reason, cut to a readable length; the lines left out are in the
@@ -157,59 +230,56 @@ bool is_run_name(const std::string& name, std::initializer_list<const char*> ext
   });
 }
 
-// Removes what an earlier run wrote in "sim_run" and "channel" (see watershed_run.h), and
-// nothing else. A link named as a run's file or folder is removed as a link: what it names
-// is never looked into, written or removed. A file that stays is named in a status line and
-// `all_removed` becomes false; false when a link stays, since the run would write through it.
-bool remove_earlier_run(const std::string& sim_run_folder, const std::string& channel_folder,
-                        Watershed_status_lines& status, bool& all_removed)
+// Removes what an earlier run wrote in the folders `sim_run` and `channel` of the project
+// (see watershed_run.h), and nothing else, through the open project folder: a folder that
+// is a link is not looked into, and a link named as a run's file or folder is removed as a
+// link; what it names is never looked into, written or removed. A cell's folder goes with
+// everything in it, links inside removed as links. What stays is named in a status line and
+// noted in the outcome; false when a link stays, since the run would write through it.
+bool remove_earlier_run(const platform::Folder_handle& project, const std::string& sim_run,
+                        const std::string& channel, Watershed_status_lines& status,
+                        Watershed_run_outcome& outcome, std::vector<std::string>& links_kept)
 {
-  namespace fs = std::filesystem;
   bool links_removed = true;
-  auto remove = [&](const fs::path& path, bool folder) {
-    // A cell's folder is the run's whole; links inside it are removed, never followed.
+  auto each_entry =
+      [&](const std::string& name,
+          const std::function<void(const platform::Folder_handle&, const std::string&, platform::Entry_kind)>&
+              take) {
+        std::error_code error;
+        const platform::Folder_handle folder = project.open_folder(name, error);
+        if (!folder.is_open()) return;
+        for (const std::string& entry : folder.entries(error))
+          take(folder, entry, folder.kind_of(entry, error));
+      };
+  auto remove = [&](const platform::Folder_handle& folder, const std::string& name) {
     std::error_code error;
-    if (folder)
-      fs::remove_all(path, error);
-    else
-      fs::remove(path, error);
-    if (error && error != std::errc::no_such_file_or_directory) {
-      status.status_line(path.string() + ": could not be removed: " + error.message());
-      all_removed = false;
-    }
+    std::string failed = folder.shown_path_of(name);
+    if (folder.remove_tree(name, error, &failed)) return;
+    status.status_line(failed + ": could not be removed: " + error.message());
+    not_written(outcome, failed, "could not be removed: " + error.message());
   };
-  auto each_entry = [](const std::string& folder,
-                       const std::function<void(const fs::directory_entry&)>& take) {
-    std::error_code error;
-    const std::string found = platform::resolve_path(folder);
-    // The folder itself may no longer be a link here (see watershed::run); a listing never
-    // goes through one.
-    if (fs::is_symlink(fs::symlink_status(found, error))) return;
-    for (fs::directory_iterator it(found, error), end; !error && it != end; it.increment(error)) take(*it);
-  };
-  each_entry(sim_run_folder, [&](const fs::directory_entry& entry) {
-    std::error_code error;
-    const std::string name = entry.path().filename().string();
+  each_entry(sim_run, [&](const platform::Folder_handle& folder, const std::string& name,
+                          platform::Entry_kind kind) {
     const bool run_folder = is_run_name(name, {}) || name == ".staging";
     const bool run_file = is_run_name(name, {".SIM", ".ROT", ".PRF"}) || name == "results.txt" ||
                           name == "stats.txt" || name == "runoff.txt";
-    if (entry.is_symlink(error)) {
-      if ((run_folder || run_file) && !remove_link_at(entry.path().string(), status)) links_removed = false;
-    } else if (entry.is_directory(error)) {
-      if (run_folder) remove(entry.path(), true);
-    } else if (entry.is_regular_file(error)) {
-      if (run_file) remove(entry.path(), false);
+    if (kind == platform::Entry_kind::link) {
+      if ((run_folder || run_file) && !clear_link_where_run_writes(folder, name, status, links_kept))
+        links_removed = false;
+    } else if ((kind == platform::Entry_kind::folder && run_folder) ||
+               (kind == platform::Entry_kind::file && run_file)) {
+      remove(folder, name);
     }
   });
-  each_entry(channel_folder, [&](const fs::directory_entry& entry) {
-    std::error_code error;
-    if (!is_run_name(entry.path().filename().string(), {".qwd"})) return;
-    if (entry.is_symlink(error)) {
-      if (!remove_link_at(entry.path().string(), status)) links_removed = false;
-    } else if (entry.is_regular_file(error)) {
-      remove(entry.path(), false);
-    }
-  });
+  each_entry(channel,
+             [&](const platform::Folder_handle& folder, const std::string& name, platform::Entry_kind kind) {
+               if (!is_run_name(name, {".qwd"})) return;
+               if (kind == platform::Entry_kind::link) {
+                 if (!clear_link_where_run_writes(folder, name, status, links_kept)) links_removed = false;
+               } else if (kind == platform::Entry_kind::file) {
+                 remove(folder, name);
+               }
+             });
   return links_removed;
 }
 
@@ -299,6 +369,7 @@ class Watershed_cell_steps : public Routing_steps {
     }
     // The maps are keyed by cell number, so that the output grids find each cell.
     job.polygon_ID = static_cast<int32_t>(ID);
+    job.harvest_sheet_optional = true;
     (void)record.tally_polygon(job, false);
     if (!failure.empty()) {
       failed_cells.push_back(ID);
@@ -354,7 +425,6 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
                                      platform::ui::Event_pump& events, const std::string& model)
 {
   Watershed_run_outcome outcome;
-  bool& own_files = outcome.run_files_written;
   const std::string folder = project_folder();
   const std::string sim_run_folder = joined(folder, "sim_run");
   const std::string channel_folder = joined(folder, "channel");
@@ -362,29 +432,47 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
 
   // Nothing is written or removed through a link: links where the run's folders and the
   // files the cooperator writes go are removed as links first, and a link that cannot be
-  // removed stops the run before anything is written.
-  bool links_removed = true;
+  // removed stops the run before anything is written. The output folders are the run's by
+  // these exact names.
+  std::vector<std::string> links_kept;
+  std::error_code error;
+  const platform::Folder_handle project = platform::Folder_handle::open(folder, error);
+  if (!project.is_open()) {
+    outcome.message = "The run was stopped before it wrote anything: the project folder " + folder +
+                      " cannot be opened (" + error.message() + ").";
+    return outcome;
+  }
   for (const std::string& place :
-       {sim_run_folder, channel_folder, joined(folder, "errors.txt"), harvest_map_name(), annual_map_name()})
-    if (!remove_link_at(platform::resolve_path(place), status)) links_removed = false;
+       {platform::resolve_path(sim_run_folder), platform::resolve_path(channel_folder),
+        platform::resolve_path(joined(folder, "errors.txt")), harvest_map_name(), annual_map_name(),
+        joined(folder, "harvest"), joined(folder, "annual")})
+    (void)clear_link_where_run_writes(place, status, links_kept);
+  // The run's folders by the names they have (found ignoring letter case, as the
+  // cooperator finds them).
+  const std::string sim_run_name = std::filesystem::path(platform::resolve_path(sim_run_folder)).filename();
+  const std::string channel_name = std::filesystem::path(platform::resolve_path(channel_folder)).filename();
   // A re-run starts clean: nothing of an earlier run is added to again or taken as this
   // run's results; nothing else in the folders is touched.
-  if (links_removed && !remove_earlier_run(sim_run_folder, channel_folder, status, own_files))
-    links_removed = false;
-  if (!links_removed) {
+  if (links_kept.empty())
+    remove_earlier_run(project, sim_run_name, channel_name, status, outcome, links_kept);
+  if (!links_kept.empty()) {
     outcome.message =
-        "The run was stopped before it wrote anything: a link stands where it writes "
-        "and cannot be removed (the status lines say where).";
+        "The run was stopped before it wrote anything: a link stands where it writes and "
+        "cannot be removed:";
+    for (size_t i = 0; i < links_kept.size() && i < most_closing_reasons; ++i)
+      outcome.message += "\n" + links_kept[i];
+    if (links_kept.size() > most_closing_reasons)
+      outcome.message += "\n... and " + std::to_string(links_kept.size() - most_closing_reasons) + " more.";
     return outcome;
   }
 
   {
-    Run_file(joined(folder, "runoff.txt"), status, own_files) << ' ' << "\r\n";
+    Run_file(joined(folder, "runoff.txt"), status, outcome) << ' ' << "\r\n";
   }
   {
-    Run_file receive(joined(folder, "receive.txt"), status, own_files);
+    Run_file receive(joined(folder, "receive.txt"), status, outcome);
   }
-  Run_file debug(joined(folder, "debug.txt"), status, own_files);
+  Run_file debug(joined(folder, "debug.txt"), status, outcome);
 
   status.status_line("Identifying runoff elevations");
   uint32_t count = cells_remaining_to_process;
@@ -395,21 +483,17 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
         progress.set_cells_remaining(count--);
       }
 
-  for (const std::string& run_folder : {channel_folder, sim_run_folder}) {
-    std::error_code made;
-    std::filesystem::create_directories(run_folder, made);
-    if (made) {
-      status.status_line(run_folder + ": cannot be made: " + made.message());
-      own_files = false;
-    }
-  }
+  (void)make_run_folder(project, channel_name, status, outcome);
+  const platform::Folder_handle sim_run = make_run_folder(project, sim_run_name, status, outcome);
 
   std::string problem;
   if (!setup_common_analysis_structures(false, &problem) && !problem.empty()) status.status_line(problem);
   problem.clear();
   if (!setup_tally_files(false, &problem)) {
-    if (!problem.empty()) status.status_line(readable_status_line(problem));
-    own_files = false;
+    if (problem.empty()) problem = "the tally tables cannot be made";
+    status.status_line(readable_status_line(problem));
+    outcome.tally_tables_problem = problem;
+    outcome.run_files_written = false;
   }
 
   // The column of the cells' annual sheets that holds their precipitation.
@@ -445,8 +529,10 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   debug.close();
   problem.clear();
   if (!clean_up_tally_files(&problem)) {
-    if (!problem.empty()) status.status_line(readable_status_line(problem));
-    own_files = false;
+    if (problem.empty()) problem = "the tally tables could not be written";
+    status.status_line(readable_status_line(problem));
+    if (outcome.tally_tables_problem.empty()) outcome.tally_tables_problem = problem;
+    outcome.run_files_written = false;
   }
   if (steps.failed_cells.size() > most_named_failures)
     status.status_line("... and " + std::to_string(steps.failed_cells.size() - most_named_failures) +
@@ -455,7 +541,7 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   Watershed_water_balance& balance = outcome.balance;
   float constant_precip = 0.0f;
   {
-    Run_file pending(joined(folder, "pending.txt"), status, own_files);
+    Run_file pending(joined(folder, "pending.txt"), status, outcome);
     for (int row = 0; row < cells.rows(); ++row) {
       for (int col = 0; col < cells.columns(); ++col) {
         if (cells.cell_at(row, col)) {
@@ -485,7 +571,8 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   balance.total_outlet_runoff_m = total_outlet_runoff_m;
 
   {
-    Run_file stats(joined(sim_run_folder, "stats.txt"), status, own_files);
+    Run_file stats(joined(sim_run_folder, "stats.txt"), status, outcome,
+                   sim_run.is_open() ? &sim_run : nullptr);
   }
   std::ostringstream text;
   text.imbue(std::locale::classic());
@@ -501,9 +588,10 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   text << "Total cell count:" << balance.total_cell_count << "\r\n";
   outcome.results_text = text.str();
   {
-    Run_file results(outcome.results_path, status, own_files);
+    Run_file results(outcome.results_path, status, outcome, sim_run.is_open() ? &sim_run : nullptr);
     results << outcome.results_text;
     outcome.results_written = results.close();
+    outcome.results_problem = results.problem();
   }
   outcome.finished = true;
   outcome.cells_simulated = steps.simulated;
@@ -535,9 +623,10 @@ std::string without_trailing_blanks(std::string text)
 std::string closing_message(const Watershed_run_outcome& outcome, const std::string& grids)
 {
   std::vector<std::string> lines{without_trailing_blanks(grids)};
-  lines.push_back(outcome.results_written ? "The water balance is in " + outcome.results_path + "."
-                                          : "The water balance could not be written to " +
-                                                outcome.results_path + " (the status lines say why).");
+  lines.push_back(outcome.results_written
+                      ? "The water balance is in " + outcome.results_path + "."
+                      : "The water balance could not be written to " + outcome.results_path + " (" +
+                            reason_about(outcome.results_path, outcome.results_problem) + ").");
   if (!outcome.sink_cells.empty()) {
     std::string cells;
     for (size_t i = 0; i < outcome.sink_cells.size() && i < most_closing_reasons; ++i)
@@ -554,8 +643,16 @@ std::string closing_message(const Watershed_run_outcome& outcome, const std::str
                     (failed > outcome.failure_reasons.size() ? "; the first reasons:" : ":"));
     for (const std::string& reason : outcome.failure_reasons) lines.push_back(reason);
   }
-  if (!outcome.run_files_written && outcome.results_written)
-    lines.push_back("Some of the run's own files could not be written (the status lines say which).");
+  // The files are named here: the message ends the program, and the status lines go with it.
+  std::vector<std::string> unwritten;
+  for (const std::string& file : outcome.unwritten)
+    if (file.rfind(outcome.results_path + " (", 0) != 0) unwritten.push_back(file);
+  if (!unwritten.empty()) {
+    lines.push_back("Some of the run's own files could not be written:");
+    for (size_t i = 0; i < unwritten.size() && i < most_closing_reasons; ++i) lines.push_back(unwritten[i]);
+    if (unwritten.size() > most_closing_reasons)
+      lines.push_back("... and " + std::to_string(unwritten.size() - most_closing_reasons) + " more.");
+  }
   std::string message;
   for (const std::string& line : lines) message += (message.empty() ? "" : "\n") + line;
   return message;
@@ -567,7 +664,7 @@ Watershed_run_outcome run_watershed_model(const std::string& project_file, Water
                                           Watershed_progress& progress, platform::ui::Event_pump& events,
                                           platform::ui::Prompter& prompter)
 {
-  const std::string project = platform::resolve_path(absolute_path(project_file));
+  const std::string project = absolute_path(platform::resolve_path(project_file));
   watershed record{WREN::File_name(project)};
   Watershed_run_outcome outcome;
   // A refused project: one message, and nothing written or removed.
@@ -604,10 +701,17 @@ Watershed_run_outcome run_watershed_model(const std::string& project_file, Water
   outcome = record.run(status, progress, events, model.path);
   if (!outcome.finished) return refuse(outcome.message);
 
-  // Grids are made only of cells that were simulated: without any, every grid would hold
-  // only missing values.
+  // Grids are made only of cells that were simulated (without any, every grid would hold
+  // only missing values), and only from this run's tables.
   Output_grids grids;
-  if (outcome.some_cell_simulated()) {
+  if (!outcome.tally_tables_problem.empty()) {
+    std::string why = outcome.tally_tables_problem;
+    for (size_t at = why.find('\n'); at != std::string::npos; at = why.find('\n', at))
+      why.replace(at, 1, "; ");
+    grids.text = "No output grids were made: the cells' tally tables could not be written (" +
+                 readable_status_line(why) + "), and the tables there are not this run's.";
+    grids.all_made = false;
+  } else if (outcome.some_cell_simulated()) {
     grids = visualize(Visualize_inputs{record.project_folder(), record.elevation_grid_filename.get(), project,
                                        [&record](int row, int column) -> std::optional<uint32_t> {
                                          const cell* found = record.cells.cell_at(row, column);

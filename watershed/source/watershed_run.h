@@ -16,11 +16,15 @@
 // grids go to "annual" and "harvest"; "layers_made.txt" lists the layers runs made there,
 // and a re-run removes those and nothing else.
 //
-// Nothing is written or removed through a link: a link that stands where a run file or
-// folder goes ("sim_run", "channel", a cell's folder, "sim_run/.staging", a report file,
-// the tally tables, "errors.txt", an output folder or layer) is removed as a link, and
-// what it names stays as it was; a link that cannot be removed stops the run before it
-// writes anything. The run's report files are written whole and then take their place.
+// Nothing is written or removed through a link, at any part of a path: a link that stands
+// where a run file or folder goes ("sim_run", "channel", a cell's folder,
+// "sim_run/.staging", a report file, the tally tables, "errors.txt", the output folders
+// "annual" and "harvest" or a layer) is removed as a link, and what it names stays as it
+// was; a link at one of those folders or files that cannot be removed stops the run before
+// it writes anything. The run's folders are made and entered without following a link,
+// and what an earlier run left in them is removed through the open folders. Every file of
+// the run ("errors.txt" and the tally tables included) is written whole to a new file
+// that then takes its place, never through a link or another name of the old file.
 //
 // Nothing is written or removed for a project that is refused: a file that is no watershed
 // project, an elevation grid that is missing or cannot be loaded, a grid with no cell of
@@ -69,12 +73,20 @@ struct Watershed_run_outcome {
   // Every file of the run's own (the report files, the tally tables, the folders, the
   // output grids and their list) could be removed and written.
   bool run_files_written = true;
+  // The run's own files and folders that could not be removed, made or written, each as
+  // "path (why)", in the order met.
+  std::vector<std::string> unwritten;
+  // Why this run's tally tables could not be written; empty when they were. No output grid
+  // is made then: the tables that stand there are not this run's.
+  std::string tally_tables_problem;
   Watershed_water_balance balance;
   // "sim_run/results.txt", and this run's water balance as written there; `results_written`
-  // is false when it could not be written (the old one was removed first).
+  // is false when it could not be written (the old one was removed first), and
+  // `results_problem` then says why.
   std::string results_path;
   std::string results_text;
   bool results_written = false;
+  std::string results_problem;
   // Cells whose runoff went nowhere (sinks away from the outlet and the channels), and the
   // water they kept out of the balance, metres.
   std::vector<std::uint32_t> sink_cells;
@@ -92,12 +104,15 @@ struct Watershed_run_outcome {
 // Precipitation per cell when no cell's output holds it.
 inline constexpr float constant_cell_precip_m = 0.7969f;
 
-// Runs the project file (made absolute first). The closing message goes to the prompter
-// with the caption "Simulation complete, this program will now close.", its parts on lines
-// of their own: where the output grids are (or why there are none: no grid is made when
-// no cell was simulated) and the layers that could not be made with their reasons, where
-// the water balance is, what sinks kept, and the cells that were not simulated with the
-// first reasons. A refused project gives one error message through the prompter instead.
+// Runs the project file (made absolute first, as the system resolves it: a ".." after a
+// link goes above the link's target). The closing message goes to the prompter with the
+// caption "Simulation complete, this program will now close.", its parts on lines of their
+// own: where the output grids are (or why there are none: no grid is made when no cell was
+// simulated or when this run's tally tables could not be written) and the layers that
+// could not be made with their reasons, where the water balance is, what sinks kept, the
+// cells that were not simulated with the first reasons, and the first of the run's own
+// files that could not be written, with their reasons. A refused project gives one error
+// message through the prompter instead.
 Watershed_run_outcome run_watershed_model(const std::string& project_file, Watershed_status_lines& status,
                                           Watershed_progress& progress, platform::ui::Event_pump& events,
                                           platform::ui::Prompter& prompter);

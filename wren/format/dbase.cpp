@@ -607,13 +607,12 @@ bool dBase_file::create_header()
     write_error = true;
     return false;
   }
-  // A new table goes to a temporary file beside the old one (beside a link's target) and
-  // replaces it only when closed, whole, with the old table's permissions. The tables the
-  // suite makes are its runs' own outputs: an old one is replaced whoever made it, by a
-  // file of the running user's.
-  file = replacement.begin(path, platform::Link_at_path::follow, platform::Replaced_file::program_output)
-             ? replacement.stream()
-             : nullptr;
+  // A new table goes to a temporary file beside the old one (beside a link's target, or in
+  // the link's place for a program's own table) and replaces it only when closed, whole,
+  // with the old table's permissions. The tables the suite makes are its runs' own outputs:
+  // an old one is replaced whoever made it, by a file of the running user's.
+  file = replacement.begin(path, link_at_name, platform::Replaced_file::program_output) ? replacement.stream()
+                                                                                         : nullptr;
   if (!file) {
     fail("cannot be created: " + replacement.error());
     write_error = true;

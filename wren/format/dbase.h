@@ -257,6 +257,9 @@ class dBase_file : public dBase_header {
   dBase_file(const File_name& filename, const dBase_file& to_copy);
   // Writes what is pending (see close).
   virtual ~dBase_file();
+  // A new table is a program's own file: a symbolic link at its name is replaced by the
+  // table, never written through. Called before the first move.
+  void replace_link_at_name() { link_at_name = platform::Link_at_path::replace; }
 
   dBase_file(const dBase_file&) = delete;
   dBase_file& operator=(const dBase_file&) = delete;
@@ -348,6 +351,7 @@ class dBase_file : public dBase_header {
   std::vector<char> record_bytes;  // one record as read
   // A new table is written here, then put in place of `path` on closing.
   platform::Replacement_file replacement;
+  platform::Link_at_path link_at_name = platform::Link_at_path::follow;
   // Held from the first write until closing; released after the file is closed.
   platform::File_lock writer_lock;
 

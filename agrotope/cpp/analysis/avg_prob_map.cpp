@@ -177,6 +177,8 @@ avg_prob_map_tallier::avg_prob_map_tallier(const WREN::File_name& dbf_filename,
       record_skip(i_record_skip < 0 ? 0 : i_record_skip),
       record_polygon(1, 0)
 {
+  // A map is the run's own output: a link at its name is replaced, never written through.
+  table->replace_link_at_name();
   table->expect_field(new WREN::dBase_number(polygon_ID_field.c_str(), ID_field_width, 0));
   used_names.push_back(WREN::dBase_field(polygon_ID_field.c_str(), 'N', 1, 0).get_name());
 }

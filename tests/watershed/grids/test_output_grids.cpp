@@ -272,11 +272,11 @@ TEST(OutputGrids, ALayerThatCannotBeMadeIsNamedWithItsReasonAndTheOthersAreMade)
   const std::string text = project.run();
   EXPECT_FALSE(project.last.all_made);
   ASSERT_EQ(project.report.lines.size(), 6u);
-  EXPECT_EQ(project.report.lines[1].rfind("Could not open variable grid:YIELD: grid layer ", 0), 0u)
-      << project.report.lines[1];
-  EXPECT_NE(project.report.lines[1].find("exists already (a run removes only what runs made and listed"),
-            std::string::npos)
-      << project.report.lines[1];
+  // What stands there is named, with what the user can do.
+  EXPECT_EQ(project.report.lines[1],
+            "Could not open variable grid:YIELD: harvest/YIELD was not made by a run recorded in "
+            "layers_made.txt (an earlier run's layer or your own): moving or removing it lets the run make "
+            "this layer");
   EXPECT_EQ(project.report.lines[2], "database field:STRAW");
   EXPECT_NE(project.report.lines[3].find("Could not open variable grid:straw: grid layer "),
             std::string::npos)
@@ -317,10 +317,12 @@ TEST(OutputGrids, BadTablesAndLinksHarmNothingOutsideTheOutputFolders)
             "Output grids will be found in harvest and annual subdirectories, but 1 of 2 could "
             "not be made:\n" +
                 refused);
-  ASSERT_EQ(project.report.lines.size(), 4u);
-  EXPECT_NE(project.report.lines[1].find("ybasin.dbf"), std::string::npos) << project.report.lines[1];
-  EXPECT_EQ(project.report.lines[2], refused);
-  EXPECT_EQ(project.report.lines[3], "database field:YIELD");
+  ASSERT_EQ(project.report.lines.size(), 5u);
+  EXPECT_EQ(project.report.lines[1],
+            project.at("annual") + ": was a link; the link was removed (what it named is untouched)");
+  EXPECT_NE(project.report.lines[2].find("ybasin.dbf"), std::string::npos) << project.report.lines[2];
+  EXPECT_EQ(project.report.lines[3], refused);
+  EXPECT_EQ(project.report.lines[4], "database field:YIELD");
   EXPECT_TRUE(project.ui.prompter.calls().empty());
   EXPECT_FALSE(fs::exists(project.at("ESC")));
   EXPECT_EQ(project.names("My watershed/harvest"), std::vector<std::string>{"YIELD"});

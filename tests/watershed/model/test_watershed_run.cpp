@@ -1,8 +1,11 @@
 // Watershed runs of the stand-in model as each cell's model, on the hand-made 4 x 4 project
 // of basin_fixture.h: the order the cells run in, the report files against golden files,
 // where the water went, the output grids, a second run, a failing cell, and bad input.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -416,7 +419,38 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
          fs::remove(basin.folder + "/sim_run/results.txt");
          tree.touch("my project/sim_run/results.txt/inside");
        },
-       1, "The water balance could not be written to", false},
+       1,
+       "The water balance could not be written to " + basin.folder + "/sim_run/results.txt (cannot replace",
+       false},
+      // The closing message names what could not be written, and why.
+      {"a folder where debug.txt goes", "", [&] { tree.touch("my project/debug.txt/inside"); }, 1,
+       "could not be written:\n" + basin.folder + "/debug.txt (cannot replace", false},
+      {"an empty project file", "my project/empty.aag", [&] { tree.write("my project/empty.aag", ""); }, 1,
+       "empty.aag: not a watershed project file", true},
+      // The project's path as the system opens it: "p/.." is the folder above p's target.
+      {"a path through a link and up", "elsewhere/p/../basin.aag",
+       [&] {
+         fs::create_directories(tree.path("elsewhere"));
+         fs::create_directory_symlink(basin.folder + "/themes", tree.path("elsewhere/p"));
+       },
+       0, "Output grids will be found in harvest and annual subdirectories.", false},
+      {"layers of a run before the list of layers made", "",
+       [&] {
+         tree.write("my project/annual/AVRUNOFF/AVRUNOFF.flt", "an earlier run's cells");
+         tree.write("my project/annual/AVRUNOFF/AVRUNOFF.hdr", "ncols 1\n");
+       },
+       1,
+       "annual/AVRUNOFF was not made by a run recorded in layers_made.txt (an earlier run's layer or your "
+       "own): moving or removing it lets the run make this layer",
+       false},
+      {"a list of layers made too long to be a run's", "",
+       [&] { tree.write("my project/layers_made.txt", std::string(2 << 20, 'x')); }, 0,
+       "layers_made.txt: 2097152 bytes, more than a list a run writes: it was not read", false},
+      {"a file named results", "", [&] { tree.write("my project/results", "the user's"); }, 1,
+       basin.folder + "/results: the folder cannot be made (a file of that name is there)", false},
+      // Grids are never made from tables this run did not write (an earlier run's).
+      {"a folder where the harvest table goes", "", [&] { tree.touch("my project/hbasin.DBF/inside"); }, 1,
+       "No output grids were made: the cells' tally tables could not be written", false},
   };
   const std::string path = std::string(std::getenv("PATH") ? std::getenv("PATH") : "");
   Scoped_env with_bin{"PATH", (tree.path("bin") + ":" + path).c_str()};
@@ -437,7 +471,9 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
     tree.write("my project/elev/elev.hdr", elevation_header);
     fs::remove(basin.folder + "/keep.txt", error);
     fs::remove_all(basin.folder + "/sim_run", error);
-    fs::remove(basin.folder + "/debug.txt", error);
+    for (const char* made : {"debug.txt", "annual", "harvest", "results", "hbasin.DBF", "layers_made.txt"})
+      fs::remove_all(basin.folder + "/" + made, error);
+    fs::remove_all(tree.path("elsewhere"), error);
     for (const auto& [name, text] : users) tree.write("my project/" + name, text);
     tree.write("my project/sim_run/results.txt", "an earlier balance");
     ::unsetenv("AGRUN_EXIT");
@@ -596,12 +632,20 @@ std::vector<std::string> changed(const std::map<std::string, std::string>& befor
 }
 
 // A link where a run file or folder goes is removed as a link: the run writes a real file or
-// folder in its place, and nothing outside the project changes, byte for byte.
+// folder in its place, and nothing outside the project changes, byte for byte. The same
+// for a link at a layer folder however the list of layers made names its files, for a
+// hard link at a run file, for a user's layer whose name differs from a run's only in
+// letter case, and, as another user, for a link at "annual" that cannot be removed.
 TEST_F(WatershedRun, ALinkWhereARunFileOrFolderGoesIsRemovedAndWhatItNamesStaysAsItWas)
 {
   struct Row {
-    const char* place;  // in the project folder
+    const char* place;  // in the project folder; "annual/*" the first annual layer's place
     bool folder;        // the link names a folder outside
+    // What the link names, in the tree; "outside/folder" or "outside/file.txt" when empty.
+    std::string target = {};
+    // Lines added to the list of layers made, under the link's place (a hand-edited list).
+    std::vector<std::string> listed = {};
+    bool hard = false;  // a hard link, not a symbolic one
   };
   const Row rows[] = {
       {"sim_run", true},
@@ -610,24 +654,31 @@ TEST_F(WatershedRun, ALinkWhereARunFileOrFolderGoesIsRemovedAndWhatItNamesStaysA
       {"sim_run/.staging", true},
       {"sim_run/5", true},
       {"sim_run/0", true},
+      {"sim_run/5/in.qwd", false},
       {"debug.txt", false},
       {"runoff.txt", false},
       {"receive.txt", false},
       {"pending.txt", false},
       {"errors.txt", false},
+      {"errors.txt", false, "", {}, true},
       {"hbasin.DBF", false},
       {"channel", true},
       {"channel/1.qwd", false},
       {"annual", true},
       {"annual/*", true},
+      // The layer's own files stand in the folder the link names.
+      {"annual/*", true, "outside/folder/*"},
+      // The list names files through the link: the project's own elevation layer.
+      {"annual/*", true, "my project/elev", {"elev.flt", "elev.hdr"}},
       {"layers_made.txt", false},
   };
   ASSERT_TRUE(run().finished);  // an earlier run's files in place, as a user's project has them
   // "annual/*": the place of the first annual layer.
-  const std::string first_layer = "annual/" + tree.names("my project/annual").at(0);
+  const std::string layer = tree.names("my project/annual").at(0);
+  const std::string first_layer = "annual/" + layer;
 
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.place);
+    SCOPED_TRACE(std::string(row.place) + " " + row.target + (row.hard ? " (hard link)" : ""));
     // What a user keeps outside the project: files a run would write or remove if it went
     // through the link (a cell's simulation, a cell's folder, databases, a grid layer).
     std::error_code error;
@@ -636,28 +687,127 @@ TEST_F(WatershedRun, ALinkWhereARunFileOrFolderGoesIsRemovedAndWhatItNamesStaysA
     tree.write("outside/folder/5/data", "the user's data");
     tree.write("outside/folder/1.qwd", "the user's database");
     tree.write("outside/folder/results.txt", "the user's results");
-    tree.write("outside/folder/AVRUNOFF/AVRUNOFF.flt", "the user's layer");
-    tree.write("outside/folder/AVRUNOFF/AVRUNOFF.hdr", "ncols 1\n");
+    tree.write("outside/folder/" + layer + "/" + layer + ".flt", "the user's layer");
+    tree.write("outside/folder/" + layer + "/" + layer + ".hdr", "ncols 1\n");
     // The list of layers made, moved outside and linked, still names the run's layers.
     tree.write("outside/file.txt",
                std::string(row.place) == "layers_made.txt" ? read("layers_made.txt") : "the user's text\r\n");
     const auto before = snapshot(tree.path("outside"));
+    const auto elevation_before = snapshot(basin.folder + "/elev");
     const std::string place =
         basin.folder + "/" + (std::string(row.place) == "annual/*" ? first_layer : std::string(row.place));
     fs::remove_all(place, error);
     fs::create_directories(fs::path(place).parent_path());
-    if (row.folder)
-      fs::create_directory_symlink(tree.path("outside/folder"), place);
+    const std::string target = tree.path(row.target == "outside/folder/*" ? "outside/folder/" + layer
+                                         : !row.target.empty()            ? row.target
+                                         : row.folder                     ? "outside/folder"
+                                                                          : "outside/file.txt");
+    if (row.hard)
+      fs::create_hard_link(target, place);
+    else if (row.folder)
+      fs::create_directory_symlink(target, place);
     else
-      fs::create_symlink(tree.path("outside/file.txt"), place);
+      fs::create_symlink(target, place);
+    if (!row.listed.empty()) {
+      std::string list = read("layers_made.txt");
+      for (const std::string& name : row.listed) list += first_layer + "/" + name + "\r\n";
+      tree.write("my project/layers_made.txt", list);
+    }
     const Watershed_run_outcome outcome = run();
     EXPECT_EQ(changed(before, snapshot(tree.path("outside"))), std::vector<std::string>{});
+    EXPECT_EQ(changed(elevation_before, snapshot(basin.folder + "/elev")), std::vector<std::string>{});
     EXPECT_FALSE(fs::is_symlink(place));
     if (fs::is_symlink(place)) fs::remove(place);
     EXPECT_EQ(outcome.exit_status(), 0) << outcome.message;
     EXPECT_EQ(read("sim_run/results.txt"), golden("results.txt"));
+    // The list names each layer once, and nothing through a link.
+    const std::string list = read("layers_made.txt");
+    EXPECT_EQ(list.find("elev."), std::string::npos) << list;
+    EXPECT_EQ(list.find(first_layer + "/\r\n"), list.rfind(first_layer + "/\r\n")) << list;
   }
   EXPECT_TRUE(load_ArcView_grid(basin.folder + "/" + first_layer));
+  // A clean run says nothing in the cooperator's error log.
+  EXPECT_EQ(read("errors.txt"), "");
+
+  // A user's layer whose name differs from a listed layer's only in letter case is the
+  // user's: it stays, and the run's layer is not made beside it.
+  fs::remove_all(basin.folder + "/" + first_layer);
+  std::string lower = layer;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  tree.write("my project/annual/" + lower + "/" + lower + ".flt", "the user's cells");
+  tree.write("my project/annual/" + lower + "/" + lower + ".hdr", "ncols 1\n");
+  const Watershed_run_outcome user_layer = run();
+  EXPECT_EQ(read("annual/" + lower + "/" + lower + ".flt"), "the user's cells");
+  EXPECT_EQ(read("annual/" + lower + "/" + lower + ".hdr"), "ncols 1\n");
+  EXPECT_NE(user_layer.message.find("annual/" + lower), std::string::npos) << user_layer.message;
+  EXPECT_EQ(user_layer.exit_status(), 1);
+  fs::remove_all(basin.folder + "/annual/" + lower);
+  ASSERT_EQ(run().exit_status(), 0);
+
+  // As another user, in a project folder where the link at "annual" cannot be removed (a
+  // folder with the sticky bit, the link root's): the run stops before it writes anything,
+  // and the layers the list names behind the link stay.
+  if (::geteuid() != 0) GTEST_SKIP() << "dropping to another user needs root";
+  const uid_t user = 4321;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(tree.path(""), error), end; !error && it != end;
+       it.increment(error))
+    ASSERT_EQ(::lchown(it->path().c_str(), user, user), 0) << it->path();
+  ASSERT_EQ(::chmod(tree.path("").c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(basin.folder.c_str(), 01777), 0);
+  ASSERT_EQ(::chown(basin.folder.c_str(), 0, 0), 0);
+  fs::remove_all(tree.path("outside"), error);
+  fs::rename(basin.folder + "/annual", tree.path("outside"));
+  fs::create_directory_symlink(tree.path("outside"), basin.folder + "/annual");
+  const auto before = snapshot(tree.path("outside"));
+  const std::string balance_before = read("sim_run/results.txt");
+  const size_t starts_before = started_cells().size();
+  // The run as that user, in a child: its exit status (10 when it stopped before the cells
+  // were simulated) and its message.
+  auto run_as_user = [&]() -> std::pair<int, std::string> {
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0) return {-1, "no pipe"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(pipe_ends[0]);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(20);
+      const Watershed_run_outcome outcome = run();
+      if (::write(pipe_ends[1], outcome.message.data(), outcome.message.size()) < 0) ::_exit(21);
+      ::_exit(outcome.finished ? outcome.exit_status() : 10);
+    }
+    ::close(pipe_ends[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) message.append(buffer, n);
+    ::close(pipe_ends[0]);
+    int status = -1;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return {-1, message};
+    return {WEXITSTATUS(status), message};
+  };
+  const auto [stopped, stop_message] = run_as_user();
+  EXPECT_EQ(stopped, 10) << stop_message;
+  EXPECT_NE(stop_message.find(basin.folder + "/annual (Operation not permitted)"), std::string::npos)
+      << stop_message;
+  EXPECT_EQ(changed(before, snapshot(tree.path("outside"))), std::vector<std::string>{});
+  EXPECT_EQ(read("sim_run/results.txt"), balance_before);
+  EXPECT_EQ(started_cells().size(), starts_before);
+  // A read-only "annual" of that user's: the layers the list names cannot be removed, and
+  // the message says so and why.
+  fs::remove(basin.folder + "/annual");
+  fs::rename(tree.path("outside"), basin.folder + "/annual");
+  ASSERT_EQ(::chmod((basin.folder + "/annual").c_str(), 0555), 0);
+  const auto [ended, message] = run_as_user();
+  EXPECT_EQ(ended, 1) << message;
+  EXPECT_NE(message.find("\nCould not open variable grid:" + layer + ": " + basin.folder + "/" + first_layer +
+                         " could not be removed (Permission denied)"),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(message.find("exists already"), std::string::npos) << message;
+  ASSERT_EQ(::chmod((basin.folder + "/annual").c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(basin.folder.c_str(), 0755), 0);
+  for (fs::recursive_directory_iterator it(tree.path(""), error), end; !error && it != end;
+       it.increment(error))
+    ::lchown(it->path().c_str(), 0, 0);
 }
 
 // A re-run removes only the layers a run made (listed in "layers_made.txt"): a user's layer
@@ -696,8 +846,8 @@ TEST_F(WatershedRun, ARerunRemovesOnlyTheLayersARunMadeAndMakesEveryOtherLayer)
   EXPECT_NE(said->find("exists already"), std::string::npos) << *said;
   EXPECT_EQ(second.message.find("Grid already exists?"), std::string::npos) << second.message;
   EXPECT_NE(second.message.find("\n" + *said + "\n"), std::string::npos) << second.message;
-  EXPECT_NE(second.message.find("Some of the run's own files could not be written"), std::string::npos)
-      << second.message;
+  // The message names what was not made itself: the program ends with it.
+  EXPECT_EQ(second.message.find("status lines"), std::string::npos) << second.message;
   EXPECT_EQ(second.exit_status(), 1);
   // One message box only, the closing one.
   EXPECT_EQ(prompter.texts().size(), earlier_calls + 1);

@@ -324,7 +324,7 @@ bool Watershed_document::can_close()
   basin_designer_DlgClient* form = project_dialog();
   if (form && form->run_in_progress()) return false;
   if (form && !form->judge_focused()) return false;
-  // Until it is first written here, closing the project asks, as it always has.
+  // A project not yet written here counts as modified: closing it asks.
   if (written && !is_dirty()) return true;
   platform::ui::Question question("File modified", "Save file", platform::ui::Buttons::yes_no,
                                   platform::ui::Icon::question, platform::ui::Answer::yes);

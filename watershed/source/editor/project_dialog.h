@@ -21,7 +21,7 @@
 //
 // The form's modified mark is the record's: every change the form makes sets it, and a
 // write that succeeded (Save, Save As, Simulate) clears it. A project opened counts as
-// modified until it is first written, so closing it asks as it always did; closing asks
+// modified until it is first written, so closing it before then asks; closing asks
 // "Save file" whenever the mark is set (No writes nothing; Yes saves, through Save As when
 // the project has no file yet) and nothing once the project was saved and not changed since.
 //

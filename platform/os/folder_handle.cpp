@@ -1,0 +1,200 @@
+#include "platform/os/folder_handle.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace platform {
+
+namespace {
+
+constexpr int folder_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+std::error_code last_error()
+{
+  return std::error_code(errno, std::generic_category());
+}
+
+// One name in a folder: not empty, not "." or "..", no separator.
+bool is_single_name(const std::string& name)
+{
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+std::string proc_path(int fd)
+{
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
+}  // namespace
+
+Folder_handle::~Folder_handle()
+{
+  if (fd >= 0) ::close(fd);
+}
+
+Folder_handle::Folder_handle(Folder_handle&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), shown(std::move(other.shown))
+{
+}
+
+Folder_handle& Folder_handle::operator=(Folder_handle&& other) noexcept
+{
+  if (this != &other) {
+    if (fd >= 0) ::close(fd);
+    fd = std::exchange(other.fd, -1);
+    shown = std::move(other.shown);
+  }
+  return *this;
+}
+
+Folder_handle Folder_handle::open(const std::string& path, std::error_code& error)
+{
+  error.clear();
+  const int opened = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened < 0) {
+    error = last_error();
+    return Folder_handle();
+  }
+  std::string shown = path;
+  while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  return Folder_handle(opened, shown);
+}
+
+Folder_handle Folder_handle::open_folder(const std::string& name, std::error_code& error) const
+{
+  error.clear();
+  if (fd < 0 || !is_single_name(name)) {
+    error = std::make_error_code(fd < 0 ? std::errc::bad_file_descriptor : std::errc::invalid_argument);
+    return Folder_handle();
+  }
+  const int opened = ::openat(fd, name.c_str(), folder_flags);
+  if (opened < 0) {
+    // O_NOFOLLOW with O_DIRECTORY answers a link with ENOTDIR on some systems: say what is so.
+    error = last_error();
+    std::error_code ignored;
+    if (kind_of(name, ignored) == Entry_kind::link)
+      error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    return Folder_handle();
+  }
+  return Folder_handle(opened, shown_path_of(name));
+}
+
+Folder_handle Folder_handle::make_folder(const std::string& name, std::error_code& error) const
+{
+  error.clear();
+  if (fd >= 0 && is_single_name(name) && ::mkdirat(fd, name.c_str(), 0777) != 0 && errno != EEXIST) {
+    error = last_error();
+    return Folder_handle();
+  }
+  return open_folder(name, error);
+}
+
+Entry_kind Folder_handle::kind_of(const std::string& name, std::error_code& error) const
+{
+  error.clear();
+  struct stat found;
+  if (::fstatat(fd, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) error = last_error();
+    return Entry_kind::none;
+  }
+  if (S_ISLNK(found.st_mode)) return Entry_kind::link;
+  if (S_ISDIR(found.st_mode)) return Entry_kind::folder;
+  if (S_ISREG(found.st_mode)) return Entry_kind::file;
+  return Entry_kind::other;
+}
+
+std::vector<std::string> Folder_handle::entries(std::error_code& error) const
+{
+  error.clear();
+  std::vector<std::string> names;
+  // The listing reads through a descriptor of its own, so that this one keeps its place.
+  const int listing_fd = fd < 0 ? -1 : ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* listing = listing_fd < 0 ? nullptr : ::fdopendir(listing_fd);
+  if (!listing) {
+    error = fd < 0 ? std::make_error_code(std::errc::bad_file_descriptor) : last_error();
+    if (listing_fd >= 0) ::close(listing_fd);
+    return names;
+  }
+  errno = 0;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+    errno = 0;
+  }
+  if (errno != 0) error = last_error();
+  ::closedir(listing);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool Folder_handle::remove(const std::string& name, std::error_code& error) const
+{
+  error.clear();
+  if (!is_single_name(name)) {
+    error = std::make_error_code(std::errc::invalid_argument);
+    return false;
+  }
+  const Entry_kind kind = kind_of(name, error);
+  if (error) return false;
+  if (kind == Entry_kind::none) return true;
+  if (::unlinkat(fd, name.c_str(), kind == Entry_kind::folder ? AT_REMOVEDIR : 0) == 0 || errno == ENOENT)
+    return true;
+  error = last_error();
+  return false;
+}
+
+bool Folder_handle::remove_tree(const std::string& name, std::error_code& error,
+                                std::string* failed_path) const
+{
+  error.clear();
+  const Entry_kind kind = kind_of(name, error);
+  if (!error && kind == Entry_kind::folder) {
+    const Folder_handle inside = open_folder(name, error);
+    // A folder that became a link since it was looked at is removed as a link below.
+    if (inside.is_open()) {
+      std::error_code listed;
+      for (const std::string& entry : inside.entries(listed))
+        if (!inside.remove_tree(entry, error, failed_path)) return false;
+      if (listed) error = listed;
+    } else if (error == std::errc::too_many_symbolic_link_levels) {
+      error.clear();
+    }
+  }
+  if (!error && remove(name, error)) return true;
+  if (failed_path) *failed_path = shown_path_of(name);
+  return false;
+}
+
+std::string Folder_handle::path_of(const std::string& name) const
+{
+  return proc_path(fd) + "/" + name;
+}
+
+std::string Folder_handle::shown_path_of(const std::string& name) const
+{
+  return shown + (shown == "/" ? "" : "/") + name;
+}
+
+std::string Folder_handle::user_text(std::string text) const
+{
+  if (fd < 0) return text;
+  const std::string inner = proc_path(fd);
+  for (size_t at = text.find(inner); at != std::string::npos; at = text.find(inner, at)) {
+    const size_t end = at + inner.size();
+    // "/proc/self/fd/1" is no prefix of "/proc/self/fd/12".
+    if (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+      at = end;
+      continue;
+    }
+    text.replace(at, inner.size(), shown);
+    at += shown.size();
+  }
+  return text;
+}
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+#pragma once
+// Folders held open while a program removes and writes its own files in them, so that a
+// symbolic link standing at any part of a path is never followed. A folder is opened beneath
+// an open folder by one name, never through a link at that name; its entries are listed,
+// looked at, removed and made relative to it. A writer that only takes paths (the grid
+// layers, a replaced file) reaches an entry through path_of(), which names the open folder
+// itself, whatever has been put at its name since it was opened; messages show the user's
+// path instead (shown_path(), user_text()).
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// What stands at a name in a folder, a link not followed.
+enum class Entry_kind { none, file, folder, link, other };
+
+class Folder_handle {
+ public:
+  Folder_handle() = default;
+  ~Folder_handle();
+  Folder_handle(Folder_handle&& other) noexcept;
+  Folder_handle& operator=(Folder_handle&& other) noexcept;
+  Folder_handle(const Folder_handle&) = delete;
+  Folder_handle& operator=(const Folder_handle&) = delete;
+
+  // Opens the folder at `path` as the user names it (links in it followed: it is the user's
+  // folder). Not open, with `error` set, when it cannot be opened or is no folder.
+  static Folder_handle open(const std::string& path, std::error_code& error);
+
+  // Opens the folder `name` (one name, no "/") in this folder; a link at `name` is not
+  // followed and gives `error` too_many_symbolic_link_levels, a file not_a_directory.
+  Folder_handle open_folder(const std::string& name, std::error_code& error) const;
+  // Makes the folder `name` in this folder unless a folder stands there, and opens it; a
+  // link at `name` is never followed, so the result is a real folder or an error.
+  Folder_handle make_folder(const std::string& name, std::error_code& error) const;
+
+  // What stands at `name`; `none` when nothing, or when it cannot be looked at (`error`
+  // then says why).
+  Entry_kind kind_of(const std::string& name, std::error_code& error) const;
+  // The names of the folder's entries ("." and ".." left out), sorted. Empty, with `error`
+  // set, when the folder cannot be read.
+  std::vector<std::string> entries(std::error_code& error) const;
+
+  // Removes the file, link or empty folder at `name` (a link as a link). True when it was
+  // removed or nothing was there.
+  bool remove(const std::string& name, std::error_code& error) const;
+  // Removes `name` and, when it is a real folder, everything in it, depth first; links
+  // inside are removed as links, never followed. True when nothing is left at `name`; the
+  // first failure is in `error` (and its path, as the user sees it, in `failed_path`).
+  bool remove_tree(const std::string& name, std::error_code& error, std::string* failed_path = nullptr) const;
+
+  bool is_open() const { return fd >= 0; }
+  // A path that reaches `name` in this very folder, for writers that take paths only.
+  std::string path_of(const std::string& name) const;
+  // The folder's path as the user named it, and `name` in it.
+  const std::string& shown_path() const { return shown; }
+  std::string shown_path_of(const std::string& name) const;
+  // `text` with every path_of() path made the path the user knows.
+  std::string user_text(std::string text) const;
+
+ private:
+  Folder_handle(int fd, std::string shown) : fd(fd), shown(std::move(shown)) {}
+  int fd = -1;
+  std::string shown;
+};
+
+}  // namespace platform
