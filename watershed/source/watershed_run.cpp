@@ -234,13 +234,13 @@ bool is_run_name(const std::string& name, std::initializer_list<const char*> ext
 // (see watershed_run.h), and nothing else, through the open project folder: a folder that
 // is a link is not looked into, and a link named as a run's file or folder is removed as a
 // link; what it names is never looked into, written or removed. A cell's folder goes with
-// everything in it, links inside removed as links. What stays is named in a status line and
-// noted in the outcome; false when a link stays, since the run would write through it.
-bool remove_earlier_run(const platform::Folder_handle& project, const std::string& sim_run,
+// everything in it, links inside removed as links. What stays is added to `kept` as
+// "path (why)", the first of it named in status lines; a link that stays is added to
+// `links_kept`, since the run would write through it.
+void remove_earlier_run(const platform::Folder_handle& project, const std::string& sim_run,
                         const std::string& channel, Watershed_status_lines& status,
-                        Watershed_run_outcome& outcome, std::vector<std::string>& links_kept)
+                        std::vector<std::string>& kept, std::vector<std::string>& links_kept)
 {
-  bool links_removed = true;
   auto each_entry =
       [&](const std::string& name,
           const std::function<void(const platform::Folder_handle&, const std::string&, platform::Entry_kind)>&
@@ -255,32 +255,34 @@ bool remove_earlier_run(const platform::Folder_handle& project, const std::strin
     std::error_code error;
     std::string failed = folder.shown_path_of(name);
     if (folder.remove_tree(name, error, &failed)) return;
-    status.status_line(failed + ": could not be removed: " + error.message());
-    not_written(outcome, failed, "could not be removed: " + error.message());
+    kept.push_back(failed + " (" + error.message() + ")");
+    if (kept.size() <= most_named_failures)
+      status.status_line(failed + ": could not be removed: " + error.message());
   };
-  each_entry(sim_run, [&](const platform::Folder_handle& folder, const std::string& name,
-                          platform::Entry_kind kind) {
-    const bool run_folder = is_run_name(name, {}) || name == ".staging";
-    const bool run_file = is_run_name(name, {".SIM", ".ROT", ".PRF"}) || name == "results.txt" ||
-                          name == "stats.txt" || name == "runoff.txt";
-    if (kind == platform::Entry_kind::link) {
-      if ((run_folder || run_file) && !clear_link_where_run_writes(folder, name, status, links_kept))
-        links_removed = false;
-    } else if ((kind == platform::Entry_kind::folder && run_folder) ||
-               (kind == platform::Entry_kind::file && run_file)) {
-      remove(folder, name);
-    }
-  });
+  each_entry(sim_run,
+             [&](const platform::Folder_handle& folder, const std::string& name, platform::Entry_kind kind) {
+               const bool run_folder = is_run_name(name, {}) || name == ".staging";
+               const bool run_file = is_run_name(name, {".SIM", ".ROT", ".PRF"}) || name == "results.txt" ||
+                                     name == "stats.txt" || name == "runoff.txt";
+               if (kind == platform::Entry_kind::link) {
+                 if (run_folder || run_file) clear_link_where_run_writes(folder, name, status, links_kept);
+               } else if ((kind == platform::Entry_kind::folder && run_folder) ||
+                          (kind == platform::Entry_kind::file && run_file)) {
+                 remove(folder, name);
+               }
+             });
   each_entry(channel,
              [&](const platform::Folder_handle& folder, const std::string& name, platform::Entry_kind kind) {
                if (!is_run_name(name, {".qwd"})) return;
                if (kind == platform::Entry_kind::link) {
-                 if (!clear_link_where_run_writes(folder, name, status, links_kept)) links_removed = false;
+                 clear_link_where_run_writes(folder, name, status, links_kept);
                } else if (kind == platform::Entry_kind::file) {
                  remove(folder, name);
                }
              });
-  return links_removed;
+  if (kept.size() > most_named_failures)
+    status.status_line("... and " + std::to_string(kept.size() - most_named_failures) +
+                       " more files of an earlier run could not be removed");
 }
 
 // The sum of a column's data rows in a result sheet; none when the sheet holds no number
@@ -453,16 +455,21 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   const std::string channel_name = std::filesystem::path(platform::resolve_path(channel_folder)).filename();
   // A re-run starts clean: nothing of an earlier run is added to again or taken as this
   // run's results; nothing else in the folders is touched.
+  std::vector<std::string> earlier_kept;
   if (links_kept.empty())
-    remove_earlier_run(project, sim_run_name, channel_name, status, outcome, links_kept);
-  if (!links_kept.empty()) {
-    outcome.message =
-        "The run was stopped before it wrote anything: a link stands where it writes and "
-        "cannot be removed:";
-    for (size_t i = 0; i < links_kept.size() && i < most_closing_reasons; ++i)
-      outcome.message += "\n" + links_kept[i];
-    if (links_kept.size() > most_closing_reasons)
-      outcome.message += "\n... and " + std::to_string(links_kept.size() - most_closing_reasons) + " more.";
+    remove_earlier_run(project, sim_run_name, channel_name, status, earlier_kept, links_kept);
+  // A run that would add to an earlier run's files, or take them for its own, would report
+  // another run's water as this one's.
+  const bool link_stays = !links_kept.empty();
+  if (link_stays || !earlier_kept.empty()) {
+    const std::vector<std::string>& kept = link_stays ? links_kept : earlier_kept;
+    outcome.message = link_stays ? "The run was stopped before it wrote anything: a link stands where it "
+                                   "writes and cannot be removed:"
+                                 : "The run was stopped before it wrote anything: what an earlier run left "
+                                   "cannot be removed, and this run would take it for its own:";
+    for (size_t i = 0; i < kept.size() && i < most_closing_reasons; ++i) outcome.message += "\n" + kept[i];
+    if (kept.size() > most_closing_reasons)
+      outcome.message += "\n... and " + std::to_string(kept.size() - most_closing_reasons) + " more.";
     return outcome;
   }
 

@@ -12,9 +12,11 @@
 // by removing what an earlier run wrote there, and only that: the cells' folders
 // "sim_run/<N>" and simulations "sim_run/<N>.SIM" (".ROT", ".PRF"), the simulation
 // builder's "sim_run/.staging", the models' "sim_run/runoff.txt", "sim_run/results.txt",
-// "sim_run/stats.txt" and "channel/<c>.qwd". A user's other files there stay. The output
-// grids go to "annual" and "harvest"; "layers_made.txt" lists the layers runs made there,
-// and a re-run removes those and nothing else.
+// "sim_run/stats.txt" and "channel/<c>.qwd". A user's other files there stay; what an
+// earlier run left that cannot be removed (another user's folders this user may not write)
+// stops the run before it writes anything, as its results would mix with this run's. The
+// output grids go to "annual" and "harvest"; "layers_made.txt" lists the layers runs made
+// there, and a re-run removes those and nothing else.
 //
 // Nothing is written or removed through a link, at any part of a path: a link that stands
 // where a run file or folder goes ("sim_run", "channel", a cell's folder,
@@ -63,7 +65,8 @@ struct Watershed_water_balance {
 
 struct Watershed_run_outcome {
   // The cell loop ran; false when the project was refused before anything was written, or
-  // a link where the run writes could not be removed (the message says why).
+  // a link where the run writes, or what an earlier run left, could not be removed (the
+  // message says why).
   bool finished = false;
   std::uint32_t cells_simulated = 0;
   // Cells whose model could not be built or started, died, or left no output, and the

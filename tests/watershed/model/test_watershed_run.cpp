@@ -804,6 +804,24 @@ TEST_F(WatershedRun, ALinkWhereARunFileOrFolderGoesIsRemovedAndWhatItNamesStaysA
       << message;
   EXPECT_EQ(message.find("exists already"), std::string::npos) << message;
   ASSERT_EQ(::chmod((basin.folder + "/annual").c_str(), 0755), 0);
+  // A cell's folder an earlier run of another user's left, which this user may not write:
+  // what is in it cannot be removed, so the run stops before it simulates a cell, says
+  // where, and the folder stays as it was.
+  std::string cell_folder;
+  for (fs::directory_iterator it(basin.folder + "/sim_run", error), end; !error && it != end;
+       it.increment(error))
+    if (it->is_directory() && !fs::is_empty(it->path())) cell_folder = it->path().string();
+  ASSERT_FALSE(cell_folder.empty());
+  ASSERT_EQ(::chown(cell_folder.c_str(), 0, 0), 0);
+  const auto kept_cell = snapshot(cell_folder);
+  const size_t starts_now = started_cells().size();
+  const auto [refused, refusal] = run_as_user();
+  EXPECT_EQ(refused, 10) << refusal;
+  EXPECT_NE(refusal.find("what an earlier run left cannot be removed"), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find(cell_folder + "/"), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find("(Permission denied)"), std::string::npos) << refusal;
+  EXPECT_EQ(changed(kept_cell, snapshot(cell_folder)), std::vector<std::string>{});
+  EXPECT_EQ(started_cells().size(), starts_now);
   ASSERT_EQ(::chmod(basin.folder.c_str(), 0755), 0);
   for (fs::recursive_directory_iterator it(tree.path(""), error), end; !error && it != end;
        it.increment(error))
