@@ -142,6 +142,9 @@ TEST(RzwqmExporter, ReplacesTheFilesAnotherUserExported)
 {
   if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
   constexpr unsigned a = 1234, b = 4321, g = 5000;
+  if (const std::string why = program_out_of_reach({b, b, {g}}, converter_test::program("wxexport"));
+      !why.empty())
+    GTEST_SKIP() << why;
   Temp_tree tmp;
   build_site(tmp.root / "site.QWD");
   for (const char* name : {"site.met", "site.brk"}) {

@@ -16,6 +16,7 @@
 #include "platform/ui/console_ui.h"
 #include "platform/ui/fake_ui.h"
 #include "tests/support/captured_run.h"
+#include "tests/support/other_user.h"
 #include "tests/watershed/model/basin_fixture.h"
 #include "tests/watershed/water/water_fixture.h"
 #include "watershed/source/output_grids.h"
@@ -749,6 +750,10 @@ TEST_F(WatershedRun, ALinkWhereARunFileOrFolderGoesIsRemovedAndWhatItNamesStaysA
   // and the layers the list names behind the link stay.
   if (::geteuid() != 0) GTEST_SKIP() << "dropping to another user needs root";
   const uid_t user = 4321;
+  if (const std::string why =
+          program_out_of_reach({user, user, {}}, std::string(AGRO_TEST_BIN) + "/agrun_standin");
+      !why.empty())
+    GTEST_SKIP() << why;
   std::error_code error;
   for (fs::recursive_directory_iterator it(tree.path(""), error), end; !error && it != end;
        it.increment(error))

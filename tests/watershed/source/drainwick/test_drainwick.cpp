@@ -251,6 +251,10 @@ TEST_F(Drainwick, ACellAnotherUserRanIsRunAgain)
 {
   if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
   constexpr unsigned a = 1234, b = 4321, g = 5000;
+  if (const std::string why =
+          program_out_of_reach({b, b, {g}}, std::string(AGRO_SUITE_DIR) + "/watershed/drainwick");
+      !why.empty())
+    GTEST_SKIP() << why;
   simulation(cell_12("1995001", "1995010"));
   location("weather_filename=site1995.DAT\r\n");
   weather_year("sim_run/site1995.DAT", 365, wet_days);
@@ -329,7 +333,8 @@ TEST_F(Drainwick, TenYearsOfRunonCloseTheBalance)
   const auto result = run({"12.SIM"}, "sim_run");
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_NE(result.out.find("Balance ok."), std::string::npos);
-  EXPECT_NEAR(number_after(result.out, "balance:"), 0.0, 1e-4) << result.out.substr(result.out.rfind("*****"));
+  EXPECT_NEAR(number_after(result.out, "balance:"), 0.0, 1e-4)
+      << result.out.substr(result.out.rfind("*****"));
 }
 
 TEST_F(Drainwick, ABalanceThatDoesNotCloseIsItsExitStatus)
