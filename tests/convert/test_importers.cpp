@@ -261,7 +261,6 @@ TEST(StationImporter, WithoutStationListStillImports)
 // file, which stays, is not called missing.
 TEST(StationImporter, AnotherUsersFolder)
 {
-  if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
   constexpr unsigned a = 1234, b = 4321, g = 5000;
   if (const std::string why = program_out_of_reach({b, b, {g}}, converter_test::program("stationwx_import"));
       !why.empty())

@@ -140,7 +140,6 @@ TEST(RzwqmExporter, WritesMeteorologyAndBreakPointFiles)
 // replaced by B's.
 TEST(RzwqmExporter, ReplacesTheFilesAnotherUserExported)
 {
-  if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
   constexpr unsigned a = 1234, b = 4321, g = 5000;
   if (const std::string why = program_out_of_reach({b, b, {g}}, converter_test::program("wxexport"));
       !why.empty())

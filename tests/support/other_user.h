@@ -61,14 +61,15 @@ inline Other_user_run run_as(const Other_user& user, const std::function<std::st
   return run;
 }
 
-// Why `user` cannot start `program` from where the build put it (a checkout in a folder that
-// other users may not enter, such as root's home); empty when it can. A test that starts
-// the suite's programs as another user skips then: it would test the folder, not the program.
+// Why `user` cannot start `program` from where the build put it: this process cannot act as
+// another user (only root can), or the checkout lies in a folder that other users may not
+// enter (such as root's home). Empty when it can. A test that starts the suite's programs as
+// another user skips then: it would test the folder, not the program.
 inline std::string program_out_of_reach(const Other_user& user, const std::string& program)
 {
   const Other_user_run run =
       run_as(user, [&] { return ::access(program.c_str(), X_OK) == 0 ? std::string() : std::string("no"); });
-  if (!run.ran) return "cannot act as user " + std::to_string(user.uid);
+  if (!run.ran) return "cannot act as user " + std::to_string(user.uid) + " (only root can)";
   if (run.text.empty()) return std::string();
   return program + " cannot be started by user " + std::to_string(user.uid) +
          " (a folder above it is closed to other users)";

@@ -100,11 +100,6 @@ constexpr std::uintmax_t most_list_bytes = 1 << 20;
 // Layers named with their reasons in the closing text before the rest are only counted.
 constexpr size_t most_named_layers = 3;
 
-std::string readable_error(const std::error_code& error)
-{
-  return error.message();
-}
-
 // One tally table with the fields that become layers, in descriptor order.
 struct Tally_table {
   const char* folder;
@@ -181,17 +176,12 @@ struct Output_places {
 };
 
 // Removes a link at `name` in `folder` (the run's place: what stands there is no one's
-// to follow), saying so. Empty when no link is there or it went; otherwise why it stays.
+// to follow). Empty when no link is there or it went; otherwise what stays and why.
 std::string remove_link_in(const platform::Folder_handle& folder, const std::string& name,
                            Watershed_status_lines& status)
 {
-  std::error_code error;
-  if (folder.kind_of(name, error) != platform::Entry_kind::link) return std::string();
-  const std::string shown = folder.shown_path_of(name);
-  if (!folder.remove(name, error))
-    return shown + " is a link that cannot be removed (" + readable_error(error) + ")";
-  status.status_line(shown + ": was a link; the link was removed (what it named is untouched)");
-  return std::string();
+  const std::string why = remove_link_where_run_writes(folder, name, status);
+  return why.empty() ? why : folder.shown_path_of(name) + " is a link that cannot be removed (" + why + ")";
 }
 
 // Makes `name` an output folder of the project: a link in its place is removed, never
@@ -209,7 +199,7 @@ void prepare_output_folder(Output_places& places, size_t index, Watershed_status
     problem = places.project.shown_path_of(name) + " cannot be made a folder (" +
               (kind == platform::Entry_kind::file || kind == platform::Entry_kind::other
                    ? std::string("a file of that name is there")
-                   : readable_error(error)) +
+                   : error.message()) +
               ")";
 }
 
@@ -314,7 +304,7 @@ Removal remove_made_layers(const Output_places& places, const std::vector<std::s
     const platform::Folder_handle layer = folder.open_folder(made.front().layer, error);
     if (!layer.is_open()) {
       removal.problems[key] =
-          folder.shown_path_of(made.front().layer) + " cannot be opened (" + readable_error(error) + ")";
+          folder.shown_path_of(made.front().layer) + " cannot be opened (" + error.message() + ")";
       keep_all();
       continue;
     }
@@ -328,7 +318,7 @@ Removal remove_made_layers(const Output_places& places, const std::vector<std::s
       if (file_kind != platform::Entry_kind::file && file_kind != platform::Entry_kind::link) continue;
       if (layer.remove(entry.file, error)) continue;
       const std::string why =
-          layer.shown_path_of(entry.file) + " could not be removed (" + readable_error(error) + ")";
+          layer.shown_path_of(entry.file) + " could not be removed (" + error.message() + ")";
       status.status_line(why);
       removal.problems.try_emplace(key, why);
       removal.still_listed.push_back(key + "/" + entry.file);
@@ -338,7 +328,7 @@ Removal remove_made_layers(const Output_places& places, const std::vector<std::s
     removal.still_listed.push_back(key + "/");
     if (error != std::errc::directory_not_empty) {
       const std::string why =
-          folder.shown_path_of(made.front().layer) + " could not be removed (" + readable_error(error) + ")";
+          folder.shown_path_of(made.front().layer) + " could not be removed (" + error.message() + ")";
       status.status_line(why);
       removal.problems.try_emplace(key, why);
     }
@@ -363,8 +353,7 @@ void open_table(const Visualize_inputs& inputs, const std::string& table_name, T
 
 // Why the place of a layer is not free for it: what stands there (found ignoring letter
 // case, as a GIS on Windows would take it for the layer) and whose it is.
-std::string taken_place_problem(const platform::Folder_handle& folder, const Layer_job& job,
-                                const std::string& there, const Removal& removal)
+std::string taken_place_problem(const Layer_job& job, const std::string& there, const Removal& removal)
 {
   const std::string prefix = "Could not open variable grid:" + job.name + ": ";
   if (const auto why = removal.problems.find(job.relative); why != removal.problems.end())
@@ -377,7 +366,6 @@ std::string taken_place_problem(const platform::Folder_handle& folder, const Lay
            " exists already and holds files that no run made (a run removes only what runs made and listed "
            "in " +
            layers_made_file_name + "; anything else there stays)";
-  (void)folder;
   return prefix + shown + " was not made by a run recorded in " + layers_made_file_name +
          " (an earlier run's layer or your own): moving or removing it lets the run make this layer";
 }
@@ -422,7 +410,7 @@ std::vector<Layer_job> plan_layers(const Output_places& places, Tally_table (&ta
                found != folder.path_of(job.name) && platform::path_exists(found))
         there = std::filesystem::path(found).filename().string();
       job.place_free = there.empty();
-      if (!job.place_free) job.problem = taken_place_problem(folder, job, there, removal);
+      if (!job.place_free) job.problem = taken_place_problem(job, there, removal);
       jobs.push_back(std::move(job));
     }
   return jobs;
@@ -515,6 +503,17 @@ std::string closing_text(const std::vector<Layer_job>& jobs, const std::vector<s
 }
 
 }  // namespace
+
+std::string remove_link_where_run_writes(const platform::Folder_handle& folder, const std::string& name,
+                                         Watershed_status_lines& status)
+{
+  std::error_code error;
+  if (folder.kind_of(name, error) != platform::Entry_kind::link) return std::string();
+  if (!folder.remove(name, error)) return error.message();
+  status.status_line(folder.shown_path_of(name) +
+                     ": was a link; the link was removed (what it named is untouched)");
+  return std::string();
+}
 
 bool is_ID_field_name(const std::string& field_name)
 {

@@ -16,6 +16,16 @@
 #include "wren/gis/grid/gis_grid.h"
 
 class Watershed_status_lines;
+namespace platform {
+class Folder_handle;
+}
+
+// Removes a symbolic link standing at `name` in an open folder where a run writes (never
+// what it names), so that a file or folder of the run's own can take its place; a removed
+// link is said in a status line. Empty when no link is there or it was removed; otherwise
+// the system's reason why it stays.
+std::string remove_link_where_run_writes(const platform::Folder_handle& folder, const std::string& name,
+                                         Watershed_status_lines& status);
 
 // A table with one record per cell (the cooperator's tally tables), whose records are found
 // by cell number through an index of its key field built once when the table is opened:

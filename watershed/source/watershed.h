@@ -48,10 +48,10 @@ inline constexpr const char* subsurface_flow_key = "subsurface_flow";
 inline constexpr std::uint32_t most_watershed_cells = 32767;
 
 // How initialisation ended. Only a ready watershed is run: a file that is no watershed
-// project, an elevation grid that is missing or cannot be loaded, a theme or horizon grid the
-// project names that is missing, of another kind or cannot be read whole, a grid without a
-// cell of the watershed and a watershed of too many cells are refused before anything is
-// written.
+// project, an elevation grid that is missing or cannot be loaded whole, a theme or horizon
+// grid the project names that is missing, of another kind, cannot be read whole or does not
+// lie cell for cell on the elevation grid, a grid without a cell of the watershed and a
+// watershed of too many cells are refused before anything is written.
 enum class Watershed_initialization {
   ready,
   not_a_project,

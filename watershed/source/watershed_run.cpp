@@ -121,42 +121,17 @@ class Run_file {
   bool written = false;
 };
 
-// Removes a symbolic link at `path` (never what it names), so that a file or folder of the
-// run's own can take its place; said in a status line. False, with the place and the
+// Removes a symbolic link at `name` in an open folder of the run (never what it names), so
+// that a file or folder of the run's own can take its place. False, with the place and the
 // reason in a status line and in `links_kept`, when a link there cannot be removed.
-bool clear_link_where_run_writes(const std::string& path, Watershed_status_lines& status,
-                                 std::vector<std::string>& links_kept)
-{
-  std::error_code error;
-  switch (platform::remove_link_at(path, error)) {
-    case platform::Link_removal::none:
-      return true;
-    case platform::Link_removal::removed:
-      status.status_line(path + ": was a link; the link was removed (what it named is untouched)");
-      return true;
-    case platform::Link_removal::not_removed:
-      break;
-  }
-  status.status_line(path +
-                     ": a link stands where the run writes, and it cannot be removed: " + error.message());
-  links_kept.push_back(path + " (" + error.message() + ")");
-  return false;
-}
-
-// The same for a link at `name` in an open folder of the run.
 bool clear_link_where_run_writes(const platform::Folder_handle& folder, const std::string& name,
                                  Watershed_status_lines& status, std::vector<std::string>& links_kept)
 {
-  std::error_code error;
-  if (folder.kind_of(name, error) != platform::Entry_kind::link) return true;
+  const std::string why = remove_link_where_run_writes(folder, name, status);
+  if (why.empty()) return true;
   const std::string path = folder.shown_path_of(name);
-  if (folder.remove(name, error)) {
-    status.status_line(path + ": was a link; the link was removed (what it named is untouched)");
-    return true;
-  }
-  status.status_line(path +
-                     ": a link stands where the run writes, and it cannot be removed: " + error.message());
-  links_kept.push_back(path + " (" + error.message() + ")");
+  status.status_line(path + ": a link stands where the run writes, and it cannot be removed: " + why);
+  links_kept.push_back(path + " (" + why + ")");
   return false;
 }
 
@@ -444,15 +419,17 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
                       " cannot be opened (" + error.message() + ").";
     return outcome;
   }
+  // The run's folders and the cooperator's files by the names they have (found ignoring
+  // letter case, as the cooperator finds them); the output folders by their exact names.
+  const auto name_found = [](const std::string& path) {
+    return std::filesystem::path(platform::resolve_path(path)).filename().string();
+  };
+  const std::string sim_run_name = name_found(sim_run_folder);
+  const std::string channel_name = name_found(channel_folder);
   for (const std::string& place :
-       {platform::resolve_path(sim_run_folder), platform::resolve_path(channel_folder),
-        platform::resolve_path(joined(folder, "errors.txt")), harvest_map_name(), annual_map_name(),
-        joined(folder, "harvest"), joined(folder, "annual")})
-    (void)clear_link_where_run_writes(place, status, links_kept);
-  // The run's folders by the names they have (found ignoring letter case, as the
-  // cooperator finds them).
-  const std::string sim_run_name = std::filesystem::path(platform::resolve_path(sim_run_folder)).filename();
-  const std::string channel_name = std::filesystem::path(platform::resolve_path(channel_folder)).filename();
+       {sim_run_name, channel_name, name_found(joined(folder, "errors.txt")), name_found(harvest_map_name()),
+        name_found(annual_map_name()), std::string("harvest"), std::string("annual")})
+    (void)clear_link_where_run_writes(project, place, status, links_kept);
   // A re-run starts clean: nothing of an earlier run is added to again or taken as this
   // run's results; nothing else in the folders is touched.
   std::vector<std::string> earlier_kept;

@@ -612,7 +612,7 @@ bool dBase_file::create_header()
   // with the old table's permissions. The tables the suite makes are its runs' own outputs:
   // an old one is replaced whoever made it, by a file of the running user's.
   file = replacement.begin(path, link_at_name, platform::Replaced_file::program_output) ? replacement.stream()
-                                                                                         : nullptr;
+                                                                                        : nullptr;
   if (!file) {
     fail("cannot be created: " + replacement.error());
     write_error = true;

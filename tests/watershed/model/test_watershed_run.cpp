@@ -748,7 +748,6 @@ TEST_F(WatershedRun, ALinkWhereARunFileOrFolderGoesIsRemovedAndWhatItNamesStaysA
   // As another user, in a project folder where the link at "annual" cannot be removed (a
   // folder with the sticky bit, the link root's): the run stops before it writes anything,
   // and the layers the list names behind the link stay.
-  if (::geteuid() != 0) GTEST_SKIP() << "dropping to another user needs root";
   const uid_t user = 4321;
   if (const std::string why =
           program_out_of_reach({user, user, {}}, std::string(AGRO_TEST_BIN) + "/agrun_standin");
@@ -770,24 +769,13 @@ TEST_F(WatershedRun, ALinkWhereARunFileOrFolderGoesIsRemovedAndWhatItNamesStaysA
   // The run as that user, in a child: its exit status (10 when it stopped before the cells
   // were simulated) and its message.
   auto run_as_user = [&]() -> std::pair<int, std::string> {
-    int pipe_ends[2];
-    if (::pipe(pipe_ends) != 0) return {-1, "no pipe"};
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::close(pipe_ends[0]);
-      if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(20);
+    const Other_user_run ran = run_as({user, user, {}}, [&] {
       const Watershed_run_outcome outcome = run();
-      if (::write(pipe_ends[1], outcome.message.data(), outcome.message.size()) < 0) ::_exit(21);
-      ::_exit(outcome.finished ? outcome.exit_status() : 10);
-    }
-    ::close(pipe_ends[1]);
-    std::string message;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) message.append(buffer, n);
-    ::close(pipe_ends[0]);
-    int status = -1;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return {-1, message};
-    return {WEXITSTATUS(status), message};
+      return std::to_string(outcome.finished ? outcome.exit_status() : 10) + "\n" + outcome.message;
+    });
+    if (!ran.ran) return {-1, ran.text};
+    const size_t end = ran.text.find('\n');
+    return {std::stoi(ran.text.substr(0, end)), ran.text.substr(end + 1)};
   };
   const auto [stopped, stop_message] = run_as_user();
   EXPECT_EQ(stopped, 10) << stop_message;

@@ -249,7 +249,6 @@ TEST_F(Drainwick, ScratchOutputsAreTheSameBytes)
 // model's own outputs and are replaced by B's.
 TEST_F(Drainwick, ACellAnotherUserRanIsRunAgain)
 {
-  if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
   constexpr unsigned a = 1234, b = 4321, g = 5000;
   if (const std::string why =
           program_out_of_reach({b, b, {g}}, std::string(AGRO_SUITE_DIR) + "/watershed/drainwick");
