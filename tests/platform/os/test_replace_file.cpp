@@ -1,7 +1,8 @@
 // Replacing a file, whole or written piece by piece: through a link, keeping permissions,
 // saying why it failed; a replacement that fails or is abandoned leaves the old file and no
 // temporary file; the temporary file reaches the disk before it is renamed; another user's
-// files in a folder a group shares, written in place or replaced.
+// files in a folder a group shares, written in place or replaced; saves of one file at the
+// same moment follow each other; a save killed part way is found and put back.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -344,7 +345,7 @@ TEST(ReplacementFile, AFailedOrAbandonedReplacementLeavesTheOldFileAndNoTemporar
          if (!limit.active || r.write(big)) return true;
          return r.commit();
        },
-       "File too large"},
+       "in this temporary copy would pass this program's file size limit (File too large)"},
       {"stream write past the size limit",
        [&](platform::Replacement_file& r) {
          File_size_limit limit(4096);
@@ -352,7 +353,7 @@ TEST(ReplacementFile, AFailedOrAbandonedReplacementLeavesTheOldFileAndNoTemporar
          std::fwrite(big.data(), 1, big.size(), r.stream());
          return r.commit();
        },
-       "File too large"},
+       "in this temporary copy would pass this program's file size limit (File too large)"},
       {"stream write past the size limit while memory runs out",
        [&](platform::Replacement_file& r) {
          File_size_limit limit(4096);
