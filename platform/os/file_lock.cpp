@@ -25,6 +25,27 @@ bool still_named(int fd, const std::string& path)
 
 }  // namespace
 
+bool lock_exclusively(int fd, std::chrono::milliseconds wait, std::string& error)
+{
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    const int code = errno;
+    if (code == EINTR) continue;
+    if (code != EWOULDBLOCK) {
+      error = std::string("cannot be locked: ") + std::strerror(code);
+      return false;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      error = "another program is writing it (it stayed locked for " +
+              format_c("%g", static_cast<double>(wait.count()) / 1000.0) +
+              " s); try again when that program has finished";
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 bool File_lock::acquire(const std::string& path, std::chrono::milliseconds wait)
 {
   release();
@@ -34,24 +55,9 @@ bool File_lock::acquire(const std::string& path, std::chrono::milliseconds wait)
     message = std::string("cannot be opened to lock it: ") + std::strerror(errno);
     return false;
   }
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  for (;;) {
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) break;
-    const int code = errno;
-    if (code == EINTR) continue;
-    if (code != EWOULDBLOCK) {
-      message = std::string("cannot be locked: ") + std::strerror(code);
-      ::close(descriptor);
-      return false;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      message = "another program is writing it (it stayed locked for " +
-                format_c("%g", static_cast<double>(wait.count()) / 1000.0) +
-                " s); try again when that program has finished";
-      ::close(descriptor);
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (!lock_exclusively(descriptor, wait, message)) {
+    ::close(descriptor);
+    return false;
   }
   // The holder before us may have removed the file (a database it made and could not write)
   // or replaced it: our lock would then guard a file nobody finds by that name any more.

@@ -1,7 +1,8 @@
 #pragma once
 // An advisory lock over a whole file, so that two programs never write one file at once: a
-// writer takes it when it opens the file and holds it until it closes it. Readers take no
-// lock and are never blocked. The lock lives on a descriptor of its own (flock), so the
+// writer takes it when it opens the file and holds it until it closes it, and a save
+// (platform/os/replace_file.h) takes the same lock while it puts its new contents in place.
+// Readers take no lock and are never blocked. The lock lives on a descriptor of its own (flock), so the
 // writer's other descriptors on the file may be opened and closed freely; it is released
 // when the object goes away, and by the system when the process ends.
 #include <chrono>
@@ -12,6 +13,15 @@ namespace platform {
 // How long a writer waits for another program to finish writing the same file before it
 // gives up: every kind of file that writers lock waits the same.
 inline constexpr std::chrono::milliseconds writer_lock_wait{2000};
+// How long a save waits for another save, or a writer, of the same file: longer than a
+// writer waits, since a save written in place copies a large file twice and flushes it.
+inline constexpr std::chrono::milliseconds save_lock_wait{10000};
+
+// Takes the lock that File_lock holds, on the open file `fd` (opened for reading or
+// writing), trying again for up to `wait` while another holder has it. False, with `error`
+// saying why without the file's name, when the wait ran out or the file cannot be locked.
+// The lock goes with the last descriptor of that opening.
+[[nodiscard]] bool lock_exclusively(int fd, std::chrono::milliseconds wait, std::string& error);
 
 class File_lock {
  public:

@@ -2,9 +2,17 @@
 // Replacing a file's whole contents so that a crash or a failed write never leaves a mix:
 // the new contents go to a temporary file in the same folder, which is flushed to disk and
 // renamed over the old file, and the folder is flushed after. A user's document keeps its
-// owner, group and permission bits; where a new file could not keep them (another user's
-// file that this user may write, in a folder a group shares), the new contents are written
-// over the old file in place instead, with a flushed backup beside it until they are on disk.
+// owner, group, permission bits, ACL and other names (hard links); where a new file could not
+// keep them (another user's file that this user may write, in a folder a group shares, or a
+// file with more than one name), the new contents are written over the old file in place
+// instead, with a flushed backup of the old contents beside it until they are on disk. A
+// process killed while it writes in place leaves the file cut short, with the old contents
+// whole in that backup (and the new ones in the temporary file): unfinished_saves() finds
+// them and recover_unfinished_save() puts the old contents back.
+// A save holds the lock that database writers hold (platform/os/file_lock.h) on the file it
+// replaces while it puts its new contents in place, so saves of one file follow each other:
+// the one that finishes last stands, whole, and one whose file another save replaced
+// meanwhile writes nothing and says so.
 // A program's own output is replaced whoever made it last, by a file of the running user's.
 // A symbolic link is followed, so it stays a link and the file it names gets the new
 // contents; a program's own files (a run's reports) ask instead that a link standing at
@@ -14,8 +22,11 @@
 #include <cstdio>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace platform {
+
+class File_lock;
 
 // What a replacement does with a symbolic link at the path it is given.
 enum class Link_at_path {
@@ -32,10 +43,10 @@ enum class Link_at_path {
 // replaced at all.
 enum class Replaced_file {
   // A user's document (a parameter file, a report, what an editor saves): it keeps its owner,
-  // group and permission bits. Where a new file renamed over it could not keep its owner and
-  // group (this user is not root and does not own it, or its group is not one of this
-  // user's), but this user may write it, it is written in place. A file this user may not
-  // write is refused.
+  // group, permission bits, ACL and other names. Where a new file renamed over it could not
+  // keep its owner and group (this user is not root and does not own it, or its group is not
+  // one of this user's), or it has more than one name, but this user may write it, it is
+  // written in place. A file this user may not write is refused.
   users_document,
   // A program's own output (a run's files, tables and lists, a model's databases and sheets,
   // a converter's files): replaced whoever made it last, also when this user may not write
@@ -57,13 +68,16 @@ class Replacement_file {
 
   // Makes the temporary file, open for reading and writing, beside the file that `path`
   // names (beside a link's target when `links` follows it, beside the link otherwise), and
-  // decides how the old file is replaced, before anything is written. False, with error()
-  // saying what and why, when `path` names a folder or something else that is not a plain
-  // file, a file marked read-only (no write permission for anyone), a user's document that
-  // this user may not write, a user's document to be written in place whose folder cannot
-  // take a backup of it, or when the temporary file cannot be made. A replacement still open
-  // is abandoned first. Temporary files of this file that a killed or crashed process left
-  // beside it are removed first (only those of processes that no longer run).
+  // decides how the old file is replaced, before anything is written: a document to be
+  // written in place is opened then. False, with error() saying what and why, when `path`
+  // names a folder or something else that is not a plain file, a file marked read-only (no
+  // write permission for anyone), a user's document that this user may not write or cannot
+  // open to write in place, or when the temporary file cannot be made (for a document to be
+  // written in place, the message says that no backup can be made in its folder either, as
+  // its backup goes there too). A replacement still open is abandoned first. Temporary files
+  // of this file that a killed or crashed process left beside it are removed first (only
+  // those of processes that no longer run, and never the new contents of a save in place
+  // whose backup still stands beside the file: unfinished_saves() reports those).
   [[nodiscard]] bool begin(const std::string& path, Link_at_path links = Link_at_path::follow,
                            Replaced_file kind = Replaced_file::users_document);
 
@@ -79,16 +93,28 @@ class Replacement_file {
   [[nodiscard]] bool write(const std::string& text) { return write(text.data(), text.size()); }
 
   // Checks that every write reached the temporary file, gives it the old file's owner,
-  // group and permission bits (only the permission bits to a program's output), flushes it
-  // to disk, closes it, renames it over the file and flushes the folder. Written in place,
-  // the old file is first copied to a backup beside it, which is flushed with the folder;
-  // the old file is then cut to nothing, gets the new contents and is flushed, and the backup
-  // is removed. False, with error() saying what and why, when any step failed: the old file
-  // is then as it was (written in place, its old contents are put back from the backup) and
-  // the temporary file is gone, except when only the folder's flush failed after the rename
-  // (the new contents are in place then, and error() says so), and when the old contents
-  // could not be put back (error() then names the backup that holds them).
+  // group, ACL and permission bits (only the permission bits to a program's output), flushes
+  // it to disk, closes it, renames it over the file and flushes the folder. Written in place,
+  // the old file is first copied to a backup beside it ("<name>.backup<process>_<n>", with the
+  // document's group where this user may give it and its permission bits and ACL, so that
+  // whoever could read the document can read the backup), which reaches the disk whole before
+  // it takes that name; the old file is then cut to nothing, gets the new contents and is
+  // flushed, and the backup is removed.
+  // From the last check of the name until the new contents are in place, the old file is
+  // locked as a database writer locks it: a save that finds it locked waits for up to
+  // save_lock_wait. Under the lock the name must still hold the file begin() found there;
+  // when another save replaced it meanwhile, nothing is written ("<path> was replaced by
+  // another save meanwhile; yours was not written").
+  // False, with error() saying what and why, when any step failed: the old file is then as
+  // it was (written in place, its old contents are put back from the backup) and the
+  // temporary file is gone, except when only the folder's flush failed after the rename (the
+  // new contents are in place then, and error() says so), and when the old contents could
+  // not be put back (error() then names the backup that holds them).
   [[nodiscard]] bool commit();
+  // The caller holds `lock` on the file that is replaced, from before begin() until commit()
+  // has returned (a database writer that replaces its own file): commit() checks the name
+  // under that lock and waits for none of its own. Call it after begin().
+  void hold_under(const File_lock& lock) { held_lock = &lock; }
   // Removes the temporary file; the old file stays as it was. Nothing when none is open.
   void abandon();
 
@@ -114,23 +140,36 @@ class Replacement_file {
   bool replaces_old_file = false;
   // The new file is given the old one's owner and group (a user's document renamed over).
   bool gives_old_owner = false;
+  // The old file's access ACL as the system stores it, for a document renamed over; empty
+  // when it has none.
+  std::string old_acl;
   unsigned old_mode = 0;
   unsigned old_owner = 0;
   unsigned old_group = 0;
   // The old file, opened by begin() without following a link to be written in place at
-  // commit(); -1 when a new file is renamed over it. Its device and inode, to see at
-  // commit() that the name still holds it.
+  // commit(); -1 when a new file is renamed over it. The old file's device and inode, to see
+  // at commit() that the name still holds it.
   int old_file_fd = -1;
   unsigned long long old_device = 0;
   unsigned long long old_inode = 0;
   bool write_failed = false;
   int write_error = 0;      // the system's reason for the first write that failed
   bool discarding = false;  // the stream is closed unflushed
+  const File_lock* held_lock = nullptr;  // the caller's lock on the old file
 
   struct Stream_io;
   bool fail(const std::string& what, int code);
   void close_temporary();
   bool commit_in_place();
+  // Takes the lock on the old file (`opened` then holds a descriptor of this call's own that
+  // keeps it, or -1) and checks under it that the name still holds the file begin() found.
+  bool lock_old_file(int& opened);
+  bool lock_and_check(int& opened);
+  // Gives a file of this replacement's (the new contents, a backup) the document's group
+  // where this user may, its ACL and its permission bits, so that whoever could read the
+  // document can read it.
+  void share_as_document(int file);
+  bool make_backup(std::string& backup, int& backup_fd);
 };
 
 // The whole text as the file's new contents. False when anything failed, and `error` (when
@@ -142,6 +181,34 @@ class Replacement_file {
                                          Link_at_path links = Link_at_path::follow,
                                          Replaced_file kind = Replaced_file::users_document);
 
+// A save in place whose process ended before it finished: it left the old contents whole in
+// `backup`, and the new contents it was writing in `new_contents` (its temporary files,
+// hidden), while the file itself may be cut short.
+struct Unfinished_save {
+  std::string backup;
+  std::vector<std::string> new_contents;
+  long process = 0;
+};
+// The unfinished saves in place of the file that `path` names (a link followed), by their
+// backups' names: backups of processes that no longer run.
+[[nodiscard]] std::vector<Unfinished_save> unfinished_saves(const std::string& path);
+
+// What recover_unfinished_save found and did.
+struct Save_recovery {
+  bool found = false;     // an unfinished save stood beside the file
+  bool put_back = false;  // its old contents are in the file again
+  // For the user, naming the file and where the contents are; empty when nothing was found.
+  std::string message;
+};
+// Puts back the old contents that an unfinished save left in its backup, when this user may
+// write the file: under the file's lock, as a save, then removes the backup and gives the new
+// contents that save was writing a visible name beside the file
+// ("<name>.unfinished<process>_<n>"). Otherwise (the file may not be written, it could not be
+// done, or several unfinished saves left backups and none is sure to be the last whole
+// contents) nothing is changed and the message says that the file may be cut short and names
+// the backups.
+[[nodiscard]] Save_recovery recover_unfinished_save(const std::string& path);
+
 // What remove_link_at did at its path: found no link there, removed one, or found one that
 // could not be removed.
 enum class Link_removal { none, removed, not_removed };
@@ -149,5 +216,14 @@ enum class Link_removal { none, removed, not_removed };
 // file or folder can take its place. `none` when no link is there, `removed`, or
 // `not_removed` with `error` saying why it could not be removed.
 Link_removal remove_link_at(const std::string& path, std::error_code& error);
+
+namespace detail {
+// A test's seam into commit(): told the name of each step as it is reached ("waiting for
+// lock" when another holds the old file's lock, "renaming" under the lock before the rename,
+// and in place "backup made", "cut" and "written"), so that a test can stop a save there or
+// end its process. Null (nobody told) but in tests.
+using Replacement_step_hook = void (*)(const char* step);
+extern Replacement_step_hook replacement_step_hook;
+}  // namespace detail
 
 }  // namespace platform

@@ -27,19 +27,23 @@ class Durability_trace {
   Durability_trace& operator=(const Durability_trace&) = delete;
 
   // The steps on `file`, on the temporary files renamed over it, on its backups (named
-  // `file` ".backup"...) and on its folder, in order; steps on other files are left out.
+  // `file` ".backup"..., or renamed to such a name) and on its folder, in order; steps on other
+  // files are left out.
   std::string story(const std::string& file) const
   {
     const std::string target = absolute(file);
     const std::string folder = std::filesystem::path(target).parent_path().string();
-    std::set<std::string> temporaries;
-    for (const Step& s : steps)
-      if (s.step == platform::Durability_step::rename && s.target == target) temporaries.insert(s.path);
+    std::set<std::string> temporaries, backups;
+    for (const Step& s : steps) {
+      if (s.step != platform::Durability_step::rename) continue;
+      if (s.target == target) temporaries.insert(s.path);
+      if (s.target.rfind(target + ".backup", 0) == 0) backups.insert(s.path);
+    }
     auto role = [&](const std::string& path) -> std::string {
       if (path == target) return "file";
       if (path == folder) return "folder";
       if (temporaries.count(path)) return "temporary";
-      if (path.rfind(target + ".backup", 0) == 0) return "backup";
+      if (path.rfind(target + ".backup", 0) == 0 || backups.count(path)) return "backup";
       return {};
     };
     std::string text;

@@ -613,6 +613,8 @@ bool dBase_file::create_header()
   // an old one is replaced whoever made it, by a file of the running user's.
   file = replacement.begin(path, link_at_name, platform::Replaced_file::program_output) ? replacement.stream()
                                                                                         : nullptr;
+  // The replacement puts the new table in place under the writer's lock, held since before.
+  if (file && writer_lock.held()) replacement.hold_under(writer_lock);
   if (!file) {
     fail("cannot be created: " + replacement.error());
     write_error = true;

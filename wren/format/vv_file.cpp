@@ -167,9 +167,13 @@ VV_file::VV_file(std::string_view file_name) : file_name(file_name), preserve_un
 bool VV_file::get(Data_record& record)
 {
   error_message.clear();
+  notice_message.clear();
   if (file_name.empty()) return false;
   std::string path = platform::resolve_path(file_name);
   if (!is_regular_file(path)) return false;
+  // A save that did not finish may have cut the file short: its old contents come back
+  // before it is read, or the user hears that they could not.
+  notice_message = platform::recover_unfinished_save(path).message;
   std::ifstream strm;
   errno = 0;
   open_unbuffered(strm, path);
@@ -192,6 +196,7 @@ bool VV_file::get(Data_record& record)
 bool VV_file::set(Data_record& record)
 {
   error_message.clear();
+  notice_message.clear();
   read_encoding = platform::Text_encoding::ascii;  // until the old file is read
   if (file_name.empty()) return false;
   record.set_current_section(record.get_primary_section_name());
@@ -204,6 +209,9 @@ bool VV_file::set(Data_record& record)
   // is of a kind: a file that is not of the kind, or whose lines cannot all be read, is
   // the user's and is not replaced.
   std::string path = platform::resolve_path(file_name);
+  // The old file's lines that the record does not know are kept from its whole contents,
+  // not from what a save that did not finish left of them.
+  if (is_regular_file(path)) notice_message = platform::recover_unfinished_save(path).message;
   bool merge = preserve_unexpected_entries || record.preserve_unexpected_entries();
   const std::string source = merge_source.empty() ? path : platform::resolve_path(merge_source);
   bool may_replace = true;
@@ -241,7 +249,6 @@ bool VV_file::set(Data_record& record)
           read_lines(old_file, record, merge ? Mode::merge : Mode::look_over) && holds_its_kind(record);
   }
   bool written = false;
-  notice_message.clear();
   if (may_replace) {
     std::ostringstream text;
     for (Unidirectional_list_node* n = record.get_sections().get_head(); n; n = n->next)
@@ -257,9 +264,9 @@ bool VV_file::set(Data_record& record)
     if (written) {
       record.text_encoding = encoding;
       if (replaced > 0)
-        notice_message = file_name + ": " + std::to_string(replaced) +
-                         (replaced == 1 ? " character" : " characters") +
-                         " that Windows-1252 cannot hold written as \"?\"";
+        notice_message += (notice_message.empty() ? "" : "\n") + file_name + ": " + std::to_string(replaced) +
+                          (replaced == 1 ? " character" : " characters") +
+                          " that Windows-1252 cannot hold written as \"?\"";
     }
   } else {
     error_message += "; it is not replaced";

@@ -4,9 +4,15 @@
 //
 // Reading accepts CR LF and LF line ends; written lines end with CR LF. Numbers are in the
 // C locale. Opening to read finds the file as Windows would (letter case ignored, one
-// folder at a time) and never creates it. A save replaces the file atomically: the new
-// text goes to a temporary file in the same folder, which is flushed and renamed over the
-// old one with the old file's permissions; on any failure the old file stays as it was.
+// folder at a time) and never creates it. A save replaces the file through
+// platform::Replacement_file: the new text goes to a temporary file in the same folder,
+// which is flushed and renamed over the old one with the old file's permissions, or, for a
+// file a new one could not stand in for (another user's in a group's folder, one with other
+// names), is copied over the old file in place behind a flushed backup; on any failure the
+// old file stays as it was. A crash leaves the old or the new file, except in the middle of
+// a save in place: the file may then be cut short, with its old contents whole in the
+// backup beside it. Reading or saving such a file first puts those old contents back (or,
+// when that cannot be done, reads or saves it as it is) and says so in notice().
 //
 // Texts are kept as the file's bytes. A file is written wholly in the encoding it was read
 // in (Windows-1252 for an old file that is not UTF-8), texts typed since included.
@@ -37,8 +43,10 @@ class VV_file : public Data_source {
   explicit VV_file(std::string_view file_name);
 
   // Reads the file into the record: the primary section becomes current, expect_structure,
-  // get_start, read, get_end, delete_structure. False, touching nothing and running no
-  // hook, when the name is empty or the file is missing or cannot be opened. False too,
+  // get_start, read, get_end, delete_structure. A save of the file that did not finish is
+  // dealt with first (see above; notice() says what was found and done). False, touching
+  // nothing and running no hook, when the name is empty or the file is missing or cannot be
+  // opened. False too,
   // with error() saying why, when a line is longer than platform::longest_text_line (the
   // lines before it are read), and when the record is of a kind and no line of the file
   // is a section or key that the record binds ("<file>: not a crop file": nothing the
@@ -67,8 +75,10 @@ class VV_file : public Data_source {
   // Why the last get, set, read or is_of_kind failed, naming the file (and the line);
   // empty when it did not say.
   const std::string& error() const { return error_message; }
-  // What the user should know of the last set that succeeded, naming the file: characters
-  // the file's encoding cannot hold, written as "?". Empty when there was nothing.
+  // What the user should know of the last get or set, naming the file: a save of it that
+  // did not finish (its old contents put back, or where they are), and, after a set that
+  // succeeded, characters the file's encoding cannot hold, written as "?". Empty when there
+  // was nothing.
   const std::string& notice() const { return notice_message; }
   // The file name.
   std::string label() const override { return file_name; }

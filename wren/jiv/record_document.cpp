@@ -8,6 +8,7 @@
 #include "platform/gui/form_panel.h"
 #include "platform/os/path_map.h"
 #include "platform/os/regular_file.h"
+#include "platform/os/replace_file.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/ui.h"
 #include "wren/format/vv_file.h"
@@ -28,6 +29,18 @@ class Record_view : public wxPanel {
 std::string shown_name(const std::string& path)
 {
   return path.empty() ? std::string("(no name)") : path;
+}
+
+// A save of the file that did not finish (its process ended while it wrote the file in
+// place) may have cut it short: its old contents are put back before the file is read or
+// saved, and the user hears what was found and done. What was said; empty when nothing was
+// found.
+std::string tell_of_unfinished_save(const std::string& native_path)
+{
+  const platform::Save_recovery recovery = platform::recover_unfinished_save(native_path);
+  if (!recovery.message.empty())
+    platform::ui::prompter().warn("A save that did not finish", recovery.message);
+  return recovery.message;
 }
 
 }  // namespace
@@ -103,6 +116,7 @@ bool VV_file_document::open(const std::string& path)
     platform::ui::prompter().report_error("File not opened", path + ": " + problem);
     return false;
   }
+  tell_of_unfinished_save(native);
   std::string read_problem;
   const bool read = read_record(path, read_problem);
   record.set_modified(false);
@@ -134,16 +148,24 @@ bool VV_file_document::write_record(const std::string& path, std::string& proble
   file.set_merge_source(kept_entries_source);
   const bool written = file.set(get_data_record());
   problem = file.error();
-  // Saved, but with characters the file's encoding cannot hold replaced: the user is told.
-  if (written && !file.notice().empty()) platform::ui::prompter().warn("File saved", file.notice());
+  // Saved, but with characters the file's encoding cannot hold replaced: the user is told
+  // (of an unfinished save only when commit() has not told already).
+  std::string notice = file.notice();
+  if (!told_of_unfinished_save.empty() && notice.rfind(told_of_unfinished_save, 0) == 0)
+    notice.erase(0, notice.find('\n') == std::string::npos ? notice.size() : notice.find('\n') + 1);
+  if (written && !notice.empty()) platform::ui::prompter().warn("File saved", notice);
   return written;
 }
 
 bool VV_file_document::commit(bool report_failure)
 {
   if (file_path.empty()) return false;
+  told_of_unfinished_save =
+      tell_of_unfinished_save(platform::resolve_path(platform::to_native_path(file_path)));
   std::string problem;
-  if (!write_record(file_path, problem)) {
+  const bool written = write_record(file_path, problem);
+  told_of_unfinished_save.clear();
+  if (!written) {
     if (!report_failure) return false;
     std::string text = "The file could not be saved:\n" + file_path;
     if (!problem.empty()) text += "\n" + problem;

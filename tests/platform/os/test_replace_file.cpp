@@ -1,21 +1,27 @@
 // Replacing a file, whole or written piece by piece: through a link, keeping permissions,
 // saying why it failed; a replacement that fails or is abandoned leaves the old file and no
 // temporary file; the temporary file reaches the disk before it is renamed; another user's
-// files in a folder a group shares, written in place or replaced.
+// files in a folder a group shares, written in place or replaced; saves of one file at the
+// same moment follow each other; a save killed part way is found and put back.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "platform/os/file_lock.h"
 #include "platform/os/replace_file.h"
 #include "tests/support/durability_trace.h"
 #include "tests/support/file_size_limit.h"
@@ -30,6 +36,162 @@ unsigned mode_of(const std::string& path)
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
+
+// The names in `names` that begin with `prefix`.
+std::vector<std::string> starting_with(const std::vector<std::string>& names, const std::string& prefix)
+{
+  std::vector<std::string> found;
+  for (const std::string& name : names)
+    if (name.rfind(prefix, 0) == 0) found.push_back(name);
+  return found;
+}
+
+// The access ACL of a file as the system stores it; empty when it has none.
+std::string acl_of(const std::string& path)
+{
+  char buffer[1024];
+  const ssize_t n = ::getxattr(path.c_str(), "system.posix_acl_access", buffer, sizeof buffer);
+  return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+// Gives `path` an ACL that lets user `user` read and write it too, as "setfacl -m u:USER:rw"
+// does; false when the file system keeps no ACLs.
+bool give_acl(const std::string& path, unsigned user)
+{
+  std::string acl;
+  auto put = [&acl](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xff);
+  };
+  put(2, 4);  // version
+  const std::uint32_t anyone = 0xffffffff;
+  const std::uint32_t entries[][3] = {
+      {0x01, 6, anyone}, {0x02, 6, user}, {0x04, 6, anyone}, {0x10, 6, anyone}, {0x20, 4, anyone}};
+  for (const auto& e : entries) {
+    put(e[0], 2);  // user::, user:USER:, group::, mask::, other::
+    put(e[1], 2);
+    put(e[2], 4);
+  }
+  return ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+}
+
+// Work done as another user in a child process that runs on by itself; its number.
+pid_t start_as(const Other_user& user, const std::function<void()>& work)
+{
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  if (::setgroups(user.groups.size(), user.groups.data()) != 0 || ::setgid(user.gid) != 0 ||
+      ::setuid(user.uid) != 0)
+    ::_exit(2);
+  work();
+  ::_exit(0);
+}
+
+// What a saver in a child process does at the named steps of its commit: says that it waits
+// for another saver's lock, stops at `pause_at` until its parent lets it go on, or ends its
+// process at `kill_at`. Its lines go to `report`, one pipe that every saver shares, so their
+// order is the order in which they happened.
+struct Saver_steps {
+  char tag = '?';
+  int report = -1;
+  int go = -1;  // the parent's byte lets the saver go on
+  const char* pause_at = "";
+  const char* kill_at = "";
+};
+Saver_steps saver_steps;
+
+void say(const std::string& what)
+{
+  const std::string line = std::string(1, saver_steps.tag) + " " + what + "\n";
+  if (::write(saver_steps.report, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(3);
+}
+
+void wait_to_go()
+{
+  char byte;
+  if (::read(saver_steps.go, &byte, 1) != 1) ::_exit(4);
+}
+
+void saver_step(const char* step)
+{
+  if (std::strcmp(step, saver_steps.kill_at) == 0) ::raise(SIGKILL);
+  if (std::strcmp(step, "waiting for lock") == 0) say("waiting");
+  if (std::strcmp(step, saver_steps.pause_at) == 0) {
+    say("paused");
+    wait_to_go();
+  }
+}
+
+// Savers of one file in child processes, each as a user of its own: each makes its
+// replacement and writes its version, says "ready" and waits; let_go() lets it commit (or go
+// on from where it paused), and it says "done 1" or "done 0 <why>".
+class Savers {
+ public:
+  Savers() { pipe_ok = ::pipe(report) == 0; }
+  ~Savers()
+  {
+    for (const Saver& s : savers) {
+      ::kill(s.pid, SIGKILL);
+      ::waitpid(s.pid, nullptr, 0);
+      ::close(s.go);
+    }
+    if (pipe_ok) {
+      ::close(report[0]);
+      ::close(report[1]);
+    }
+  }
+  Savers(const Savers&) = delete;
+  Savers& operator=(const Savers&) = delete;
+
+  void start(char tag, const Other_user& user, const std::string& path, const std::string& text,
+             const char* pause_at)
+  {
+    int go[2];
+    if (!pipe_ok || ::pipe(go) != 0) return;
+    const pid_t pid = start_as(user, [&] {
+      saver_steps = {tag, report[1], go[0], pause_at, ""};
+      platform::detail::replacement_step_hook = &saver_step;
+      platform::Replacement_file r;
+      if (!r.begin(path) || !r.write(text)) {
+        say("done 0 " + r.error());
+        return;
+      }
+      say("ready");
+      wait_to_go();
+      const bool saved = r.commit();
+      say(saved ? "done 1" : "done 0 " + r.error());
+    });
+    ::close(go[0]);
+    savers.push_back({tag, pid, go[1]});
+  }
+  void let_go(char tag)
+  {
+    for (const Saver& s : savers)
+      if (s.tag == tag) (void)!::write(s.go, "g", 1);
+  }
+  // The next line of any saver; "timeout" when none came for half a minute.
+  std::string next_line()
+  {
+    std::string line;
+    for (;;) {
+      pollfd ready = {report[0], POLLIN, 0};
+      char c;
+      if (::poll(&ready, 1, 30000) != 1 || ::read(report[0], &c, 1) != 1) return "timeout";
+      if (c == '\n') return line;
+      line += c;
+    }
+  }
+
+ private:
+  struct Saver {
+    char tag;
+    pid_t pid;
+    int go;
+  };
+  int report[2] = {-1, -1};
+  bool pipe_ok = false;
+  std::vector<Saver> savers;
+};
 
 // While one lives, every allocation through operator new fails, as when memory runs out.
 thread_local bool allocations_fail = false;
@@ -183,7 +345,7 @@ TEST(ReplacementFile, AFailedOrAbandonedReplacementLeavesTheOldFileAndNoTemporar
          if (!limit.active || r.write(big)) return true;
          return r.commit();
        },
-       "File too large"},
+       "in this temporary copy would pass this program's file size limit (File too large)"},
       {"stream write past the size limit",
        [&](platform::Replacement_file& r) {
          File_size_limit limit(4096);
@@ -191,7 +353,7 @@ TEST(ReplacementFile, AFailedOrAbandonedReplacementLeavesTheOldFileAndNoTemporar
          std::fwrite(big.data(), 1, big.size(), r.stream());
          return r.commit();
        },
-       "File too large"},
+       "in this temporary copy would pass this program's file size limit (File too large)"},
       {"stream write past the size limit while memory runs out",
        [&](platform::Replacement_file& r) {
          File_size_limit limit(4096);
@@ -309,11 +471,13 @@ TEST(ReplacementFile, TheNewFileKeepsTheOwnerAndGroup)
 // keep the owner and group of is written in place, decided before anything is written, with
 // a backup beside it until the new contents are on disk; one B may not write, or that no
 // backup can be made for, is left as it was. A program's output is replaced by B's own file
-// in the folder's group.
+// in the folder's group. The owner's own document is replaced by a new file that keeps its
+// ACL, or written in place when it has another name (a hard link) that a new file would
+// leave with the old contents.
 TEST(ReplacementFile, AFileOfAnotherUserInASharedFolder)
 {
   if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
-  constexpr unsigned a = 1234, b = 4321, g = 5000, left_group = 6000;
+  constexpr unsigned a = 1234, b = 4321, c = 4322, g = 5000, left_group = 6000;
   using platform::Link_at_path;
   using platform::Replaced_file;
   struct Case {
@@ -323,58 +487,84 @@ TEST(ReplacementFile, AFileOfAnotherUserInASharedFolder)
     Replaced_file kind;
     Link_at_path links;
     bool through_link;    // saved through a link in a folder of B's
-    bool size_limit;      // a file size limit stops the write part way, after begin()
+    unsigned size_limit;  // bytes: a file size limit stops the commit part way (0: none)
     const char* outcome;  // "in place", "new file" or "refused"
     const char* message;  // in error() when not saved
+    unsigned saver = b;
+    const char* extra = "";  // the old file has "another name" (a hard link) or "an ACL"
   } cases[] = {
       {"A's document the group may write", a, g, 0664, 02775, Replaced_file::users_document,
-       Link_at_path::follow, false, false, "in place", ""},
+       Link_at_path::follow, false, 0, "in place", ""},
       {"A's document through a link", a, g, 0664, 02775, Replaced_file::users_document, Link_at_path::follow,
-       true, false, "in place", ""},
+       true, 0, "in place", ""},
       {"B's own document in a group B left", b, left_group, 0664, 02775, Replaced_file::users_document,
-       Link_at_path::follow, false, false, "in place", ""},
+       Link_at_path::follow, false, 0, "in place", ""},
       {"A's document B may not write", a, g, 0644, 02775, Replaced_file::users_document, Link_at_path::follow,
-       false, false, "refused", ", which you may not write: Permission denied"},
+       false, 0, "refused", ", which you may not write: Permission denied"},
       {"A's document in a folder where no backup can be made", a, g, 0666, 02755,
-       Replaced_file::users_document, Link_at_path::follow, false, false, "refused",
+       Replaced_file::users_document, Link_at_path::follow, false, 0, "refused",
        "no backup of it can be made in its folder"},
       {"A's document, the write stopped part way", a, g, 0664, 02775, Replaced_file::users_document,
-       Link_at_path::follow, false, true, "refused", "File too large; its old contents were put back"},
+       Link_at_path::follow, false, 4096, "refused",
+       "its new contents would pass this program's file size limit (File too large); its old contents "
+       "were put back"},
+      {"A's document larger than B may write", a, g, 0664, 02775, Replaced_file::users_document,
+       Link_at_path::follow, false, 8, "refused",
+       "its backup would pass this program's file size limit (File too large); nothing was written"},
+      {"A's document with an ACL", a, g, 0664, 02775, Replaced_file::users_document, Link_at_path::follow,
+       false, 0, "in place", "", b, "an ACL"},
       {"A's program output B may not write", a, a, 0644, 02775, Replaced_file::program_output,
-       Link_at_path::follow, false, false, "new file", ""},
+       Link_at_path::follow, false, 0, "new file", ""},
       {"A's program output at a name that a link would take", a, a, 0644, 02775,
-       Replaced_file::users_document, Link_at_path::replace, false, false, "new file", ""},
+       Replaced_file::users_document, Link_at_path::replace, false, 0, "new file", ""},
+      {"A's own document", a, g, 0664, 02775, Replaced_file::users_document, Link_at_path::follow, false, 0,
+       "new file", "", a},
+      {"A's own document with an ACL", a, g, 0664, 02775, Replaced_file::users_document, Link_at_path::follow,
+       false, 0, "new file", "", a, "an ACL"},
+      {"A's own document with another name", a, g, 0664, 02775, Replaced_file::users_document,
+       Link_at_path::follow, false, 0, "in place", "", a, "another name"},
   };
   const std::string old_text = "old contents", new_text(20000, 'n');
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  std::string skipped;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
     Temp_tree t;
     t.write("shared/a.txt", old_text);
     const std::string file = t.path("shared/a.txt");
     ASSERT_EQ(::chmod(t.root.c_str(), 0755), 0);
     ASSERT_EQ(::chown(t.path("shared").c_str(), a, g), 0);
-    ASSERT_EQ(::chmod(t.path("shared").c_str(), c.folder_mode), 0);
-    ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0);
-    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    ASSERT_EQ(::chmod(t.path("shared").c_str(), k.folder_mode), 0);
+    ASSERT_EQ(::chown(file.c_str(), k.owner, k.group), 0);
+    ASSERT_EQ(::chmod(file.c_str(), k.mode), 0);
     std::string path = file;
-    if (c.through_link) {
+    if (k.through_link) {
       std::filesystem::create_directory(t.root / "links");
       std::filesystem::create_symlink("../shared/a.txt", t.path("links/a.txt"));
       ASSERT_EQ(::chown(t.path("links").c_str(), b, b), 0);
       path = t.path("links/a.txt");
     }
+    const std::string extra = k.extra;
+    if (extra == "another name") {
+      std::filesystem::create_directory(t.root / "other");
+      std::filesystem::create_hard_link(file, t.path("other/a.txt"));
+    }
+    if (extra == "an ACL" && !give_acl(file, c)) {
+      skipped += std::string(skipped.empty() ? "" : ", ") + k.what;
+      continue;
+    }
+    const std::string acl = acl_of(file);
     struct stat before;
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
 
-    const Other_user_run run = run_as({b, b, {g}}, [&] {
+    const Other_user_run run = run_as({k.saver, k.saver, {g}}, [&] {
       Durability_trace trace;
       platform::Replacement_file r;
-      if (!r.begin(path, c.links, c.kind)) return "begin refused\n" + r.error();
+      if (!r.begin(path, k.links, k.kind)) return "begin refused\n" + r.error();
       const std::string way = r.writes_in_place() ? "in place" : "new file";
       if (!r.write(new_text)) return "write refused\n" + r.error();
       bool committed = false;
-      if (c.size_limit) {
-        File_size_limit limit(4096);
+      if (k.size_limit) {
+        File_size_limit limit(k.size_limit);
         if (!limit.active) return std::string("no size limit\n");
         committed = r.commit();
       } else {
@@ -386,30 +576,211 @@ TEST(ReplacementFile, AFileOfAnotherUserInASharedFolder)
     const std::string outcome = run.text.substr(0, run.text.find('\n'));
     struct stat after;
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
-    if (std::string(c.outcome) == "refused") {
+    if (std::string(k.outcome) == "refused") {
       EXPECT_NE(outcome.find("refused"), std::string::npos) << run.text;
-      EXPECT_NE(run.text.find(c.message), std::string::npos) << run.text;
+      EXPECT_NE(run.text.find(k.message), std::string::npos) << run.text;
       EXPECT_EQ(t.read("shared/a.txt"), old_text);
     } else {
-      EXPECT_EQ(outcome, c.outcome) << run.text;
+      EXPECT_EQ(outcome, k.outcome) << run.text;
       EXPECT_TRUE(t.read("shared/a.txt") == new_text);
     }
-    if (std::string(c.outcome) == "in place") {
+    if (std::string(k.outcome) == "in place") {
       EXPECT_NE(run.text.find("\nflush backup, flush folder, flush file"), std::string::npos) << run.text;
     }
-    if (std::string(c.outcome) == "new file") {
-      EXPECT_EQ(after.st_uid, b);
-      EXPECT_EQ(after.st_gid, g);  // the folder's
-      EXPECT_EQ(after.st_mode & 07777, c.mode);
+    if (std::string(k.outcome) == "new file") {
+      EXPECT_EQ(after.st_uid, k.saver);
+      EXPECT_EQ(after.st_gid, g);  // the folder's, or the old file's
+      EXPECT_EQ(after.st_mode & 07777, k.mode);
     } else {
       EXPECT_EQ(after.st_ino, before.st_ino);
-      EXPECT_EQ(after.st_uid, c.owner);
-      EXPECT_EQ(after.st_gid, c.group);
-      EXPECT_EQ(after.st_mode & 07777, c.mode);
+      EXPECT_EQ(after.st_uid, k.owner);
+      EXPECT_EQ(after.st_gid, k.group);
+      EXPECT_EQ(after.st_mode & 07777, k.mode);
+    }
+    EXPECT_EQ(acl_of(file), acl);
+    if (extra == "another name") {
+      EXPECT_TRUE(t.read("other/a.txt") == t.read("shared/a.txt"));
     }
     EXPECT_EQ(t.names("shared"), std::vector<std::string>{"a.txt"});  // no backup or temporary left
-    if (c.through_link) {
+    if (k.through_link) {
       EXPECT_TRUE(std::filesystem::is_symlink(t.path("links/a.txt")));
     }
   }
+  if (!skipped.empty()) GTEST_SKIP() << "the file system of /tmp keeps no ACLs: not tried: " << skipped;
+}
+
+// Two saves of the owner's document in a folder its group shares, at the same moment: the
+// first stops inside its commit (after cutting the file, or before its rename), the second
+// commits meanwhile. Saves follow each other: the file holds one version whole, the one of
+// the save that finished last, and a save whose file was replaced meanwhile writes nothing
+// and says so.
+TEST(ReplacementFile, TwoSavesOfOneFileFollowEachOther)
+{
+  if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
+  constexpr unsigned a = 1234, b = 4321, c = 4322, g = 5000;
+  struct Case {
+    const char* what;
+    unsigned first, second;  // A saves through a new file renamed over, B and C in place
+    const char* pause_at;    // where the first stops while the second commits
+    bool second_saved;       // else the second says the file was replaced meanwhile
+  } cases[] = {
+      {"two colleagues in place", b, c, "cut", true},
+      {"the owner renames while a colleague writes in place", b, a, "cut", true},
+      {"a colleague writes in place while the owner renames", a, b, "renaming", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Temp_tree t;
+    t.write("shared/a.txt", "old contents");
+    const std::string file = t.path("shared/a.txt");
+    ASSERT_EQ(::chmod(t.root.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(t.path("shared").c_str(), a, g), 0);
+    ASSERT_EQ(::chmod(t.path("shared").c_str(), 02775), 0);
+    ASSERT_EQ(::chown(file.c_str(), a, g), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    // The first's version is the shorter: written over the second's, it would leave a mix.
+    const std::string version[] = {std::string(20000, '1'), std::string(30000, '2')};
+
+    Savers savers;
+    savers.start('1', {k.first, k.first, {g}}, file, version[0], k.pause_at);
+    savers.start('2', {k.second, k.second, {g}}, file, version[1], "");
+    std::vector<std::string> lines = {savers.next_line(), savers.next_line()};
+    std::sort(lines.begin(), lines.end());
+    ASSERT_EQ(lines, (std::vector<std::string>{"1 ready", "2 ready"}));
+    savers.let_go('1');
+    ASSERT_EQ(savers.next_line(), "1 paused");
+    savers.let_go('2');
+    // The second waits for the first's lock (or, without one, has finished): the first goes on.
+    lines = {savers.next_line()};
+    ASSERT_EQ(lines[0].substr(0, 2), "2 ") << lines[0];
+    EXPECT_EQ(lines[0], "2 waiting");
+    savers.let_go('1');
+    std::vector<std::string> done;  // in the order they finished
+    for (const std::string& line : lines)
+      if (line.find(" done ") != std::string::npos) done.push_back(line);
+    while (done.size() < 2) {
+      const std::string line = savers.next_line();
+      ASSERT_NE(line, "timeout");
+      if (line.find(" done ") != std::string::npos) done.push_back(line);
+    }
+
+    std::string standing;  // the version of the save that finished last
+    for (const std::string& line : done) {
+      const int saver = line[0] - '1';
+      if (line.substr(1) == " done 1") {
+        standing = version[saver];
+      } else {
+        EXPECT_NE(line.find(file + " was replaced by another save meanwhile; yours was not written"),
+                  std::string::npos)
+            << line;
+      }
+    }
+    EXPECT_EQ(done[0], "1 done 1");
+    EXPECT_EQ(done[1].substr(0, 8), k.second_saved ? "2 done 1" : "2 done 0") << done[1];
+    const std::string now = t.read("shared/a.txt");
+    EXPECT_TRUE(now == standing) << "holds " << now.size() << " bytes, " << now.substr(0, 1) << " to "
+                                 << now.substr(now.empty() ? 0 : now.size() - 1);
+    EXPECT_EQ(t.names("shared"), std::vector<std::string>{"a.txt"});
+  }
+}
+
+// A colleague's save in place that is killed inside its commit leaves the old contents in a
+// backup that the owner can read, and the new contents in the temporary file, which the
+// next save keeps. The owner's next open puts the old contents back, says so and keeps the
+// new contents under a name of the document's.
+TEST(ReplacementFile, ASaveKilledInPlaceLeavesWhatTheNextOpenPutsBack)
+{
+  if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
+  constexpr unsigned a = 1234, b = 4321, g = 5000;
+  const std::string old_text(100000, 'o'), new_text(150000, 'n');
+  for (const char* kill_at : {"backup made", "cut", "written"}) {
+    SCOPED_TRACE(kill_at);
+    Temp_tree t;
+    t.write("shared/a.txt", old_text);
+    const std::string file = t.path("shared/a.txt");
+    ASSERT_EQ(::chmod(t.root.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(t.path("shared").c_str(), a, g), 0);
+    ASSERT_EQ(::chmod(t.path("shared").c_str(), 02775), 0);
+    ASSERT_EQ(::chown(file.c_str(), a, g), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+
+    const pid_t killed = start_as({b, b, {g}}, [&] {
+      saver_steps.kill_at = kill_at;
+      platform::detail::replacement_step_hook = &saver_step;
+      platform::Replacement_file r;
+      if (r.begin(file) && r.write(new_text)) (void)r.commit();
+    });
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+    const std::vector<std::string> left = t.names("shared");
+    const std::vector<std::string> backups =
+        starting_with(left, "a.txt.backup" + std::to_string(killed) + "_");
+    const std::vector<std::string> temporaries =
+        starting_with(left, ".a.txt.tmp" + std::to_string(killed) + "_");
+    ASSERT_EQ(backups.size(), 1u) << ::testing::PrintToString(left);
+    ASSERT_EQ(temporaries.size(), 1u) << ::testing::PrintToString(left);
+    const std::string backup = t.path("shared/" + backups[0]);
+    EXPECT_EQ(mode_of(backup), 0664u);
+
+    // The owner reads the backup; the colleague's next save keeps the new contents.
+    const Other_user_run owner_reads =
+        run_as({a, a, {}}, [&] { return Temp_tree::read_file(backup) == old_text ? "read" : "not read"; });
+    EXPECT_EQ(owner_reads.text, "read");
+    ASSERT_TRUE(run_as({b, b, {g}}, [&] {
+                  platform::Replacement_file r;
+                  return r.begin(file) ? std::string() : r.error();
+                }).ran);
+    EXPECT_TRUE(t.read("shared/" + temporaries[0]) == new_text);
+
+    // The owner's next open finds the save, puts the old contents back and says where the
+    // new ones are; the one after finds nothing.
+    const Other_user_run opened = run_as({a, a, {}}, [&] {
+      const std::vector<platform::Unfinished_save> found = platform::unfinished_saves(file);
+      std::string text = std::to_string(found.size()) + "\n";
+      if (found.size() == 1) text += found[0].backup + "\n";
+      const platform::Save_recovery first = platform::recover_unfinished_save(file);
+      const platform::Save_recovery second = platform::recover_unfinished_save(file);
+      return text + (first.put_back ? "put back\n" : "not put back\n") + first.message + "\n" +
+             (second.found ? "found again" : "nothing more");
+    });
+    ASSERT_TRUE(opened.ran);
+    EXPECT_EQ(opened.text.substr(0, opened.text.find('\n', 2) + 1), "1\n" + backup + "\n");
+    EXPECT_NE(opened.text.find("put back\n" + file +
+                               ": a save of it did not finish; its old contents were put back from " +
+                               backup + "; the new contents that save was writing are kept in " +
+                               t.path("shared/a.txt.unfinished" + std::to_string(killed) + "_")),
+              std::string::npos)
+        << opened.text;
+    EXPECT_NE(opened.text.find("\nnothing more"), std::string::npos) << opened.text;
+    EXPECT_TRUE(t.read("shared/a.txt") == old_text);
+    const std::vector<std::string> now = t.names("shared");
+    ASSERT_EQ(now.size(), 2u) << ::testing::PrintToString(now);
+    EXPECT_EQ(now[0], "a.txt");
+    EXPECT_EQ(now[1].rfind("a.txt.unfinished" + std::to_string(killed) + "_", 0), 0u) << now[1];
+    EXPECT_TRUE(t.read("shared/" + now[1]) == new_text);
+  }
+}
+
+// A database writer holds its file: a save of it waits until the writer lets go.
+TEST(ReplacementFile, ASaveWaitsForTheWriterOfItsFile)
+{
+  if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
+  Temp_tree t;
+  t.write("data/a.qwd", "written by the writer");
+  ASSERT_EQ(::chmod(t.root.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(t.path("data").c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(t.path("data/a.qwd").c_str(), 0666), 0);
+  platform::File_lock writer;
+  ASSERT_TRUE(writer.acquire(t.path("data/a.qwd"), std::chrono::milliseconds(0))) << writer.error();
+  Savers savers;
+  savers.start('2', {4321, 4321, {}}, t.path("data/a.qwd"), "saved", "");
+  ASSERT_EQ(savers.next_line(), "2 ready");
+  savers.let_go('2');
+  EXPECT_EQ(savers.next_line(), "2 waiting");
+  EXPECT_EQ(t.read("data/a.qwd"), "written by the writer");
+  writer.release();
+  EXPECT_EQ(savers.next_line(), "2 done 1");
+  EXPECT_EQ(t.read("data/a.qwd"), "saved");
 }

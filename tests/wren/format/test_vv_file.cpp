@@ -17,6 +17,7 @@
 #include "tests/support/durability_trace.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/files.h"
+#include "tests/support/processes.h"
 #include "tests/support/temp_tree.h"
 #include "wren/format/vv_file.h"
 
@@ -678,3 +679,62 @@ TEST_F(VVFile, AWindows1252LineKeepsItsBytesThatLookLikeUtf8)
 }
 
 }  // namespace
+
+// A save in place whose process ended part way leaves the file cut short, its old contents
+// whole in a backup beside it and the new ones in a temporary file. Reading or saving the
+// file puts the old contents back first and says so, so that neither the defaults of the
+// missing keys nor a save make the loss permanent; a file that may not be written is read
+// as it is, and the notice says that it may be cut short and names the backup.
+TEST_F(VVFile, AFileThatASaveLeftCutShortIsPutBackBeforeItIsReadOrSaved)
+{
+  const std::string old_text = "[crop]\r\ndepth=7\r\nnotes=kept\r\n", new_text = "[crop]\r\ndepth=9\r\n";
+  const std::string dead = std::to_string(ended_process());
+  struct Case {
+    const char* what;
+    bool save;      // else read
+    unsigned mode;  // of the file
+    int16_t depth;  // the record's after the read
+    bool put_back;
+  } cases[] = {
+      {"read", false, 0644, 7, true},
+      {"saved", true, 0644, 8, true},
+      {"read, the file read-only", false, 0444, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Temp_tree t;
+    t.write("a.prm", "[crop]\r\nde");
+    t.write("a.prm.backup" + dead + "_3", old_text);
+    t.write(".a.prm.tmp" + dead + "_2", new_text);
+    ::chmod(t.path("a.prm").c_str(), c.mode);
+    const std::string file = t.path("a.prm"), backup = t.path("a.prm.backup" + dead + "_3");
+
+    Small_record record;
+    VV_file vv;
+    vv.set_file_name(file);
+    if (c.save) {
+      record.depth = 8;
+      ASSERT_TRUE(vv.set(record)) << vv.error();
+    } else {
+      ASSERT_TRUE(vv.get(record)) << vv.error();
+    }
+    EXPECT_EQ(record.depth, c.depth);
+    if (c.put_back) {
+      EXPECT_EQ(vv.notice(), file + ": a save of it did not finish; its old contents were put back from " +
+                                 backup + "; the new contents that save was writing are kept in " +
+                                 t.path("a.prm.unfinished" + dead + "_2"));
+      EXPECT_EQ(t.names(""), (std::vector<std::string>{"a.prm", "a.prm.unfinished" + dead + "_2"}));
+      EXPECT_EQ(t.read("a.prm.unfinished" + dead + "_2"), new_text);
+      EXPECT_EQ(t.read("a.prm"), c.save ? "[crop]\r\ndepth=8\r\nname=unset\r\nnotes=kept\r\n" : old_text);
+    } else {
+      EXPECT_EQ(vv.notice(),
+                file +
+                    " may be cut short: a save of it did not finish, and you may not write it; its "
+                    "old contents are kept in " +
+                    backup + "; the new contents that save was writing are in " +
+                    t.path(".a.prm.tmp" + dead + "_2"));
+      EXPECT_EQ(t.read("a.prm"), "[crop]\r\nde");
+      EXPECT_EQ(t.read("a.prm.backup" + dead + "_3"), old_text);
+    }
+  }
+}

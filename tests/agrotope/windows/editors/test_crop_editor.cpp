@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "../../../support/file_size_limit.h"
+#include "../../../support/processes.h"
 #include "agrotope/cpp/suite_paths.h"
 #include "agrotope/windows/editors/crop_editor.h"
 #include "editor_test.h"
@@ -431,3 +432,34 @@ TEST_F(CropEditor, ClosingAsksOnlyWhenModified)
 }
 
 }  // namespace
+
+// A colleague's save that ended part way left the crop file cut short before its maximum
+// LAI, with the old contents whole in a backup beside it: opening it puts them back and says
+// so, instead of filling the missing keys with defaults without a word.
+TEST_F(CropEditor, OpeningAFileThatASaveLeftCutShortPutsItsOldContentsBackAndSaysSo)
+{
+  std::string old_text = Temp_tree::read_file(editor_test::data("maize.crp"));
+  const std::size_t lai = old_text.find("max_LAI=5");
+  ASSERT_NE(lai, std::string::npos);
+  old_text.replace(lai, 9, "max_LAI=7.5");
+  const std::string dead = std::to_string(ended_process());
+  tree.write("work/maize.crp", old_text.substr(0, lai));
+  tree.write("work/maize.crp.backup" + dead + "_1", old_text);
+  tree.write("work/.maize.crp.tmp" + dead + "_0", "[crop]\r\nmax_LAI=6\r\n");
+
+  ui.prompter.expect_messages(1);
+  ASSERT_TRUE(open(Document_kind::crop, tree.path("work/maize.crp")));
+  ASSERT_EQ(ui.prompter.calls().size(), 1u);
+  const platform::ui::Prompt_call& told = ui.prompter.calls().back();
+  EXPECT_EQ(told.icon, platform::ui::Icon::warning);
+  EXPECT_EQ(told.text, tree.path("work/maize.crp") +
+                           ": a save of it did not finish; its old contents were put back from " +
+                           tree.path("work/maize.crp.backup" + dead + "_1") +
+                           "; the new contents that save was writing are kept in " +
+                           tree.path("work/maize.crp.unfinished" + dead + "_0"));
+  EXPECT_EQ(record().max_LAI, 7.5f);
+  EXPECT_FALSE(document->is_modified());
+  EXPECT_EQ(tree.read("work/maize.crp"), old_text);
+  EXPECT_EQ(tree.names("work"),
+            (std::vector<std::string>{"maize.crp", "maize.crp.unfinished" + dead + "_0"}));
+}
