@@ -115,8 +115,8 @@ class watershed : public ArcAG_cooperator_simulation {
   // A ".asc", ".flt" or ".adf" grid the project names (as stored, made absolute here), or
   // none for a missing file or another kind, with the reason in `problem` when given. A
   // raster whose header cannot be read gives "load failed:" with the name; one read only in
-  // part is returned with a status line and the reason in `problem` (the cells it did not
-  // hold keep the no-data value).
+  // part, or whose file holds more than its header promises, is returned with a status line
+  // and the reason in `problem` (the cells it did not hold keep the no-data value).
   std::unique_ptr<WREN::GIS_grid_float_32> read_existing_grid_raster(const WREN::File_name& stored_name,
                                                                      Watershed_status_lines& status,
                                                                      std::string* problem = nullptr) const;

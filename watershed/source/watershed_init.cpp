@@ -71,10 +71,15 @@ std::unique_ptr<WREN::GIS_grid_float_32> watershed::read_existing_grid_raster(
     if (!layer) return fail(why);
     return layer;
   }
+  // The elevation grid's ".dem" is read before this is asked: a ".dem" here names a theme.
+  if (ext == "dem")
+    return fail(path +
+                ": a \".dem\" elevation model is read only as the project's elevation grid; other grids "
+                "are read from \".asc\", \".flt\" or the \".adf\" of a grid layer");
   if (ext != "asc" && ext != "flt")
-    return fail(
-        path +
-        ": is no grid the watershed reads (\".dem\", \".asc\", \".flt\" or the \".adf\" of a grid layer)");
+    return fail(path +
+                ": is no grid the watershed reads (\".asc\", \".flt\" or the \".adf\" of a grid layer, and "
+                "\".dem\" for the elevation grid alone)");
   status.status_line("Loading ArcView raster:" + stored_name.get());
   WREN::ArcView_raster_file raster{WREN::File_name(path)};
   const bool read = raster.read();
@@ -84,7 +89,7 @@ std::unique_ptr<WREN::GIS_grid_float_32> watershed::read_existing_grid_raster(
     return fail(raster.get_error().empty() ? path + ": cannot be read" : raster.get_error());
   }
   // Cells the file did not hold keep the no-data value; the caller decides whether a grid
-  // read in part may be used.
+  // read in part, or from a file holding more than its header promises, may be used.
   if (!read) {
     status.status_line(raster.get_error());
     if (problem) *problem = raster.get_error();

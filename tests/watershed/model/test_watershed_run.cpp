@@ -241,7 +241,8 @@ std::map<std::string, std::string> files_under(const std::string& folder)
 
 // A grid the project names that is missing, of another kind or not whole stops the run
 // through the console program before anything is written; the names the suite stores for a
-// grid that is not selected, and an empty name, say nothing.
+// grid that is not selected, and an empty name, say nothing; a mask saved with a byte-order
+// mark runs as the plain one.
 TEST_F(WatershedRun, ANamedGridThatIsMissingOrNotWholeStopsTheRunBeforeAnythingIsWritten)
 {
   const std::string header = "ncols 4\r\nnrows 4\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 10\r\n";
@@ -252,8 +253,15 @@ TEST_F(WatershedRun, ANamedGridThatIsMissingOrNotWholeStopsTheRunBeforeAnythingI
   tree.write("my project/themes/chan.hdr", header + "NODATA_value -9999\r\nbyteorder LSBFIRST\r\n");
   tree.write("my project/themes/chan.flt", std::string(10, '\0'));
   tree.write("my project/themes/layer/hdr.adf", "not a grid layer");
-  tree.write("my project/themes/h1.dem", "an elevation model");
+  tree.write("my project/themes/h1.grd", "a grid of another program");
   tree.write("my project/themes/slope.asc", "");
+  const std::string five_values = "0 1 1 1 1\r\n1 1 1 1 1\r\n1 1 1 1 1\r\n1 1 1 1 1\r\n";
+  tree.write("my project/themes/mask5.asc", header + five_values);
+  tree.write("my project/themes/chan5.asc", header + five_values);
+  tree.write("my project/themes/mask5.hdr", header + "NODATA_value -9999\r\nbyteorder LSBFIRST\r\n");
+  tree.write("my project/themes/mask5.flt", std::string(80, '\0'));
+  tree.write("my project/themes/valley.dem", "an elevation model");
+  tree.write("my project/themes/bom.asc", "\xEF\xBB\xBF" + tree.read("my project/themes/mask.asc"));
   using Change = std::function<void(watershed&)>;
   auto theme = [](ASC_ADF_FLT_filename watershed::*grid, const char* name) -> Change {
     return [grid, name](watershed& record) { (record.*grid).set(std::string(name)); };
@@ -263,6 +271,7 @@ TEST_F(WatershedRun, ANamedGridThatIsMissingOrNotWholeStopsTheRunBeforeAnythingI
     const char* label;
     Change change;
     std::string said;  // "": the run goes on
+    int cells = 15;    // when it goes on
   };
   const Row rows[] = {
       {"mask missing", theme(&watershed::watershed_grid_filename, "themes\\gone.asc"),
@@ -272,6 +281,20 @@ TEST_F(WatershedRun, ANamedGridThatIsMissingOrNotWholeStopsTheRunBeforeAnythingI
        themes + "mask40.asc holds fewer than the 160 cells its header promises"},
       {"mask value not a number", theme(&watershed::watershed_grid_filename, "themes\\mask_x.asc"),
        themes + "mask_x.asc line 7: the value \"x\" of row 1, column 2 is not a number"},
+      {"mask of 5 values a row where ncols 4",
+       theme(&watershed::watershed_grid_filename, "themes\\mask5.asc"),
+       themes + "mask5.asc holds 20 values, more than the 16 (4 rows of 4 columns) its header promises"},
+      {"float mask of 80 bytes where 4 x 4 x 4 = 64",
+       theme(&watershed::watershed_grid_filename, "themes\\mask5.flt"),
+       themes +
+           "mask5.flt holds 80 bytes, more than the 64 of the 16 cells (4 rows of 4 columns) its header"},
+      {"mask named as an elevation model", theme(&watershed::watershed_grid_filename, "themes\\valley.dem"),
+       themes + "valley.dem: a \".dem\" elevation model is read only as the project's elevation grid"},
+      {"mask saved with a byte-order mark", theme(&watershed::watershed_grid_filename, "themes\\bom.asc"), "",
+       14},
+      {"channel grid of 5 values a row where ncols 4",
+       theme(&watershed::channel_grid_filename, "themes\\chan5.asc"),
+       themes + "chan5.asc holds 20 values, more than the 16 (4 rows of 4 columns) its header promises"},
       {"channel grid missing", theme(&watershed::channel_grid_filename, "themes\\CHAN.asc.old"),
        themes + "CHAN.asc.old: the grid is missing"},
       {"channel grid cut short", theme(&watershed::channel_grid_filename, "themes\\chan.flt"),
@@ -282,9 +305,9 @@ TEST_F(WatershedRun, ANamedGridThatIsMissingOrNotWholeStopsTheRunBeforeAnythingI
        themes + "slope.asc"},
       {"horizon grid of another kind",
        [](watershed& record) {
-         record.horizon_thickness_grid_filenames[1].set(std::string("themes\\h1.dem"));
+         record.horizon_thickness_grid_filenames[1].set(std::string("themes\\h1.grd"));
        },
-       themes + "h1.dem: is no grid the watershed reads"},
+       themes + "h1.grd: is no grid the watershed reads"},
       {"not selected and empty names",
        [](watershed& record) {
          record.watershed_grid_filename.set(std::string(optional_theme_grid_text));
@@ -309,8 +332,10 @@ TEST_F(WatershedRun, ANamedGridThatIsMissingOrNotWholeStopsTheRunBeforeAnythingI
     ASSERT_TRUE(ran.started);
     if (row.said.empty()) {
       EXPECT_EQ(ran.exit_status, 0) << ran.out << ran.err;
-      EXPECT_NE(ran.out.find("Total cell count:15\n"), std::string::npos) << ran.out;
+      EXPECT_NE(ran.out.find("Total cell count:" + std::to_string(row.cells) + "\n"), std::string::npos)
+          << ran.out;
       EXPECT_EQ((ran.out + ran.err).find("missing"), std::string::npos) << ran.out << ran.err;
+      std::filesystem::remove(tree.path("standin.log"));
       continue;
     }
     EXPECT_EQ(ran.exit_status, 1) << ran.out << ran.err;

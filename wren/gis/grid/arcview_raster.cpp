@@ -145,6 +145,58 @@ bool scan_header(ArcView_raster_header& h, Raster_tokens& tokens, std::string& p
   return true;
 }
 
+// What the lines of a text raster's values hold. Rows may wrap over lines or share them,
+// as the format allows; but in a file written a row a line (most of its lines holding one
+// row's values), a line that holds more than a row and is no run of whole rows moves every
+// value after it into the wrong row or column.
+class Value_lines {
+ public:
+  explicit Value_lines(uint64_t i_cols) : cols(i_cols) {}
+
+  // One more value, on `line`.
+  void add(uint64_t line)
+  {
+    if (line != current) {
+      close();
+      current = line;
+      start = values;
+    }
+    ++count;
+    ++values;
+  }
+  // The first line holding more than a row out of step with the rows, in a file written a
+  // row a line; 0 when there is none.
+  uint64_t shifting_line()
+  {
+    close();
+    return long_line != 0 && 2 * row_lines > lines ? long_line : 0;
+  }
+  uint64_t shifting_count() const { return long_count; }
+
+ private:
+  void close()
+  {
+    if (count == 0) return;
+    ++lines;
+    if (count == cols) ++row_lines;
+    if (count > cols && (start % cols != 0 || count % cols != 0) && long_line == 0) {
+      long_line = current;
+      long_count = count;
+    }
+    count = 0;
+  }
+
+  uint64_t cols;
+  uint64_t values = 0;      // values so far
+  uint64_t current = 0;     // the line of the last value
+  uint64_t start = 0;       // the values before the current line
+  uint64_t count = 0;       // values on the current line
+  uint64_t lines = 0;       // lines closed that hold values
+  uint64_t row_lines = 0;   // of those, lines that hold as many values as a row
+  uint64_t long_line = 0;   // the first line out of step
+  uint64_t long_count = 0;  // its values
+};
+
 // Turns the four bytes of a stored float around.
 void swap_bytes(void* cell)
 {
@@ -264,6 +316,13 @@ bool ArcView_raster_file::read_cells()
     return fail(name + " holds " +
                 (binary ? std::to_string(size / 4) + " of the " : std::string("fewer than the ")) +
                 std::to_string(cells) + " cells its header promises");
+  // A float raster has neither header nor padding: bytes beyond the cells mean its header
+  // describes another grid, whose rows would be read out of step.
+  if (binary && size > cells * 4)
+    return fail(name + " holds " + std::to_string(size) + " bytes, more than the " +
+                std::to_string(cells * 4) + " of the " + std::to_string(cells) + " cells (" +
+                std::to_string(nrows) + " rows of " + std::to_string(ncols) +
+                " columns) its header promises");
   // A float raster's reader writes every cell (the no-data value into those it cannot read).
   if (!(binary
             ? initialize_unfilled(nrows, ncols, header_cell_size, header_NODATA_value, -99999.99f, 99999.99f)
@@ -283,19 +342,48 @@ bool ArcView_raster_file::read_ASCII_raster()
   if (!scan_header(again, tokens, word, false, why)) return fail(name + " " + why);
   const long total = static_cast<long>(get_rows()) * get_cols();
   float* cells = cell_data();
+  Value_lines lines(get_cols());
   long done = 0;
   double value = 0;
-  for (bool have = !word.empty(); have && done < total; have = tokens.next(word)) {
+  bool have = !word.empty();
+  for (; have && done < total; have = tokens.next(word)) {
     bool too_large = false;
     if (!parse_raster_number(word, value, &too_large))
       return fail(name + " line " + std::to_string(tokens.token_line()) + ": the value \"" + word +
                   "\" of row " + std::to_string(done / get_cols()) + ", column " +
                   std::to_string(done % get_cols()) + " " + (too_large ? too_large_text : "is not a number"));
+    lines.add(tokens.token_line());
     cells[done++] = static_cast<float>(value);
   }
   if (done < total)
     return fail(name + " holds " + std::to_string(done) + " of the " + std::to_string(total) +
                 " values its header promises");
+  // Whatever follows the cells makes the grid another than its header describes: the rows
+  // are read as a stream, so a value too many in a row moves every value after it.
+  uint64_t more = 0;
+  std::string not_a_value;
+  uint64_t not_a_value_line = 0;
+  for (; have; have = tokens.next(word)) {
+    lines.add(tokens.token_line());
+    ++more;
+    if (not_a_value.empty() && !parse_raster_number(word, value)) {
+      not_a_value = word;
+      not_a_value_line = tokens.token_line();
+    }
+  }
+  const std::string header_gives =
+      std::to_string(get_rows()) + " rows of " + std::to_string(get_cols()) + " columns";
+  if (const uint64_t line = lines.shifting_line())
+    return fail(name + " line " + std::to_string(line) + " holds " + std::to_string(lines.shifting_count()) +
+                " values, but its header gives " + header_gives +
+                " and most of its lines hold one row: the rows from there on would shift");
+  if (!not_a_value.empty())
+    return fail(name + " line " + std::to_string(not_a_value_line) + ": \"" + not_a_value +
+                "\" follows the " + std::to_string(total) + " values (" + header_gives +
+                ") its header promises");
+  if (more)
+    return fail(name + " holds " + std::to_string(total + more) + " values, more than the " +
+                std::to_string(total) + " (" + header_gives + ") its header promises");
   return true;
 }
 

@@ -55,8 +55,10 @@ class ArcView_raster_file : public ArcView_raster_header, public GIS_grid_float_
   bool read_header();
   // Reads the header, allocates the grid (cell size and no-data value from the header) and
   // reads the cells. False, with get_error naming the file, when a file is not a regular
-  // file or cannot be read, the header is bad, the cells cannot be allocated or the file
-  // holds fewer readable values than the header promises; cells not read keep the no-data
+  // file or cannot be read, the header is bad, the cells cannot be allocated, or the file
+  // holds fewer readable values than the header promises or more (a float raster: more
+  // bytes; a text raster: more words, or, in a file written a row a line, a line holding
+  // more than a row that would shift the rows after it); cells not read keep the no-data
   // value.
   bool read();
   // Writes the grid (a float raster in the byte order of `byteorder`, with its header

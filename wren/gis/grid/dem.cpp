@@ -307,13 +307,20 @@ bool GIS_digital_elevation_model::read_file()
   if (std::string problem = open_grid_file(file, "elevation model", name); !problem.empty())
     return fail(problem);
 
+  // A UTF-8 byte-order mark, which some Windows editors write at the start of a text, comes
+  // before record A: its columns count from after it.
+  char mark[3] = {};
+  const std::streamoff start = file.sgetn(mark, 3) == 3 && std::memcmp(mark, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+  file.pubseekpos(start, std::ios::in);
   // Record A fills the first line, or the first 1024 bytes of a file without line ends.
   std::string head(1024, ' ');
   head.resize(static_cast<size_t>(file.sgetn(head.data(), 1024)));
   const size_t line_end = head.find('\n');
   std::string record = line_end == std::string::npos ? head : head.substr(0, line_end);
   if (!record.empty() && record.back() == '\r') record.pop_back();
-  file.pubseekpos(line_end == std::string::npos ? head.size() : line_end + 1, std::ios::in);
+  const std::streamoff profiles_start =
+      start + static_cast<std::streamoff>(line_end == std::string::npos ? head.size() : line_end + 1);
+  file.pubseekpos(profiles_start, std::ios::in);
   GIS_DEM_record_A a;
   a.read(record);
   set_from_record_A(a);
@@ -324,7 +331,7 @@ bool GIS_digital_elevation_model::read_file()
   // Each sample takes 6 characters in the file; a grid far larger than the file could fill
   // comes from damaged corners and is refused before it is allocated.
   const auto file_size = static_cast<long long>(file.pubseekoff(0, std::ios::end, std::ios::in));
-  file.pubseekpos(line_end == std::string::npos ? head.size() : line_end + 1, std::ios::in);
+  file.pubseekpos(profiles_start, std::ios::in);
   if (static_cast<long long>(grid_rows) * grid_cols > file_size)
     return fail(name + " record A: the corners give " + std::to_string(grid_rows) + " rows and " +
                 std::to_string(grid_cols) + " columns, more than a file of " + std::to_string(file_size) +

@@ -22,11 +22,24 @@ bool Raster_tokens::next(std::string& word)
   using traits = std::streambuf::traits_type;
   word.clear();
   int c = buffer->sgetc();
-  while (c != traits::eof() && is_blank(c)) {
-    if (c == '\n') ++line;
-    c = buffer->snextc();
+  if (!started) {
+    started = true;
+    // Bytes that begin like the mark but are not one stay the start of the first word.
+    constexpr unsigned char mark[] = {0xEF, 0xBB, 0xBF};
+    size_t matched = 0;
+    while (matched < sizeof mark && c == mark[matched]) {
+      ++matched;
+      c = buffer->snextc();
+    }
+    if (matched < sizeof mark) word.assign(reinterpret_cast<const char*>(mark), matched);
   }
-  if (c == traits::eof()) return false;
+  if (word.empty()) {
+    while (c != traits::eof() && is_blank(c)) {
+      if (c == '\n') ++line;
+      c = buffer->snextc();
+    }
+    if (c == traits::eof()) return false;
+  }
   line_of_token = line;
   while (c != traits::eof() && !is_blank(c)) {
     if (word.size() <= longest_word) word.push_back(static_cast<char>(c));

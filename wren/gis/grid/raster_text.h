@@ -8,7 +8,8 @@
 namespace WREN {
 
 // The blank-separated words of a text (blanks, tabs, carriage returns and line ends
-// separate them), with the line each begins on.
+// separate them), with the line each begins on. A UTF-8 byte-order mark at the start of the
+// text, which some Windows editors write, is no part of its first word.
 class Raster_tokens {
  public:
   explicit Raster_tokens(std::streambuf* i_buffer) : buffer(i_buffer) {}
@@ -22,6 +23,7 @@ class Raster_tokens {
   std::streambuf* buffer;
   uint64_t line = 1;
   uint64_t line_of_token = 1;
+  bool started = false;  // the byte-order mark was looked for
 };
 
 // True when the whole word is one decimal number (a leading "+" allowed) within the range

@@ -39,6 +39,7 @@ struct Dem_recipe {
       {100, 101, 102}, {200, 201, 202}, {300, 301, 302}, {400, 401, 402}};
   int first_profile_number = 1;
   bool line_ends = true;
+  bool byte_order_mark = false;  // a UTF-8 one before record A, as a Windows editor saves it
 };
 
 // Record A in its 1024 bytes, then one record B per profile: each record followed by a line
@@ -75,7 +76,7 @@ inline std::string dem_file(const Dem_recipe& s)
     end_record(b);
     file += b;
   }
-  return file;
+  return s.byte_order_mark ? "\xEF\xBB\xBF" + file : file;
 }
 
 }  // namespace dem_fixture

@@ -72,6 +72,35 @@ TEST(AsciiRaster, HeadersOfSixOrFiveLinesWithCornersOrCentresInAnyCaseKeepEveryR
   }
 }
 
+// The format lets rows wrap over lines or share them; a byte-order mark and blanks after
+// the last value are no part of the grid.
+TEST(AsciiRaster, RowsLaidOutAsTheFormatAllowsAndAByteOrderMarkGiveTheSameCells)
+{
+  Temp_tree tree;
+  const std::string header = "ncols 3\r\nnrows 4\r\ncellsize 1\r\n";
+  const std::vector<float> cells = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  struct Case {
+    const char* label;
+    std::string text;
+  } cases[] = {
+      {"a row a line", header + "1 2 3\r\n4 5 6\r\n7 8 9\r\n10 11 12\r\n"},
+      {"byte-order mark", "\xEF\xBB\xBF" + header + "1 2 3\r\n4 5 6\r\n7 8 9\r\n10 11 12\r\n"},
+      {"blank lines and blanks after the values", header + "1 2 3\n4 5 6\n7 8 9\n10 11 12 \t\r\n\r\n\n  "},
+      {"all on one line", header + "1 2 3 4 5 6 7 8 9 10 11 12\n"},
+      {"rows wrapped at two values", header + "1 2\n3 4\n5 6\n7 8\n9 10\n11 12\n"},
+      {"two rows on one line among rows a line", header + "1 2 3\n4 5 6 7 8 9\n10 11 12\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    tree.write("laid_out.asc", c.text);
+    ArcView_raster_file raster(File_name(tree.path("laid_out.asc")));
+    ASSERT_TRUE(raster.read()) << raster.get_error();
+    EXPECT_EQ(raster.get_rows(), 4);
+    EXPECT_EQ(raster.get_cols(), 3);
+    EXPECT_EQ(cells_of(raster), cells);
+  }
+}
+
 TEST(AsciiRaster, TheLargestFloatWrittenWithEightDigitsIsTheMissingValueOfFloatLayers)
 {
   Temp_tree tree;
@@ -106,6 +135,13 @@ TEST(AsciiRaster, BadHeadersAndShortOrDamagedValuesFailNamingTheFile)
       {"ncols 3\nnrows 2\ncellsize 1\n1 2 3\n4 1e39 6\n",
        "\"1e39\" of row 1, column 1 is too large for a 32-bit float"},
       {"ncols 3\nnrows 2\ncellsize 1\n1 2 3\n4 x 6\n", "\"x\" of row 1, column 1 is not a number"},
+      {"ncols 3\nnrows 2\ncellsize 1\n1 2 3 0\n4 5 6 0\n",
+       "holds 8 values, more than the 6 (2 rows of 3 columns) its header promises"},
+      {"ncols 3\nnrows 2\ncellsize 1\n1 2 3\n4 5 6\nend\n", "line 6: \"end\" follows the 6 values"},
+      // Written a row a line, one line a value too long and a later one a value short: as
+      // many values as the header promises, but the rows between are out of step.
+      {"ncols 3\nnrows 5\ncellsize 1\n1 2 3\n4 5 6 7\n8 9\n10 11 12\n13 14 15\n",
+       "line 5 holds 4 values, but its header gives 5 rows of 3 columns and most of its lines hold one row"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -189,7 +225,9 @@ TEST(FloatRaster, BothByteOrdersAndUpperCaseNamesReadTheSameCells)
   tree.write("msb.hdr", header + "byteorder MSBFIRST\n");
   tree.write("UP.FLT", float_bytes(six_values, false));
   tree.write("UP.HDR", "nbits 32\npixeltype float\n" + header);
-  for (const char* name : {"lsb.flt", "msb.flt", "UP.FLT"}) {
+  tree.write("bom.flt", float_bytes(six_values, false));
+  tree.write("bom.hdr", "\xEF\xBB\xBF" + header);
+  for (const char* name : {"lsb.flt", "msb.flt", "UP.FLT", "bom.flt"}) {
     SCOPED_TRACE(name);
     ArcView_raster_file raster(File_name(tree.path(name)));
     EXPECT_TRUE(raster.binary);
@@ -208,6 +246,14 @@ TEST(FloatRaster, BothByteOrdersAndUpperCaseNamesReadTheSameCells)
   EXPECT_NE(short_raster.get_error().find("short.flt holds 5 of the 6"), std::string::npos)
       << short_raster.get_error();
   EXPECT_FALSE(short_raster.has_cells()) << "refused before the cells are allocated";
+  tree.write("long.flt", float_bytes(six_values, false) + float_bytes({7}, false));
+  tree.write("long.hdr", header);
+  ArcView_raster_file long_raster(File_name(tree.path("long.flt")));
+  EXPECT_FALSE(long_raster.read());
+  EXPECT_NE(long_raster.get_error().find(
+                "long.flt holds 28 bytes, more than the 24 of the 6 cells (2 rows of 3 columns) its header"),
+            std::string::npos)
+      << long_raster.get_error();
   tree.write("huge.asc", "ncols 32767\nnrows 32767\ncellsize 1\n1 2 3\n");
   ArcView_raster_file huge(File_name(tree.path("huge.asc")));
   EXPECT_FALSE(huge.read());

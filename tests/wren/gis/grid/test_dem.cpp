@@ -40,10 +40,13 @@ class Dem : public ::testing::Test {
 
 TEST_F(Dem, ThreeByFourExampleReadsWithAndWithoutLineEndsNorthernmostSampleFirst)
 {
-  for (bool line_ends : {true, false}) {
-    SCOPED_TRACE(line_ends ? "line ends" : "1024-byte records");
+  for (const auto& [line_ends, byte_order_mark] :
+       {std::pair{true, false}, std::pair{false, false}, std::pair{true, true}, std::pair{false, true}}) {
+    SCOPED_TRACE(std::string(line_ends ? "line ends" : "1024-byte records") +
+                 (byte_order_mark ? ", byte-order mark" : ""));
     Dem_recipe recipe;
     recipe.line_ends = line_ends;
+    recipe.byte_order_mark = byte_order_mark;
     const GIS_digital_elevation_model dem = read(recipe);
     EXPECT_EQ(dem.get_rows(), 3);
     EXPECT_EQ(dem.get_cols(), 4);
