@@ -91,11 +91,16 @@ bool has_ended(long process)
          ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
 }
 
-// The names in a folder.
-std::vector<std::string> names_in(DIR* listing)
+// The names in a folder of the files made for one file: those that begin with its temporary
+// or its backup prefix. Only these are kept, since every read and save lists the folder and
+// a run's folders hold thousands of other names.
+std::vector<std::string> names_in(DIR* listing, const std::string& temporaries, const std::string& backups)
 {
   std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(listing)) names.emplace_back(entry->d_name);
+  while (const dirent* entry = ::readdir(listing))
+    if (std::strncmp(entry->d_name, temporaries.c_str(), temporaries.size()) == 0 ||
+        std::strncmp(entry->d_name, backups.c_str(), backups.size()) == 0)
+      names.emplace_back(entry->d_name);
   return names;
 }
 
@@ -115,8 +120,8 @@ void remove_stale_temporaries(const std::string& folder, const std::string& name
 {
   DIR* listing = ::opendir(folder.c_str());
   if (!listing) return;
-  const std::vector<std::string> names = names_in(listing);
   const std::string temporaries = temporary_prefix(name), backups = backup_prefix(name);
+  const std::vector<std::string> names = names_in(listing, temporaries, backups);
   std::vector<long> with_backup;
   for (const std::string& entry : names)
     if (const long process = numbered_owner(entry.c_str(), backups)) with_backup.push_back(process);
@@ -741,9 +746,9 @@ std::vector<Unfinished_save> unfinished_saves(const std::string& path)
   if (name.empty()) return saves;
   DIR* listing = ::opendir(folder.c_str());
   if (!listing) return saves;
-  std::vector<std::string> names = names_in(listing);
-  std::sort(names.begin(), names.end());
   const std::string backups = backup_prefix(name), temporaries = temporary_prefix(name);
+  std::vector<std::string> names = names_in(listing, temporaries, backups);
+  std::sort(names.begin(), names.end());
   for (const std::string& entry : names) {
     const long process = numbered_owner(entry.c_str(), backups);
     if (!has_ended(process) || !is_regular_at(::dirfd(listing), entry)) continue;
