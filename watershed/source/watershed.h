@@ -174,4 +174,8 @@ class watershed : public ArcAG_cooperator_simulation {
 
  private:
   void set_defaults();
+  // The cooperator's tally tables of a run, set up before its cell loop and closed after
+  // it; a failure is said in a status line and kept in the outcome.
+  void set_up_tallies(Watershed_status_lines& status, Watershed_run_outcome& outcome);
+  void close_tallies(Watershed_status_lines& status, Watershed_run_outcome& outcome);
 };

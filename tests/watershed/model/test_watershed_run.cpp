@@ -3,16 +3,19 @@
 // where the water went, the output grids, a second run, a failing cell, and bad input.
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <map>
 #include <sstream>
 
+#include "agrotope/cpp/simulation.h"
 #include "platform/ui/console_ui.h"
 #include "platform/ui/fake_ui.h"
 #include "tests/support/captured_run.h"
@@ -167,10 +170,94 @@ TEST_F(WatershedRun, ACellWhoseModelFailsIsNamedAndCounted)
   EXPECT_NE(outcome.message.find("\n1 cell was not simulated:\nCell 9 was not simulated: "),
             std::string::npos)
       << outcome.message;
-  EXPECT_EQ(outcome.exit_status(), 0);
+  // The results are not whole, and the message says so first.
+  EXPECT_EQ(outcome.message.rfind("The results of this run are not whole: 1 cell was not simulated.\n", 0), 0u)
+      << outcome.message;
+  EXPECT_EQ(outcome.exit_status(), 1);
   // Its channel received nothing; the rest of the water went on.
   EXPECT_NEAR(outcome.balance.channel_output, 0.0, 1e-9);
   EXPECT_NEAR(outcome.balance.total_outlet_runoff_m, 0.009, 1e-6);
+}
+
+// A write of the run that fails is never reported as a result: the run ends with 1, its
+// closing message says first that the results are not whole and names the failure with the
+// system's reason, and a balance made of routing that failed is not written. A size limit
+// (as a quota sets) is set in a child of the test's own, which runs the project.
+TEST_F(WatershedRun, AWriteThatFailsMakesTheResultsNotWholeAndIsNamed)
+{
+  // A model that runs the stand-in with the shell lines `before` and `after` around it,
+  // which see the simulation it was given as $1.
+  auto model = [this](const std::string& before, const std::string& after) {
+    return [this, before, after] {
+      tree.write("bin/agrun_wrapped", "#!/bin/sh\n" + before + "\n\"" + std::string(AGRO_TEST_BIN) +
+                                          "/agrun_standin\" \"$@\" || exit $?\n" + after + "\n");
+      std::filesystem::permissions(tree.path("bin/agrun_wrapped"), std::filesystem::perms::owner_exec,
+                                   std::filesystem::perm_options::add);
+      watershed record{WREN::File_name(basin.project)};
+      WREN::VV_file file(basin.project);
+      ASSERT_TRUE(file.get(record));
+      record.simulation_model_filename.set(tree.path("bin/agrun_wrapped"));
+      ASSERT_TRUE(file.set(record));
+    };
+  };
+  // Once cell 1's model has run, a folder stands where a database of the routing goes
+  // (relative to the folder of the simulation the model was given).
+  auto blocking = [&](const std::string& place) {
+    return model("", "case \"$1\" in 1.SIM|*/1.SIM) mkdir -p \"$(dirname \"$1\")/" + place + "/blocker\";; esac");
+  };
+  // A year of days: the cells' databases grow past the limit while the simulations and the
+  // reports stay below it. The models lift the limit for themselves, so that the run's own
+  // writes meet it.
+  auto limited_year = [&] {
+    Simulation_parameters simulation;
+    WREN::VV_file template_file(basin.folder + "/template.SIM");
+    ASSERT_TRUE(template_file.get(simulation));
+    simulation.ending_date.set(1995, 365);
+    ASSERT_TRUE(template_file.set(simulation));
+    model("ulimit -f unlimited", "")();
+  };
+  struct Row {
+    const char* label;
+    std::function<void()> prepare;
+    rlim_t size_limit;  // bytes a file may hold; 0: no limit
+    std::string said;
+    bool balance_written;
+  };
+  const Row rows[] = {
+      {"a file size limit on the run's writes", limited_year, 6000, "File too large", false},
+      {"a cell's model ended by the file size limit's signal",
+       model("case \"$1\" in 9.SIM|*/9.SIM) kill -XFSZ $$;; esac", ""), 0,
+       "\nCell 9 was not simulated: the model ended by signal 25", true},
+      {"a run-on database that cannot be written", blocking("2/in.qwd"),
+       0, "Unable to route the runoff of cell:1: " + basin.folder + "/sim_run/2/in.qwd", false},
+      {"a channel database that cannot be written", blocking("../channel/1.qwd"), 0,
+       basin.folder + "/channel/1.qwd", false},
+  };
+  const std::string project_text = tree.read("my project/basin.aag");
+  const std::string template_text = tree.read("my project/template.SIM");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    tree.write("my project/basin.aag", project_text);
+    tree.write("my project/template.SIM", template_text);
+    row.prepare();
+    const Other_user_run ran = run_in_child(
+        [&] {
+          if (row.size_limit == 0) return true;
+          // The run's program reports a write past the limit instead of ending by its signal.
+          std::signal(SIGXFSZ, SIG_IGN);
+          const rlimit limit{row.size_limit, RLIM_INFINITY};
+          return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        },
+        [&] {
+          const Watershed_run_outcome outcome = run();
+          return std::to_string(outcome.exit_status()) + (outcome.results_written ? "W" : "-") + outcome.message;
+        });
+    ASSERT_TRUE(ran.ran) << ran.text;
+    EXPECT_EQ(ran.text.substr(0, 2), row.balance_written ? "1W" : "1-") << ran.text;
+    EXPECT_EQ(ran.text.find("The results of this run are not whole: "), 2u) << ran.text;
+    EXPECT_NE(ran.text.find(row.said), std::string::npos) << ran.text;
+    EXPECT_EQ(std::filesystem::exists(basin.folder + "/sim_run/results.txt"), row.balance_written);
+  }
 }
 
 TEST_F(WatershedRun, AModelThatEndsBadlyButLeavesOutputIsNamedAndItsWaterStillMoves)
@@ -882,7 +969,7 @@ TEST_F(WatershedRun, WhenNoCellWasSimulatedNoGridIsMadeAndTheMessageSaysSo)
   EXPECT_FALSE(fs::exists(basin.folder + "/annual"));
   EXPECT_FALSE(fs::exists(basin.folder + "/harvest"));
   EXPECT_EQ(outcome.message.find("Output grids will be found"), std::string::npos) << outcome.message;
-  EXPECT_EQ(outcome.message.rfind("No cell was simulated, so no output grid was made.\n", 0), 0u)
+  EXPECT_NE(outcome.message.find("\nNo cell was simulated, so no output grid was made.\n"), std::string::npos)
       << outcome.message;
   EXPECT_EQ(outcome.exit_status(), 1);
 }
