@@ -141,9 +141,15 @@ bool receive_runon(const platform::Folder_handle& sim_run, const platform::Folde
   set_problem(problem, {});
   if (receiver.is_completed()) return true;
   std::string why;
-  const platform::Folder_handle receiver_folder = open_cell_folder(sim_run, receiver.get_I_D(), status, why);
+  bool replaced = false;
+  const platform::Folder_handle receiver_folder =
+      open_cell_folder(sim_run, receiver.get_I_D(), status, why, &replaced);
+  // The run-on the receiver got before stood in the folder a link replaced: it is gone.
+  if (replaced && receiver.get_total_runon() > 0.0)
+    why = sim_run.shown_path_of(std::to_string(receiver.get_I_D())) +
+          ": the cell's folder was replaced by a link during the run, and the run-on it held is not there";
   double added = 0.0;
-  bool stored = receiver_folder.is_open();
+  bool stored = receiver_folder.is_open() && why.empty();
   if (!stored)
     set_problem(problem, why);
   else

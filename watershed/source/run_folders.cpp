@@ -7,6 +7,7 @@ Run_place clear_link_where_run_writes(const platform::Folder_handle& folder, con
 {
   Run_place place;
   const platform::Link_clearing clearing = folder.clear_link(name);
+  place.link_removed = clearing.removed;
   if (clearing.removed)
     status.status_line(folder.shown_path_of(name) +
                        ": was a link; the link was removed (what it named is untouched)");
@@ -19,10 +20,11 @@ Run_place clear_link_where_run_writes(const platform::Folder_handle& folder, con
 }
 
 platform::Folder_handle open_cell_folder(const platform::Folder_handle& sim_run, std::uint32_t cell_number,
-                                         Watershed_status_lines& status, std::string& problem)
+                                         Watershed_status_lines& status, std::string& problem, bool* link_removed)
 {
   const std::string name = std::to_string(cell_number);
   const Run_place place = clear_link_where_run_writes(sim_run, name, status);
+  if (link_removed) *link_removed = place.link_removed;
   if (!place.cleared) {
     problem = place.problem;
     return platform::Folder_handle();

@@ -14,6 +14,7 @@ class Watershed_status_lines;
 // link stays there.
 struct Run_place {
   bool cleared = true;
+  bool link_removed = false;  // a link stood there and was removed
   // When not cleared: "<path>: a link stands there and cannot be removed (<why>)".
   std::string problem;
 };
@@ -24,7 +25,9 @@ Run_place clear_link_where_run_writes(const platform::Folder_handle& folder, con
                                       Watershed_status_lines& status);
 
 // The folder of the cell numbered `cell_number` in the open "sim_run", made when missing
-// and opened without following a link (a link in its place is removed as a link first).
+// and opened without following a link (a link in its place is removed as a link first, and
+// `link_removed` then set when given: what the run wrote there before is not there).
 // Not open when it cannot be, with `problem` naming the folder and the reason.
 platform::Folder_handle open_cell_folder(const platform::Folder_handle& sim_run, std::uint32_t cell_number,
-                                         Watershed_status_lines& status, std::string& problem);
+                                         Watershed_status_lines& status, std::string& problem,
+                                         bool* link_removed = nullptr);

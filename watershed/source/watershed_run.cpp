@@ -361,7 +361,13 @@ class Watershed_cell_steps : public Routing_steps {
   {
     const uint32_t ID = the_cell.get_I_D();
     std::string failure;
-    cell_folder = open_cell_folder(folders.sim_run, ID, status, failure);
+    bool replaced = false;
+    cell_folder = open_cell_folder(folders.sim_run, ID, status, failure, &replaced);
+    // The run-on the cell got stood in the folder a link replaced: its model would run
+    // without it.
+    if (replaced && the_cell.get_total_runon() > 0.0)
+      failure = folders.sim_run.shown_path_of(std::to_string(ID)) +
+                ": the cell's folder was replaced by a link during the run, and the run-on it held is not there";
     Polygon_job job = build(the_cell);
     job.run_folder = &folders.sim_run;
     job.output_folder = &cell_folder;
