@@ -215,8 +215,8 @@ bool ArcAG_parameters::build_simulation_rotation_file(
     // never written through.
     const platform::Link_clearing cleared = own_run.clear_link(".staging");
     if (own_run.is_open() && !cleared.cleared()) {
-      errors << "ID:" << cell_ID << ' ' << own_run.shown_path_of(".staging") << ": a link that cannot be removed ("
-             << cleared.error.message() << ")\n";
+      errors << "ID:" << cell_ID << ' ' << own_run.shown_path_of(".staging")
+             << ": a link that cannot be removed (" << cleared.error.message() << ")\n";
       return false;
     }
     if (own_run.is_open()) own_staging = own_run.make_folder(".staging", error);
@@ -231,7 +231,8 @@ bool ArcAG_parameters::build_simulation_rotation_file(
   WREN::VV_file writer(staging.path_of(file));
   if (!writer.set(sim)) {
     errors << "ID:" << cell_ID << ' '
-           << (writer.error().empty() ? run_file + ": cannot be written" : staging.user_text(writer.error())) << '\n';
+           << (writer.error().empty() ? run_file + ": cannot be written" : staging.user_text(writer.error()))
+           << '\n';
     return false;
   }
   std::error_code moved;

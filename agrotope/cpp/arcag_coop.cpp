@@ -177,9 +177,10 @@ bool ArcAG_cooperator_simulation::setup_tally_files(bool equivalence_optimizatio
     std::error_code looked;
     const fs::file_type kind = fs::status(results, looked).type();
     if (kind != fs::file_type::directory) {
-      const bool dangling = kind == fs::file_type::not_found && fs::is_symlink(fs::symlink_status(results, looked));
+      const bool dangling =
+          kind == fs::file_type::not_found && fs::is_symlink(fs::symlink_status(results, looked));
       *problem = results + ": the folder cannot be made (" +
-                 (dangling                             ? std::string("a link to nothing stands where the folder goes")
+                 (dangling ? std::string("a link to nothing stands where the folder goes")
                   : kind != fs::file_type::not_found ? std::string("a file of that name is there")
                   : error                            ? error.message()
                                                      : std::string("it is not there")) +
@@ -243,13 +244,10 @@ bool ArcAG_cooperator_simulation::clean_up_tally_files(std::string* problem)
   return ok;
 }
 
-Polygon_job ArcAG_cooperator_simulation::build_polygon(std::int32_t record_number, std::int32_t cell_ID,
-                                                       std::int32_t Xpolygon_ID, const std::string& muid,
-                                                       std::uint16_t seqnum, bool older_model, float cellsize,
-                                                       bool subsurface_flow, float slope_soil_override,
-                                                       float aspect_site_override,
-                                                       const float* horizon_thickness_override,
-                                                       const Held_simulation_folders* held)
+Polygon_job ArcAG_cooperator_simulation::build_polygon(
+    std::int32_t record_number, std::int32_t cell_ID, std::int32_t Xpolygon_ID, const std::string& muid,
+    std::uint16_t seqnum, bool older_model, float cellsize, bool subsurface_flow, float slope_soil_override,
+    float aspect_site_override, const float* horizon_thickness_override, const Held_simulation_folders* held)
 {
   Polygon_job job;
   job.record_number = record_number;
@@ -314,7 +312,8 @@ void ArcAG_cooperator_simulation::run_polygon_model(Polygon_job& job, const Gis_
   if (!job.built || job.same_as_ID >= 0 || job.status == error_status) return;
   auto sheets_of = [&] {
     if (!job.output_folder) return polygon_result_sheets(project_folder(), job.cell_ID, options.older_model);
-    return Polygon_result_sheets{job.output_folder->path_of("annual.xls"), job.output_folder->path_of("harvest.xls")};
+    return Polygon_result_sheets{job.output_folder->path_of("annual.xls"),
+                                 job.output_folder->path_of("harvest.xls")};
   };
   job.sheets = sheets_of();
   if (result_sheet_exists(job.sheets.annual, options.older_model) &&
@@ -322,9 +321,10 @@ void ArcAG_cooperator_simulation::run_polygon_model(Polygon_job& job, const Gis_
     job.results_existed = true;
     return;
   }
-  platform::ui::Program program({options.model, job.run_folder ? job.sim_file.get_file_ext() : job.sim_file.get(),
-                                 resolve(report_format_filename), "NOGRAPH"},
-                                project_folder(), platform::ui::Window_hint::minimised);
+  platform::ui::Program program(
+      {options.model, job.run_folder ? job.sim_file.get_file_ext() : job.sim_file.get(),
+       resolve(report_format_filename), "NOGRAPH"},
+      project_folder(), platform::ui::Window_hint::minimised);
   program.held_working_folder = job.run_folder;
   program.catch_error_output = true;
   if (options.scratch_model_outputs)

@@ -180,7 +180,8 @@ bool Folder_handle::can_remove_tree(const std::string& name, std::error_code& er
     return false;
   };
   if (fd < 0 || !is_single_name(name))
-    return hindered(std::make_error_code(fd < 0 ? std::errc::bad_file_descriptor : std::errc::invalid_argument));
+    return hindered(
+        std::make_error_code(fd < 0 ? std::errc::bad_file_descriptor : std::errc::invalid_argument));
   struct stat entry;
   if (::fstatat(fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
     return errno == ENOENT ? true : hindered(last_error());

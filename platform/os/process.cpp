@@ -96,8 +96,8 @@ std::vector<char*> child_environment(const Environment_entries& extra)
   return entries;
 }
 
-Child_process spawn(const std::vector<std::string>& argv, const Start_folder& working_folder, bool new_session,
-                    int error_fd = -1, const Environment_entries& environment = {})
+Child_process spawn(const std::vector<std::string>& argv, const Start_folder& working_folder,
+                    bool new_session, int error_fd = -1, const Environment_entries& environment = {})
 {
   Child_process child;
   if (argv.empty() || argv[0].empty()) {
@@ -120,9 +120,8 @@ Child_process spawn(const std::vector<std::string>& argv, const Start_folder& wo
     child.error = "cannot start " + argv[0] + ": its working folder is not open";
     return child;
   }
-  const std::string folder = working_folder.held || working_folder.path.empty()
-                                 ? std::string()
-                                 : resolve_path(working_folder.path);
+  const std::string folder =
+      working_folder.held || working_folder.path.empty() ? std::string() : resolve_path(working_folder.path);
   const std::string shown_folder = working_folder.held ? working_folder.held->shown_path() : folder;
   Spawn_setup setup(folder, held, new_session, error_fd);
   if (setup.failed) {

@@ -142,12 +142,4 @@ class Replacement_file {
                                          Link_at_path links = Link_at_path::follow,
                                          Replaced_file kind = Replaced_file::users_document);
 
-// What remove_link_at did at its path: found no link there, removed one, or found one that
-// could not be removed.
-enum class Link_removal { none, removed, not_removed };
-// Removes a symbolic link standing at `path`, never what it names, so that a program's own
-// file or folder can take its place. `none` when no link is there, `removed`, or
-// `not_removed` with `error` saying why it could not be removed.
-Link_removal remove_link_at(const std::string& path, std::error_code& error);
-
 }  // namespace platform

@@ -32,7 +32,8 @@ inline bool can_act_as_other_users()
 // Work done in a child process that `prepare` first sets up (its identity, its limits, what
 // it sees of the system): the text `work` returns comes back. Not `ran` when `prepare`
 // returned false or the child did not end well.
-inline Other_user_run run_in_child(const std::function<bool()>& prepare, const std::function<std::string()>& work)
+inline Other_user_run run_in_child(const std::function<bool()>& prepare,
+                                   const std::function<std::string()>& work)
 {
   Other_user_run run;
   int pipe_ends[2];

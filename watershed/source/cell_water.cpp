@@ -26,7 +26,8 @@ std::string database_problem(const platform::Folder_handle& folder, const std::s
 
 // The cell's "out" database, when its model left one: opened to read, never created. Null
 // with `problem` set when something other than a file stands there or it cannot be read.
-std::unique_ptr<enumerated_database> open_runoff(const platform::Folder_handle& cell_folder, std::string& problem)
+std::unique_ptr<enumerated_database> open_runoff(const platform::Folder_handle& cell_folder,
+                                                 std::string& problem)
 {
   problem.clear();
   std::error_code error;
@@ -51,8 +52,8 @@ std::unique_ptr<enumerated_database> open_runoff(const platform::Folder_handle& 
 // link at its name is removed as a link first.
 template <typename Target>
 bool add_sender_runoff(const platform::Folder_handle& sender_folder, float share,
-                       const platform::Folder_handle& target_folder, const std::string& name, double& received,
-                       Watershed_status_lines& status, std::string* problem)
+                       const platform::Folder_handle& target_folder, const std::string& name,
+                       double& received, Watershed_status_lines& status, std::string* problem)
 {
   received = 0.0;
   std::string why;
@@ -154,7 +155,7 @@ bool receive_runon(const platform::Folder_handle& sim_run, const platform::Folde
     set_problem(problem, why);
   else
     stored = add_sender_runoff<enumerated_database>(sender_folder, share, receiver_folder, "in.qwd", added,
-                                                     status, problem);
+                                                    status, problem);
   received = added;
   receiver.add_runon(added);
   if (receiver.get_I_D() == 0 && receiver.get_total_runon() > 0)
@@ -170,8 +171,8 @@ bool receive_outlet(const platform::Folder_handle& outlet_folder, cell& outlet,
   set_problem(problem, {});
   outlet.set_outlet_received();
   double added = 0.0;
-  const bool stored = add_sender_runoff<cell_outlet_database>(sender_folder, share, outlet_folder, "outlet.qwd",
-                                                              added, status, problem);
+  const bool stored = add_sender_runoff<cell_outlet_database>(sender_folder, share, outlet_folder,
+                                                              "outlet.qwd", added, status, problem);
   received = added;
   outlet.add_runon(added);
   std::cout << "exit receive outlet\n";
@@ -198,7 +199,8 @@ double runoff_in_output(const platform::Folder_handle& cell_folder)
 
 void Cell_water_router::report_problem(const cell& the_cell, const std::string& problem)
 {
-  const std::string line = "Unable to route the runoff of cell:" + std::to_string(the_cell.get_I_D()) + ": " + problem;
+  const std::string line =
+      "Unable to route the runoff of cell:" + std::to_string(the_cell.get_I_D()) + ": " + problem;
   water.status.status_line(line);
   failed.push_back(line);
 }
@@ -223,8 +225,8 @@ void Cell_water_router::route(cell& the_cell, int row, int column, const Routing
         if (inside) water.progress.set_progress_color(receipt.row, receipt.column, Progress_code::received);
         cell* receiver = water.grid.cell_at(receipt.row, receipt.column);
         double received = 0.0;
-        if (!receive_runon(water.sim_run, cell_folder, receiver ? *receiver : water.boundary_cell, receipt.share,
-                           received, water.status, &problem))
+        if (!receive_runon(water.sim_run, cell_folder, receiver ? *receiver : water.boundary_cell,
+                           receipt.share, received, water.status, &problem))
           report_problem(the_cell, problem);
       }
       water.progress.set_progress_color(row, column, Progress_code::completed);

@@ -21,8 +21,8 @@ std::string channel_runin_name(int16_t channel)
 }
 
 float channel_segment::receive_runoff(const platform::Folder_handle& cell_folder,
-                                      const platform::Folder_handle& channel_folder, Watershed_status_lines& status,
-                                      std::string* problem)
+                                      const platform::Folder_handle& channel_folder,
+                                      Watershed_status_lines& status, std::string* problem)
 {
   set_problem(problem, {});
   // Reading the cell's runoff never creates its database: a cell whose model left none

@@ -23,8 +23,9 @@ class channel_segment {
   // an "out" database adds 0. When the run-in database cannot be written (or the "out" one
   // read), nothing is added to the total, 0 is returned and `problem` (when given) names the
   // file and the reason.
-  float receive_runoff(const platform::Folder_handle& cell_folder, const platform::Folder_handle& channel_folder,
-                       Watershed_status_lines& status, std::string* problem = nullptr);
+  float receive_runoff(const platform::Folder_handle& cell_folder,
+                       const platform::Folder_handle& channel_folder, Watershed_status_lines& status,
+                       std::string* problem = nullptr);
 
   int16_t get_I_D() const { return ID; }
   double get_total_runoff() const { return total_runoff; }

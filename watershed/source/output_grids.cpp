@@ -288,7 +288,8 @@ Removal remove_made_layers(const Output_places& places, const std::vector<std::s
     std::error_code error;
     const platform::Entry_kind kind = folder.kind_of(made.front().layer, error);
     if (kind == platform::Entry_kind::link) {
-      if (const Run_place place = clear_link_where_run_writes(folder, made.front().layer, status); !place.cleared)
+      if (const Run_place place = clear_link_where_run_writes(folder, made.front().layer, status);
+          !place.cleared)
         removal.problems[key] = place.problem;
       continue;
     }

@@ -20,7 +20,8 @@ Run_place clear_link_where_run_writes(const platform::Folder_handle& folder, con
 }
 
 platform::Folder_handle open_cell_folder(const platform::Folder_handle& sim_run, std::uint32_t cell_number,
-                                         Watershed_status_lines& status, std::string& problem, bool* link_removed)
+                                         Watershed_status_lines& status, std::string& problem,
+                                         bool* link_removed)
 {
   const std::string name = std::to_string(cell_number);
   const Run_place place = clear_link_where_run_writes(sim_run, name, status);
@@ -31,7 +32,7 @@ platform::Folder_handle open_cell_folder(const platform::Folder_handle& sim_run,
   }
   std::error_code error;
   platform::Folder_handle folder = sim_run.make_folder(name, error);
-  if (!folder.is_open()) problem = sim_run.shown_path_of(name) + ": the cell's folder cannot be made (" +
-                                   error.message() + ")";
+  if (!folder.is_open())
+    problem = sim_run.shown_path_of(name) + ": the cell's folder cannot be made (" + error.message() + ")";
   return folder;
 }

@@ -188,16 +188,16 @@ class Clean_start {
   {
     std::error_code error;
     for (const std::string& place : places)
-      if (project.kind_of(place, error) == platform::Entry_kind::link) doomed.push_back({&project, place, true});
-    walk(project, sim_run_name, earlier_sim_run,
-         [](const std::string& name, platform::Entry_kind kind) {
-           const bool run_folder = is_run_name(name, {}) || name == staging_name;
-           const bool run_file = is_run_name(name, {".SIM", ".ROT", ".PRF"}) || name == "results.txt" ||
-                                 name == "stats.txt" || name == "runoff.txt";
-           return kind == platform::Entry_kind::link ? run_folder || run_file
-                                                     : (kind == platform::Entry_kind::folder && run_folder) ||
-                                                           (kind == platform::Entry_kind::file && run_file);
-         });
+      if (project.kind_of(place, error) == platform::Entry_kind::link)
+        doomed.push_back({&project, place, true});
+    walk(project, sim_run_name, earlier_sim_run, [](const std::string& name, platform::Entry_kind kind) {
+      const bool run_folder = is_run_name(name, {}) || name == staging_name;
+      const bool run_file = is_run_name(name, {".SIM", ".ROT", ".PRF"}) || name == "results.txt" ||
+                            name == "stats.txt" || name == "runoff.txt";
+      return kind == platform::Entry_kind::link ? run_folder || run_file
+                                                : (kind == platform::Entry_kind::folder && run_folder) ||
+                                                      (kind == platform::Entry_kind::file && run_file);
+    });
     walk(project, channel_name, earlier_channel, [](const std::string& name, platform::Entry_kind kind) {
       return is_run_name(name, {".qwd"}) &&
              (kind == platform::Entry_kind::link || kind == platform::Entry_kind::file);
@@ -220,7 +220,8 @@ class Clean_start {
   {
     for (const Doomed& each : doomed) {
       if (each.link) {
-        if (const Run_place place = clear_link_where_run_writes(*each.folder, each.name, status); !place.cleared)
+        if (const Run_place place = clear_link_where_run_writes(*each.folder, each.name, status);
+            !place.cleared)
           hindrances.push_back(place.problem);
         continue;
       }
@@ -267,7 +268,8 @@ class Clean_start {
     }
     for (const std::string& entry : entries) {
       const platform::Entry_kind entry_kind = folder.kind_of(entry, error);
-      if (is_runs(entry, entry_kind)) doomed.push_back({&folder, entry, entry_kind == platform::Entry_kind::link});
+      if (is_runs(entry, entry_kind))
+        doomed.push_back({&folder, entry, entry_kind == platform::Entry_kind::link});
     }
   }
   platform::Folder_handle earlier_sim_run;
@@ -328,8 +330,8 @@ std::optional<double> column_sum(const std::string& sheet_path, int column)
 class Watershed_cell_steps : public Routing_steps {
  public:
   Watershed_cell_steps(watershed& record, const Held_run_folders& folders, const Cell_water_context& water,
-                       Watershed_run_outcome& outcome, platform::ui::Event_pump& events, int precipitation_column,
-                       const std::string& model)
+                       Watershed_run_outcome& outcome, platform::ui::Event_pump& events,
+                       int precipitation_column, const std::string& model)
       : record(record),
         folders(folders),
         router(water),
@@ -366,8 +368,9 @@ class Watershed_cell_steps : public Routing_steps {
     // The run-on the cell got stood in the folder a link replaced: its model would run
     // without it.
     if (replaced && the_cell.get_total_runon() > 0.0)
-      failure = folders.sim_run.shown_path_of(std::to_string(ID)) +
-                ": the cell's folder was replaced by a link during the run, and the run-on it held is not there";
+      failure =
+          folders.sim_run.shown_path_of(std::to_string(ID)) +
+          ": the cell's folder was replaced by a link during the run, and the run-on it held is not there";
     Polygon_job job = build(the_cell);
     job.run_folder = &folders.sim_run;
     job.output_folder = &cell_folder;
@@ -496,29 +499,34 @@ std::optional<Held_run_folders> start_clean(const std::string& folder, const std
   std::error_code error;
   held.project = platform::Folder_handle::open(folder, error);
   if (!held.project.is_open()) {
-    outcome.message = stopped + "the project folder " + folder + " cannot be opened (" + error.message() + ").";
+    outcome.message =
+        stopped + "the project folder " + folder + " cannot be opened (" + error.message() + ").";
     return std::nullopt;
   }
   // Every file of the run goes through the folders it holds open, which paths reach through
   // /proc/self/fd: without it each would fail, after every cell was run.
   if (!held.project.reachable_by_path(error)) {
-    outcome.message = stopped +
-                      "it writes through the folders it holds open, which it reaches through /proc/self/fd, and "
-                      "that cannot be reached (" +
-                      error.message() + "): /proc is not mounted.";
+    outcome.message =
+        stopped +
+        "it writes through the folders it holds open, which it reaches through /proc/self/fd, and "
+        "that cannot be reached (" +
+        error.message() + "): /proc is not mounted.";
     return std::nullopt;
   }
   Clean_start clean(held.project, places);
   if (!clean.link_hindrances.empty())
-    outcome.message = listed(stopped + "a link stands where it writes and cannot be removed, so nothing was removed:",
-                             clean.link_hindrances);
+    outcome.message =
+        listed(stopped + "a link stands where it writes and cannot be removed, so nothing was removed:",
+               clean.link_hindrances);
   else if (!clean.hindrances.empty())
-    outcome.message = listed(stopped +
-                                 "what an earlier run left cannot be removed, and this run would take it for its "
-                                 "own; nothing of it was removed:",
-                             clean.hindrances);
+    outcome.message =
+        listed(stopped +
+                   "what an earlier run left cannot be removed, and this run would take it for its "
+                   "own; nothing of it was removed:",
+               clean.hindrances);
   else if (!clean.remove(status))
-    outcome.message = listed(stopped + "what an earlier run left could not all be removed after all:", clean.hindrances);
+    outcome.message =
+        listed(stopped + "what an earlier run left could not all be removed after all:", clean.hindrances);
   if (!outcome.message.empty()) return std::nullopt;
 
   auto make = [&](const platform::Folder_handle& in, const char* name, platform::Folder_handle& made) {
@@ -580,10 +588,12 @@ void total_up(const Cell_grid& cells, const std::vector<channel_segment>& channe
   } else {
     balance.total_precip = constant_precip;
     if (balance.total_cell_count > 0)
-      status.status_line("No cell's output holds its precipitation: the total precipitation is 0.7969 m per cell.");
+      status.status_line(
+          "No cell's output holds its precipitation: the total precipitation is 0.7969 m per cell.");
   }
   float channels_sum = 0.0f;
-  for (const channel_segment& segment : channels) channels_sum += static_cast<float>(segment.get_total_runoff());
+  for (const channel_segment& segment : channels)
+    channels_sum += static_cast<float>(segment.get_total_runoff());
   balance.channel_output = channels_sum;
 }
 
@@ -607,9 +617,12 @@ std::string balance_text(const Watershed_water_balance& balance, const std::vect
 
 // "stats.txt" and "results.txt" in the run's "sim_run". A balance made of routing that
 // failed is no result: it is not written, and `results_problem` says why.
-void write_results(const Held_run_folders& held, Watershed_status_lines& status, Watershed_run_outcome& outcome)
+void write_results(const Held_run_folders& held, Watershed_status_lines& status,
+                   Watershed_run_outcome& outcome)
 {
-  { Run_file stats(held.sim_run, "stats.txt", status, outcome); }
+  {
+    Run_file stats(held.sim_run, "stats.txt", status, outcome);
+  }
   if (!outcome.routing_failures.empty()) {
     const size_t failed = outcome.routing_failures.size();
     outcome.results_problem = "the runoff of the cells could not all be routed (" + std::to_string(failed) +
@@ -628,10 +641,12 @@ void write_results(const Held_run_folders& held, Watershed_status_lines& status,
 // closing text says.
 void check_still_in_place(const Held_run_folders& held, Watershed_run_outcome& outcome)
 {
-  for (const auto& [folder, name] : {std::pair{&held.sim_run, sim_run_name}, std::pair{&held.channel, channel_name}})
+  for (const auto& [folder, name] :
+       {std::pair{&held.sim_run, sim_run_name}, std::pair{&held.channel, channel_name}})
     if (!folder->is_at(held.project, name)) {
       const std::string path = held.project.shown_path_of(name);
-      not_written(outcome, path, "moved or replaced while the run wrote in it: what the run wrote there is not there");
+      not_written(outcome, path,
+                  "moved or replaced while the run wrote in it: what the run wrote there is not there");
       if (folder == &held.sim_run && outcome.results_written) {
         outcome.results_written = false;
         outcome.results_problem = path + " was moved or replaced while the run wrote in it";
@@ -669,7 +684,8 @@ namespace {
 
 // The cell loop: every cell not yet completed processed in row-major order, each after the
 // cells above it; "debug.txt" shows each position as the loop meets it.
-void process_cells(watershed& record, Watershed_cell_steps& steps, Run_file& debug, Watershed_progress& progress)
+void process_cells(watershed& record, Watershed_cell_steps& steps, Run_file& debug,
+                   Watershed_progress& progress)
 {
   Cell_grid& cells = record.cells;
   uint32_t& cells_remaining_to_process = record.cells_remaining_to_process;
@@ -700,15 +716,22 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   const std::string folder = project_folder();
   outcome.results_path = joined(joined(folder, sim_run_name), "results.txt");
   // The places of the run's own files and folders, by their exact names.
-  const auto name_of = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
-  const std::vector<std::string> places = {sim_run_name,       channel_name, "errors.txt", name_of(harvest_map_name()),
-                                           name_of(annual_map_name()), "harvest", "annual"};
+  const auto name_of = [](const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+  };
+  const std::vector<std::string> places = {
+      sim_run_name, channel_name, "errors.txt", name_of(harvest_map_name()), name_of(annual_map_name()),
+      "harvest",    "annual"};
   const std::optional<Held_run_folders> started = start_clean(folder, places, status, outcome);
   if (!started) return outcome;
   const Held_run_folders& held = *started;
 
-  { Run_file(held.project, "runoff.txt", status, outcome) << ' ' << "\r\n"; }
-  { Run_file receive(held.project, "receive.txt", status, outcome); }
+  {
+    Run_file(held.project, "runoff.txt", status, outcome) << ' ' << "\r\n";
+  }
+  {
+    Run_file receive(held.project, "receive.txt", status, outcome);
+  }
   Run_file debug(held.project, "debug.txt", status, outcome);
 
   status.status_line("Identifying runoff elevations");
@@ -768,14 +791,18 @@ std::string without_trailing_blanks(std::string text)
 std::string not_whole(const Watershed_run_outcome& outcome)
 {
   std::vector<std::string> parts;
-  auto count = [](size_t n, const char* one, const char* more) { return std::to_string(n) + (n == 1 ? one : more); };
+  auto count = [](size_t n, const char* one, const char* more) {
+    return std::to_string(n) + (n == 1 ? one : more);
+  };
   if (!outcome.failed_cells.empty())
     parts.push_back(count(outcome.failed_cells.size(), " cell was", " cells were") + " not simulated");
   if (!outcome.routing_failures.empty())
-    parts.push_back(count(outcome.routing_failures.size(), " receipt", " receipts") + " of runoff could not be written");
+    parts.push_back(count(outcome.routing_failures.size(), " receipt", " receipts") +
+                    " of runoff could not be written");
   if (!outcome.run_files_written) parts.push_back("some of the run's own files could not be written");
   std::string text = "The results of this run are not whole: ";
-  for (size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  for (size_t i = 0; i < parts.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
   return text + ".";
 }
 

@@ -186,7 +186,8 @@ TEST_F(WatershedRun, ACellWhoseModelFailsIsNamedAndCounted)
             std::string::npos)
       << outcome.message;
   // The results are not whole, and the message says so first.
-  EXPECT_EQ(outcome.message.rfind("The results of this run are not whole: 1 cell was not simulated.\n", 0), 0u)
+  EXPECT_EQ(outcome.message.rfind("The results of this run are not whole: 1 cell was not simulated.\n", 0),
+            0u)
       << outcome.message;
   EXPECT_EQ(outcome.exit_status(), 1);
   // Its channel received nothing; the rest of the water went on.
@@ -218,7 +219,8 @@ TEST_F(WatershedRun, AWriteThatFailsMakesTheResultsNotWholeAndIsNamed)
   // Once cell 1's model has run, a folder stands where a database of the routing goes
   // (relative to the folder of the simulation the model was given).
   auto blocking = [&](const std::string& place) {
-    return model("", "case \"$1\" in 1.SIM|*/1.SIM) mkdir -p \"$(dirname \"$1\")/" + place + "/blocker\";; esac");
+    return model("",
+                 "case \"$1\" in 1.SIM|*/1.SIM) mkdir -p \"$(dirname \"$1\")/" + place + "/blocker\";; esac");
   };
   // A year of days: the cells' databases grow past the limit while the simulations and the
   // reports stay below it. The models lift the limit for themselves, so that the run's own
@@ -243,8 +245,8 @@ TEST_F(WatershedRun, AWriteThatFailsMakesTheResultsNotWholeAndIsNamed)
       {"a cell's model ended by the file size limit's signal",
        model("case \"$1\" in 9.SIM|*/9.SIM) kill -XFSZ $$;; esac", ""), 0,
        "\nCell 9 was not simulated: the model ended by signal 25", true},
-      {"a run-on database that cannot be written", blocking("2/in.qwd"),
-       0, "Unable to route the runoff of cell:1: " + basin.folder + "/sim_run/2/in.qwd", false},
+      {"a run-on database that cannot be written", blocking("2/in.qwd"), 0,
+       "Unable to route the runoff of cell:1: " + basin.folder + "/sim_run/2/in.qwd", false},
       {"a channel database that cannot be written", blocking("../channel/1.qwd"), 0,
        basin.folder + "/channel/1.qwd", false},
   };
@@ -265,7 +267,8 @@ TEST_F(WatershedRun, AWriteThatFailsMakesTheResultsNotWholeAndIsNamed)
         },
         [&] {
           const Watershed_run_outcome outcome = run();
-          return std::to_string(outcome.exit_status()) + (outcome.results_written ? "W" : "-") + outcome.message;
+          return std::to_string(outcome.exit_status()) + (outcome.results_written ? "W" : "-") +
+                 outcome.message;
         });
     ASSERT_TRUE(ran.ran) << ran.text;
     EXPECT_EQ(ran.text.substr(0, 2), row.balance_written ? "1W" : "1-") << ran.text;
@@ -863,8 +866,8 @@ TEST_F(WatershedRun, ALinkWhereARunFileOrFolderGoesIsRemovedAndWhatItNamesStaysA
       // The model of cell 1 links the place, relative to the simulation it was given.
       const std::string name = fs::path(row.place).filename().string();
       tree.write("bin/agrun_linking", "#!/bin/sh\n\"" + model +
-                                          "\" \"$@\" || exit $?\ncase \"$1\" in 1.SIM|*/1.SIM) ln -s \"" + target +
-                                          "\" \"$(dirname \"$1\")/" + name + "\";; esac\n");
+                                          "\" \"$@\" || exit $?\ncase \"$1\" in 1.SIM|*/1.SIM) ln -s \"" +
+                                          target + "\" \"$(dirname \"$1\")/" + name + "\";; esac\n");
       fs::permissions(tree.path("bin/agrun_linking"), fs::perms::owner_exec, fs::perm_options::add);
       set_model(tree.path("bin/agrun_linking"));
     } else if (row.renamed_run) {
@@ -1015,10 +1018,11 @@ TEST_F(WatershedRun, WithoutProcTheRunStopsBeforeItWritesAnything)
     return std::string(outcome.finished ? "finished\n" : "stopped\n") + outcome.message;
   });
   ASSERT_TRUE(ran.ran);
-  EXPECT_EQ(ran.text,
-            "stopped\nThe run was stopped before it wrote anything: it writes through the folders it holds open, "
-            "which it reaches through /proc/self/fd, and that cannot be reached (No such file or directory): "
-            "/proc is not mounted.");
+  EXPECT_EQ(
+      ran.text,
+      "stopped\nThe run was stopped before it wrote anything: it writes through the folders it holds open, "
+      "which it reaches through /proc/self/fd, and that cannot be reached (No such file or directory): "
+      "/proc is not mounted.");
   EXPECT_EQ(changed(before, snapshot(basin.folder)), std::vector<std::string>{});
 }
 

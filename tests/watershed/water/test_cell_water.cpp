@@ -40,7 +40,10 @@ class CellWater : public ::testing::Test {
     fs::create_directories(path, error);
     return platform::Folder_handle::open(path, error);
   }
-  platform::Folder_handle cell_held(uint32_t cell) const { return held(sim_run + "/" + std::to_string(cell)); }
+  platform::Folder_handle cell_held(uint32_t cell) const
+  {
+    return held(sim_run + "/" + std::to_string(cell));
+  }
   std::string file_of(uint32_t cell, const char* name) const
   {
     return sim_run + "/" + std::to_string(cell) + "/" + name;
@@ -195,7 +198,8 @@ TEST_F(CellWater, IdentificationFileShowsTheReceiversTheRoutingLeft)
 
   // Not distinguished: 0.id; six significant digits, exponents for large values; a
   // no-data channel reads as the signed number it is.
-  ASSERT_TRUE(write_cell_identification(cell_held(8), cell(8, 1234567.0f, 0.1f, 60.0f, -9999, 0, 0, {}), report));
+  ASSERT_TRUE(
+      write_cell_identification(cell_held(8), cell(8, 1234567.0f, 0.1f, 60.0f, -9999, 0, 0, {}), report));
   const std::string text = Temp_tree::read_file(file_of(8, "0.id"));
   for (const char* line : {"channel_ID=-9999(0 if no channel)\r\n", "elevation=1.23457e+06\r\n",
                            "slope=0.1\r\n", "flow_dir_0=N\r\n", "fraction_flow_dir_0=0.288675\r\n",
@@ -203,7 +207,8 @@ TEST_F(CellWater, IdentificationFileShowsTheReceiversTheRoutingLeft)
     EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 
   tree.touch("my project/sim_run/9/0.id/inside");  // a folder where the file belongs
-  EXPECT_FALSE(write_cell_identification(cell_held(9), cell(9, 1.0f, 0.0f, 0.0f, 0, 0, 0, {}), report, &problem));
+  EXPECT_FALSE(
+      write_cell_identification(cell_held(9), cell(9, 1.0f, 0.0f, 0.0f, 0, 0, 0, {}), report, &problem));
   EXPECT_EQ(problem, file_of(9, "0.id") + ": cannot be written (Is a directory)");
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_tree.h"
 #include "platform/os/folder_handle.h"
+#include "tests/support/temp_tree.h"
 #include "tests/watershed/water/water_fixture.h"
 #include "watershed/source/channel_segment.h"
 #include "watershed/source/watershed_report.h"

@@ -51,9 +51,9 @@ class StandinCell : public ::testing::Test {
   platform::Process_result run_cell(int32_t ID) const
   {
     const platform::Folder_handle folder = held(sim_run);
-    return platform::run_process_catching_errors(
-        {std::string(AGRO_TEST_BIN) + "/agrun_standin", std::to_string(ID) + ".SIM", "NOREPORT.FMT", "NOGRAPH"},
-        folder);
+    return platform::run_process_catching_errors({std::string(AGRO_TEST_BIN) + "/agrun_standin",
+                                                  std::to_string(ID) + ".SIM", "NOREPORT.FMT", "NOGRAPH"},
+                                                 folder);
   }
 };
 
@@ -70,7 +70,8 @@ TEST_F(StandinCell, RunoffItWritesIsRoutedAndRunOnFlowsOn)
   Recording_watershed_report report;
   const platform::Folder_handle sim_run_held = held(sim_run);
   const platform::Folder_handle channel_held = held(project + "/channel");
-  Cell_water_router router({sim_run_held, channel_held, grid, boundary, channels, outlet_total, report, report});
+  Cell_water_router router(
+      {sim_run_held, channel_held, grid, boundary, channels, outlet_total, report, report});
 
   ASSERT_TRUE(run_cell(1).succeeded());
   const std::vector<Day_record> own = day_records(sim_run + "/1/out.qwd");
