@@ -567,6 +567,9 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
        "layers_made.txt: 2097152 bytes, more than a list a run writes: it was not read", false},
       {"a file named results", "", [&] { tree.write("my project/results", "the user's"); }, 1,
        basin.folder + "/results: the folder cannot be made (a file of that name is there)", false},
+      // The error log's reason does not repeat its path.
+      {"a folder where errors.txt goes", "", [&] { tree.touch("my project/errors.txt/inside"); }, 1,
+       basin.folder + "/errors.txt: cannot be written (cannot replace it: Is a directory)", false},
       // The tally set-up fails, and the error log that stays is this run's, not an earlier one.
       {"a link to nothing named results", "",
        [&] {
@@ -985,15 +988,31 @@ TEST_F(WatershedRun, ALinkWhereARunFileOrFolderGoesIsRemovedAndWhatItNamesStaysA
     if (it->is_directory() && !fs::is_empty(it->path())) cell_folder = it->path().string();
   ASSERT_FALSE(cell_folder.empty());
   ASSERT_EQ(::chown(cell_folder.c_str(), 0, 0), 0);
-  const auto kept_cell = snapshot(cell_folder);
+  // Nothing of the earlier run goes: its balance, its channels and its other cells stay.
+  const auto kept_run = snapshot(basin.folder + "/sim_run");
+  const auto kept_channels = snapshot(basin.folder + "/channel");
   const size_t starts_now = started_cells().size();
   const auto [refused, refusal] = run_as_user();
   EXPECT_EQ(refused, 10) << refusal;
   EXPECT_NE(refusal.find("what an earlier run left cannot be removed"), std::string::npos) << refusal;
   EXPECT_NE(refusal.find(cell_folder + "/"), std::string::npos) << refusal;
   EXPECT_NE(refusal.find("(Permission denied)"), std::string::npos) << refusal;
-  EXPECT_EQ(changed(kept_cell, snapshot(cell_folder)), std::vector<std::string>{});
+  EXPECT_NE(refusal.find("nothing of it was removed"), std::string::npos) << refusal;
+  EXPECT_EQ(changed(kept_run, snapshot(basin.folder + "/sim_run")), std::vector<std::string>{});
+  EXPECT_EQ(changed(kept_channels, snapshot(basin.folder + "/channel")), std::vector<std::string>{});
   EXPECT_EQ(started_cells().size(), starts_now);
+  // A "sim_run" this user may not enter keeps the run from knowing what is there: it stops
+  // the same way, and writes nothing.
+  ASSERT_EQ(::chown(cell_folder.c_str(), user, user), 0);
+  ASSERT_EQ(::chown((basin.folder + "/sim_run").c_str(), 0, 0), 0);
+  ASSERT_EQ(::chmod((basin.folder + "/sim_run").c_str(), 0700), 0);
+  const auto [closed, closed_message] = run_as_user();
+  EXPECT_EQ(closed, 10) << closed_message;
+  EXPECT_NE(closed_message.find(basin.folder + "/sim_run (Permission denied)"), std::string::npos)
+      << closed_message;
+  EXPECT_EQ(changed(kept_channels, snapshot(basin.folder + "/channel")), std::vector<std::string>{});
+  EXPECT_EQ(started_cells().size(), starts_now);
+  ASSERT_EQ(::chmod((basin.folder + "/sim_run").c_str(), 0755), 0);
   ASSERT_EQ(::chmod(basin.folder.c_str(), 0755), 0);
   for (fs::recursive_directory_iterator it(tree.path(""), error), end; !error && it != end;
        it.increment(error))
