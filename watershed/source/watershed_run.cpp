@@ -209,6 +209,9 @@ class Clean_start {
     }
   }
 
+  Clean_start(const Clean_start&) = delete;
+  Clean_start& operator=(const Clean_start&) = delete;
+
   // What keeps a link where the run writes from being removed, and what else of an earlier
   // run keeps it from going, each as "path (why)"; nothing may go unless both are empty.
   std::vector<std::string> link_hindrances;
