@@ -832,7 +832,8 @@ TEST_F(WatershedRun, ALinkWhereARunFileOrFolderGoesIsRemovedAndWhatItNamesStaysA
       // A receiver's folder taken by a link while the run runs, before runoff reaches it.
       {"sim_run/2", true, "", {}, false, true},
       {"Sim_Run", true, "", {}, false, false, true, true},
-      {"SIM_RUN", true, "", {}, false, false, true},
+      // The earlier run's "sim_run" moved outside and linked as "SIM_RUN": a user's link.
+      {"SIM_RUN", true, "outside/run", {}, false, false, true},
   };
   ASSERT_TRUE(run().finished);  // an earlier run's files in place, as a user's project has them
   // "annual/*": the place of the first annual layer.
@@ -875,6 +876,9 @@ TEST_F(WatershedRun, ALinkWhereARunFileOrFolderGoesIsRemovedAndWhatItNamesStaysA
       set_model(tree.path("bin/agrun_linking"));
     } else if (row.renamed_run) {
       fs::rename(basin.folder + "/sim_run", place);
+    } else if (row.users) {
+      fs::rename(basin.folder + "/sim_run", target);
+      fs::create_directory_symlink(target, place);
     } else if (row.hard) {
       fs::create_hard_link(target, place);
     } else if (row.folder) {
@@ -890,7 +894,10 @@ TEST_F(WatershedRun, ALinkWhereARunFileOrFolderGoesIsRemovedAndWhatItNamesStaysA
     }
     const Watershed_run_outcome outcome = run();
     if (row.during_run) set_model(model);
-    EXPECT_EQ(changed(before, snapshot(tree.path("outside"))), std::vector<std::string>{});
+    // (A user's link into "outside" is checked below, against "outside" as it was linked.)
+    if (!row.users || row.renamed_run) {
+      EXPECT_EQ(changed(before, snapshot(tree.path("outside"))), std::vector<std::string>{});
+    }
     EXPECT_EQ(changed(elevation_before, snapshot(basin.folder + "/elev")), std::vector<std::string>{});
     if (row.users) {
       // The user's stays as it was: a folder with all in it, a link as a link.
