@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "agrotope/cpp/cell_database.h"
+#include "watershed/source/run_folders.h"
 
 namespace {
 

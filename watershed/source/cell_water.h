@@ -15,8 +15,11 @@
 #include "watershed/source/cell.h"
 #include "watershed/source/channel_segment.h"
 #include "watershed/source/routing.h"
-#include "watershed/source/run_folders.h"
 #include "watershed/source/watershed_report.h"
+
+namespace platform {
+class Folder_handle;
+}
 
 // Writes "<D>.id" in the cell's open folder (D the distinguished number, 0 when the cell is
 // not distinguished): eleven "key=value" lines ending in CR LF with the cell's numbers,

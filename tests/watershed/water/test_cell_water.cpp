@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/folder_handle.h"
 #include "tests/support/temp_tree.h"
 #include "tests/watershed/water/water_fixture.h"
 #include "watershed/source/cell_water.h"
