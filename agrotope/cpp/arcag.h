@@ -26,6 +26,16 @@
 #include "wren/valid_values.h"
 
 class Simulation_parameters;
+namespace platform {
+class Folder_handle;
+}
+
+// The "sim_run" folder and its ".staging" that a run holds open: a polygon's simulation is
+// written and moved into place through them, whatever has been put at their names since.
+struct Held_simulation_folders {
+  const platform::Folder_handle& run;
+  const platform::Folder_handle& staging;
+};
 
 namespace phrase {
 constexpr int gis_missing_file = 577;          // after "ID:<n>", before the file's name
@@ -101,12 +111,14 @@ class ArcAG_parameters : public WREN::Data_record_translating {
   // watershed cell) from the template: see arcag_build.cpp. `run_sim_fname` comes in as the
   // bare file name and leaves as its full name in the "sim_run" folder; `sim_comb` comes in
   // with the template, MUID and seqnum and leaves with the polygon's inputs. Problems go to
-  // `errors`, one line each. True when the simulation is valid and was written.
+  // `errors`, one line each. True when the simulation is valid and was written. A run that
+  // holds "sim_run" open gives `held`; otherwise the folders are made and opened here.
   bool build_simulation_rotation_file(std::int32_t cell_ID, std::int32_t Xpolygon_ID,
                                       const char* polygon_ID_str, WREN::File_name& run_sim_fname,
                                       sim_combination& sim_comb, std::ostream& errors, float cell_width,
                                       bool subsurface_flow, float override_soil_steepness,
-                                      float aspect_site_override, const float* horizon_thickness_override);
+                                      float aspect_site_override, const float* horizon_thickness_override,
+                                      const Held_simulation_folders* held = nullptr);
 
   std::string description;
   PAT_filename coverage_filename;

@@ -1,15 +1,14 @@
 // One polygon's simulation control file, built from the project's template and the
 // polygon's attributes.
 #include <cmath>
-#include <filesystem>
 #include <ostream>
 #include <system_error>
 
 #include "agrotope/cpp/arcag.h"
 #include "agrotope/cpp/simulation.h"
 #include "agrotope/cpp/soil.h"
+#include "platform/os/folder_handle.h"
 #include "platform/os/path_map.h"
-#include "platform/os/replace_file.h"
 #include "wren/format/vv_file.h"
 #include "wren/translator.h"
 
@@ -54,11 +53,12 @@ bool ArcAG_parameters::build_simulation_rotation_file(
     std::int32_t cell_ID, std::int32_t Xpolygon_ID, const char* polygon_ID_str,
     WREN::File_name& run_sim_fname, sim_combination& sim_comb, std::ostream& errors, float cell_width,
     bool subsurface_flow, float override_soil_steepness, float aspect_site_override,
-    const float* horizon_thickness_override)
+    const float* horizon_thickness_override, const Held_simulation_folders* held)
 {
   const WREN::Directory_name run_folder(work_folder().qualify_to("sim_run"));
-  const WREN::File_name run_file(run_folder.qualify_to(run_sim_fname.get_file_ext()));
-  const bool folder_made = run_folder.create();
+  const std::string file = run_sim_fname.get_file_ext();
+  const WREN::File_name run_file(held ? held->run.shown_path_of(file) : run_folder.qualify_to(file));
+  const bool folder_made = held || run_folder.create();
   bool valid = true;
 
   const WREN::File_name template_file(resolve(sim_comb.sim_template_fname));
@@ -206,27 +206,37 @@ bool ArcAG_parameters::build_simulation_rotation_file(
   }
   // The file is written in a small folder of its own and then moved into "sim_run": a
   // coverage of thousands of polygons makes "sim_run" large, and writing there directly
-  // would look through it for each polygon.
-  const WREN::Directory_name staging(run_folder.qualify_to(".staging"));
-  const std::string staged = staging.qualify_to(run_sim_fname.get_file_ext());
-  // The folder is the builder's own: a link in its place is removed as a link, never
-  // written through.
-  std::error_code unlinked;
-  const std::string staging_path = platform::resolve_path(staging);
-  if (platform::remove_link_at(staging_path, unlinked) == platform::Link_removal::not_removed) {
-    errors << "ID:" << cell_ID << ' ' << staging_path << ": a link that cannot be removed ("
-           << unlinked.message() << ")\n";
-    return false;
+  // would look through it for each polygon. Both are reached through folders held open.
+  platform::Folder_handle own_run, own_staging;
+  if (!held) {
+    std::error_code error;
+    own_run = platform::Folder_handle::open(platform::resolve_path(run_folder), error);
+    // The staging folder is the builder's own: a link in its place is removed as a link,
+    // never written through.
+    const platform::Link_clearing cleared = own_run.clear_link(".staging");
+    if (own_run.is_open() && !cleared.cleared()) {
+      errors << "ID:" << cell_ID << ' ' << own_run.shown_path_of(".staging")
+             << ": a link that cannot be removed (" << cleared.error.message() << ")\n";
+      return false;
+    }
+    if (own_run.is_open()) own_staging = own_run.make_folder(".staging", error);
+    if (!own_staging.is_open()) {
+      errors << "ID:" << cell_ID << ' ' << run_folder << "/.staging: the folder cannot be made ("
+             << error.message() << ")\n";
+      return false;
+    }
   }
-  WREN::VV_file writer(staged);
-  std::error_code moved;
-  if (!staging.create() || !writer.set(sim)) {
+  const platform::Folder_handle& run = held ? held->run : own_run;
+  const platform::Folder_handle& staging = held ? held->staging : own_staging;
+  WREN::VV_file writer(staging.path_of(file));
+  if (!writer.set(sim)) {
     errors << "ID:" << cell_ID << ' '
-           << (writer.error().empty() ? run_file + ": cannot be written" : writer.error()) << '\n';
+           << (writer.error().empty() ? run_file + ": cannot be written" : staging.user_text(writer.error()))
+           << '\n';
     return false;
   }
-  std::filesystem::rename(staged, run_file.get(), moved);
-  if (moved) {
+  std::error_code moved;
+  if (!staging.move_to(file, run, file, moved)) {
     errors << "ID:" << cell_ID << ' ' << run_file << ": cannot be written (" << moved.message() << ")\n";
     return false;
   }

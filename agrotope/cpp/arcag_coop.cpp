@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include "agrotope/cpp/suite_paths.h"
 #include "platform/os/c_numbers.h"
 #include "platform/os/durability.h"
+#include "platform/os/folder_handle.h"
 #include "platform/os/path_map.h"
 #include "platform/os/replace_file.h"
 #include "platform/ui/launcher.h"
@@ -37,6 +39,14 @@ std::vector<std::uint32_t> listed_codes(const Report_options& report)
   for (int slot = 1; slot <= report_variable_capacity; ++slot)
     if (report.sel_var_code[slot]) codes.push_back(report.sel_var_code[slot]);
   return codes;
+}
+
+// A reason given after the path it is about: the path in it becomes "it".
+std::string reason_about(const std::string& path, std::string why)
+{
+  for (std::size_t at = why.find(path); !path.empty() && at != std::string::npos; at = why.find(path, at + 2))
+    why.replace(at, path.size(), "it");
+  return why;
 }
 
 std::string short_name_of(const report_var_layout_with_graph* table, int count, std::uint32_t code)
@@ -99,12 +109,12 @@ std::uint16_t ArcAG_cooperator_simulation::harvest_option(int i) const
 
 std::string ArcAG_cooperator_simulation::annual_map_name() const
 {
-  return platform::resolve_path(work_folder().qualify_to("y" + filename.get_file() + ".DBF"));
+  return work_folder().qualify_to("y" + filename.get_file() + ".DBF");
 }
 
 std::string ArcAG_cooperator_simulation::harvest_map_name() const
 {
-  return platform::resolve_path(work_folder().qualify_to("h" + filename.get_file() + ".DBF"));
+  return work_folder().qualify_to("h" + filename.get_file() + ".DBF");
 }
 
 bool ArcAG_cooperator_simulation::setup_common_analysis_structures(bool restore_equivalences,
@@ -146,37 +156,45 @@ void ArcAG_cooperator_simulation::error_line(const std::string& line)
 
 bool ArcAG_cooperator_simulation::setup_tally_files(bool equivalence_optimization, std::string* problem)
 {
+  // A run makes its files by their own names, exactly: a file whose name differs only in
+  // letter case is someone else's.
   const WREN::Directory_name folder = work_folder();
-  const WREN::Directory_name results(folder.qualify_to("results"));
+  // The error log is begun first, so that whatever stops the set-up, no earlier run's log
+  // stands afterwards as this run's.
+  error_log_path = folder.qualify_to("errors.txt");
+  error_log = std::make_unique<platform::Replacement_file>();
+  if (!error_log->begin(error_log_path, platform::Link_at_path::replace)) {
+    *problem = error_log_path + ": cannot be written (" + reason_about(error_log_path, error_log->error()) +
+               "); any errors.txt there is an earlier run's";
+    error_log.reset();
+    return false;
+  }
+  const std::string results = folder.qualify_to("results");
   {
-    const std::string native = platform::resolve_path(results);
+    namespace fs = std::filesystem;
     std::error_code error;
-    std::filesystem::create_directories(native, error);
+    fs::create_directories(results, error);
     std::error_code looked;
-    const auto kind = std::filesystem::status(native, looked).type();
-    if (kind != std::filesystem::file_type::directory) {
-      *problem = native + ": the folder cannot be made (" +
-                 (kind != std::filesystem::file_type::not_found ? std::string("a file of that name is there")
-                  : error                                       ? error.message()
-                                                                : std::string("it is not there")) +
+    const fs::file_type kind = fs::status(results, looked).type();
+    if (kind != fs::file_type::directory) {
+      const bool dangling =
+          kind == fs::file_type::not_found && fs::is_symlink(fs::symlink_status(results, looked));
+      *problem = results + ": the folder cannot be made (" +
+                 (dangling ? std::string("a link to nothing stands where the folder goes")
+                  : kind != fs::file_type::not_found ? std::string("a file of that name is there")
+                  : error                            ? error.message()
+                                                     : std::string("it is not there")) +
                  ")";
       return false;
     }
   }
   if (equivalence_optimization) {
-    const std::string equiv = platform::resolve_path(results.qualify_to("equiv.equ"));
+    const std::string equiv = WREN::Directory_name(results).qualify_to("equiv.equ");
     equivelence.open(equiv, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!equivelence) {
       *problem = equiv + ": cannot be written";
       return false;
     }
-  }
-  error_log_path = platform::resolve_path(folder.qualify_to("errors.txt"));
-  error_log = std::make_unique<platform::Replacement_file>();
-  if (!error_log->begin(error_log_path, platform::Link_at_path::replace)) {
-    *problem = error_log_path + ": cannot be written (" + error_log->error() + ")";
-    error_log.reset();
-    return false;
   }
   run_format = std::make_unique<Report_formats_parameters>();
   if (!read_report_format(*run_format, resolve(report_format_filename), problem)) {
@@ -220,18 +238,16 @@ bool ArcAG_cooperator_simulation::clean_up_tally_files(std::string* problem)
     ok = false;
     if (problem)
       *problem += (problem->empty() ? "" : "\n") + error_log_path + ": cannot be written (" +
-                  error_log->error() + ")";
+                  reason_about(error_log_path, error_log->error()) + ")";
   }
   error_log.reset();
   return ok;
 }
 
-Polygon_job ArcAG_cooperator_simulation::build_polygon(std::int32_t record_number, std::int32_t cell_ID,
-                                                       std::int32_t Xpolygon_ID, const std::string& muid,
-                                                       std::uint16_t seqnum, bool older_model, float cellsize,
-                                                       bool subsurface_flow, float slope_soil_override,
-                                                       float aspect_site_override,
-                                                       const float* horizon_thickness_override)
+Polygon_job ArcAG_cooperator_simulation::build_polygon(
+    std::int32_t record_number, std::int32_t cell_ID, std::int32_t Xpolygon_ID, const std::string& muid,
+    std::uint16_t seqnum, bool older_model, float cellsize, bool subsurface_flow, float slope_soil_override,
+    float aspect_site_override, const float* horizon_thickness_override, const Held_simulation_folders* held)
 {
   Polygon_job job;
   job.record_number = record_number;
@@ -249,7 +265,7 @@ Polygon_job ArcAG_cooperator_simulation::build_polygon(std::int32_t record_numbe
   const std::string ID_text = std::to_string(Xpolygon_ID);
   job.built = build_simulation_rotation_file(cell_ID, Xpolygon_ID, ID_text.c_str(), sim_name, job.combination,
                                              errors, cellsize, subsurface_flow, slope_soil_override,
-                                             aspect_site_override, horizon_thickness_override);
+                                             aspect_site_override, horizon_thickness_override, held);
   job.sim_file = sim_name;
   job.errors = errors.str();
   if (!job.built) {
@@ -294,14 +310,22 @@ void ArcAG_cooperator_simulation::match_polygon(Polygon_job& job)
 void ArcAG_cooperator_simulation::run_polygon_model(Polygon_job& job, const Gis_run_options& options) const
 {
   if (!job.built || job.same_as_ID >= 0 || job.status == error_status) return;
-  job.sheets = polygon_result_sheets(project_folder(), job.cell_ID, options.older_model);
+  auto sheets_of = [&] {
+    if (!job.output_folder) return polygon_result_sheets(project_folder(), job.cell_ID, options.older_model);
+    return Polygon_result_sheets{job.output_folder->path_of("annual.xls"),
+                                 job.output_folder->path_of("harvest.xls")};
+  };
+  job.sheets = sheets_of();
   if (result_sheet_exists(job.sheets.annual, options.older_model) &&
       result_sheet_exists(job.sheets.harvest, options.older_model)) {
     job.results_existed = true;
     return;
   }
-  platform::ui::Program program({options.model, job.sim_file, resolve(report_format_filename), "NOGRAPH"},
-                                project_folder(), platform::ui::Window_hint::minimised);
+  platform::ui::Program program(
+      {options.model, job.run_folder ? job.sim_file.get_file_ext() : job.sim_file.get(),
+       resolve(report_format_filename), "NOGRAPH"},
+      project_folder(), platform::ui::Window_hint::minimised);
+  program.held_working_folder = job.run_folder;
   program.catch_error_output = true;
   if (options.scratch_model_outputs)
     program.environment.push_back(std::string(platform::scratch_outputs_variable) + "=1");
@@ -311,17 +335,20 @@ void ArcAG_cooperator_simulation::run_polygon_model(Polygon_job& job, const Gis_
     why =
         "the model " + options.model + " could not be started" + (ran.error.empty() ? "" : ": " + ran.error);
   else if (!ran.exited)
-    why = "the model ended by signal " + std::to_string(ran.signal);
+    why = "the model ended by signal " + std::to_string(ran.signal) + " (" + ::strsignal(ran.signal) + ")";
   else if (ran.exit_status != 0)
     why = "the model ended with status " + std::to_string(ran.exit_status);
   job.model_ended_badly = !why.empty();
   if (why.empty()) {
     // Names are looked up again: the model may have written them in another letter case.
-    job.sheets = polygon_result_sheets(project_folder(), job.cell_ID, options.older_model);
+    job.sheets = sheets_of();
+    const auto shown = [&](const std::string& sheet) {
+      return job.output_folder ? job.output_folder->user_text(sheet) : sheet;
+    };
     if (!result_sheet_exists(job.sheets.annual, options.older_model))
-      why = "the model left no " + job.sheets.annual;
+      why = "the model left no " + shown(job.sheets.annual);
     else if (!result_sheet_exists(job.sheets.harvest, options.older_model))
-      why = "the model left no " + job.sheets.harvest;
+      why = "the model left no " + shown(job.sheets.harvest);
   }
   if (!why.empty()) {
     std::string said = ran.error_output;
@@ -361,12 +388,15 @@ Validation_status ArcAG_cooperator_simulation::tally_polygon(Polygon_job& job, b
   // Both sheets are read before either map gets a record, so that a polygon is in both or
   // in neither.
   std::string problem;
+  const auto shown = [&](const std::string& text) {
+    return job.output_folder ? job.output_folder->user_text(text) : text;
+  };
   if (Y_tally_file && !Y_tally_file->tally_spreadsheet_file(job.sheets.annual, job.polygon_ID, &problem))
-    return fail(problem);
+    return fail(shown(problem));
   const bool harvest_sheet = !job.harvest_sheet_optional || result_sheet_exists(job.sheets.harvest, false);
   if (single_H_tally_file && harvest_sheet &&
       !single_H_tally_file->tally_spreadsheet_file(job.sheets.harvest, job.cell_ID, &problem))
-    return fail(problem);
+    return fail(shown(problem));
   polygon_equivalences.set(job.record_number, Polygon_equivalences::simulated);
   if (equivalence_optimization && equivelence.is_open()) equivelence << job.record_number << " 0 -1\n";
   return job.status = job.results_existed ? ready_status : good_status;
@@ -486,7 +516,7 @@ Gis_run_result ArcAG_cooperator_simulation::run(const Gis_run_options& options)
     if (!message.empty()) message += "\n";
     message += std::to_string(result.failed) + (result.failed == 1 ? " polygon" : " polygons") +
                " could not be simulated; " + (result.failed == 1 ? "it is" : "they are") + " named in " +
-               platform::resolve_path(folder.qualify_to("errors.txt")) + ".";
+               error_log_path + ".";
   }
   if (overflows) {
     if (!message.empty()) message += "\n";

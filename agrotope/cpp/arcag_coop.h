@@ -28,6 +28,7 @@
 
 class Report_formats_parameters;
 namespace platform {
+class Folder_handle;
 class Replacement_file;
 }
 
@@ -100,6 +101,11 @@ struct Polygon_job {
   // A model that writes only the annual sheet (the watershed's runoff model): a missing
   // harvest sheet gives the polygon no harvest record and is no error.
   bool harvest_sheet_optional = false;
+  // The folders a run holds open, not owned (a watershed cell's): the model starts in
+  // `run_folder` with the simulation named relative to it, and its sheets are read, by their
+  // exact names, in `output_folder`.
+  const platform::Folder_handle* run_folder = nullptr;
+  const platform::Folder_handle* output_folder = nullptr;
 };
 
 class ArcAG_cooperator_simulation : public ArcAG_parameters {
@@ -136,7 +142,8 @@ class ArcAG_cooperator_simulation : public ArcAG_parameters {
                             const std::string& muid, std::uint16_t seqnum, bool older_model,
                             float cellsize = 1.0f, bool subsurface_flow = false,
                             float slope_soil_override = 0, float aspect_site_override = 0,
-                            const float* horizon_thickness_override = nullptr);
+                            const float* horizon_thickness_override = nullptr,
+                            const Held_simulation_folders* held = nullptr);
   void match_polygon(Polygon_job& job);
   void run_polygon_model(Polygon_job& job, const Gis_run_options& options) const;
   Validation_status tally_polygon(Polygon_job& job, bool equivalence_optimization);

@@ -170,6 +170,119 @@ bool Folder_handle::remove_tree(const std::string& name, std::error_code& error,
   return false;
 }
 
+bool Folder_handle::can_remove_tree(const std::string& name, std::error_code& error,
+                                    std::string* failed_path) const
+{
+  error.clear();
+  auto hindered = [&](std::error_code why) {
+    error = why;
+    if (failed_path) *failed_path = shown_path_of(name);
+    return false;
+  };
+  if (fd < 0 || !is_single_name(name))
+    return hindered(
+        std::make_error_code(fd < 0 ? std::errc::bad_file_descriptor : std::errc::invalid_argument));
+  struct stat entry;
+  if (::fstatat(fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? true : hindered(last_error());
+  // The entry leaves this folder: it must be written and searched.
+  if (::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) != 0) return hindered(last_error());
+  struct stat here;
+  if (::fstat(fd, &here) != 0) return hindered(last_error());
+  const uid_t user = ::geteuid();
+  if ((here.st_mode & S_ISVTX) && user != 0 && user != here.st_uid && user != entry.st_uid)
+    return hindered(std::make_error_code(std::errc::operation_not_permitted));
+  if (!S_ISDIR(entry.st_mode)) return true;
+  const Folder_handle inside = open_folder(name, error);
+  // A folder that became a link since it was looked at goes as a link.
+  if (!inside.is_open())
+    return error == std::errc::too_many_symbolic_link_levels ? (error.clear(), true) : hindered(error);
+  // A folder marked immutable cannot go, even empty.
+  if (::faccessat(inside.fd, ".", W_OK, AT_EACCESS) != 0 && errno == EPERM) return hindered(last_error());
+  const std::vector<std::string> names = inside.entries(error);
+  if (error) return hindered(error);
+  for (const std::string& each : names)
+    if (!inside.can_remove_tree(each, error, failed_path)) return false;
+  return true;
+}
+
+Link_clearing Folder_handle::clear_link(const std::string& name) const
+{
+  Link_clearing cleared;
+  if (kind_of(name, cleared.error) != Entry_kind::link) return cleared;
+  if (::unlinkat(fd, name.c_str(), 0) == 0 || errno == ENOENT) {
+    cleared.removed = true;
+    return cleared;
+  }
+  cleared.error = last_error();
+  return cleared;
+}
+
+bool Folder_handle::write_file(const std::string& name, const std::string& text, std::error_code& error) const
+{
+  error.clear();
+  if (fd < 0 || !is_single_name(name)) {
+    error = std::make_error_code(fd < 0 ? std::errc::bad_file_descriptor : std::errc::invalid_argument);
+    return false;
+  }
+  const int file = ::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (file < 0) {
+    error = last_error();
+    return false;
+  }
+  for (size_t written = 0; written < text.size();) {
+    const ssize_t wrote = ::write(file, text.data() + written, text.size() - written);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      error = wrote < 0 ? last_error() : std::make_error_code(std::errc::no_space_on_device);
+      break;
+    }
+    written += static_cast<size_t>(wrote);
+  }
+  if (::close(file) != 0 && !error) error = last_error();
+  return !error;
+}
+
+bool Folder_handle::move_to(const std::string& name, const Folder_handle& into, const std::string& new_name,
+                            std::error_code& error) const
+{
+  error.clear();
+  if (fd < 0 || into.fd < 0 || !is_single_name(name) || !is_single_name(new_name)) {
+    error = std::make_error_code(std::errc::invalid_argument);
+    return false;
+  }
+  if (::renameat(fd, name.c_str(), into.fd, new_name.c_str()) == 0) return true;
+  error = last_error();
+  return false;
+}
+
+bool Folder_handle::is_at(const Folder_handle& parent, const std::string& name) const
+{
+  struct stat own, there;
+  return fd >= 0 && parent.fd >= 0 && is_single_name(name) && ::fstat(fd, &own) == 0 &&
+         ::fstatat(parent.fd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && own.st_dev == there.st_dev &&
+         own.st_ino == there.st_ino;
+}
+
+bool Folder_handle::reachable_by_path(std::error_code& error) const
+{
+  error.clear();
+  if (fd < 0) {
+    error = std::make_error_code(std::errc::bad_file_descriptor);
+    return false;
+  }
+  struct stat own, reached;
+  if (::stat(proc_path(fd).c_str(), &reached) != 0) {
+    error = last_error();
+    return false;
+  }
+  if (::fstat(fd, &own) != 0 || own.st_dev != reached.st_dev || own.st_ino != reached.st_ino) {
+    error = std::make_error_code(std::errc::no_such_file_or_directory);
+    return false;
+  }
+  return true;
+}
+
 std::string Folder_handle::path_of(const std::string& name) const
 {
   return proc_path(fd) + "/" + name;

@@ -16,6 +16,13 @@ namespace platform {
 // What stands at a name in a folder, a link not followed.
 enum class Entry_kind { none, file, folder, link, other };
 
+// What became of a symbolic link at a name where a program puts a file or folder of its own.
+struct Link_clearing {
+  bool removed = false;   // a link stood there and was removed as a link
+  std::error_code error;  // why a link stays there (or the name could not be looked at)
+  bool cleared() const { return !error; }
+};
+
 class Folder_handle {
  public:
   Folder_handle() = default;
@@ -50,8 +57,36 @@ class Folder_handle {
   // inside are removed as links, never followed. True when nothing is left at `name`; the
   // first failure is in `error` (and its path, as the user sees it, in `failed_path`).
   bool remove_tree(const std::string& name, std::error_code& error, std::string* failed_path = nullptr) const;
+  // Whether remove_tree(name) could remove everything at `name` as this user, decided
+  // without removing anything: this folder must let the entry go (written and searched, and
+  // a folder with the sticky bit only by the owner of either), and a real folder must be
+  // opened and listed, with each entry in it able to go. True when nothing is there. The
+  // first hindrance is in `error` (and its path, as the user sees it, in `failed_path`).
+  bool can_remove_tree(const std::string& name, std::error_code& error,
+                       std::string* failed_path = nullptr) const;
+  // Removes a symbolic link at `name` as a link (never what it names), so that a file or
+  // folder of the program's own can take its place; nothing else at `name` is touched.
+  Link_clearing clear_link(const std::string& name) const;
+
+  // Writes `text` as the whole of a new file at `name`, never through a link at that name
+  // (a link gives too_many_symbolic_link_levels): a program's scratch file, not flushed to
+  // disk. Every write and the close are checked.
+  bool write_file(const std::string& name, const std::string& text, std::error_code& error) const;
+  // Moves the entry `name` of this folder to `new_name` in the open folder `into`, whatever
+  // has been put at either folder's name since they were opened.
+  bool move_to(const std::string& name, const Folder_handle& into, const std::string& new_name,
+               std::error_code& error) const;
+
+  // Whether the folder is still the one at `name` in `parent` (not moved away, nor replaced
+  // by a link or another folder since it was opened).
+  bool is_at(const Folder_handle& parent, const std::string& name) const;
+  // Whether the paths of path_of() reach this folder: they go through /proc/self/fd, which
+  // a system without /proc mounted lacks. False, with `error`, when they do not.
+  bool reachable_by_path(std::error_code& error) const;
 
   bool is_open() const { return fd >= 0; }
+  // The open folder's descriptor, for the platform's own calls (a child started in it).
+  int descriptor() const { return fd; }
   // A path that reaches `name` in this very folder, for writers that take paths only.
   std::string path_of(const std::string& name) const;
   // The folder's path as the user named it, and `name` in it.

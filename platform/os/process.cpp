@@ -12,6 +12,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/os/folder_handle.h"
 #include "platform/os/path_map.h"
 #include "platform/os/regular_file.h"
 
@@ -45,13 +46,16 @@ struct Spawn_setup {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
   int failed = 0;
-  // `error_fd` >= 0 becomes the child's standard error.
-  Spawn_setup(const std::string& working_folder, bool new_session, int error_fd)
+  // `error_fd` >= 0 becomes the child's standard error; `held_folder` >= 0 its working
+  // folder (taken before the descriptors are closed).
+  Spawn_setup(const std::string& working_folder, int held_folder, bool new_session, int error_fd)
   {
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attr);
     if (error_fd >= 0)
       if (int e = posix_spawn_file_actions_adddup2(&actions, error_fd, 2)) failed = e;
+    if (held_folder >= 0)
+      if (int e = posix_spawn_file_actions_addfchdir_np(&actions, held_folder)) failed = e;
     // Only 0, 1 and 2 go to the child: descriptors the parent holds open (databases,
     // report files) must not stay open for as long as the child runs.
     if (int e = posix_spawn_file_actions_addclosefrom_np(&actions, 3)) failed = e;
@@ -92,8 +96,8 @@ std::vector<char*> child_environment(const Environment_entries& extra)
   return entries;
 }
 
-Child_process spawn(const std::vector<std::string>& argv, const std::string& working_folder, bool new_session,
-                    int error_fd = -1, const Environment_entries& environment = {})
+Child_process spawn(const std::vector<std::string>& argv, const Start_folder& working_folder,
+                    bool new_session, int error_fd = -1, const Environment_entries& environment = {})
 {
   Child_process child;
   if (argv.empty() || argv[0].empty()) {
@@ -111,8 +115,15 @@ Child_process spawn(const std::vector<std::string>& argv, const std::string& wor
   for (auto& a : copies) args.push_back(a.data());
   args.push_back(nullptr);
 
-  std::string folder = working_folder.empty() ? std::string() : resolve_path(working_folder);
-  Spawn_setup setup(folder, new_session, error_fd);
+  const int held = working_folder.held ? working_folder.held->descriptor() : -1;
+  if (working_folder.held && held < 0) {
+    child.error = "cannot start " + argv[0] + ": its working folder is not open";
+    return child;
+  }
+  const std::string folder =
+      working_folder.held || working_folder.path.empty() ? std::string() : resolve_path(working_folder.path);
+  const std::string shown_folder = working_folder.held ? working_folder.held->shown_path() : folder;
+  Spawn_setup setup(folder, held, new_session, error_fd);
   if (setup.failed) {
     child.error = std::string("cannot prepare the start of ") + argv[0] + ": " + std::strerror(setup.failed);
     return child;
@@ -125,7 +136,7 @@ Child_process spawn(const std::vector<std::string>& argv, const std::string& wor
                       : ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, args.data(), envp);
   if (e != 0) {
     child.error = "cannot start " + argv[0];
-    if (!folder.empty()) child.error += " in " + folder;
+    if (!shown_folder.empty()) child.error += " in " + shown_folder;
     child.error += std::string(": ") + std::strerror(e);
     return child;
   }
@@ -174,7 +185,7 @@ std::string file_url(const std::string& absolute_path)
 
 }  // namespace
 
-Child_process start_process(const std::vector<std::string>& argv, const std::string& working_folder)
+Child_process start_process(const std::vector<std::string>& argv, const Start_folder& working_folder)
 {
   return spawn(argv, working_folder, false);
 }
@@ -206,14 +217,15 @@ bool signal_process(const Child_process& child, int signal)
   return child.running() && ::kill(child.pid, signal) == 0;
 }
 
-Process_result run_process(const std::vector<std::string>& argv, const std::string& working_folder,
+Process_result run_process(const std::vector<std::string>& argv, const Start_folder& working_folder,
                            const Environment_entries& environment)
 {
   Child_process child = spawn(argv, working_folder, false, -1, environment);
   return wait_process(child);
 }
 
-Process_result run_process_catching_errors(const std::vector<std::string>& argv, const std::string& working_folder,
+Process_result run_process_catching_errors(const std::vector<std::string>& argv,
+                                           const Start_folder& working_folder,
                                            const Environment_entries& environment)
 {
   int fds[2];
@@ -277,7 +289,7 @@ Process_result run_process_catching_errors(const std::vector<std::string>& argv,
   return r;
 }
 
-bool start_detached(const std::vector<std::string>& argv, const std::string& working_folder,
+bool start_detached(const std::vector<std::string>& argv, const Start_folder& working_folder,
                     std::string* error)
 {
   Child_process child = spawn(argv, working_folder, true);

@@ -8,9 +8,24 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
+
+class Folder_handle;
+
+// Where a child starts: the folder at a path (empty: the caller's working folder), or a
+// folder held open, which the child starts in whatever has been put at its name since it
+// was opened (so that nothing it writes by relative names goes through a link put there).
+struct Start_folder {
+  Start_folder() = default;
+  Start_folder(std::string path) : path(std::move(path)) {}  // NOLINT: a path is a start folder
+  Start_folder(const char* path) : path(path) {}             // NOLINT
+  Start_folder(const Folder_handle& held) : held(&held) {}   // NOLINT
+  std::string path;
+  const Folder_handle* held = nullptr;
+};
 
 // How a child ended, or why it never ran.
 struct Process_result {
@@ -44,7 +59,7 @@ struct Child_process {
 // argv[0] is the program: a name without "/" is searched on PATH; a relative path with "/"
 // is taken from the caller's working folder, not from `working_folder`. An empty
 // `working_folder` keeps the caller's.
-Child_process start_process(const std::vector<std::string>& argv, const std::string& working_folder = {});
+Child_process start_process(const std::vector<std::string>& argv, const Start_folder& working_folder = {});
 // Waits until the child has ended and reaps it; the handle is no longer running afterwards.
 Process_result wait_process(Child_process& child);
 // Sends `signal` to a running child (it still has to be waited for). False when not running.
@@ -56,7 +71,7 @@ bool signal_process(const Child_process& child, int signal);
 using Environment_entries = std::vector<std::string>;
 
 // Starts the program and waits for it.
-Process_result run_process(const std::vector<std::string>& argv, const std::string& working_folder = {},
+Process_result run_process(const std::vector<std::string>& argv, const Start_folder& working_folder = {},
                            const Environment_entries& environment = {});
 
 // How much of a child's standard error run_process_catching_errors keeps.
@@ -66,13 +81,13 @@ inline constexpr std::size_t caught_error_limit = 64 * 1024;
 // error. The pipe is read until the child closes it, so a child that writes a lot never
 // blocks on a full pipe; beyond caught_error_limit bytes the rest is read and dropped.
 Process_result run_process_catching_errors(const std::vector<std::string>& argv,
-                                           const std::string& working_folder = {},
+                                           const Start_folder& working_folder = {},
                                            const Environment_entries& environment = {});
 
 // Starts the program in its own session and returns at once; the child is reaped when it
 // ends, so it leaves no zombie. False (with `error` filled when given) when it could not be
 // started.
-bool start_detached(const std::vector<std::string>& argv, const std::string& working_folder = {},
+bool start_detached(const std::vector<std::string>& argv, const Start_folder& working_folder = {},
                     std::string* error = nullptr);
 
 // The argument vector that opens `path` with the desktop's viewer: "xdg-open" and the

@@ -866,14 +866,4 @@ Save_recovery recover_unfinished_save(const std::string& path)
   return recovery;
 }
 
-Link_removal remove_link_at(const std::string& path, std::error_code& error)
-{
-  error.clear();
-  struct stat found;
-  if (::lstat(path.c_str(), &found) != 0 || !S_ISLNK(found.st_mode)) return Link_removal::none;
-  if (::unlink(path.c_str()) == 0) return Link_removal::removed;
-  error.assign(errno, std::generic_category());
-  return Link_removal::not_removed;
-}
-
 }  // namespace platform

@@ -21,7 +21,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace platform {
@@ -208,14 +207,6 @@ struct Save_recovery {
 // contents) nothing is changed and the message says that the file may be cut short and names
 // the backups.
 [[nodiscard]] Save_recovery recover_unfinished_save(const std::string& path);
-
-// What remove_link_at did at its path: found no link there, removed one, or found one that
-// could not be removed.
-enum class Link_removal { none, removed, not_removed };
-// Removes a symbolic link standing at `path`, never what it names, so that a program's own
-// file or folder can take its place. `none` when no link is there, `removed`, or
-// `not_removed` with `error` saying why it could not be removed.
-Link_removal remove_link_at(const std::string& path, std::error_code& error);
 
 namespace detail {
 // A test's seam into commit(): told the name of each step as it is reached ("waiting for

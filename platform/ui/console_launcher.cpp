@@ -11,9 +11,11 @@ Launch_result Console_launcher::start(const Program& program)
 
 Process_result Console_launcher::run(const Program& program)
 {
+  const Start_folder folder = program.held_working_folder ? Start_folder(*program.held_working_folder)
+                                                          : Start_folder(program.working_folder);
   if (program.catch_error_output)
-    return run_process_catching_errors(program.argv, program.working_folder, program.environment);
-  return run_process(program.argv, program.working_folder, program.environment);
+    return run_process_catching_errors(program.argv, folder, program.environment);
+  return run_process(program.argv, folder, program.environment);
 }
 
 Launch_result Console_launcher::open_with_viewer(std::string_view path)

@@ -24,6 +24,9 @@ struct Program {
   }
   std::vector<std::string> argv;  // argv[0] is the program
   std::string working_folder;     // empty: the caller's
+  // A folder held open that the child starts in instead of `working_folder`, whatever has
+  // been put at its name since it was opened; not owned.
+  const Folder_handle* held_working_folder = nullptr;
   Window_hint window = Window_hint::normal;
   // run(): the child's standard error comes back in the result's error_output instead of
   // going to this program's, so that a window program can show it.

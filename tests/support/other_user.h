@@ -29,7 +29,11 @@ inline bool can_act_as_other_users()
   return ::geteuid() == 0;
 }
 
-inline Other_user_run run_as(const Other_user& user, const std::function<std::string()>& work)
+// Work done in a child process that `prepare` first sets up (its identity, its limits, what
+// it sees of the system): the text `work` returns comes back. Not `ran` when `prepare`
+// returned false or the child did not end well.
+inline Other_user_run run_in_child(const std::function<bool()>& prepare,
+                                   const std::function<std::string()>& work)
 {
   Other_user_run run;
   int pipe_ends[2];
@@ -38,9 +42,7 @@ inline Other_user_run run_as(const Other_user& user, const std::function<std::st
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipe_ends[0]);
-    if (::setgroups(user.groups.size(), user.groups.data()) != 0 || ::setgid(user.gid) != 0 ||
-        ::setuid(user.uid) != 0)
-      ::_exit(2);
+    if (!prepare()) ::_exit(2);
     const std::string text = work();
     for (std::size_t done = 0; done < text.size();) {
       const ssize_t n = ::write(pipe_ends[1], text.data() + done, text.size() - done);
@@ -59,6 +61,16 @@ inline Other_user_run run_as(const Other_user& user, const std::function<std::st
   }
   ::close(pipe_ends[0]);
   return run;
+}
+
+inline Other_user_run run_as(const Other_user& user, const std::function<std::string()>& work)
+{
+  return run_in_child(
+      [&] {
+        return ::setgroups(user.groups.size(), user.groups.data()) == 0 && ::setgid(user.gid) == 0 &&
+               ::setuid(user.uid) == 0;
+      },
+      work);
 }
 
 // Why `user` cannot start `program` from where the build put it: this process cannot act as

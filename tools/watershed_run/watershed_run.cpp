@@ -1,13 +1,15 @@
 // watershed_run PROJECT: runs a watershed project without a window. Every cell's model is
 // run after the cells above it and its runoff routed on; the status lines go to standard
 // output as they come, then the closing message and this run's water balance (as written
-// to "results.txt" in the project's "sim_run" folder). Exit status 0 when the run finished,
-// simulated at least one cell and wrote its own files (cells whose model failed are named
-// in the status lines and the closing message); 1 when the project is refused before
-// anything is written (no watershed project, an elevation grid that cannot be loaded or
-// holds no cell, a grid the project names that is missing or cannot be read whole, a model
-// found nowhere ...; the reason goes to standard error), when no cell was simulated or
-// when the run's own files could not be written; 2 for a wrong command line.
+// to "results.txt" in the project's "sim_run" folder, and only when its routing did not
+// fail). Exit status 0 when the run finished with results that are whole: every cell
+// simulated, its runoff routed and the run's own files written; 1 when the project is
+// refused before anything is written (no watershed project, an elevation grid that cannot
+// be loaded or holds no cell, a grid the project names that is missing or cannot be read
+// whole, a model found nowhere ...; the reason goes to standard error), and when the
+// results are not whole (a cell's model that failed or ended by a signal, a run-on, outlet
+// or channel database or another file of the run that could not be written: the closing
+// message says so and names the first failures); 2 for a wrong command line.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -30,8 +32,9 @@ const platform::Program_usage program_info{
     "runoff routed to its neighbours, its channel or the outlet, then the water balance\n"
     "(sim_run/results.txt in the project's folder) and the output grids (the folders\n"
     "harvest and annual). Status lines and the closing message go to standard output.\n"
-    "Exit status: 0 the run finished, 1 the project cannot be run, no cell was simulated or\n"
-    "the run's files could not be written, 2 a wrong command line.\n",
+    "Exit status: 0 the run finished with whole results, 1 the project cannot be run, or a\n"
+    "cell was not simulated, its runoff could not be routed or a file of the run could not\n"
+    "be written, 2 a wrong command line.\n",
     1,
     1};
 

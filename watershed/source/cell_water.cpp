@@ -1,15 +1,13 @@
 #include "watershed/source/cell_water.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <locale>
+#include <memory>
 #include <sstream>
 #include <system_error>
 
 #include "agrotope/cpp/cell_database.h"
-#include "platform/os/path_map.h"
+#include "watershed/source/run_folders.h"
 
 namespace {
 
@@ -18,39 +16,65 @@ void set_problem(std::string* problem, const std::string& text)
   if (problem) *problem = text;
 }
 
-std::string database_problem(const std::string& path, const QWD_indexed_database& database,
-                             const char* otherwise)
+std::string database_problem(const platform::Folder_handle& folder, const std::string& name,
+                             const QWD_indexed_database& database, const char* otherwise)
 {
-  const std::string reason = database.get_problem();
+  const std::string path = folder.shown_path_of(name);
+  const std::string reason = folder.user_text(database.get_problem());
+  if (reason.rfind(path + ": ", 0) == 0) return reason;
   return path + ": " + (reason.empty() ? std::string(otherwise) : reason);
 }
 
-// Adds `share` of the sender's runoff into the database of type Target at `target_path`,
-// then finishes it so that only water that reached the file counts. The target is opened
-// (and made when missing) only when the sender has runoff to give; reading never creates
-// the sender's database.
+// The cell's "out" database, when its model left one: opened to read, never created. Null
+// with `problem` set when something other than a file stands there or it cannot be read.
+std::unique_ptr<enumerated_database> open_runoff(const platform::Folder_handle& cell_folder,
+                                                 std::string& problem)
+{
+  problem.clear();
+  std::error_code error;
+  const platform::Entry_kind kind = cell_folder.kind_of("out.qwd", error);
+  if (kind == platform::Entry_kind::none && !error) return nullptr;
+  if (kind != platform::Entry_kind::file) {
+    problem = cell_folder.shown_path_of("out.qwd") + ": " +
+              (error ? error.message() : std::string("is not the runoff database the cell's model writes"));
+    return nullptr;
+  }
+  auto out = std::make_unique<enumerated_database>(WREN::File_name(cell_folder.path_of("out.qwd")), true);
+  if (!out->initialize()) {
+    problem = database_problem(cell_folder, "out.qwd", *out, "cannot be read");
+    return nullptr;
+  }
+  return out;
+}
+
+// Adds `share` of the sender's runoff into the database of type Target at `name` in the
+// open `target_folder`, then finishes it so that only water that reached the file counts.
+// The target is opened (and made when missing) only when the sender has runoff to give; a
+// link at its name is removed as a link first.
 template <typename Target>
-bool add_sender_runoff(const std::string& sim_run_folder, uint32_t sender, float share,
-                       const std::string& target_path, double& received, std::string* problem)
+bool add_sender_runoff(const platform::Folder_handle& sender_folder, float share,
+                       const platform::Folder_handle& target_folder, const std::string& name,
+                       double& received, Watershed_status_lines& status, std::string* problem)
 {
   received = 0.0;
-  const std::string out_path = cell_folder(sim_run_folder, sender) + "/out.qwd";
-  if (!platform::path_exists(out_path)) return true;
-  enumerated_database out(WREN::File_name(platform::resolve_path(out_path)), true);
-  if (!out.initialize()) {
-    set_problem(problem, database_problem(out_path, out, "cannot be read"));
+  std::string why;
+  const std::unique_ptr<enumerated_database> out = open_runoff(sender_folder, why);
+  if (!out) {
+    set_problem(problem, why);
+    return why.empty();
+  }
+  if (const Run_place place = clear_link_where_run_writes(target_folder, name, status); !place.cleared) {
+    set_problem(problem, place.problem);
     return false;
   }
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(target_path).parent_path(), error);
-  Target target{WREN::File_name(target_path)};
+  Target target{WREN::File_name(target_folder.path_of(name))};
   double added = 0.0;
   bool stored =
-      target.initialize() && target.increment_from(out, AG_VC_soil_surface_water_runoff,
+      target.initialize() && target.increment_from(*out, AG_VC_soil_surface_water_runoff,
                                                    AG_VC_soil_surface_water_runon, AG_UC_meter, share, added);
   stored = target.finish() && stored;
   if (!stored) {
-    set_problem(problem, database_problem(target_path, target, "cannot be written"));
+    set_problem(problem, database_problem(target_folder, name, target, "cannot be written"));
     return false;
   }
   received = added;
@@ -69,18 +93,11 @@ std::string text_of(Value value)
 
 }  // namespace
 
-std::string cell_folder(const std::string& sim_run_folder, uint32_t cell_number)
-{
-  return sim_run_folder + "/" + std::to_string(cell_number);
-}
-
-bool write_cell_identification(const std::string& sim_run_folder, const cell& the_cell, std::string* problem)
+bool write_cell_identification(const platform::Folder_handle& cell_folder, const cell& the_cell,
+                               Watershed_status_lines& status, std::string* problem)
 {
   set_problem(problem, {});
-  const std::string folder = cell_folder(sim_run_folder, the_cell.get_I_D());
-  const std::string path = folder + "/" + std::to_string(the_cell.get_distinguished_ID()) + ".id";
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
+  const std::string name = std::to_string(the_cell.get_distinguished_ID()) + ".id";
   const Cell_receivers& receivers = the_cell.get_receivers();
   const char* const end = "\r\n";
   // Channel numbers are signed 16-bit throughout, so a no-data channel reads as itself
@@ -96,40 +113,50 @@ bool write_cell_identification(const std::string& sim_run_folder, const cell& th
       "fraction_flow_dir_0=" + text_of(the_cell.get_out_flow_fract_0_16()) + end +
       "flow_dir_1=" + compass_direction_labels[receivers.direction[1]] + end +
       "fraction_flow_dir_1=" + text_of(the_cell.get_out_flow_fract_1_16()) + end;
+  if (const Run_place place = clear_link_where_run_writes(cell_folder, name, status); !place.cleared) {
+    set_problem(problem, place.problem);
+    return false;
+  }
   // A scratch file of this run: a re-run writes it again, so it is not flushed to disk.
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  if (!file) {
-    set_problem(problem, path + ": cannot be written");
+  std::error_code error;
+  if (!cell_folder.write_file(name, text, error)) {
+    set_problem(problem, cell_folder.shown_path_of(name) + ": cannot be written (" + error.message() + ")");
     return false;
   }
   return true;
 }
 
-bool delete_runon(const std::string& sim_run_folder, const cell& the_cell, std::string* problem)
+bool delete_runon(const platform::Folder_handle& cell_folder, const cell& the_cell, std::string* problem)
 {
   set_problem(problem, {});
   if (the_cell.get_I_D() == 0) return true;
-  const std::string path = cell_folder(sim_run_folder, the_cell.get_I_D()) + "/in.qwd";
   std::error_code error;
-  std::filesystem::remove(path, error);
-  if (error && error != std::errc::no_such_file_or_directory) {
-    set_problem(problem, path + ": cannot be deleted: " + error.message());
-    return false;
-  }
-  return true;
+  if (cell_folder.remove("in.qwd", error)) return true;
+  set_problem(problem, cell_folder.shown_path_of("in.qwd") + ": cannot be deleted: " + error.message());
+  return false;
 }
 
-bool receive_runon(const std::string& sim_run_folder, cell& receiver, uint32_t sender, float share,
-                   double& received, std::string* problem)
+bool receive_runon(const platform::Folder_handle& sim_run, const platform::Folder_handle& sender_folder,
+                   cell& receiver, float share, double& received, Watershed_status_lines& status,
+                   std::string* problem)
 {
   set_problem(problem, {});
   if (receiver.is_completed()) return true;
-  const std::string in_path = cell_folder(sim_run_folder, receiver.get_I_D()) + "/in.qwd";
+  std::string why;
+  bool replaced = false;
+  const platform::Folder_handle receiver_folder =
+      open_cell_folder(sim_run, receiver.get_I_D(), status, why, &replaced);
+  // The run-on the receiver got before stood in the folder a link replaced: it is gone.
+  if (replaced && receiver.get_total_runon() > 0.0)
+    why = sim_run.shown_path_of(std::to_string(receiver.get_I_D())) +
+          ": the cell's folder was replaced by a link during the run, and the run-on it held is not there";
   double added = 0.0;
-  const bool stored =
-      add_sender_runoff<enumerated_database>(sim_run_folder, sender, share, in_path, added, problem);
+  bool stored = receiver_folder.is_open() && why.empty();
+  if (!stored)
+    set_problem(problem, why);
+  else
+    stored = add_sender_runoff<enumerated_database>(sender_folder, share, receiver_folder, "in.qwd", added,
+                                                    status, problem);
   received = added;
   receiver.add_runon(added);
   if (receiver.get_I_D() == 0 && receiver.get_total_runon() > 0)
@@ -138,60 +165,55 @@ bool receive_runon(const std::string& sim_run_folder, cell& receiver, uint32_t s
   return stored;
 }
 
-bool receive_outlet(const std::string& sim_run_folder, cell& receiver, uint32_t sender, float share,
-                    double& received, std::string* problem)
+bool receive_outlet(const platform::Folder_handle& outlet_folder, cell& outlet,
+                    const platform::Folder_handle& sender_folder, float share, double& received,
+                    Watershed_status_lines& status, std::string* problem)
 {
   set_problem(problem, {});
-  receiver.set_outlet_received();
-  const std::string outlet_path = cell_folder(sim_run_folder, receiver.get_I_D()) + "/outlet.qwd";
+  outlet.set_outlet_received();
   double added = 0.0;
-  const bool stored =
-      add_sender_runoff<cell_outlet_database>(sim_run_folder, sender, share, outlet_path, added, problem);
+  const bool stored = add_sender_runoff<cell_outlet_database>(sender_folder, share, outlet_folder,
+                                                              "outlet.qwd", added, status, problem);
   received = added;
-  receiver.add_runon(added);
+  outlet.add_runon(added);
   std::cout << "exit receive outlet\n";
   return stored;
 }
 
-double runoff_in_output(const std::string& sim_run_folder, uint32_t cell_number)
+double runoff_in_output(const platform::Folder_handle& cell_folder)
 {
-  const std::string out_path = cell_folder(sim_run_folder, cell_number) + "/out.qwd";
-  if (!platform::path_exists(out_path)) return 0.0;
-  enumerated_database out(WREN::File_name(platform::resolve_path(out_path)), true);
-  if (!out.initialize()) return 0.0;
+  std::string problem;
+  const std::unique_ptr<enumerated_database> out = open_runoff(cell_folder, problem);
+  if (!out) return 0.0;
   double total = 0.0;
-  for (QWD_record_base* base = out.goto_BOF(); base; base = out.goto_next()) {
+  for (QWD_record_base* base = out->goto_BOF(); base; base = out->goto_next()) {
     auto* record = dynamic_cast<QWD_data_record*>(base);
     if (!record || !record->has_data() || record->get_variable_code() != AG_VC_soil_surface_water_runoff)
       continue;
     const QWD_time_query own_time(QWD_date_time(record->date_time.date_num, record->date_time.seconds));
-    if (out.locate_data_record(record->rec_code, AG_VC_soil_surface_water_runoff, own_time) != record)
+    if (out->locate_data_record(record->rec_code, AG_VC_soil_surface_water_runoff, own_time) != record)
       continue;
     for (uint16_t i = 0; i < record->get_num_values(); ++i) total += record->data_values.get_no_resize(i);
   }
   return total;
 }
 
-float channel_output(const std::string& sim_run_folder, const std::string& channel_folder, const cell& sender,
-                     channel_segment& segment, std::string* problem)
-{
-  return segment.receive_runoff(static_cast<int16_t>(sender.get_I_D()), sim_run_folder, channel_folder,
-                                problem);
-}
-
 void Cell_water_router::report_problem(const cell& the_cell, const std::string& problem)
 {
-  water.status.status_line("Unable to route the runoff of cell:" + std::to_string(the_cell.get_I_D()) + ": " +
-                           problem);
+  const std::string line =
+      "Unable to route the runoff of cell:" + std::to_string(the_cell.get_I_D()) + ": " + problem;
+  water.status.status_line(line);
+  failed.push_back(line);
 }
 
-void Cell_water_router::route(cell& the_cell, int row, int column, const Routing_plan& plan)
+void Cell_water_router::route(cell& the_cell, int row, int column, const Routing_plan& plan,
+                              const platform::Folder_handle& cell_folder)
 {
   std::string problem;
   switch (plan.kind) {
     case Routing_plan::Kind::outlet: {
       double received = 0.0;
-      if (!receive_outlet(water.sim_run_folder, the_cell, the_cell.get_I_D(), 1.0f, received, &problem))
+      if (!receive_outlet(cell_folder, the_cell, cell_folder, 1.0f, received, water.status, &problem))
         report_problem(the_cell, problem);
       water.progress.set_progress_color(row, column, Progress_code::outlet);
       water.total_outlet_runoff_m += received;
@@ -204,8 +226,8 @@ void Cell_water_router::route(cell& the_cell, int row, int column, const Routing
         if (inside) water.progress.set_progress_color(receipt.row, receipt.column, Progress_code::received);
         cell* receiver = water.grid.cell_at(receipt.row, receipt.column);
         double received = 0.0;
-        if (!receive_runon(water.sim_run_folder, receiver ? *receiver : water.boundary_cell,
-                           the_cell.get_I_D(), receipt.share, received, &problem))
+        if (!receive_runon(water.sim_run, cell_folder, receiver ? *receiver : water.boundary_cell,
+                           receipt.share, received, water.status, &problem))
           report_problem(the_cell, problem);
       }
       water.progress.set_progress_color(row, column, Progress_code::completed);
@@ -218,7 +240,7 @@ void Cell_water_router::route(cell& the_cell, int row, int column, const Routing
                                  " to channel:" + std::to_string(plan.channel_ID));
         return;
       }
-      (void)channel_output(water.sim_run_folder, water.channel_folder, the_cell, *segment, &problem);
+      (void)segment->receive_runoff(cell_folder, water.channel_folder, water.status, &problem);
       if (!problem.empty()) report_problem(the_cell, problem);
       water.progress.set_progress_color(row, column, Progress_code::filled_channel);
       return;

@@ -1,18 +1,10 @@
 #include "watershed/source/channel_segment.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "agrotope/cpp/cell_database.h"
-#include "platform/os/path_map.h"
+#include "platform/os/folder_handle.h"
+#include "watershed/source/run_folders.h"
 
 namespace {
-
-// The cell's runoff database, "<sim_run_folder>/<cell>/out.qwd".
-std::string cell_out_path(const std::string& sim_run_folder, int16_t cell_number)
-{
-  return sim_run_folder + "/" + std::to_string(cell_number) + "/out.qwd";
-}
 
 void set_problem(std::string* problem, const std::string& text)
 {
@@ -23,30 +15,41 @@ void set_problem(std::string* problem, const std::string& text)
 
 channel_segment::channel_segment(int16_t ID_) : ID(ID_) {}
 
-std::string channel_runin_path(const std::string& channel_folder, int16_t channel)
+std::string channel_runin_name(int16_t channel)
 {
-  return channel_folder + "/" + std::to_string(channel) + ".qwd";
+  return std::to_string(channel) + ".qwd";
 }
 
-float channel_segment::receive_runoff(int16_t cell_number, const std::string& sim_run_folder,
-                                      const std::string& channel_folder, std::string* problem)
+float channel_segment::receive_runoff(const platform::Folder_handle& cell_folder,
+                                      const platform::Folder_handle& channel_folder,
+                                      Watershed_status_lines& status, std::string* problem)
 {
   set_problem(problem, {});
-  const std::string out_path = cell_out_path(sim_run_folder, cell_number);
   // Reading the cell's runoff never creates its database: a cell whose model left none
   // simply has nothing to give.
-  if (!platform::path_exists(out_path)) return 0.0f;
-  enumerated_database out(WREN::File_name(platform::resolve_path(out_path)), true);
+  std::error_code error;
+  const platform::Entry_kind kind = cell_folder.kind_of("out.qwd", error);
+  if (kind == platform::Entry_kind::none && !error) return 0.0f;
+  if (kind != platform::Entry_kind::file) {
+    set_problem(problem, cell_folder.shown_path_of("out.qwd") + ": " +
+                             (error ? error.message()
+                                    : std::string("is not the runoff database the cell's model writes")));
+    return 0.0f;
+  }
+  enumerated_database out(WREN::File_name(cell_folder.path_of("out.qwd")), true);
   if (!out.initialize()) {
-    const std::string reason = out.get_problem();
-    set_problem(problem, out_path + ": " + (reason.empty() ? std::string("cannot be read") : reason));
+    const std::string reason = cell_folder.user_text(out.get_problem());
+    set_problem(problem, cell_folder.shown_path_of("out.qwd") + ": " +
+                             (reason.empty() ? std::string("cannot be read") : reason));
     return 0.0f;
   }
 
-  std::error_code error;
-  std::filesystem::create_directories(channel_folder, error);
-  const std::string runin_path = channel_runin_path(channel_folder, ID);
-  channel_runin_database runin{WREN::File_name(runin_path)};
+  const std::string name = channel_runin_name(ID);
+  if (const Run_place place = clear_link_where_run_writes(channel_folder, name, status); !place.cleared) {
+    set_problem(problem, place.problem);
+    return 0.0f;
+  }
+  channel_runin_database runin{WREN::File_name(channel_folder.path_of(name))};
   double added = 0.0;
   bool stored =
       runin.initialize() && runin.increment_from(out, AG_VC_soil_surface_water_runoff,
@@ -55,8 +58,11 @@ float channel_segment::receive_runoff(int16_t cell_number, const std::string& si
   // did not reach the file is not counted.
   stored = runin.finish() && stored;
   if (!stored) {
-    const std::string reason = runin.get_problem();
-    set_problem(problem, runin_path + ": " + (reason.empty() ? std::string("cannot be written") : reason));
+    const std::string path = channel_folder.shown_path_of(name);
+    const std::string reason = channel_folder.user_text(runin.get_problem());
+    set_problem(problem, reason.rfind(path + ": ", 0) == 0
+                             ? reason
+                             : path + ": " + (reason.empty() ? std::string("cannot be written") : reason));
     return 0.0f;
   }
   total_runoff += added;

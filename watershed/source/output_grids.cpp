@@ -12,6 +12,7 @@
 #include "platform/os/folder_handle.h"
 #include "platform/os/path_map.h"
 #include "platform/os/replace_file.h"
+#include "watershed/source/run_folders.h"
 #include "watershed/source/watershed_report.h"
 
 namespace {
@@ -175,22 +176,13 @@ struct Output_places {
   std::vector<std::string> notes;
 };
 
-// Removes a link at `name` in `folder` (the run's place: what stands there is no one's
-// to follow). Empty when no link is there or it went; otherwise what stays and why.
-std::string remove_link_in(const platform::Folder_handle& folder, const std::string& name,
-                           Watershed_status_lines& status)
-{
-  const std::string why = remove_link_where_run_writes(folder, name, status);
-  return why.empty() ? why : folder.shown_path_of(name) + " is a link that cannot be removed (" + why + ")";
-}
-
 // Makes `name` an output folder of the project: a link in its place is removed, never
 // followed, and a real folder made and opened.
 void prepare_output_folder(Output_places& places, size_t index, Watershed_status_lines& status)
 {
   const std::string name = output_folders[index];
   std::string& problem = places.folder_problems[index];
-  problem = remove_link_in(places.project, name, status);
+  problem = clear_link_where_run_writes(places.project, name, status).problem;
   if (!problem.empty()) return;
   std::error_code error;
   const platform::Entry_kind kind = places.project.kind_of(name, error);
@@ -296,8 +288,9 @@ Removal remove_made_layers(const Output_places& places, const std::vector<std::s
     std::error_code error;
     const platform::Entry_kind kind = folder.kind_of(made.front().layer, error);
     if (kind == platform::Entry_kind::link) {
-      if (const std::string why = remove_link_in(folder, made.front().layer, status); !why.empty())
-        removal.problems[key] = why;
+      if (const Run_place place = clear_link_where_run_writes(folder, made.front().layer, status);
+          !place.cleared)
+        removal.problems[key] = place.problem;
       continue;
     }
     if (kind != platform::Entry_kind::folder) continue;
@@ -336,13 +329,16 @@ Removal remove_made_layers(const Output_places& places, const std::vector<std::s
   return removal;
 }
 
-// Opens one tally table and finds the fields that become layers.
-void open_table(const Visualize_inputs& inputs, const std::string& table_name, Tally_table& table)
+// Opens one tally table the run wrote, by its exact name in the open project folder, and
+// finds the fields that become layers. A table that is not there has no field.
+void open_table(const Visualize_inputs& inputs, const platform::Folder_handle& project,
+                const std::string& table_name, Tally_table& table)
 {
-  table.file =
-      std::make_unique<cell_indexed_file>(WREN::File_name(in_project(inputs.project_folder, table_name)));
+  std::error_code error;
+  if (project.kind_of(table_name, error) != platform::Entry_kind::file) return;
+  table.file = std::make_unique<cell_indexed_file>(WREN::File_name(project.path_of(table_name)));
   // A table that exists but cannot be read gives no layer; the status list says why.
-  if (!table.file->get_error().empty()) inputs.status.status_line(table.file->get_error());
+  if (!table.file->get_error().empty()) inputs.status.status_line(project.user_text(table.file->get_error()));
   for (auto* n = table.file->get_actual_fields().get_head(); n; n = n->next) {
     const auto* field = static_cast<const WREN::dBase_field_item*>(n->get());
     const std::string name = field->get_name().substr(0, field_name_length);
@@ -397,8 +393,8 @@ std::vector<Layer_job> plan_layers(const Output_places& places, Tally_table (&ta
         jobs.push_back(std::move(job));
         continue;
       }
-      if (const std::string why = remove_link_in(folder, job.name, status); !why.empty()) {
-        job.problem = "Could not open variable grid:" + job.name + ": " + why;
+      if (const Run_place place = clear_link_where_run_writes(folder, job.name, status); !place.cleared) {
+        job.problem = "Could not open variable grid:" + job.name + ": " + place.problem;
         jobs.push_back(std::move(job));
         continue;
       }
@@ -503,17 +499,6 @@ std::string closing_text(const std::vector<Layer_job>& jobs, const std::vector<s
 }
 
 }  // namespace
-
-std::string remove_link_where_run_writes(const platform::Folder_handle& folder, const std::string& name,
-                                         Watershed_status_lines& status)
-{
-  std::error_code error;
-  if (folder.kind_of(name, error) != platform::Entry_kind::link) return std::string();
-  if (!folder.remove(name, error)) return error.message();
-  status.status_line(folder.shown_path_of(name) +
-                     ": was a link; the link was removed (what it named is untouched)");
-  return std::string();
-}
 
 bool is_ID_field_name(const std::string& field_name)
 {
@@ -644,8 +629,8 @@ Output_grids visualize(const Visualize_inputs& inputs)
   const std::string project_name = WREN::File_name(inputs.project_filename).get_file();
   Tally_table tables[output_folder_count] = {{output_folders[0], nullptr, {}, nullptr},
                                              {output_folders[1], nullptr, {}, nullptr}};
-  open_table(inputs, "h" + project_name + ".dbf", tables[0]);
-  open_table(inputs, "y" + project_name + ".dbf", tables[1]);
+  open_table(inputs, places.project, "h" + project_name + ".DBF", tables[0]);
+  open_table(inputs, places.project, "y" + project_name + ".DBF", tables[1]);
 
   std::vector<Layer_job> jobs = plan_layers(places, tables, removal, inputs.status);
   std::vector<std::string> listed = removal.still_listed;

@@ -20,13 +20,6 @@ namespace platform {
 class Folder_handle;
 }
 
-// Removes a symbolic link standing at `name` in an open folder where a run writes (never
-// what it names), so that a file or folder of the run's own can take its place; a removed
-// link is said in a status line. Empty when no link is there or it was removed; otherwise
-// the system's reason why it stays.
-std::string remove_link_where_run_writes(const platform::Folder_handle& folder, const std::string& name,
-                                         Watershed_status_lines& status);
-
 // A table with one record per cell (the cooperator's tally tables), whose records are found
 // by cell number through an index of its key field built once when the table is opened:
 // records added later are not found.
@@ -80,8 +73,9 @@ struct Visualize_inputs {
   // The elevation grid's file name as the project stores it: a file inside the elevation
   // GRID layer's folder ("elevation\hdr.adf"), so the folder part names the layer.
   std::string elevation_grid_filename;
-  // The project file; its name without folder and extension names the tally tables
-  // ("h<name>.dbf" and "y<name>.dbf", found in any letter case).
+  // The project file; its name without folder and extension names the tally tables the run
+  // wrote ("h<name>.DBF" and "y<name>.DBF", by these exact names: a table whose name differs
+  // only in letter case is not the run's).
   std::string project_filename;
   // The number of the watershed's cell at a grid position, none where the watershed has no
   // cell (positions outside its grid included). Cell number 0 counts as no cell.

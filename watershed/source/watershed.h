@@ -174,4 +174,34 @@ class watershed : public ArcAG_cooperator_simulation {
 
  private:
   void set_defaults();
+
+  // The theme grids the project names, as loaded (none where it names none); index 0 of the
+  // horizons is never used.
+  struct Theme_grids {
+    std::unique_ptr<WREN::GIS_grid_float_32> aspect, channel, distinguished, slope, mask, combsim;
+    std::array<std::unique_ptr<WREN::GIS_grid_float_32>, horizon_count> horizons;
+  };
+  // The steps of initialize, in order; those that return a text return why the project is
+  // refused, empty when it may go on.
+  // The project file read into the record.
+  std::string read_project_file();
+  // The elevation grid loaded whole, its infinities made no-data, its pits raised; the
+  // raster and the borders become the grid's.
+  std::string load_elevation_grid(Watershed_status_lines& status);
+  // Every theme and horizon grid the project names, read whole and lying cell for cell on
+  // the elevation grid.
+  std::string load_theme_grids(Watershed_status_lines& status, Theme_grids& grids) const;
+  // The positions listed in "keep.txt".
+  void read_keep_list(Watershed_status_lines& status);
+  // A position holds a cell: a finite, non-zero elevation that is no no-data, inside the mask.
+  bool in_watershed(int row, int col, const Theme_grids& grids) const;
+  // Slope and aspect estimated from the elevations where no grid gives them.
+  void estimate_slope_and_aspect(Watershed_status_lines& status, Theme_grids& grids) const;
+  // One cell per position of the watershed, numbered from 1 in row-major order, with the
+  // channel list.
+  void generate_cells(Watershed_status_lines& status, const Theme_grids& grids);
+  // The cooperator's tally tables of a run, set up before its cell loop and closed after
+  // it; a failure is said in a status line and kept in the outcome.
+  void set_up_tallies(Watershed_status_lines& status, Watershed_run_outcome& outcome);
+  void close_tallies(Watershed_status_lines& status, Watershed_run_outcome& outcome);
 };

@@ -98,30 +98,26 @@ std::unique_ptr<WREN::GIS_grid_float_32> watershed::read_existing_grid_raster(
   return std::make_unique<WREN::GIS_grid_float_32>(std::move(static_cast<WREN::GIS_grid_float_32&>(raster)));
 }
 
-Watershed_initialization watershed::initialize(Watershed_status_lines& status, std::string* problem)
+std::string watershed::read_project_file()
 {
-  auto refuse = [problem](Watershed_initialization why, const std::string& text) {
-    if (problem) *problem = text;
-    return why;
-  };
-  if (!filename.empty()) {
-    // A file that is no watershed project (a folder, a pipe, random bytes, text) is refused
-    // before anything is read from it or written for it.
-    const std::string project_path = platform::resolve_path(filename.get());
-    if (const std::string why = platform::regular_file_problem(project_path); !why.empty())
-      return refuse(Watershed_initialization::not_a_project, filename.get() + ": " + why);
-    // An empty file holds no project at all (an editor may take it as a new one; a run cannot).
-    std::error_code size_error;
-    if (std::filesystem::file_size(project_path, size_error) == 0 && !size_error)
-      return refuse(Watershed_initialization::not_a_project,
-                    filename.get() + ": not a watershed project file (it is empty)");
-    WREN::VV_file project(project_path);
-    if (!project.get(*this))
-      return refuse(Watershed_initialization::not_a_project,
-                    project.error().empty() ? filename.get() + ": the watershed project cannot be read"
-                                            : project.error());
-  }
+  // A file that is no watershed project (a folder, a pipe, random bytes, text) is refused
+  // before anything is read from it or written for it.
+  const std::string project_path = platform::resolve_path(filename.get());
+  if (const std::string why = platform::regular_file_problem(project_path); !why.empty())
+    return filename.get() + ": " + why;
+  // An empty file holds no project at all (an editor may take it as a new one; a run cannot).
+  std::error_code size_error;
+  if (std::filesystem::file_size(project_path, size_error) == 0 && !size_error)
+    return filename.get() + ": not a watershed project file (it is empty)";
+  WREN::VV_file project(project_path);
+  if (!project.get(*this))
+    return project.error().empty() ? filename.get() + ": the watershed project cannot be read"
+                                   : project.error();
+  return std::string();
+}
 
+std::string watershed::load_elevation_grid(Watershed_status_lines& status)
+{
   status.status_line("Loading elevation grid:" + elevation_grid_filename.get());
   const std::string elevation_path = resolve(elevation_grid_filename.get());
   std::string load_problem;
@@ -142,7 +138,7 @@ Watershed_initialization watershed::initialize(Watershed_status_lines& status, s
       load_problem = elevation_path + ": the cells of the elevation grid cannot be held in memory";
     elevation_grid.reset();
     status.status_line("Unable to load grid.");
-    return refuse(Watershed_initialization::no_elevation_grid, load_problem);
+    return load_problem;
   }
   WREN::GIS_elevation_grid& elevation = *elevation_grid;
   // An elevation that is no finite number (an infinity a raster holds) makes no cell, as
@@ -163,11 +159,16 @@ Watershed_initialization watershed::initialize(Watershed_status_lines& status, s
 
   status.status_line("Removing any unexpected sinks." + elevation_grid_filename.get());
   elevation.remove_sink_cells();
+  return std::string();
+}
 
+std::string watershed::load_theme_grids(Watershed_status_lines& status, Theme_grids& grids) const
+{
   // A grid the project names must be read whole: without its mask, its channels or its
   // thicknesses the run would simulate another watershed and report it as this one. The
   // first that cannot be read, or that does not lie cell for cell on the elevation grid,
   // stops the loading.
+  const WREN::GIS_elevation_grid& elevation = *elevation_grid;
   std::string grid_problem;
   auto theme = [&](const WREN::File_name& name,
                    const std::string& what) -> std::unique_ptr<WREN::GIS_grid_float_32> {
@@ -191,22 +192,20 @@ Watershed_initialization watershed::initialize(Watershed_status_lines& status, s
     }
     return grid;
   };
-  std::unique_ptr<WREN::GIS_grid_float_32> aspect_grid = theme(aspect_grid_filename, "aspect grid");
-  std::unique_ptr<WREN::GIS_grid_float_32> channel_grid = theme(channel_grid_filename, "channel grid");
-  std::unique_ptr<WREN::GIS_grid_float_32> distinguished_grid =
-      theme(distinguished_grid_filename, "distinguished points grid");
-  std::unique_ptr<WREN::GIS_grid_float_32> slope_grid = theme(slope_grid_filename, "slope grid");
-  std::unique_ptr<WREN::GIS_grid_float_32> mask_grid = theme(watershed_grid_filename, "watershed mask grid");
-  std::unique_ptr<WREN::GIS_grid_float_32> combsim_grid =
-      theme(combsim_grid_filename, "simulation polygon grid");
-  if (channel_grid) no_channel_data_value = WREN::clamp_to_int16(channel_grid->get_no_data_value());
-
-  std::array<std::unique_ptr<WREN::GIS_grid_float_32>, horizon_count> horizon_grids;
+  grids.aspect = theme(aspect_grid_filename, "aspect grid");
+  grids.channel = theme(channel_grid_filename, "channel grid");
+  grids.distinguished = theme(distinguished_grid_filename, "distinguished points grid");
+  grids.slope = theme(slope_grid_filename, "slope grid");
+  grids.mask = theme(watershed_grid_filename, "watershed mask grid");
+  grids.combsim = theme(combsim_grid_filename, "simulation polygon grid");
   for (int horizon = 1; horizon < horizon_count; ++horizon)
-    horizon_grids[horizon] = theme(horizon_thickness_grid_filenames[horizon],
-                                   "thickness grid of soil horizon " + std::to_string(horizon));
-  if (!grid_problem.empty()) return refuse(Watershed_initialization::unusable_grid, grid_problem);
+    grids.horizons[horizon] = theme(horizon_thickness_grid_filenames[horizon],
+                                    "thickness grid of soil horizon " + std::to_string(horizon));
+  return grid_problem;
+}
 
+void watershed::read_keep_list(Watershed_status_lines& status)
+{
   kept_cells.clear();
   const std::string keep_path = resolve("keep.txt");
   std::string keep_problem;
@@ -221,18 +220,110 @@ Watershed_initialization watershed::initialize(Watershed_status_lines& status, s
     long row = 0, col = 0;
     while (keep >> row >> col) kept_cells.insert({static_cast<int>(row), static_cast<int>(col)});
   }
+}
+
+bool watershed::in_watershed(int row, int col, const Theme_grids& grids) const
+{
+  const float value = elevation_grid->get_at(row, col);
+  if (value != value || value == elevation_grid->get_no_data_value() || value == 0.0f) return false;
+  return !grids.mask || grids.mask->get_at(row, col) > 0.0f;
+}
+
+void watershed::estimate_slope_and_aspect(Watershed_status_lines& status, Theme_grids& grids) const
+{
+  if (grids.slope && grids.aspect) return;
+  std::unique_ptr<WREN::GIS_grid_float_32> new_slope, new_aspect;
+  if (!grids.slope) new_slope = std::make_unique<WREN::GIS_grid_float_32>();
+  if (!grids.aspect) new_aspect = std::make_unique<WREN::GIS_grid_float_32>();
+  status.status_line("Performing elevation analysis for slope and/or aspect.");
+  if (WREN::GIS_elevation_grid_analyzer(*elevation_grid).estimate(new_slope.get(), new_aspect.get())) {
+    if (new_slope) grids.slope = std::move(new_slope);
+    if (new_aspect) grids.aspect = std::move(new_aspect);
+  }
+}
+
+void watershed::generate_cells(Watershed_status_lines& status, const Theme_grids& grids)
+{
+  status.status_line("Generating cells (rows=" + std::to_string(rows) + " cols=" + std::to_string(cols) +
+                     ")");
+  cells = Cell_grid(rows, cols);
+  channel_order.clear();
+  channels.clear();
+  int16_t high_channel_ID = 0;
+  uint32_t unique_cell_ID = 1;
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < cols; ++col) {
+      if (!in_watershed(row, col, grids)) continue;
+      const float cell_elevation = elevation_grid->get_at(row, col);
+      float aspect = constant_aspect;
+      if (grids.aspect) {
+        aspect = grids.aspect->get_at(row, col);
+        // No-data gives no receivers; 360 and above turn round.
+        if (!is_data(*grids.aspect, aspect)) aspect = -1.0f;
+      }
+      if (aspect >= 360.0f) aspect = std::fmod(aspect, 360.0f);
+      float slope = 0.0f;
+      if (grids.slope) {
+        slope = grids.slope->get_at(row, col);
+        if (!is_data(*grids.slope, slope)) slope = 0.0f;
+      }
+      const int16_t channel =
+          grids.channel ? grid_number(*grids.channel, row, col, no_channel_data_value) : 0;
+      const int16_t distinguished = grids.distinguished ? grid_number(*grids.distinguished, row, col, 0) : 0;
+      const int16_t polygon =
+          grids.combsim ? std::max<int16_t>(grid_number(*grids.combsim, row, col, 0), 0) : 0;
+      // Thicknesses only from horizon grids that hold a value here; the others stay the
+      // template's (not a number tells the builder so).
+      std::array<float, horizon_count> thickness;
+      thickness.fill(std::numeric_limits<float>::quiet_NaN());
+      for (int horizon = 1; horizon < horizon_count; ++horizon)
+        if (grids.horizons[horizon]) {
+          const float value = grids.horizons[horizon]->get_at(row, col);
+          if (is_data(*grids.horizons[horizon], value)) thickness[horizon] = value;
+        }
+      const bool has_channel = channel > 0 && channel != no_channel_data_value;
+      if (has_channel &&
+          std::find(channel_order.begin(), channel_order.end(), channel) == channel_order.end())
+        channel_order.push_back(channel);
+      if (has_channel) high_channel_ID = std::max(high_channel_ID, channel);
+      highest_elevation_in_wshed = std::max(highest_elevation_in_wshed, cell_elevation);
+      lowest_elevation_in_wshed = std::min(lowest_elevation_in_wshed, cell_elevation);
+      cells.place(
+          row, col,
+          cell(unique_cell_ID++, cell_elevation, slope, aspect, channel, polygon, distinguished, thickness));
+    }
+  for (int number = 1; number <= high_channel_ID; ++number)
+    if (std::find(channel_order.begin(), channel_order.end(), number) == channel_order.end())
+      channel_order.push_back(static_cast<int16_t>(number));
+  channels.clear();
+  for (int16_t number : channel_order) channels.emplace_back(number);
+}
+
+Watershed_initialization watershed::initialize(Watershed_status_lines& status, std::string* problem)
+{
+  auto refuse = [problem](Watershed_initialization why, const std::string& text) {
+    if (problem) *problem = text;
+    return why;
+  };
+  if (!filename.empty())
+    if (const std::string why = read_project_file(); !why.empty())
+      return refuse(Watershed_initialization::not_a_project, why);
+  if (const std::string why = load_elevation_grid(status); !why.empty())
+    return refuse(Watershed_initialization::no_elevation_grid, why);
+
+  Theme_grids grids;
+  if (const std::string why = load_theme_grids(status, grids); !why.empty())
+    return refuse(Watershed_initialization::unusable_grid, why);
+  if (grids.channel) no_channel_data_value = WREN::clamp_to_int16(grids.channel->get_no_data_value());
+  read_keep_list(status);
 
   // The cells are counted before slope and aspect are estimated: a grid without a cell of
   // the watershed, or with too many, is refused before that work.
-  auto in_watershed = [&](int row, int col) {
-    const float value = elevation.get_at(row, col);
-    if (value != value || value == elevation_no_data || value == 0.0f) return false;
-    return !mask_grid || mask_grid->get_at(row, col) > 0.0f;
-  };
+  const std::string elevation_path = resolve(elevation_grid_filename.get());
   uint32_t cell_count = 0;
   for (int row = 0; row < rows; ++row)
     for (int col = 0; col < cols; ++col)
-      if (in_watershed(row, col)) ++cell_count;
+      if (in_watershed(row, col, grids)) ++cell_count;
   if (cell_count > most_watershed_cells) {
     status.status_line("Too many cells: " + std::to_string(cell_count) + " (limit " +
                        std::to_string(most_watershed_cells) + ")");
@@ -248,69 +339,8 @@ Watershed_initialization watershed::initialize(Watershed_status_lines& status, s
             ": the grid holds no cell of the watershed (every position is no-data, 0 or outside the "
             "watershed mask), so there is nothing to simulate");
 
-  if (!slope_grid || !aspect_grid) {
-    std::unique_ptr<WREN::GIS_grid_float_32> new_slope, new_aspect;
-    if (!slope_grid) new_slope = std::make_unique<WREN::GIS_grid_float_32>();
-    if (!aspect_grid) new_aspect = std::make_unique<WREN::GIS_grid_float_32>();
-    status.status_line("Performing elevation analysis for slope and/or aspect.");
-    if (WREN::GIS_elevation_grid_analyzer(elevation).estimate(new_slope.get(), new_aspect.get())) {
-      if (new_slope) slope_grid = std::move(new_slope);
-      if (new_aspect) aspect_grid = std::move(new_aspect);
-    }
-  }
-
-  status.status_line("Generating cells (rows=" + std::to_string(rows) + " cols=" + std::to_string(cols) +
-                     ")");
-  cells = Cell_grid(rows, cols);
-  channel_order.clear();
-  channels.clear();
-  int16_t high_channel_ID = 0;
-  uint32_t unique_cell_ID = 1;
-  for (int row = 0; row < rows; ++row)
-    for (int col = 0; col < cols; ++col) {
-      if (!in_watershed(row, col)) continue;
-      const float cell_elevation = elevation.get_at(row, col);
-      float aspect = constant_aspect;
-      if (aspect_grid) {
-        aspect = aspect_grid->get_at(row, col);
-        // No-data gives no receivers; 360 and above turn round.
-        if (!is_data(*aspect_grid, aspect)) aspect = -1.0f;
-      }
-      if (aspect >= 360.0f) aspect = std::fmod(aspect, 360.0f);
-      float slope = 0.0f;
-      if (slope_grid) {
-        slope = slope_grid->get_at(row, col);
-        if (!is_data(*slope_grid, slope)) slope = 0.0f;
-      }
-      const int16_t channel = channel_grid ? grid_number(*channel_grid, row, col, no_channel_data_value) : 0;
-      const int16_t distinguished = distinguished_grid ? grid_number(*distinguished_grid, row, col, 0) : 0;
-      const int16_t polygon =
-          combsim_grid ? std::max<int16_t>(grid_number(*combsim_grid, row, col, 0), 0) : 0;
-      // Thicknesses only from horizon grids that hold a value here; the others stay the
-      // template's (not a number tells the builder so).
-      std::array<float, horizon_count> thickness;
-      thickness.fill(std::numeric_limits<float>::quiet_NaN());
-      for (int horizon = 1; horizon < horizon_count; ++horizon)
-        if (horizon_grids[horizon]) {
-          const float value = horizon_grids[horizon]->get_at(row, col);
-          if (is_data(*horizon_grids[horizon], value)) thickness[horizon] = value;
-        }
-      const bool has_channel = channel > 0 && channel != no_channel_data_value;
-      if (has_channel &&
-          std::find(channel_order.begin(), channel_order.end(), channel) == channel_order.end())
-        channel_order.push_back(channel);
-      if (has_channel) high_channel_ID = std::max(high_channel_ID, channel);
-      highest_elevation_in_wshed = std::max(highest_elevation_in_wshed, cell_elevation);
-      lowest_elevation_in_wshed = std::min(lowest_elevation_in_wshed, cell_elevation);
-      cells.place(
-          row, col,
-          cell(unique_cell_ID++, cell_elevation, slope, aspect, channel, polygon, distinguished, thickness));
-    }
+  estimate_slope_and_aspect(status, grids);
+  generate_cells(status, grids);
   cells_remaining_to_process = cell_count;
-  for (int number = 1; number <= high_channel_ID; ++number)
-    if (std::find(channel_order.begin(), channel_order.end(), number) == channel_order.end())
-      channel_order.push_back(static_cast<int16_t>(number));
-  channels.clear();
-  for (int16_t number : channel_order) channels.emplace_back(number);
   return Watershed_initialization::ready;
 }

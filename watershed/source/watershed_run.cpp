@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <locale>
@@ -25,6 +24,7 @@
 #include "platform/ui/prompter.h"
 #include "watershed/source/cell_water.h"
 #include "watershed/source/output_grids.h"
+#include "watershed/source/run_folders.h"
 #include "watershed/source/watershed.h"
 #include "wren/format/spreadsheet.h"
 
@@ -36,6 +36,12 @@ constexpr int first_data_row = 11;
 constexpr std::size_t most_named_failures = 20;
 // Reasons the closing message gives before it only counts.
 constexpr std::size_t most_closing_reasons = 3;
+
+// The run's own folders in the project folder, by these exact names: a folder whose name
+// differs only in letter case ("Sim_Run" from a copy made on Windows) is a user's, and stays.
+constexpr const char* sim_run_name = "sim_run";
+constexpr const char* channel_name = "channel";
+constexpr const char* staging_name = ".staging";
 
 // A reason given after the path it is about: the path in it becomes "it".
 std::string reason_about(const std::string& path, std::string why)
@@ -52,25 +58,20 @@ void not_written(Watershed_run_outcome& outcome, const std::string& path, const 
   outcome.unwritten.push_back(path + " (" + reason_about(path, why) + ")");
 }
 
-// A text file of the run, written with CR LF line ends and C-locale numbers. It is written
-// to a new file that takes the place of whatever stands at its name when it is closed: a
-// link there is replaced, never written through. A file that cannot be written is named,
-// with the reason, in a status line when it is closed, and in the outcome. A file in one
-// of the run's folders is written through that folder's handle (`folder`), so that it goes
-// into the folder the run made, whatever has been put at its name since.
+// A text file of the run in one of the folders it holds open, written with CR LF line ends
+// and C-locale numbers. It is written to a new file that takes the place of whatever stands
+// at its name when it is closed: a link there is replaced, never written through, and the
+// file goes into the folder the run holds, whatever has been put at that folder's name
+// since. A file that cannot be written is named, with the reason, in a status line when it
+// is closed, and in the outcome.
 class Run_file {
  public:
-  Run_file(const std::string& path, Watershed_status_lines& status, Watershed_run_outcome& outcome,
-           const platform::Folder_handle* folder = nullptr)
-      : path(folder ? folder->shown_path_of(std::filesystem::path(path).filename().string()) : path),
-        folder(folder),
-        status(status),
-        outcome(outcome)
+  Run_file(const platform::Folder_handle& folder, const std::string& name, Watershed_status_lines& status,
+           Watershed_run_outcome& outcome)
+      : path(folder.shown_path_of(name)), folder(folder), status(status), outcome(outcome)
   {
     text.imbue(std::locale::classic());
-    const std::string written_path =
-        folder ? folder->path_of(std::filesystem::path(path).filename().string()) : path;
-    if (!file.begin(written_path, platform::Link_at_path::replace)) failure = file.error();
+    if (!file.begin(folder.path_of(name), platform::Link_at_path::replace)) failure = file.error();
   }
   ~Run_file() { close(); }
   // True when the whole file was written.
@@ -83,7 +84,7 @@ class Run_file {
     written = failure.empty();
     if (!written) {
       file.abandon();
-      if (folder) failure = folder->user_text(failure);
+      failure = folder.user_text(failure);
       status.status_line(path + ": cannot be written (" + failure + ")");
       not_written(outcome, path, failure);
     }
@@ -111,7 +112,7 @@ class Run_file {
     if (failure.empty() && !bytes.empty() && !file.write(bytes)) failure = file.error();
   }
   std::string path;
-  const platform::Folder_handle* folder;
+  const platform::Folder_handle& folder;
   Watershed_status_lines& status;
   Watershed_run_outcome& outcome;
   platform::Replacement_file file;
@@ -120,39 +121,6 @@ class Run_file {
   bool closed = false;
   bool written = false;
 };
-
-// Removes a symbolic link at `name` in an open folder of the run (never what it names), so
-// that a file or folder of the run's own can take its place. False, with the place and the
-// reason in a status line and in `links_kept`, when a link there cannot be removed.
-bool clear_link_where_run_writes(const platform::Folder_handle& folder, const std::string& name,
-                                 Watershed_status_lines& status, std::vector<std::string>& links_kept)
-{
-  const std::string why = remove_link_where_run_writes(folder, name, status);
-  if (why.empty()) return true;
-  const std::string path = folder.shown_path_of(name);
-  status.status_line(path + ": a link stands where the run writes, and it cannot be removed: " + why);
-  links_kept.push_back(path + " (" + why + ")");
-  return false;
-}
-
-// Makes the run's folder `name` in the project folder and opens it, never through a link:
-// a link that stands there now is removed as a link first. Not open when it cannot be
-// made, which is said and noted.
-platform::Folder_handle make_run_folder(const platform::Folder_handle& project, const std::string& name,
-                                        Watershed_status_lines& status, Watershed_run_outcome& outcome)
-{
-  std::vector<std::string> links_kept;
-  std::error_code error;
-  platform::Folder_handle made;
-  if (clear_link_where_run_writes(project, name, status, links_kept)) made = project.make_folder(name, error);
-  if (!made.is_open()) {
-    const std::string why =
-        links_kept.empty() ? error.message() : "a link stands there and cannot be removed";
-    status.status_line(project.shown_path_of(name) + ": cannot be made: " + why);
-    not_written(outcome, project.shown_path_of(name), "cannot be made: " + why);
-  }
-  return made;
-}
 
 std::string joined(const std::string& folder, const std::string& name)
 {
@@ -205,60 +173,135 @@ bool is_run_name(const std::string& name, std::initializer_list<const char*> ext
   });
 }
 
-// Removes what an earlier run wrote in the folders `sim_run` and `channel` of the project
-// (see watershed_run.h), and nothing else, through the open project folder: a folder that
-// is a link is not looked into, and a link named as a run's file or folder is removed as a
-// link; what it names is never looked into, written or removed. A cell's folder goes with
-// everything in it, links inside removed as links. What stays is added to `kept` as
-// "path (why)", the first of it named in status lines; a link that stays is added to
-// `links_kept`, since the run would write through it.
-void remove_earlier_run(const platform::Folder_handle& project, const std::string& sim_run,
-                        const std::string& channel, Watershed_status_lines& status,
-                        std::vector<std::string>& kept, std::vector<std::string>& links_kept)
-{
-  auto each_entry =
-      [&](const std::string& name,
-          const std::function<void(const platform::Folder_handle&, const std::string&, platform::Entry_kind)>&
-              take) {
-        std::error_code error;
-        const platform::Folder_handle folder = project.open_folder(name, error);
-        if (!folder.is_open()) return;
-        for (const std::string& entry : folder.entries(error))
-          take(folder, entry, folder.kind_of(entry, error));
-      };
-  auto remove = [&](const platform::Folder_handle& folder, const std::string& name) {
+// What must go before a run writes, decided before anything goes: links that stand where
+// the run's files and folders go, and what an earlier run wrote in "sim_run" and "channel"
+// (see watershed_run.h), and nothing else. A folder that is a link is not looked into, and a
+// link named as a run's file or folder goes as a link; what it names is never looked into,
+// written or removed. A cell's folder goes with everything in it, links inside removed as
+// links. When any of it cannot go, nothing goes: the run stops, and the project stays as it
+// was, an earlier run's balance with the grids made of it.
+class Clean_start {
+ public:
+  // Looks at the places of the run's own files and folders in the project folder (`places`)
+  // and into "sim_run" and "channel".
+  Clean_start(const platform::Folder_handle& project, const std::vector<std::string>& places)
+  {
     std::error_code error;
-    std::string failed = folder.shown_path_of(name);
-    if (folder.remove_tree(name, error, &failed)) return;
-    kept.push_back(failed + " (" + error.message() + ")");
-    if (kept.size() <= most_named_failures)
-      status.status_line(failed + ": could not be removed: " + error.message());
+    for (const std::string& place : places)
+      if (project.kind_of(place, error) == platform::Entry_kind::link)
+        doomed.push_back({&project, place, true});
+    walk(project, sim_run_name, earlier_sim_run, [](const std::string& name, platform::Entry_kind kind) {
+      const bool run_folder = is_run_name(name, {}) || name == staging_name;
+      const bool run_file = is_run_name(name, {".SIM", ".ROT", ".PRF"}) || name == "results.txt" ||
+                            name == "stats.txt" || name == "runoff.txt";
+      return kind == platform::Entry_kind::link ? run_folder || run_file
+                                                : (kind == platform::Entry_kind::folder && run_folder) ||
+                                                      (kind == platform::Entry_kind::file && run_file);
+    });
+    walk(project, channel_name, earlier_channel, [](const std::string& name, platform::Entry_kind kind) {
+      return is_run_name(name, {".qwd"}) &&
+             (kind == platform::Entry_kind::link || kind == platform::Entry_kind::file);
+    });
+    for (const Doomed& each : doomed) {
+      std::string failed = each.folder->shown_path_of(each.name);
+      if (!each.folder->can_remove_tree(each.name, error, &failed))
+        (each.link ? link_hindrances : hindrances).push_back(failed + " (" + error.message() + ")");
+    }
+  }
+
+  Clean_start(const Clean_start&) = delete;
+  Clean_start& operator=(const Clean_start&) = delete;
+
+  // What keeps a link where the run writes from being removed, and what else of an earlier
+  // run keeps it from going, each as "path (why)"; nothing may go unless both are empty.
+  std::vector<std::string> link_hindrances;
+  std::vector<std::string> hindrances;
+
+  // Removes what was found, through the open folders; false, with what stays in
+  // `hindrances`, when something that could go a moment ago could not after all.
+  bool remove(Watershed_status_lines& status)
+  {
+    for (const Doomed& each : doomed) {
+      if (each.link) {
+        if (const Run_place place = clear_link_where_run_writes(*each.folder, each.name, status);
+            !place.cleared)
+          hindrances.push_back(place.problem);
+        continue;
+      }
+      std::error_code error;
+      std::string failed = each.folder->shown_path_of(each.name);
+      if (!each.folder->remove_tree(each.name, error, &failed)) {
+        hindrances.push_back(failed + " (" + error.message() + ")");
+        if (hindrances.size() <= most_named_failures)
+          status.status_line(failed + ": could not be removed: " + error.message());
+      }
+    }
+    return hindrances.empty();
+  }
+
+ private:
+  struct Doomed {
+    const platform::Folder_handle* folder;
+    std::string name;
+    bool link;
   };
-  each_entry(sim_run,
-             [&](const platform::Folder_handle& folder, const std::string& name, platform::Entry_kind kind) {
-               const bool run_folder = is_run_name(name, {}) || name == ".staging";
-               const bool run_file = is_run_name(name, {".SIM", ".ROT", ".PRF"}) || name == "results.txt" ||
-                                     name == "stats.txt" || name == "runoff.txt";
-               if (kind == platform::Entry_kind::link) {
-                 if (run_folder || run_file) clear_link_where_run_writes(folder, name, status, links_kept);
-               } else if ((kind == platform::Entry_kind::folder && run_folder) ||
-                          (kind == platform::Entry_kind::file && run_file)) {
-                 remove(folder, name);
-               }
-             });
-  each_entry(channel,
-             [&](const platform::Folder_handle& folder, const std::string& name, platform::Entry_kind kind) {
-               if (!is_run_name(name, {".qwd"})) return;
-               if (kind == platform::Entry_kind::link) {
-                 clear_link_where_run_writes(folder, name, status, links_kept);
-               } else if (kind == platform::Entry_kind::file) {
-                 remove(folder, name);
-               }
-             });
-  if (kept.size() > most_named_failures)
-    status.status_line("... and " + std::to_string(kept.size() - most_named_failures) +
-                       " more files of an earlier run could not be removed");
+  // The run's folder `name` of an earlier run, opened to look into: the entries `is_runs`
+  // takes for the earlier run's own go. A folder this user may not enter or list keeps the
+  // run from knowing what is there, and so from starting; something other than a folder
+  // there keeps the run from making its folder.
+  void walk(const platform::Folder_handle& project, const char* name, platform::Folder_handle& folder,
+            const std::function<bool(const std::string&, platform::Entry_kind)>& is_runs)
+  {
+    std::error_code error;
+    const platform::Entry_kind kind = project.kind_of(name, error);
+    if (kind == platform::Entry_kind::none || kind == platform::Entry_kind::link) {
+      if (error) hindrances.push_back(project.shown_path_of(name) + " (" + error.message() + ")");
+      return;
+    }
+    if (kind != platform::Entry_kind::folder) {
+      hindrances.push_back(project.shown_path_of(name) + " (not a folder: the run's folder goes there)");
+      return;
+    }
+    folder = project.open_folder(name, error);
+    std::vector<std::string> entries;
+    if (folder.is_open()) entries = folder.entries(error);
+    if (error) {
+      hindrances.push_back(project.shown_path_of(name) + " (" + error.message() + ")");
+      return;
+    }
+    for (const std::string& entry : entries) {
+      const platform::Entry_kind entry_kind = folder.kind_of(entry, error);
+      if (is_runs(entry, entry_kind))
+        doomed.push_back({&folder, entry, entry_kind == platform::Entry_kind::link});
+    }
+  }
+  platform::Folder_handle earlier_sim_run;
+  platform::Folder_handle earlier_channel;
+  std::vector<Doomed> doomed;
+};
+
+// The lines of a stop that names what kept the run from starting: the first few, then a count.
+std::string listed(std::string message, const std::vector<std::string>& lines)
+{
+  for (size_t i = 0; i < lines.size() && i < most_closing_reasons; ++i) message += "\n" + lines[i];
+  if (lines.size() > most_closing_reasons)
+    message += "\n... and " + std::to_string(lines.size() - most_closing_reasons) + " more.";
+  return message;
 }
+
+}  // namespace
+
+// The folders a run holds open while it writes, each made and entered without following a
+// link: the project folder, "sim_run" with the simulation builder's ".staging", and
+// "channel".
+struct Held_run_folders {
+  platform::Folder_handle project;
+  platform::Folder_handle sim_run;
+  platform::Folder_handle staging;
+  platform::Folder_handle channel;
+};
+
+namespace {
 
 // The sum of a column's data rows in a result sheet; none when the sheet holds no number
 // there.
@@ -284,18 +327,20 @@ std::optional<double> column_sum(const std::string& sheet_path, int column)
 
 }  // namespace
 
-// The run's steps for each cell: its simulation built, run and tallied through the
-// cooperator, its identification file written and its read run-on deleted, then its water
-// moved on.
+// The run's steps for each cell: its folder made and held, its simulation built, run and
+// tallied through the cooperator in that folder, its identification file written and its
+// read run-on deleted, then its water moved on.
 class Watershed_cell_steps : public Routing_steps {
  public:
-  Watershed_cell_steps(watershed& record, const Cell_water_context& water, Watershed_progress& progress,
-                       platform::ui::Event_pump& events, int precipitation_column, const std::string& model)
+  Watershed_cell_steps(watershed& record, const Held_run_folders& folders, const Cell_water_context& water,
+                       Watershed_run_outcome& outcome, platform::ui::Event_pump& events,
+                       int precipitation_column, const std::string& model)
       : record(record),
+        folders(folders),
         router(water),
-        sim_run_folder(water.sim_run_folder),
         status(water.status),
-        progress_sink(progress),
+        progress_sink(water.progress),
+        outcome(outcome),
         events(events),
         precipitation_column(precipitation_column)
   {
@@ -320,24 +365,30 @@ class Watershed_cell_steps : public Routing_steps {
   void run_cell(cell& the_cell, int, int) override
   {
     const uint32_t ID = the_cell.get_I_D();
-    const auto& horizons = the_cell.get_horizon_thicknesses();
-    const bool overrides = std::any_of(horizons.begin(), horizons.end(), [](float t) { return t == t; });
-    // A cell without aspect passes none (0), so the template's aspect stays.
-    const float aspect = the_cell.get_aspect() < 0.0f ? 0.0f : the_cell.get_aspect();
-    Polygon_job job = record.build_polygon(
-        static_cast<int32_t>(ID), static_cast<int32_t>(ID), the_cell.get_simulation_polygon_ID(),
-        std::string(), 0, false, record.get_cell_size(), record.subsurface_flow, the_cell.get_slope(), aspect,
-        overrides ? horizons.data() : nullptr);
-    record.run_polygon_model(job, options);
-    ++simulated;
     std::string failure;
-    if (!job.built) {
+    bool replaced = false;
+    cell_folder = open_cell_folder(folders.sim_run, ID, status, failure, &replaced);
+    // The run-on the cell got stood in the folder a link replaced: its model would run
+    // without it.
+    if (replaced && the_cell.get_total_runon() > 0.0)
+      failure =
+          folders.sim_run.shown_path_of(std::to_string(ID)) +
+          ": the cell's folder was replaced by a link during the run, and the run-on it held is not there";
+    Polygon_job job = build(the_cell);
+    job.run_folder = &folders.sim_run;
+    job.output_folder = &cell_folder;
+    if (cell_folder.is_open()) record.run_polygon_model(job, options);
+    ++simulated;
+    if (!failure.empty()) {
+      job.built = false;
+    } else if (!job.built) {
       failure = first_line_of(job.errors);
       if (failure.empty()) failure = "the simulation could not be built";
     } else if (job.model_ended_badly ||
                (job.model_failed && !result_sheet_exists(job.sheets.annual, false))) {
       // A runoff model may write no harvest sheet: only a missing annual sheet, or a model
-      // that did not end well, means the cell's output cannot be trusted.
+      // that did not end well (a size limit ends it by a signal), means the cell's output
+      // cannot be trusted.
       failure = readable_status_line(job.failure);
     }
     if (job.model_failed && failure.empty()) {
@@ -348,12 +399,7 @@ class Watershed_cell_steps : public Routing_steps {
     job.polygon_ID = static_cast<int32_t>(ID);
     job.harvest_sheet_optional = true;
     (void)record.tally_polygon(job, false);
-    if (!failure.empty()) {
-      failed_cells.push_back(ID);
-      const std::string line = "Cell " + std::to_string(ID) + " was not simulated: " + failure;
-      if (failure_reasons.size() < most_closing_reasons) failure_reasons.push_back(line);
-      if (failed_cells.size() <= most_named_failures) status.status_line(line);
-    }
+    if (!failure.empty()) cell_failed(ID, failure);
     // Whatever output the cell left is routed, so its precipitation counts too.
     if (precipitation_column >= 0 && job.built && result_sheet_exists(job.sheets.annual, false)) {
       if (const auto precip_mm = column_sum(job.sheets.annual, precipitation_column)) {
@@ -361,10 +407,11 @@ class Watershed_cell_steps : public Routing_steps {
         precipitation_found = true;
       }
     }
-    std::string problem;
-    if (!write_cell_identification(sim_run_folder, the_cell, &problem)) status.status_line(problem);
-    problem.clear();
-    if (!delete_runon(sim_run_folder, the_cell, &problem)) status.status_line(problem);
+    if (cell_folder.is_open()) {
+      std::string problem;
+      if (!write_cell_identification(cell_folder, the_cell, status, &problem)) own_file_failed(problem);
+      if (!delete_runon(cell_folder, the_cell, &problem)) own_file_failed(problem);
+    }
     events.pump();
   }
 
@@ -374,10 +421,20 @@ class Watershed_cell_steps : public Routing_steps {
     // stays in its output, outside the balance.
     if (plan.kind == Routing_plan::Kind::receivers && plan.receipts.empty()) {
       sink_cells.push_back(the_cell.get_I_D());
-      sink_water_m += runoff_in_output(sim_run_folder, the_cell.get_I_D());
+      sink_water_m += runoff_in_output(cell_folder);
     }
-    router.route(the_cell, row, column, plan);
+    router.route(the_cell, row, column, plan, cell_folder);
+    // What the run wrote for the cell went into the folder it held; when that is no longer
+    // at its name, the cell's files are not where the run says they are.
+    const std::string name = std::to_string(the_cell.get_I_D());
+    if (cell_folder.is_open() && !cell_folder.is_at(folders.sim_run, name))
+      own_file_failed(folders.sim_run.shown_path_of(name) +
+                      ": the cell's folder was moved or replaced while the run wrote in it; what the run "
+                      "wrote for the cell is not there");
+    cell_folder = platform::Folder_handle();
   }
+
+  const std::vector<std::string>& routing_failures() const { return router.failures(); }
 
   std::vector<uint32_t> failed_cells;
   std::vector<std::string> failure_reasons;
@@ -388,88 +445,222 @@ class Watershed_cell_steps : public Routing_steps {
   bool precipitation_found = false;
 
  private:
+  // The cell's simulation, built from the template through the run's held folders.
+  Polygon_job build(const cell& the_cell)
+  {
+    const uint32_t ID = the_cell.get_I_D();
+    const auto& horizons = the_cell.get_horizon_thicknesses();
+    const bool overrides = std::any_of(horizons.begin(), horizons.end(), [](float t) { return t == t; });
+    // A cell without aspect passes none (0), so the template's aspect stays.
+    const float aspect = the_cell.get_aspect() < 0.0f ? 0.0f : the_cell.get_aspect();
+    const Held_simulation_folders held{folders.sim_run, folders.staging};
+    return record.build_polygon(static_cast<int32_t>(ID), static_cast<int32_t>(ID),
+                                the_cell.get_simulation_polygon_ID(), std::string(), 0, false,
+                                record.get_cell_size(), record.subsurface_flow, the_cell.get_slope(), aspect,
+                                overrides ? horizons.data() : nullptr, &held);
+  }
+  void cell_failed(uint32_t ID, const std::string& failure)
+  {
+    failed_cells.push_back(ID);
+    const std::string line = "Cell " + std::to_string(ID) + " was not simulated: " + failure;
+    if (failure_reasons.size() < most_closing_reasons) failure_reasons.push_back(line);
+    if (failed_cells.size() <= most_named_failures) status.status_line(line);
+  }
+  // A file of the run's own in a cell's folder that could not be written or removed.
+  void own_file_failed(const std::string& problem)
+  {
+    status.status_line(problem);
+    outcome.run_files_written = false;
+    outcome.unwritten.push_back(problem);
+  }
+
   watershed& record;
+  const Held_run_folders& folders;
   Cell_water_router router;
-  std::string sim_run_folder;
   Watershed_status_lines& status;
   Watershed_progress& progress_sink;
+  Watershed_run_outcome& outcome;
   platform::ui::Event_pump& events;
   int precipitation_column;
   Gis_run_options options;
+  // The folder of the cell between its run and its routing.
+  platform::Folder_handle cell_folder;
 };
 
-Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_progress& progress,
-                                     platform::ui::Event_pump& events, const std::string& model)
+namespace {
+
+// Opens the project folder and makes the run's folders in it, once nothing stands in their
+// way: the places of the run's files and folders are freed of links and what an earlier run
+// left goes, both decided before anything is removed (Clean_start). None, with the reason
+// in `outcome.message`, when the run cannot start; nothing was written or removed then,
+// unless a removal failed after it was found possible (the message says so).
+std::optional<Held_run_folders> start_clean(const std::string& folder, const std::vector<std::string>& places,
+                                            Watershed_status_lines& status, Watershed_run_outcome& outcome)
 {
-  Watershed_run_outcome outcome;
-  const std::string folder = project_folder();
-  const std::string sim_run_folder = joined(folder, "sim_run");
-  const std::string channel_folder = joined(folder, "channel");
-  outcome.results_path = joined(sim_run_folder, "results.txt");
-
-  // Nothing is written or removed through a link: links where the run's folders and the
-  // files the cooperator writes go are removed as links first, and a link that cannot be
-  // removed stops the run before anything is written. The output folders are the run's by
-  // these exact names.
-  std::vector<std::string> links_kept;
+  const std::string stopped = "The run was stopped before it wrote anything: ";
+  Held_run_folders held;
   std::error_code error;
-  const platform::Folder_handle project = platform::Folder_handle::open(folder, error);
-  if (!project.is_open()) {
-    outcome.message = "The run was stopped before it wrote anything: the project folder " + folder +
-                      " cannot be opened (" + error.message() + ").";
-    return outcome;
+  held.project = platform::Folder_handle::open(folder, error);
+  if (!held.project.is_open()) {
+    outcome.message =
+        stopped + "the project folder " + folder + " cannot be opened (" + error.message() + ").";
+    return std::nullopt;
   }
-  // The run's folders and the cooperator's files by the names they have (found ignoring
-  // letter case, as the cooperator finds them); the output folders by their exact names.
-  const auto name_found = [](const std::string& path) {
-    return std::filesystem::path(platform::resolve_path(path)).filename().string();
+  // Every file of the run goes through the folders it holds open, which paths reach through
+  // /proc/self/fd: without it each would fail, after every cell was run.
+  if (!held.project.reachable_by_path(error)) {
+    outcome.message =
+        stopped +
+        "it writes through the folders it holds open, which it reaches through /proc/self/fd, and "
+        "that cannot be reached (" +
+        error.message() + "): /proc is not mounted.";
+    return std::nullopt;
+  }
+  Clean_start clean(held.project, places);
+  if (!clean.link_hindrances.empty())
+    outcome.message =
+        listed(stopped + "a link stands where it writes and cannot be removed, so nothing was removed:",
+               clean.link_hindrances);
+  else if (!clean.hindrances.empty())
+    outcome.message =
+        listed(stopped +
+                   "what an earlier run left cannot be removed, and this run would take it for its "
+                   "own; nothing of it was removed:",
+               clean.hindrances);
+  else if (!clean.remove(status))
+    outcome.message =
+        listed(stopped + "what an earlier run left could not all be removed after all:", clean.hindrances);
+  if (!outcome.message.empty()) return std::nullopt;
+
+  auto make = [&](const platform::Folder_handle& in, const char* name, platform::Folder_handle& made) {
+    made = in.make_folder(name, error);
+    if (!made.is_open() && outcome.message.empty())
+      outcome.message = stopped + in.shown_path_of(name) + " cannot be made (" + error.message() + ").";
   };
-  const std::string sim_run_name = name_found(sim_run_folder);
-  const std::string channel_name = name_found(channel_folder);
-  for (const std::string& place :
-       {sim_run_name, channel_name, name_found(joined(folder, "errors.txt")), name_found(harvest_map_name()),
-        name_found(annual_map_name()), std::string("harvest"), std::string("annual")})
-    (void)clear_link_where_run_writes(project, place, status, links_kept);
-  // A re-run starts clean: nothing of an earlier run is added to again or taken as this
-  // run's results; nothing else in the folders is touched.
-  std::vector<std::string> earlier_kept;
-  if (links_kept.empty())
-    remove_earlier_run(project, sim_run_name, channel_name, status, earlier_kept, links_kept);
-  // A run that would add to an earlier run's files, or take them for its own, would report
-  // another run's water as this one's.
-  const bool link_stays = !links_kept.empty();
-  if (link_stays || !earlier_kept.empty()) {
-    const std::vector<std::string>& kept = link_stays ? links_kept : earlier_kept;
-    outcome.message = link_stays ? "The run was stopped before it wrote anything: a link stands where it "
-                                   "writes and cannot be removed:"
-                                 : "The run was stopped before it wrote anything: what an earlier run left "
-                                   "cannot be removed, and this run would take it for its own:";
-    for (size_t i = 0; i < kept.size() && i < most_closing_reasons; ++i) outcome.message += "\n" + kept[i];
-    if (kept.size() > most_closing_reasons)
-      outcome.message += "\n... and " + std::to_string(kept.size() - most_closing_reasons) + " more.";
-    return outcome;
-  }
+  make(held.project, channel_name, held.channel);
+  make(held.project, sim_run_name, held.sim_run);
+  if (held.sim_run.is_open()) make(held.sim_run, staging_name, held.staging);
+  if (!outcome.message.empty()) return std::nullopt;
+  return held;
+}
 
-  {
-    Run_file(joined(folder, "runoff.txt"), status, outcome) << ' ' << "\r\n";
-  }
-  {
-    Run_file receive(joined(folder, "receive.txt"), status, outcome);
-  }
-  Run_file debug(joined(folder, "debug.txt"), status, outcome);
+// The column of the cells' annual sheets that holds their precipitation; -1 when the report
+// format maps none.
+int precipitation_column_of(const std::string& report_format)
+{
+  Report_formats_parameters format;
+  if (read_report_format(format, report_format, nullptr))
+    for (int slot = 1; slot <= report_variable_capacity; ++slot)
+      if (format.YLY_options.sel_var_code[slot] == annual_precipitation_code) return slot - 1;
+  return -1;
+}
 
-  status.status_line("Identifying runoff elevations");
-  uint32_t count = cells_remaining_to_process;
+// The dialog's counter counted down over the cells, as the run identifies them.
+void count_down_cells(const Cell_grid& cells, uint32_t count, Watershed_progress& progress,
+                      platform::ui::Event_pump& events)
+{
   for (int row = 0; row < cells.rows(); ++row)
     for (int col = 0; col < cells.columns(); ++col)
       if (cells.cell_at(row, col)) {
         events.pump();
         progress.set_cells_remaining(count--);
       }
+}
 
-  (void)make_run_folder(project, channel_name, status, outcome);
-  const platform::Folder_handle sim_run = make_run_folder(project, sim_run_name, status, outcome);
+// The balance's totals of the run's cells and channels; "pending.txt" shows the cells.
+void total_up(const Cell_grid& cells, const std::vector<channel_segment>& channels,
+              const Watershed_cell_steps& steps, Run_file& pending, Watershed_status_lines& status,
+              Watershed_water_balance& balance)
+{
+  float constant_precip = 0.0f;
+  for (int row = 0; row < cells.rows(); ++row) {
+    for (int col = 0; col < cells.columns(); ++col) {
+      if (cells.cell_at(row, col)) {
+        ++balance.total_cell_count;
+        constant_precip += constant_cell_precip_m;
+        pending << "  ";
+      }
+      pending << 0;
+    }
+    pending.end_line();
+  }
+  pending.close();
+  balance.precipitation_from_output = steps.precipitation_found;
+  if (steps.precipitation_found) {
+    balance.total_precip = steps.precipitation_m;
+  } else {
+    balance.total_precip = constant_precip;
+    if (balance.total_cell_count > 0)
+      status.status_line(
+          "No cell's output holds its precipitation: the total precipitation is 0.7969 m per cell.");
+  }
+  float channels_sum = 0.0f;
+  for (const channel_segment& segment : channels)
+    channels_sum += static_cast<float>(segment.get_total_runoff());
+  balance.channel_output = channels_sum;
+}
 
+// The text of "results.txt".
+std::string balance_text(const Watershed_water_balance& balance, const std::vector<channel_segment>& channels)
+{
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << "Cells with runoff = " << balance.cells_with_runoff << "\r\n";
+  for (const channel_segment& segment : channels) text << segment.label() << ' ' << "\r\n";
+  text << "+ total precip        (m):" << balance.total_precip << "\r\n";
+  text << "- total pending runon (m):" << balance.total_pending_runon << "\r\n";
+  text << "- total boundary loss (m):" << balance.total_boundary_pools << "\r\n";
+  text << "- Channels output     (m):" << balance.channel_output << "\r\n";
+  text << "- Outlet output       (m):" << balance.total_outlet_runoff_m << "\r\n";
+  text << "Balance=" << balance.balance() << "\r\n";
+  text << "Cell count outlets:" << balance.cells_with_outlet << "\r\n";
+  text << "Total cell count:" << balance.total_cell_count << "\r\n";
+  return text.str();
+}
+
+// "stats.txt" and "results.txt" in the run's "sim_run". A balance made of routing that
+// failed is no result: it is not written, and `results_problem` says why.
+void write_results(const Held_run_folders& held, Watershed_status_lines& status,
+                   Watershed_run_outcome& outcome)
+{
+  {
+    Run_file stats(held.sim_run, "stats.txt", status, outcome);
+  }
+  if (!outcome.routing_failures.empty()) {
+    const size_t failed = outcome.routing_failures.size();
+    outcome.results_problem = "the runoff of the cells could not all be routed (" + std::to_string(failed) +
+                              (failed == 1 ? " receipt" : " receipts") +
+                              " failed), so its totals would not be this watershed's";
+    status.status_line(outcome.results_path + ": not written: " + outcome.results_problem);
+    return;
+  }
+  Run_file results(held.sim_run, "results.txt", status, outcome);
+  results << outcome.results_text;
+  outcome.results_written = results.close();
+  outcome.results_problem = results.problem();
+}
+
+// A held folder of the run no longer at its name: what the run wrote in it is not where the
+// closing text says.
+void check_still_in_place(const Held_run_folders& held, Watershed_run_outcome& outcome)
+{
+  for (const auto& [folder, name] :
+       {std::pair{&held.sim_run, sim_run_name}, std::pair{&held.channel, channel_name}})
+    if (!folder->is_at(held.project, name)) {
+      const std::string path = held.project.shown_path_of(name);
+      not_written(outcome, path,
+                  "moved or replaced while the run wrote in it: what the run wrote there is not there");
+      if (folder == &held.sim_run && outcome.results_written) {
+        outcome.results_written = false;
+        outcome.results_problem = path + " was moved or replaced while the run wrote in it";
+      }
+    }
+}
+
+}  // namespace
+
+void watershed::set_up_tallies(Watershed_status_lines& status, Watershed_run_outcome& outcome)
+{
   std::string problem;
   if (!setup_common_analysis_structures(false, &problem) && !problem.empty()) status.status_line(problem);
   problem.clear();
@@ -479,23 +670,29 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
     outcome.tally_tables_problem = problem;
     outcome.run_files_written = false;
   }
+}
 
-  // The column of the cells' annual sheets that holds their precipitation.
-  int precipitation_column = -1;
-  Report_formats_parameters format;
-  if (read_report_format(format, resolve(report_format_filename), nullptr))
-    for (int slot = 1; slot <= report_variable_capacity; ++slot)
-      if (format.YLY_options.sel_var_code[slot] == annual_precipitation_code) {
-        precipitation_column = slot - 1;
-        break;
-      }
+void watershed::close_tallies(Watershed_status_lines& status, Watershed_run_outcome& outcome)
+{
+  std::string problem;
+  if (!clean_up_tally_files(&problem)) {
+    if (problem.empty()) problem = "the tally tables could not be written";
+    status.status_line(readable_status_line(problem));
+    if (outcome.tally_tables_problem.empty()) outcome.tally_tables_problem = problem;
+    outcome.run_files_written = false;
+  }
+}
 
-  progress.show_progress_page();
-  status.status_line("Processing elevations");
-  const Cell_water_context water{sim_run_folder, channel_folder,        cells,  boundary_cell_output_store,
-                                 channels,       total_outlet_runoff_m, status, progress};
-  Watershed_cell_steps steps(*this, water, progress, events, precipitation_column, model);
-  const Routing_settings settings = routing_settings();
+namespace {
+
+// The cell loop: every cell not yet completed processed in row-major order, each after the
+// cells above it; "debug.txt" shows each position as the loop meets it.
+void process_cells(watershed& record, Watershed_cell_steps& steps, Run_file& debug,
+                   Watershed_progress& progress)
+{
+  Cell_grid& cells = record.cells;
+  uint32_t& cells_remaining_to_process = record.cells_remaining_to_process;
+  const Routing_settings settings = record.routing_settings();
   for (int row = 0; row < cells.rows(); ++row)
     for (int col = 0; col < cells.columns(); ++col) {
       cell* here = cells.cell_at(row, col);
@@ -511,72 +708,62 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
       }
     }
   debug.close();
-  problem.clear();
-  if (!clean_up_tally_files(&problem)) {
-    if (problem.empty()) problem = "the tally tables could not be written";
-    status.status_line(readable_status_line(problem));
-    if (outcome.tally_tables_problem.empty()) outcome.tally_tables_problem = problem;
-    outcome.run_files_written = false;
+}
+
+}  // namespace
+
+Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_progress& progress,
+                                     platform::ui::Event_pump& events, const std::string& model)
+{
+  Watershed_run_outcome outcome;
+  const std::string folder = project_folder();
+  outcome.results_path = joined(joined(folder, sim_run_name), "results.txt");
+  // The places of the run's own files and folders, by their exact names.
+  const auto name_of = [](const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+  };
+  const std::vector<std::string> places = {
+      sim_run_name, channel_name, "errors.txt", name_of(harvest_map_name()), name_of(annual_map_name()),
+      "harvest",    "annual"};
+  const std::optional<Held_run_folders> started = start_clean(folder, places, status, outcome);
+  if (!started) return outcome;
+  const Held_run_folders& held = *started;
+
+  {
+    Run_file(held.project, "runoff.txt", status, outcome) << ' ' << "\r\n";
   }
+  {
+    Run_file receive(held.project, "receive.txt", status, outcome);
+  }
+  Run_file debug(held.project, "debug.txt", status, outcome);
+
+  status.status_line("Identifying runoff elevations");
+  count_down_cells(cells, cells_remaining_to_process, progress, events);
+  set_up_tallies(status, outcome);
+  const int precipitation_column = precipitation_column_of(resolve(report_format_filename));
+
+  progress.show_progress_page();
+  status.status_line("Processing elevations");
+  const Cell_water_context water{held.sim_run, held.channel,          cells,  boundary_cell_output_store,
+                                 channels,     total_outlet_runoff_m, status, progress};
+  Watershed_cell_steps steps(*this, held, water, outcome, events, precipitation_column, model);
+  process_cells(*this, steps, debug, progress);
+  close_tallies(status, outcome);
   if (steps.failed_cells.size() > most_named_failures)
     status.status_line("... and " + std::to_string(steps.failed_cells.size() - most_named_failures) +
                        " more cells were not simulated");
 
   Watershed_water_balance& balance = outcome.balance;
-  float constant_precip = 0.0f;
   {
-    Run_file pending(joined(folder, "pending.txt"), status, outcome);
-    for (int row = 0; row < cells.rows(); ++row) {
-      for (int col = 0; col < cells.columns(); ++col) {
-        if (cells.cell_at(row, col)) {
-          ++balance.total_cell_count;
-          constant_precip += constant_cell_precip_m;
-          pending << "  ";
-        }
-        pending << 0;
-      }
-      pending.end_line();
-    }
+    Run_file pending(held.project, "pending.txt", status, outcome);
+    total_up(cells, channels, steps, pending, status, balance);
   }
-  balance.precipitation_from_output = steps.precipitation_found;
-  if (steps.precipitation_found) {
-    balance.total_precip = steps.precipitation_m;
-  } else {
-    balance.total_precip = constant_precip;
-    if (balance.total_cell_count > 0)
-      status.status_line(
-          "No cell's output holds its precipitation: the total precipitation is 0.7969 m per cell.");
-  }
-  float channels_sum = 0.0f;
-  for (const channel_segment& segment : channels)
-    channels_sum += static_cast<float>(segment.get_total_runoff());
-  balance.channel_output = channels_sum;
   balance.total_boundary_pools = boundary_cell_output_store.get_total_boundary_loss();
   balance.total_outlet_runoff_m = total_outlet_runoff_m;
-
-  {
-    Run_file stats(joined(sim_run_folder, "stats.txt"), status, outcome,
-                   sim_run.is_open() ? &sim_run : nullptr);
-  }
-  std::ostringstream text;
-  text.imbue(std::locale::classic());
-  text << "Cells with runoff = " << balance.cells_with_runoff << "\r\n";
-  for (const channel_segment& segment : channels) text << segment.label() << ' ' << "\r\n";
-  text << "+ total precip        (m):" << balance.total_precip << "\r\n";
-  text << "- total pending runon (m):" << balance.total_pending_runon << "\r\n";
-  text << "- total boundary loss (m):" << balance.total_boundary_pools << "\r\n";
-  text << "- Channels output     (m):" << balance.channel_output << "\r\n";
-  text << "- Outlet output       (m):" << balance.total_outlet_runoff_m << "\r\n";
-  text << "Balance=" << balance.balance() << "\r\n";
-  text << "Cell count outlets:" << balance.cells_with_outlet << "\r\n";
-  text << "Total cell count:" << balance.total_cell_count << "\r\n";
-  outcome.results_text = text.str();
-  {
-    Run_file results(outcome.results_path, status, outcome, sim_run.is_open() ? &sim_run : nullptr);
-    results << outcome.results_text;
-    outcome.results_written = results.close();
-    outcome.results_problem = results.problem();
-  }
+  outcome.results_text = balance_text(balance, channels);
+  outcome.routing_failures = steps.routing_failures();
+  write_results(held, status, outcome);
+  check_still_in_place(held, outcome);
   outcome.finished = true;
   outcome.cells_simulated = steps.simulated;
   outcome.failed_cells = steps.failed_cells;
@@ -603,14 +790,46 @@ std::string without_trailing_blanks(std::string text)
   return text;
 }
 
+// What keeps the results from being whole, in one sentence.
+std::string not_whole(const Watershed_run_outcome& outcome)
+{
+  std::vector<std::string> parts;
+  auto count = [](size_t n, const char* one, const char* more) {
+    return std::to_string(n) + (n == 1 ? one : more);
+  };
+  if (!outcome.failed_cells.empty())
+    parts.push_back(count(outcome.failed_cells.size(), " cell was", " cells were") + " not simulated");
+  if (!outcome.routing_failures.empty())
+    parts.push_back(count(outcome.routing_failures.size(), " receipt", " receipts") +
+                    " of runoff could not be written");
+  if (!outcome.run_files_written) parts.push_back("some of the run's own files could not be written");
+  std::string text = "The results of this run are not whole: ";
+  for (size_t i = 0; i < parts.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return text + ".";
+}
+
+// The first few lines of a list, then how many more there are.
+void add_first(std::vector<std::string>& lines, const std::vector<std::string>& more)
+{
+  for (size_t i = 0; i < more.size() && i < most_closing_reasons; ++i) lines.push_back(more[i]);
+  if (more.size() > most_closing_reasons)
+    lines.push_back("... and " + std::to_string(more.size() - most_closing_reasons) + " more.");
+}
+
 // The closing message: each part on a line of its own.
 std::string closing_message(const Watershed_run_outcome& outcome, const std::string& grids)
 {
-  std::vector<std::string> lines{without_trailing_blanks(grids)};
-  lines.push_back(outcome.results_written
-                      ? "The water balance is in " + outcome.results_path + "."
-                      : "The water balance could not be written to " + outcome.results_path + " (" +
-                            reason_about(outcome.results_path, outcome.results_problem) + ").");
+  std::vector<std::string> lines;
+  if (!outcome.results_whole()) lines.push_back(not_whole(outcome));
+  lines.push_back(without_trailing_blanks(grids));
+  if (outcome.results_written)
+    lines.push_back("The water balance is in " + outcome.results_path + ".");
+  else if (!outcome.routing_failures.empty())
+    lines.push_back("No water balance was written: " + outcome.results_problem + ".");
+  else
+    lines.push_back("The water balance could not be written to " + outcome.results_path + " (" +
+                    reason_about(outcome.results_path, outcome.results_problem) + ").");
   if (!outcome.sink_cells.empty()) {
     std::string cells;
     for (size_t i = 0; i < outcome.sink_cells.size() && i < most_closing_reasons; ++i)
@@ -627,15 +846,17 @@ std::string closing_message(const Watershed_run_outcome& outcome, const std::str
                     (failed > outcome.failure_reasons.size() ? "; the first reasons:" : ":"));
     for (const std::string& reason : outcome.failure_reasons) lines.push_back(reason);
   }
+  if (!outcome.routing_failures.empty()) {
+    lines.push_back("The runoff of some cells could not be routed:");
+    add_first(lines, outcome.routing_failures);
+  }
   // The files are named here: the message ends the program, and the status lines go with it.
   std::vector<std::string> unwritten;
   for (const std::string& file : outcome.unwritten)
     if (file.rfind(outcome.results_path + " (", 0) != 0) unwritten.push_back(file);
   if (!unwritten.empty()) {
     lines.push_back("Some of the run's own files could not be written:");
-    for (size_t i = 0; i < unwritten.size() && i < most_closing_reasons; ++i) lines.push_back(unwritten[i]);
-    if (unwritten.size() > most_closing_reasons)
-      lines.push_back("... and " + std::to_string(unwritten.size() - most_closing_reasons) + " more.");
+    add_first(lines, unwritten);
   }
   std::string message;
   for (const std::string& line : lines) message += (message.empty() ? "" : "\n") + line;

@@ -8,25 +8,34 @@
 // Files of a run (CR LF lines), all made from the project file's folder: "runoff.txt",
 // "receive.txt", "debug.txt" and "pending.txt" in it; "stats.txt" and "results.txt" (the
 // water balance) in its "sim_run"; the channels' run-in databases "<c>.qwd" in "channel".
+// The run's files and folders have these names exactly: a "Sim_Run" beside "sim_run" (a
+// project copied from Windows) is a user's folder, which the run leaves as it is.
 // A run starts clean, so that no total is counted twice and every cell is simulated again,
 // by removing what an earlier run wrote there, and only that: the cells' folders
 // "sim_run/<N>" and simulations "sim_run/<N>.SIM" (".ROT", ".PRF"), the simulation
 // builder's "sim_run/.staging", the models' "sim_run/runoff.txt", "sim_run/results.txt",
-// "sim_run/stats.txt" and "channel/<c>.qwd". A user's other files there stay; what an
-// earlier run left that cannot be removed (another user's folders this user may not write)
-// stops the run before it writes anything, as its results would mix with this run's. The
-// output grids go to "annual" and "harvest"; "layers_made.txt" lists the layers runs made
-// there, and a re-run removes those and nothing else.
+// "sim_run/stats.txt" and "channel/<c>.qwd". A user's other files there stay. Whether all of
+// it can go is decided before anything goes: what an earlier run left that cannot be
+// removed (another user's folders this user may not write, a "sim_run" this user may not
+// enter) stops the run with nothing removed and nothing written, as its results would mix
+// with this run's. The output grids go to "annual" and "harvest"; "layers_made.txt" lists
+// the layers runs made there, and a re-run removes those and nothing else.
 //
 // Nothing is written or removed through a link, at any part of a path: a link that stands
 // where a run file or folder goes ("sim_run", "channel", a cell's folder,
-// "sim_run/.staging", a report file, the tally tables, "errors.txt", the output folders
-// "annual" and "harvest" or a layer) is removed as a link, and what it names stays as it
-// was; a link at one of those folders or files that cannot be removed stops the run before
-// it writes anything. The run's folders are made and entered without following a link,
-// and what an earlier run left in them is removed through the open folders. Every file of
-// the run ("errors.txt" and the tally tables included) is written whole to a new file
-// that then takes its place, never through a link or another name of the old file.
+// "sim_run/.staging", a report file, a cell's databases, the tally tables, "errors.txt", the
+// output folders "annual" and "harvest" or a layer) is removed as a link, and what it names
+// stays as it was; a link at one of the run's folders or files that cannot be removed before
+// the run starts stops it before it writes anything. The run holds its folders open (the
+// project folder, "sim_run", "channel" and each cell's folder while the cell is processed)
+// and writes and removes every file through them, never by path, and each cell's model
+// starts in the held "sim_run" with its simulation named relative to it: a link put in the
+// run's way while it runs is never followed. A held folder found moved or replaced
+// afterwards is said, since what the run wrote there is not where the message says. The
+// held folders are reached through /proc/self/fd; without /proc the run stops before it
+// writes anything. Every file of the run ("errors.txt" and the tally tables included) is
+// written whole to a new file that then takes its place, never through a link or another
+// name of the old file.
 //
 // Nothing is written or removed for a project that is refused: a file that is no watershed
 // project, an elevation grid that is missing or cannot be loaded, a grid with no cell of
@@ -69,10 +78,14 @@ struct Watershed_run_outcome {
   // message says why).
   bool finished = false;
   std::uint32_t cells_simulated = 0;
-  // Cells whose model could not be built or started, died, or left no output, and the
-  // first reasons, one status line each.
+  // Cells whose model could not be built or started, died (a size limit ends it by a
+  // signal), failed, or left no output, and the first reasons, one status line each.
   std::vector<std::uint32_t> failed_cells;
   std::vector<std::string> failure_reasons;
+  // Receipts of runoff (into a run-on, outlet or channel database) that could not be
+  // written, each with the file and the system's reason: the water they should have moved
+  // is missing from the totals, so no water balance is written.
+  std::vector<std::string> routing_failures;
   // Every file of the run's own (the report files, the tally tables, the folders, the
   // output grids and their list) could be removed and written.
   bool run_files_written = true;
@@ -84,8 +97,8 @@ struct Watershed_run_outcome {
   std::string tally_tables_problem;
   Watershed_water_balance balance;
   // "sim_run/results.txt", and this run's water balance as written there; `results_written`
-  // is false when it could not be written (the old one was removed first), and
-  // `results_problem` then says why.
+  // is false when it could not be written or was not, as no result (the old one was removed
+  // first), and `results_problem` then says why.
   std::string results_path;
   std::string results_text;
   bool results_written = false;
@@ -99,9 +112,11 @@ struct Watershed_run_outcome {
 
   // True when at least one cell's model ran and left its output.
   bool some_cell_simulated() const { return cells_simulated > failed_cells.size(); }
-  // What a program ends with: 0 when the run finished, simulated at least one cell and
-  // wrote its own files; 1 otherwise.
-  int exit_status() const { return finished && some_cell_simulated() && run_files_written ? 0 : 1; }
+  // Every cell was simulated, its water routed and every file of the run written.
+  bool results_whole() const { return failed_cells.empty() && routing_failures.empty() && run_files_written; }
+  // What a program ends with: 0 when the run finished with results that are whole; 1
+  // otherwise.
+  int exit_status() const { return finished && some_cell_simulated() && results_whole() ? 0 : 1; }
 };
 
 // Precipitation per cell when no cell's output holds it.
@@ -110,12 +125,13 @@ inline constexpr float constant_cell_precip_m = 0.7969f;
 // Runs the project file (made absolute first, as the system resolves it: a ".." after a
 // link goes above the link's target). The closing message goes to the prompter with the
 // caption "Simulation complete, this program will now close.", its parts on lines of their
-// own: where the output grids are (or why there are none: no grid is made when no cell was
-// simulated or when this run's tally tables could not be written) and the layers that
-// could not be made with their reasons, where the water balance is, what sinks kept, the
-// cells that were not simulated with the first reasons, and the first of the run's own
-// files that could not be written, with their reasons. A refused project gives one error
-// message through the prompter instead.
+// own: that the results are not whole, when they are not; where the output grids are (or
+// why there are none: no grid is made when no cell was simulated or when this run's tally
+// tables could not be written) and the layers that could not be made with their reasons,
+// where the water balance is (or why there is none), what sinks kept, the cells that were
+// not simulated with the first reasons, the first receipts of runoff that failed, and the
+// first of the run's own files that could not be written, with their reasons. A refused
+// project gives one error message through the prompter instead.
 Watershed_run_outcome run_watershed_model(const std::string& project_file, Watershed_status_lines& status,
                                           Watershed_progress& progress, platform::ui::Event_pump& events,
                                           platform::ui::Prompter& prompter);

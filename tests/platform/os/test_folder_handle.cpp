@@ -64,4 +64,46 @@ TEST(FolderHandle, NeverFollowsALinkAndRemovesATreeWithItsLinksAsLinks)
   EXPECT_EQ(annual.shown_path_of("x"), t.path("project") + "/annual/x");
 }
 
+// What a program does in a folder it holds: a link at its own file's place goes as a link;
+// a file is written without following a link, and moved between held folders; a folder
+// knows when it is no longer at its name; and whether a tree can go is decided without
+// removing anything.
+TEST(FolderHandle, WritesMovesAndDecidesWithoutFollowingALink)
+{
+  Temp_tree t;
+  t.write("outside/keep.txt", "the user's");
+  t.write("project/run/5/in.qwd", "run");
+  std::error_code error;
+  const platform::Folder_handle project = platform::Folder_handle::open(t.path("project"), error);
+  ASSERT_TRUE(project.is_open()) << error.message();
+  EXPECT_TRUE(project.reachable_by_path(error)) << error.message();
+
+  fs::create_symlink(t.path("outside/keep.txt"), t.path("project/list.txt"));
+  EXPECT_EQ(project.write_file("list.txt", "made", error), false);
+  EXPECT_EQ(error, std::errc::too_many_symbolic_link_levels);
+  const platform::Link_clearing cleared = project.clear_link("list.txt");
+  EXPECT_TRUE(cleared.cleared());
+  EXPECT_TRUE(cleared.removed);
+  EXPECT_FALSE(project.clear_link("run").removed);  // a folder is no link: it stays
+  EXPECT_TRUE(project.write_file("list.txt", "made", error)) << error.message();
+  EXPECT_EQ(t.read("project/list.txt"), "made");
+  EXPECT_EQ(t.read("outside/keep.txt"), "the user's");
+
+  const platform::Folder_handle run = project.open_folder("run", error);
+  ASSERT_TRUE(run.is_open());
+  EXPECT_TRUE(run.is_at(project, "run"));
+  EXPECT_TRUE(project.move_to("list.txt", run, "moved.txt", error)) << error.message();
+  EXPECT_EQ(t.read("project/run/moved.txt"), "made");
+  // Moved away, with a link in its place: the folder knows it is no longer there.
+  fs::rename(t.path("project/run"), t.path("project/old"));
+  fs::create_directory_symlink(t.path("outside"), t.path("project/run"));
+  EXPECT_FALSE(run.is_at(project, "run"));
+  EXPECT_TRUE(run.is_at(project, "old"));
+
+  EXPECT_TRUE(project.can_remove_tree("old", error)) << error.message();
+  EXPECT_TRUE(project.can_remove_tree("none", error));
+  EXPECT_TRUE(project.can_remove_tree("run", error));  // a link goes as a link
+  EXPECT_EQ(t.names("project/old"), (std::vector<std::string>{"5", "moved.txt"}));
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/os/folder_handle.h"
 #include "platform/os/process.h"
 #include "tests/support/files.h"
 #include "tests/support/launch.h"
@@ -92,6 +93,26 @@ TEST(Process, ArgumentsArriveUnchangedInTheWorkingFolder)
   for (size_t i = 1; i < args.size(); ++i) EXPECT_EQ(got[i], args[i]) << i;
   EXPECT_EQ(got.back(), "fds:");
   EXPECT_FALSE(fs::exists(t.root / "shell_ran"));
+}
+
+// A child started in a folder held open starts in that very folder, though a link has
+// taken its name since it was opened.
+TEST(Process, AChildStartsInTheHeldFolderWhateverStandsAtItsName)
+{
+  Temp_tree t;
+  fs::create_directories(t.root / "run folder");
+  fs::create_directories(t.root / "outside");
+  std::error_code error;
+  const platform::Folder_handle held = platform::Folder_handle::open((t.root / "run folder").string(), error);
+  ASSERT_TRUE(held.is_open()) << error.message();
+  fs::rename(t.root / "run folder", t.root / "moved");
+  fs::create_directory_symlink(t.root / "outside", t.root / "run folder");
+  const platform::Process_result r = platform::run_process({echo_args, "x"}, held);
+  ASSERT_TRUE(r.started) << r.error;
+  const std::vector<std::string> got = echoed(t.root / "moved");
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(fs::path(got[0]), fs::canonical(t.root / "moved"));
+  EXPECT_TRUE(fs::is_empty(t.root / "outside"));
 }
 
 TEST(Process, FailuresToStartAreReported)

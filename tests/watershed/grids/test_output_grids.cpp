@@ -167,7 +167,10 @@ TEST(OutputGrids, EveryTallyFieldBecomesALayerWithValuesOnCellsAndMissingElsewhe
                {9, {0, 90}},
                {40, {4, 4}}});
   rename_field(project.at("hbasin.DBF"), "CELL_ID", "cell_id");
-  write_table(project.at("ybasin.dbf"), "cell_ID", {"10PRECIP", "RUNOFF"}, {{9, {900, 9}}, {1, {100, 1}}});
+  write_table(project.at("ybasin.DBF"), "cell_ID", {"10PRECIP", "RUNOFF"}, {{9, {900, 9}}, {1, {100, 1}}});
+  // A table whose name differs from the run's only in letter case is a user's: not read.
+  write_table(project.at("users.dbf"), "cell_ID", {"USERS"}, {{1, {7}}});
+  fs::rename(project.at("users.dbf"), project.at("ybasin.dbf"));
   // The layers a previous run listed are replaced; a user's files there and beside the two
   // folders are not touched, a layer of the user's (not listed) included.
   project.write("My watershed/harvest/OLD/OLD.flt", "x");
@@ -243,7 +246,7 @@ TEST(OutputGrids, ElevationThatIsNoLayerMakesNoGrids)
     project.write("My watershed/elev.flt", "not a grid");
     project.write("My watershed/grids/elev.asc", "ncols 4\n");
     project.write("My watershed/harvest/YIELD/YIELD.flt", "kept");
-    write_table(project.at("hbasin.dbf"), "cell_ID", {"YIELD"}, {{1, {1}}});
+    write_table(project.at("hbasin.DBF"), "cell_ID", {"YIELD"}, {{1, {1}}});
 
     EXPECT_EQ(project.run(elevation), no_layer_text(elevation)) << elevation;
     EXPECT_EQ(project.report.lines, std::vector<std::string>{"Generating output maps:"});
@@ -320,7 +323,7 @@ TEST(OutputGrids, BadTablesAndLinksHarmNothingOutsideTheOutputFolders)
   ASSERT_EQ(project.report.lines.size(), 5u);
   EXPECT_EQ(project.report.lines[1],
             project.at("annual") + ": was a link; the link was removed (what it named is untouched)");
-  EXPECT_NE(project.report.lines[2].find("ybasin.dbf"), std::string::npos) << project.report.lines[2];
+  EXPECT_NE(project.report.lines[2].find("ybasin.DBF"), std::string::npos) << project.report.lines[2];
   EXPECT_EQ(project.report.lines[3], refused);
   EXPECT_EQ(project.report.lines[4], "database field:YIELD");
   EXPECT_TRUE(project.ui.prompter.calls().empty());

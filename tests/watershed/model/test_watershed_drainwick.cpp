@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/folder_handle.h"
 #include "platform/ui/console_ui.h"
 #include "platform/ui/fake_ui.h"
 #include "tests/watershed/model/basin_fixture.h"
@@ -35,7 +36,10 @@ class Logging_launcher : public platform::ui::Console_launcher {
   std::map<std::string, std::vector<std::string>> given_environments;  // by simulation file name
   platform::Process_result run(const platform::ui::Program& program) override
   {
-    const std::string simulation = program.argv.at(1);
+    // A cell's model starts in the run's held "sim_run", its simulation named relative to it.
+    const std::string simulation = program.held_working_folder
+                                       ? program.held_working_folder->shown_path_of(program.argv.at(1))
+                                       : program.argv.at(1);
     const std::string log = simulation.substr(0, simulation.size() - 4) + ".log";
     const int saved = ::dup(STDOUT_FILENO);
     const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -1,18 +1,27 @@
 // Watershed runs of the stand-in model as each cell's model, on the hand-made 4 x 4 project
 // of basin_fixture.h: the order the cells run in, the report files against golden files,
 // where the water went, the output grids, a second run, a failing cell, and bad input.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <sstream>
 
+#include "agrotope/cpp/simulation.h"
 #include "platform/ui/console_ui.h"
 #include "platform/ui/fake_ui.h"
 #include "tests/support/captured_run.h"
@@ -45,6 +54,15 @@ class WatershedRun : public ::testing::Test {
   platform::ui::Fake_prompter prompter;
 
   Watershed_run_outcome run() { return run_watershed_model(basin.project, report, report, pump, prompter); }
+  // The project's simulation model becomes `model`.
+  void set_model(const std::string& model)
+  {
+    watershed record{WREN::File_name(basin.project)};
+    WREN::VV_file file(basin.project);
+    ASSERT_TRUE(file.get(record));
+    record.simulation_model_filename.set(model);
+    ASSERT_TRUE(file.set(record));
+  }
   std::string read(const std::string& name) const { return tree.read("my project/" + name); }
   // The cell numbers of the stand-in's starts, in order.
   std::vector<int> started_cells() const
@@ -167,10 +185,97 @@ TEST_F(WatershedRun, ACellWhoseModelFailsIsNamedAndCounted)
   EXPECT_NE(outcome.message.find("\n1 cell was not simulated:\nCell 9 was not simulated: "),
             std::string::npos)
       << outcome.message;
-  EXPECT_EQ(outcome.exit_status(), 0);
+  // The results are not whole, and the message says so first.
+  EXPECT_EQ(outcome.message.rfind("The results of this run are not whole: 1 cell was not simulated.\n", 0),
+            0u)
+      << outcome.message;
+  EXPECT_EQ(outcome.exit_status(), 1);
   // Its channel received nothing; the rest of the water went on.
   EXPECT_NEAR(outcome.balance.channel_output, 0.0, 1e-9);
   EXPECT_NEAR(outcome.balance.total_outlet_runoff_m, 0.009, 1e-6);
+}
+
+// A write of the run that fails is never reported as a result: the run ends with 1, its
+// closing message says first that the results are not whole and names the failure with the
+// system's reason, and a balance made of routing that failed is not written. A size limit
+// (as a quota sets) is set in a child of the test's own, which runs the project.
+TEST_F(WatershedRun, AWriteThatFailsMakesTheResultsNotWholeAndIsNamed)
+{
+  // A model that runs the stand-in with the shell lines `before` and `after` around it,
+  // which see the simulation it was given as $1.
+  auto model = [this](const std::string& before, const std::string& after) {
+    return [this, before, after] {
+      tree.write("bin/agrun_wrapped", "#!/bin/sh\n" + before + "\n\"" + std::string(AGRO_TEST_BIN) +
+                                          "/agrun_standin\" \"$@\" || exit $?\n" + after + "\n");
+      std::filesystem::permissions(tree.path("bin/agrun_wrapped"), std::filesystem::perms::owner_exec,
+                                   std::filesystem::perm_options::add);
+      watershed record{WREN::File_name(basin.project)};
+      WREN::VV_file file(basin.project);
+      ASSERT_TRUE(file.get(record));
+      record.simulation_model_filename.set(tree.path("bin/agrun_wrapped"));
+      ASSERT_TRUE(file.set(record));
+    };
+  };
+  // Once cell 1's model has run, a folder stands where a database of the routing goes
+  // (relative to the folder of the simulation the model was given).
+  auto blocking = [&](const std::string& place) {
+    return model("",
+                 "case \"$1\" in 1.SIM|*/1.SIM) mkdir -p \"$(dirname \"$1\")/" + place + "/blocker\";; esac");
+  };
+  // A year of days: the cells' databases grow past the limit while the simulations and the
+  // reports stay below it. The models lift the limit for themselves, so that the run's own
+  // writes meet it.
+  auto limited_year = [&] {
+    Simulation_parameters simulation;
+    WREN::VV_file template_file(basin.folder + "/template.SIM");
+    ASSERT_TRUE(template_file.get(simulation));
+    simulation.ending_date.set(1995, 365);
+    ASSERT_TRUE(template_file.set(simulation));
+    model("ulimit -f unlimited", "")();
+  };
+  struct Row {
+    const char* label;
+    std::function<void()> prepare;
+    rlim_t size_limit;  // bytes a file may hold; 0: no limit
+    std::string said;
+    bool balance_written;
+  };
+  const Row rows[] = {
+      {"a file size limit on the run's writes", limited_year, 6000, "File too large", false},
+      {"a cell's model ended by the file size limit's signal",
+       model("case \"$1\" in 9.SIM|*/9.SIM) kill -XFSZ $$;; esac", ""), 0,
+       "\nCell 9 was not simulated: the model ended by signal 25", true},
+      {"a run-on database that cannot be written", blocking("2/in.qwd"), 0,
+       "Unable to route the runoff of cell:1: " + basin.folder + "/sim_run/2/in.qwd", false},
+      {"a channel database that cannot be written", blocking("../channel/1.qwd"), 0,
+       basin.folder + "/channel/1.qwd", false},
+  };
+  const std::string project_text = tree.read("my project/basin.aag");
+  const std::string template_text = tree.read("my project/template.SIM");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    tree.write("my project/basin.aag", project_text);
+    tree.write("my project/template.SIM", template_text);
+    row.prepare();
+    const Other_user_run ran = run_in_child(
+        [&] {
+          if (row.size_limit == 0) return true;
+          // The run's program reports a write past the limit instead of ending by its signal.
+          std::signal(SIGXFSZ, SIG_IGN);
+          const rlimit limit{row.size_limit, RLIM_INFINITY};
+          return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        },
+        [&] {
+          const Watershed_run_outcome outcome = run();
+          return std::to_string(outcome.exit_status()) + (outcome.results_written ? "W" : "-") +
+                 outcome.message;
+        });
+    ASSERT_TRUE(ran.ran) << ran.text;
+    EXPECT_EQ(ran.text.substr(0, 2), row.balance_written ? "1W" : "1-") << ran.text;
+    EXPECT_EQ(ran.text.find("The results of this run are not whole: "), 2u) << ran.text;
+    EXPECT_NE(ran.text.find(row.said), std::string::npos) << ran.text;
+    EXPECT_EQ(std::filesystem::exists(basin.folder + "/sim_run/results.txt"), row.balance_written);
+  }
 }
 
 TEST_F(WatershedRun, AModelThatEndsBadlyButLeavesOutputIsNamedAndItsWaterStillMoves)
@@ -374,7 +479,20 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
     int exit_status;
     std::string said;  // in standard output or error
     bool refused;      // nothing of the run is written
+    std::function<void()> check = {};  // what else must hold afterwards
   };
+  // An earlier run's cell folder that cannot be removed, even by root: marked immutable.
+  // False where the file system has no such mark.
+  auto immutable = [](const std::string& path, bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    set = set && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0) ::close(fd);
+    return set;
+  };
+  bool no_immutable_mark = false;
   const Row rows[] = {
       {"not a project", "my project/notes.txt",
        [&] { tree.write("my project/notes.txt", "Rain came late this year.\n"); }, 1,
@@ -474,6 +592,29 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
        "layers_made.txt: 2097152 bytes, more than a list a run writes: it was not read", false},
       {"a file named results", "", [&] { tree.write("my project/results", "the user's"); }, 1,
        basin.folder + "/results: the folder cannot be made (a file of that name is there)", false},
+      // The error log's reason does not repeat its path.
+      {"a folder where errors.txt goes", "", [&] { tree.touch("my project/errors.txt/inside"); }, 1,
+       basin.folder + "/errors.txt: cannot be written (cannot replace it: Is a directory)", false},
+      // The tally set-up fails, and the error log that stays is this run's, not an earlier one.
+      {"a link to nothing named results", "",
+       [&] {
+         fs::create_symlink(tree.path("gone"), basin.folder + "/results");
+         tree.write("my project/errors.txt", "an earlier run's errors\n");
+       },
+       1,
+       basin.folder + "/results: the folder cannot be made (a link to nothing stands where the folder goes)",
+       false, [&] { EXPECT_EQ(read("errors.txt"), ""); }},
+      // What an earlier run left that cannot go: nothing of it goes, and nothing is written.
+      {"an earlier run's cell folder that cannot be removed", "",
+       [&] {
+         tree.write("my project/sim_run/7/out.qwd", "an earlier run's runoff");
+         no_immutable_mark = !immutable(basin.folder + "/sim_run/7", true);
+       },
+       1,
+       "The run was stopped before it wrote anything: what an earlier run left cannot be removed, and this "
+       "run would take it for its own; nothing of it was removed:\n" +
+           basin.folder + "/sim_run/7 (Operation not permitted)",
+       true, [&] { EXPECT_EQ(read("sim_run/7/out.qwd"), "an earlier run's runoff"); }},
       // Grids are never made from tables this run did not write (an earlier run's).
       {"a folder where the harvest table goes", "", [&] { tree.touch("my project/hbasin.DBF/inside"); }, 1,
        "No output grids were made: the cells' tally tables could not be written", false},
@@ -496,14 +637,21 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
     fs::remove(basin.folder + "/elev/elev.hdr", error);
     tree.write("my project/elev/elev.hdr", elevation_header);
     fs::remove(basin.folder + "/keep.txt", error);
+    immutable(basin.folder + "/sim_run/7", false);
     fs::remove_all(basin.folder + "/sim_run", error);
-    for (const char* made : {"debug.txt", "annual", "harvest", "results", "hbasin.DBF", "layers_made.txt"})
+    for (const char* made :
+         {"debug.txt", "annual", "harvest", "results", "hbasin.DBF", "layers_made.txt", "errors.txt"})
       fs::remove_all(basin.folder + "/" + made, error);
     fs::remove_all(tree.path("elsewhere"), error);
     for (const auto& [name, text] : users) tree.write("my project/" + name, text);
     tree.write("my project/sim_run/results.txt", "an earlier balance");
     ::unsetenv("AGRUN_EXIT");
     row.prepare();
+    if (no_immutable_mark) {
+      no_immutable_mark = false;
+      std::cout << "[ SKIPPED  ] " << row.label << ": the file system has no immutable mark\n";
+      continue;
+    }
     const std::string project = row.project.empty() ? basin.project : tree.path(row.project);
     const Program_output ran = run_captured({AGRO_WATERSHED_RUN, project}, tree.path(""));
     ::unsetenv("AGRUN_EXIT");
@@ -520,7 +668,9 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
       EXPECT_FALSE(fs::exists(basin.folder + "/debug.txt"));
       EXPECT_EQ(ran.out.find("Water balance"), std::string::npos);
     }
+    if (row.check) row.check();
   }
+  immutable(basin.folder + "/sim_run/7", false);
 }
 
 // The console program on the same project, as the main job script runs it.
@@ -672,6 +822,13 @@ TEST_F(WatershedRun, ALinkWhereARunFileOrFolderGoesIsRemovedAndWhatItNamesStaysA
     // Lines added to the list of layers made, under the link's place (a hand-edited list).
     std::vector<std::string> listed = {};
     bool hard = false;  // a hard link, not a symbolic one
+    // The link is put there by cell 1's model while the run runs, not before it.
+    bool during_run = false;
+    // The place differs from a run's folder only in letter case: the user's, which stays as
+    // it is (with `renamed_run`, the earlier run's "sim_run" moved there, as a copy of the
+    // project made on Windows holds it).
+    bool users = false;
+    bool renamed_run = false;
   };
   const Row rows[] = {
       {"sim_run", true},
@@ -697,6 +854,11 @@ TEST_F(WatershedRun, ALinkWhereARunFileOrFolderGoesIsRemovedAndWhatItNamesStaysA
       // The list names files through the link: the project's own elevation layer.
       {"annual/*", true, "my project/elev", {"elev.flt", "elev.hdr"}},
       {"layers_made.txt", false},
+      // A receiver's folder taken by a link while the run runs, before runoff reaches it.
+      {"sim_run/2", true, "", {}, false, true},
+      {"Sim_Run", true, "", {}, false, false, true, true},
+      // The earlier run's "sim_run" moved outside and linked as "SIM_RUN": a user's link.
+      {"SIM_RUN", true, "outside/run", {}, false, false, true},
   };
   ASSERT_TRUE(run().finished);  // an earlier run's files in place, as a user's project has them
   // "annual/*": the place of the first annual layer.
@@ -728,20 +890,47 @@ TEST_F(WatershedRun, ALinkWhereARunFileOrFolderGoesIsRemovedAndWhatItNamesStaysA
                                          : !row.target.empty()            ? row.target
                                          : row.folder                     ? "outside/folder"
                                                                           : "outside/file.txt");
-    if (row.hard)
-      fs::create_hard_link(target, place);
-    else if (row.folder)
+    const std::string model = std::string(AGRO_TEST_BIN) + "/agrun_standin";
+    if (row.during_run) {
+      // The model of cell 1 links the place, relative to the simulation it was given.
+      const std::string name = fs::path(row.place).filename().string();
+      tree.write("bin/agrun_linking", "#!/bin/sh\n\"" + model +
+                                          "\" \"$@\" || exit $?\ncase \"$1\" in 1.SIM|*/1.SIM) ln -s \"" +
+                                          target + "\" \"$(dirname \"$1\")/" + name + "\";; esac\n");
+      fs::permissions(tree.path("bin/agrun_linking"), fs::perms::owner_exec, fs::perm_options::add);
+      set_model(tree.path("bin/agrun_linking"));
+    } else if (row.renamed_run) {
+      fs::rename(basin.folder + "/sim_run", place);
+    } else if (row.users) {
+      fs::rename(basin.folder + "/sim_run", target);
       fs::create_directory_symlink(target, place);
-    else
+    } else if (row.hard) {
+      fs::create_hard_link(target, place);
+    } else if (row.folder) {
+      fs::create_directory_symlink(target, place);
+    } else {
       fs::create_symlink(target, place);
+    }
+    const auto users_before = snapshot(row.renamed_run ? place : tree.path("outside"));
     if (!row.listed.empty()) {
       std::string list = read("layers_made.txt");
       for (const std::string& name : row.listed) list += first_layer + "/" + name + "\r\n";
       tree.write("my project/layers_made.txt", list);
     }
     const Watershed_run_outcome outcome = run();
-    EXPECT_EQ(changed(before, snapshot(tree.path("outside"))), std::vector<std::string>{});
+    if (row.during_run) set_model(model);
+    // (A user's link into "outside" is checked below, against "outside" as it was linked.)
+    if (!row.users || row.renamed_run) {
+      EXPECT_EQ(changed(before, snapshot(tree.path("outside"))), std::vector<std::string>{});
+    }
     EXPECT_EQ(changed(elevation_before, snapshot(basin.folder + "/elev")), std::vector<std::string>{});
+    if (row.users) {
+      // The user's stays as it was: a folder with all in it, a link as a link.
+      EXPECT_EQ(changed(users_before, snapshot(row.renamed_run ? place : tree.path("outside"))),
+                std::vector<std::string>{});
+      EXPECT_EQ(fs::is_symlink(place), !row.renamed_run);
+      fs::remove_all(place, error);
+    }
     EXPECT_FALSE(fs::is_symlink(place));
     if (fs::is_symlink(place)) fs::remove(place);
     EXPECT_EQ(outcome.exit_status(), 0) << outcome.message;
@@ -831,19 +1020,61 @@ TEST_F(WatershedRun, ALinkWhereARunFileOrFolderGoesIsRemovedAndWhatItNamesStaysA
     if (it->is_directory() && !fs::is_empty(it->path())) cell_folder = it->path().string();
   ASSERT_FALSE(cell_folder.empty());
   ASSERT_EQ(::chown(cell_folder.c_str(), 0, 0), 0);
-  const auto kept_cell = snapshot(cell_folder);
+  // Nothing of the earlier run goes: its balance, its channels and its other cells stay.
+  const auto kept_run = snapshot(basin.folder + "/sim_run");
+  const auto kept_channels = snapshot(basin.folder + "/channel");
   const size_t starts_now = started_cells().size();
   const auto [refused, refusal] = run_as_user();
   EXPECT_EQ(refused, 10) << refusal;
   EXPECT_NE(refusal.find("what an earlier run left cannot be removed"), std::string::npos) << refusal;
   EXPECT_NE(refusal.find(cell_folder + "/"), std::string::npos) << refusal;
   EXPECT_NE(refusal.find("(Permission denied)"), std::string::npos) << refusal;
-  EXPECT_EQ(changed(kept_cell, snapshot(cell_folder)), std::vector<std::string>{});
+  EXPECT_NE(refusal.find("nothing of it was removed"), std::string::npos) << refusal;
+  EXPECT_EQ(changed(kept_run, snapshot(basin.folder + "/sim_run")), std::vector<std::string>{});
+  EXPECT_EQ(changed(kept_channels, snapshot(basin.folder + "/channel")), std::vector<std::string>{});
   EXPECT_EQ(started_cells().size(), starts_now);
+  // A "sim_run" this user may not enter keeps the run from knowing what is there: it stops
+  // the same way, and writes nothing.
+  ASSERT_EQ(::chown(cell_folder.c_str(), user, user), 0);
+  ASSERT_EQ(::chown((basin.folder + "/sim_run").c_str(), 0, 0), 0);
+  ASSERT_EQ(::chmod((basin.folder + "/sim_run").c_str(), 0700), 0);
+  const auto [closed, closed_message] = run_as_user();
+  EXPECT_EQ(closed, 10) << closed_message;
+  EXPECT_NE(closed_message.find(basin.folder + "/sim_run (Permission denied)"), std::string::npos)
+      << closed_message;
+  EXPECT_EQ(changed(kept_channels, snapshot(basin.folder + "/channel")), std::vector<std::string>{});
+  EXPECT_EQ(started_cells().size(), starts_now);
+  ASSERT_EQ(::chmod((basin.folder + "/sim_run").c_str(), 0755), 0);
   ASSERT_EQ(::chmod(basin.folder.c_str(), 0755), 0);
   for (fs::recursive_directory_iterator it(tree.path(""), error), end; !error && it != end;
        it.increment(error))
     ::lchown(it->path().c_str(), 0, 0);
+}
+
+// Every file of a run goes through the folders it holds open, which paths reach through
+// /proc/self/fd: without /proc (a mount namespace of the test's own child) the run stops
+// before it writes or removes anything, and says what is missing.
+TEST_F(WatershedRun, WithoutProcTheRunStopsBeforeItWritesAnything)
+{
+  const auto without_proc = [] {
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::umount2("/proc", MNT_DETACH) == 0;
+  };
+  if (!run_in_child(without_proc, [] { return std::string(); }).ran)
+    GTEST_SKIP() << "no mount namespace without /proc can be made here (only root can)";
+  ASSERT_TRUE(run().finished);  // an earlier run's files in place
+  const auto before = snapshot(basin.folder);
+  const Other_user_run ran = run_in_child(without_proc, [&] {
+    const Watershed_run_outcome outcome = run();
+    return std::string(outcome.finished ? "finished\n" : "stopped\n") + outcome.message;
+  });
+  ASSERT_TRUE(ran.ran);
+  EXPECT_EQ(
+      ran.text,
+      "stopped\nThe run was stopped before it wrote anything: it writes through the folders it holds open, "
+      "which it reaches through /proc/self/fd, and that cannot be reached (No such file or directory): "
+      "/proc is not mounted.");
+  EXPECT_EQ(changed(before, snapshot(basin.folder)), std::vector<std::string>{});
 }
 
 // A re-run removes only the layers a run made (listed in "layers_made.txt"): a user's layer
@@ -907,7 +1138,7 @@ TEST_F(WatershedRun, WhenNoCellWasSimulatedNoGridIsMadeAndTheMessageSaysSo)
   EXPECT_FALSE(fs::exists(basin.folder + "/annual"));
   EXPECT_FALSE(fs::exists(basin.folder + "/harvest"));
   EXPECT_EQ(outcome.message.find("Output grids will be found"), std::string::npos) << outcome.message;
-  EXPECT_EQ(outcome.message.rfind("No cell was simulated, so no output grid was made.\n", 0), 0u)
+  EXPECT_NE(outcome.message.find("\nNo cell was simulated, so no output grid was made.\n"), std::string::npos)
       << outcome.message;
   EXPECT_EQ(outcome.exit_status(), 1);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/folder_handle.h"
 #include "tests/support/temp_tree.h"
 #include "tests/watershed/water/water_fixture.h"
 #include "watershed/source/cell_water.h"
@@ -23,16 +24,30 @@ class CellWater : public ::testing::Test {
   // A blank in the project folder's name, as users' folders often have.
   std::string sim_run = tree.path("my project/sim_run");
   std::string channel_folder = tree.path("my project/channel");
+  platform::Folder_handle sim_run_held = held(sim_run);
+  platform::Folder_handle channel_held = held(channel_folder);
   Cell_grid grid{1, 2};
   cell boundary;
   std::vector<channel_segment> channels{channel_segment(3)};
   double outlet_total = 0.0;
   Recording_watershed_report report;
-  Cell_water_router router{{sim_run, channel_folder, grid, boundary, channels, outlet_total, report, report}};
+  Cell_water_router router{
+      {sim_run_held, channel_held, grid, boundary, channels, outlet_total, report, report}};
 
+  // The folder made and held open, as a run holds its folders.
+  static platform::Folder_handle held(const std::string& path)
+  {
+    std::error_code error;
+    fs::create_directories(path, error);
+    return platform::Folder_handle::open(path, error);
+  }
+  platform::Folder_handle cell_held(uint32_t cell) const
+  {
+    return held(sim_run + "/" + std::to_string(cell));
+  }
   std::string file_of(uint32_t cell, const char* name) const
   {
-    return cell_folder(sim_run, cell) + "/" + name;
+    return sim_run + "/" + std::to_string(cell) + "/" + name;
   }
   void give_runoff(uint32_t cell)
   {
@@ -60,7 +75,7 @@ TEST_F(CellWater, AnEdgeCellsShareLeavesIntoTheBoundarysRunOn)
   ASSERT_EQ(plan.receipts.size(), 2u);
   give_runoff(1);
 
-  router.route(sender, 0, 0, plan);
+  router.route(sender, 0, 0, plan, cell_held(1));
   const double to_east = 0.28867513 * runoff_m;
   const double to_north = runoff_m - to_east;
   EXPECT_NEAR(total_of(file_of(0, "in.qwd"), AG_VC_soil_surface_water_runon), to_north, 1e-7);
@@ -74,7 +89,7 @@ TEST_F(CellWater, AnEdgeCellsShareLeavesIntoTheBoundarysRunOn)
 
   // A receiver already completed takes nothing; the boundary is never completed.
   grid.cell_at(0, 1)->set_completed();
-  router.route(sender, 0, 0, plan);
+  router.route(sender, 0, 0, plan, cell_held(1));
   EXPECT_NEAR(total_of(file_of(2, "in.qwd"), AG_VC_soil_surface_water_runon), to_east, 1e-7);
   EXPECT_NEAR(boundary.get_total_boundary_loss(), 2 * to_north, 1e-7);
 }
@@ -86,7 +101,7 @@ TEST_F(CellWater, TheOutletCellGathersItsWholeRunoff)
   give_runoff(2);
   Routing_plan plan;
   plan.kind = Routing_plan::Kind::outlet;
-  router.route(outlet, 0, 1, plan);
+  router.route(outlet, 0, 1, plan, cell_held(2));
   EXPECT_NEAR(outlet_total, runoff_m, 1e-7);
   EXPECT_NEAR(outlet.get_total_runon(), runoff_m, 1e-7);
   EXPECT_TRUE(outlet.is_completed());
@@ -106,10 +121,10 @@ TEST_F(CellWater, AChannelTakesTheRunoffAndAnUnknownChannelIsReported)
   Routing_plan to_3;
   to_3.kind = Routing_plan::Kind::channel;
   to_3.channel_ID = 3;
-  router.route(*grid.cell_at(0, 0), 0, 0, to_3);
+  router.route(*grid.cell_at(0, 0), 0, 0, to_3, cell_held(5));
   Routing_plan to_9 = to_3;
   to_9.channel_ID = 9;
-  router.route(*grid.cell_at(0, 1), 0, 1, to_9);
+  router.route(*grid.cell_at(0, 1), 0, 1, to_9, cell_held(6));
 
   EXPECT_NEAR(channels[0].get_total_runoff(), runoff_m, 1e-7);
   EXPECT_NEAR(total_of(channel_folder + "/3.qwd", AG_VC_soil_surface_water_runon), runoff_m, 1e-7);
@@ -127,10 +142,11 @@ TEST_F(CellWater, ARunOnDatabaseThatCannotBeWrittenIsNamedInTheStatusList)
   fs::create_directories(file_of(2, "in.qwd"));  // a folder where the database belongs
   Routing_plan plan;
   plan.receipts.push_back({E, 0, 1, 1.0f});
-  router.route(*grid.cell_at(0, 0), 0, 0, plan);
+  router.route(*grid.cell_at(0, 0), 0, 0, plan, cell_held(1));
   ASSERT_EQ(report.lines.size(), 1u);
   EXPECT_EQ(report.lines[0].rfind("Unable to route the runoff of cell:1: " + file_of(2, "in.qwd"), 0), 0u)
       << report.lines[0];
+  EXPECT_EQ(router.failures(), report.lines);
   EXPECT_EQ(grid.cell_at(0, 1)->get_total_runon(), 0.0);
 }
 
@@ -139,7 +155,7 @@ TEST_F(CellWater, ASenderWithoutRunoffCreatesNoDatabase)
   grid.place(0, 0, cell(1, 5.0f, 1.0f, -1.0f, -9999, 0, 0, {}));
   Routing_plan plan;
   plan.receipts.push_back({W, 0, -1, 1.0f});
-  router.route(*grid.cell_at(0, 0), 0, 0, plan);
+  router.route(*grid.cell_at(0, 0), 0, 0, plan, cell_held(1));
   EXPECT_FALSE(fs::exists(file_of(0, "in.qwd")));
   EXPECT_FALSE(fs::exists(file_of(1, "out.qwd")));
   EXPECT_EQ(codes(), (std::vector<std::string>{"0,0:3"}));
@@ -151,11 +167,11 @@ TEST_F(CellWater, RunOnIsDeletedExceptByCellsNumberedZero)
   tree.touch("my project/sim_run/4/in.qwd");
   tree.touch("my project/sim_run/0/in.qwd");
   std::string problem = "left over";
-  EXPECT_TRUE(delete_runon(sim_run, cell(4, 1.0f, 0.0f, 0.0f, 0, 0, 0, {}), &problem));
+  EXPECT_TRUE(delete_runon(cell_held(4), cell(4, 1.0f, 0.0f, 0.0f, 0, 0, 0, {}), &problem));
   EXPECT_EQ(problem, "");
   EXPECT_FALSE(fs::exists(file_of(4, "in.qwd")));
-  EXPECT_TRUE(delete_runon(sim_run, cell(4, 1.0f, 0.0f, 0.0f, 0, 0, 0, {})));  // missing: no error
-  EXPECT_TRUE(delete_runon(sim_run, cell()));
+  EXPECT_TRUE(delete_runon(cell_held(4), cell(4, 1.0f, 0.0f, 0.0f, 0, 0, 0, {})));  // missing: no error
+  EXPECT_TRUE(delete_runon(cell_held(0), cell()));
   EXPECT_TRUE(fs::exists(file_of(0, "in.qwd")));
 }
 
@@ -166,7 +182,7 @@ TEST_F(CellWater, IdentificationFileShowsTheReceiversTheRoutingLeft)
   marked.receivers_for_routing().direction[0] = E;
   marked.receivers_for_routing().share_0 = 1.0f;
   std::string problem = "left over";
-  ASSERT_TRUE(write_cell_identification(sim_run, marked, &problem));
+  ASSERT_TRUE(write_cell_identification(cell_held(7), marked, report, &problem));
   EXPECT_EQ(problem, "");
   EXPECT_EQ(Temp_tree::read_file(file_of(7, "2.id")),
             "Cell_ID=7\r\n"
@@ -183,16 +199,18 @@ TEST_F(CellWater, IdentificationFileShowsTheReceiversTheRoutingLeft)
 
   // Not distinguished: 0.id; six significant digits, exponents for large values; a
   // no-data channel reads as the signed number it is.
-  ASSERT_TRUE(write_cell_identification(sim_run, cell(8, 1234567.0f, 0.1f, 60.0f, -9999, 0, 0, {})));
+  ASSERT_TRUE(
+      write_cell_identification(cell_held(8), cell(8, 1234567.0f, 0.1f, 60.0f, -9999, 0, 0, {}), report));
   const std::string text = Temp_tree::read_file(file_of(8, "0.id"));
   for (const char* line : {"channel_ID=-9999(0 if no channel)\r\n", "elevation=1.23457e+06\r\n",
                            "slope=0.1\r\n", "flow_dir_0=N\r\n", "fraction_flow_dir_0=0.288675\r\n",
                            "flow_dir_1=E\r\n", "fraction_flow_dir_1=0.711325\r\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 
-  tree.touch("my project/sim_run/9");  // a file where the cell's folder belongs
-  EXPECT_FALSE(write_cell_identification(sim_run, cell(9, 1.0f, 0.0f, 0.0f, 0, 0, 0, {}), &problem));
-  EXPECT_EQ(problem, file_of(9, "0.id") + ": cannot be written");
+  tree.touch("my project/sim_run/9/0.id/inside");  // a folder where the file belongs
+  EXPECT_FALSE(
+      write_cell_identification(cell_held(9), cell(9, 1.0f, 0.0f, 0.0f, 0, 0, 0, {}), report, &problem));
+  EXPECT_EQ(problem, file_of(9, "0.id") + ": cannot be written (Is a directory)");
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/folder_handle.h"
 #include "tests/support/temp_tree.h"
 #include "tests/watershed/water/water_fixture.h"
 #include "watershed/source/channel_segment.h"
+#include "watershed/source/watershed_report.h"
 
 namespace {
 
@@ -17,7 +19,17 @@ class ChannelSegment : public ::testing::Test {
   Temp_tree tree;
   std::string sim_run = tree.path("project/sim_run");
   std::string channel = tree.path("project/channel");
+  Recording_watershed_report report;
   std::string out_of(int cell) const { return sim_run + "/" + std::to_string(cell) + "/out.qwd"; }
+  // The folder made and held open, as a run holds its folders.
+  static platform::Folder_handle held(const std::string& path)
+  {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return platform::Folder_handle::open(path, error);
+  }
+  platform::Folder_handle cell(int number) const { return held(sim_run + "/" + std::to_string(number)); }
+  platform::Folder_handle channel_held = held(channel);
 };
 
 TEST_F(ChannelSegment, CellsOfOneChannelAddUpDayByDayInTheRunInDatabase)
@@ -26,9 +38,9 @@ TEST_F(ChannelSegment, CellsOfOneChannelAddUpDayByDayInTheRunInDatabase)
   ASSERT_TRUE(write_runoff(out_of(2), 1995100, {0.01f}));
   channel_segment segment(3);
   std::string problem = "left over";
-  EXPECT_NEAR(segment.receive_runoff(1, sim_run, channel, &problem), 0.01f, 1e-7);
+  EXPECT_NEAR(segment.receive_runoff(cell(1), channel_held, report, &problem), 0.01f, 1e-7);
   EXPECT_EQ(problem, "");
-  EXPECT_NEAR(segment.receive_runoff(2, sim_run, channel), 0.01f, 1e-7);
+  EXPECT_NEAR(segment.receive_runoff(cell(2), channel_held, report), 0.01f, 1e-7);
   EXPECT_NEAR(segment.get_total_runoff(), 0.02, 1e-7);
 
   std::vector<Day_record> records = day_records(channel + "/3.qwd");
@@ -40,7 +52,7 @@ TEST_F(ChannelSegment, CellsOfOneChannelAddUpDayByDayInTheRunInDatabase)
   EXPECT_NEAR(records[0].values[1], 0.006f, 1e-7);
 
   // Nothing guards against a second receipt of the same cell: it adds again.
-  EXPECT_NEAR(segment.receive_runoff(1, sim_run, channel), 0.01f, 1e-7);
+  EXPECT_NEAR(segment.receive_runoff(cell(1), channel_held, report), 0.01f, 1e-7);
   EXPECT_NEAR(segment.get_total_runoff(), 0.03, 1e-7);
   EXPECT_NEAR(total_of(channel + "/3.qwd", AG_VC_soil_surface_water_runon), 0.03, 1e-6);
   EXPECT_EQ(day_records(out_of(1)).size(), 1u);  // the cell's own runoff stays as it was
@@ -50,7 +62,7 @@ TEST_F(ChannelSegment, ACellWithoutRunoffAddsNothingAndCreatesNothing)
 {
   channel_segment segment(-5);
   std::string problem;
-  EXPECT_EQ(segment.receive_runoff(4, sim_run, channel, &problem), 0.0f);
+  EXPECT_EQ(segment.receive_runoff(cell(4), channel_held, report, &problem), 0.0f);
   EXPECT_EQ(problem, "");
   EXPECT_EQ(segment.get_total_runoff(), 0.0);
   EXPECT_FALSE(std::filesystem::exists(out_of(4)));
@@ -63,7 +75,7 @@ TEST_F(ChannelSegment, ARunInDatabaseThatCannotBeWrittenIsNamedAndNotCounted)
   tree.touch("project/channel/3.qwd/x");  // a folder where the database belongs
   channel_segment segment(3);
   std::string problem;
-  EXPECT_EQ(segment.receive_runoff(1, sim_run, channel, &problem), 0.0f);
+  EXPECT_EQ(segment.receive_runoff(cell(1), channel_held, report, &problem), 0.0f);
   EXPECT_NE(problem.find(channel + "/3.qwd"), std::string::npos) << problem;
   EXPECT_EQ(segment.get_total_runoff(), 0.0);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "agrotope/cpp/simulation.h"
+#include "platform/os/folder_handle.h"
 #include "platform/os/process.h"
 #include "tests/support/temp_tree.h"
 #include "tests/watershed/water/water_fixture.h"
@@ -38,11 +39,21 @@ class StandinCell : public ::testing::Test {
     ASSERT_TRUE(WREN::VV_file(sim_path(ID)).set(simulation));
   }
   std::string sim_path(int32_t ID) const { return sim_run + "/" + std::to_string(ID) + ".SIM"; }
-  // Runs the stand-in on the cell's simulation from the project folder, as a GIS run does.
+  // The folder made and held open, as a run holds its folders.
+  static platform::Folder_handle held(const std::string& path)
+  {
+    std::error_code error;
+    fs::create_directories(path, error);
+    return platform::Folder_handle::open(path, error);
+  }
+  // Runs the stand-in on the cell's simulation as a watershed run does: started in the
+  // held "sim_run", the simulation named relative to it.
   platform::Process_result run_cell(int32_t ID) const
   {
-    return platform::run_process_catching_errors(
-        {std::string(AGRO_TEST_BIN) + "/agrun_standin", sim_path(ID), "NOREPORT.FMT", "NOGRAPH"}, project);
+    const platform::Folder_handle folder = held(sim_run);
+    return platform::run_process_catching_errors({std::string(AGRO_TEST_BIN) + "/agrun_standin",
+                                                  std::to_string(ID) + ".SIM", "NOREPORT.FMT", "NOGRAPH"},
+                                                 folder);
   }
 };
 
@@ -57,8 +68,10 @@ TEST_F(StandinCell, RunoffItWritesIsRoutedAndRunOnFlowsOn)
   std::vector<channel_segment> channels;
   double outlet_total = 0.0;
   Recording_watershed_report report;
+  const platform::Folder_handle sim_run_held = held(sim_run);
+  const platform::Folder_handle channel_held = held(project + "/channel");
   Cell_water_router router(
-      {sim_run, project + "/channel", grid, boundary, channels, outlet_total, report, report});
+      {sim_run_held, channel_held, grid, boundary, channels, outlet_total, report, report});
 
   ASSERT_TRUE(run_cell(1).succeeded());
   const std::vector<Day_record> own = day_records(sim_run + "/1/out.qwd");
@@ -71,7 +84,7 @@ TEST_F(StandinCell, RunoffItWritesIsRoutedAndRunOnFlowsOn)
 
   Routing_plan to_east;
   to_east.receipts.push_back({E, 0, 1, 1.0f});
-  router.route(*grid.cell_at(0, 0), 0, 0, to_east);
+  router.route(*grid.cell_at(0, 0), 0, 0, to_east, held(sim_run + "/1"));
   EXPECT_NEAR(grid.cell_at(0, 1)->get_total_runon(), 0.03, 1e-7);
 
   // The lower cell's runoff holds its own and what it received.
@@ -79,7 +92,7 @@ TEST_F(StandinCell, RunoffItWritesIsRoutedAndRunOnFlowsOn)
   EXPECT_NEAR(total_of(sim_run + "/2/out.qwd", AG_VC_soil_surface_water_runoff), 0.06, 1e-6);
   Routing_plan outlet;
   outlet.kind = Routing_plan::Kind::outlet;
-  router.route(*grid.cell_at(0, 1), 0, 1, outlet);
+  router.route(*grid.cell_at(0, 1), 0, 1, outlet, held(sim_run + "/2"));
   EXPECT_NEAR(outlet_total, 0.06, 1e-6);
   EXPECT_TRUE(report.lines.empty());
 

@@ -5,7 +5,8 @@
 // splits each day's effective precipitation into storm intervals, adds the cell's run-on
 // and stores the sum as the cell's runoff in "<cell>/out.qwd", then reports the water
 // balance, writes "annual.xls" in the simulation's output folder and appends the cell's
-// total runoff to "runoff.txt" beside the simulation file.
+// total runoff to "runoff.txt" beside the simulation file. The cell's folder is opened
+// without following a link, so that a link put in its place is never written through.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -80,7 +81,11 @@ int main(int argc, char** argv)
   const std::string native = platform::to_native_path(words[0]);
   WREN::File_name given(native.c_str(), "SIM", "Simulation control", "*.SIM");
   std::error_code error;
-  if (!given.is_qualified()) {
+  // A simulation named without a folder lies in the working folder, which stays as it is:
+  // a watershed run starts the model in the folder it holds open, and a path to it could
+  // lead elsewhere by now.
+  const bool in_working_folder = native.find('/') == std::string::npos;
+  if (!in_working_folder && !given.is_qualified()) {
     const std::filesystem::path here = std::filesystem::current_path(error);
     if (error) {
       std::cerr << "drainwick: the working folder cannot be found: " << error.message() << '\n';
@@ -98,11 +103,12 @@ int main(int argc, char** argv)
     return failed;
   }
   const WREN::Directory_name folder = sim_name.get_path(true);
-  if (!folder.set_as_current_working_directory()) {
+  if (!in_working_folder && !folder.set_as_current_working_directory()) {
     std::cerr << "drainwick: " << folder << ": cannot be made the working folder\n";
     return failed;
   }
-  const std::string output_folder = folder.qualify_to(sim_name.get_file());
+  const std::string output_folder =
+      in_working_folder ? sim_name.get_file() : folder.qualify_to(sim_name.get_file());
 
   simple_model model(sim_name, output_folder);
   const std::vector<std::string> problems = model.input_problems();

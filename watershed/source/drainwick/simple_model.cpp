@@ -85,15 +85,44 @@ std::vector<std::string> simple_model::input_problems() const
   return problems;
 }
 
+std::string simple_model::shown(const std::string& text) const
+{
+  std::string said = cell_folder.user_text(text);
+  const std::string held = "./" + std::to_string(cell_number()) + "/";
+  for (size_t at = said.find(held); at != std::string::npos; at = said.find(held, at)) said.erase(at, 2);
+  return said;
+}
+
+const platform::Folder_handle& simple_model::open_cell_folder(bool make, std::vector<std::string>& errors)
+{
+  if (cell_folder.is_open()) return cell_folder;
+  const std::string name = std::to_string(cell_number());
+  std::error_code error;
+  const platform::Folder_handle here = platform::Folder_handle::open(".", error);
+  if (here.is_open()) cell_folder = make ? here.make_folder(name, error) : here.open_folder(name, error);
+  if (!cell_folder.is_open() && (make || error != std::errc::no_such_file_or_directory))
+    errors.push_back(
+        "Cell folder " + name + ": " +
+        (error == std::errc::too_many_symbolic_link_levels
+             ? std::string("a link stands where the cell's folder goes; nothing is read or written "
+                           "through it")
+             : error.message()));
+  return cell_folder;
+}
+
 bool simple_model::simulate(std::ostream& console, std::vector<std::string>& errors,
                             std::vector<std::string>& warnings)
 {
   // The cell's run-on, when the watershed editor recorded any.
   const std::string in_path = std::to_string(cell_number()) + "/in.qwd";
-  if (platform::path_exists(in_path)) {
-    cell_in_db = std::make_unique<enumerated_database>(WREN::File_name(in_path), true);
+  const std::size_t errors_at_start = errors.size();
+  const platform::Folder_handle& folder = open_cell_folder(false, errors);
+  if (errors.size() > errors_at_start) return false;
+  std::error_code looked;
+  if (folder.is_open() && folder.kind_of("in.qwd", looked) != platform::Entry_kind::none) {
+    cell_in_db = std::make_unique<enumerated_database>(WREN::File_name(folder.path_of("in.qwd")), true);
     if (!cell_in_db->initialize()) {
-      const std::string reason = cell_in_db->get_problem();
+      const std::string reason = shown(cell_in_db->get_problem());
       errors.push_back("Run-on database " + in_path + (reason.empty() ? " cannot be read" : ": " + reason));
       return false;
     }
@@ -137,7 +166,7 @@ bool simple_model::simulate(std::ostream& console, std::vector<std::string>& err
     std::string impossible;
     if (cell_in_db && !cell_in_db->get_checked_runon_in_intervals(today, runon, impossible) &&
         !impossible.empty())
-      errors.push_back("Run-on database " + in_path + ": " + impossible);
+      errors.push_back("Run-on database " + in_path + ": " + shown(impossible));
     WREN::Dynamic_float_array runoff;
     runoff.increment_by(precipitation_intervals);
     runoff.increment_by(runon);
@@ -177,12 +206,16 @@ bool simple_model::simulate(std::ostream& console, std::vector<std::string>& err
 bool simple_model::store_runoff(std::vector<std::string>& errors)
 {
   // The cell folder and an empty run-on database, as the watershed editor expects them.
+  const platform::Folder_handle& folder = open_cell_folder(true, errors);
+  if (!folder.is_open()) return false;
   const watershed_cell_in_filename in_name(cell_number());
-  if (!in_name.exists()) {
-    enumerated_database in(in_name);
+  std::error_code looked;
+  if (folder.kind_of("in.qwd", looked) == platform::Entry_kind::none) {
+    enumerated_database in{WREN::File_name(folder.path_of("in.qwd"))};
     if (!in.initialize() || !in.finish()) {
-      errors.push_back("Run-on database " + in_name + ": " +
-                       (in.get_problem().empty() ? std::string("cannot be created") : in.get_problem()));
+      errors.push_back(
+          "Run-on database " + in_name + ": " +
+          (in.get_problem().empty() ? std::string("cannot be created") : shown(in.get_problem())));
       return false;
     }
   }
@@ -190,9 +223,9 @@ bool simple_model::store_runoff(std::vector<std::string>& errors)
   // The runoff of this run replaces the database as a whole, whoever ran the cell before.
   const watershed_cell_out_filename out_name(cell_number());
   platform::Replacement_file replacement;
-  if (!replacement.begin(platform::resolve_path(out_name), platform::Link_at_path::follow,
+  if (!replacement.begin(folder.path_of("out.qwd"), platform::Link_at_path::replace,
                          platform::Replaced_file::program_output)) {
-    errors.push_back("Runoff database " + out_name + ": " + replacement.error());
+    errors.push_back("Runoff database " + out_name + ": " + shown(replacement.error()));
     return false;
   }
   cell_out_db = std::make_unique<enumerated_database>(WREN::File_name(replacement.temporary_path()));
@@ -202,7 +235,7 @@ bool simple_model::store_runoff(std::vector<std::string>& errors)
     stored = cell_out_db->set_runoff_in_intervals(day.date, day.intervals);
   }
   stored = cell_out_db->finish() && stored;
-  const std::string reason = cell_out_db->get_problem();
+  const std::string reason = shown(cell_out_db->get_problem());
   cell_out_db.reset();
   if (!stored) {
     replacement.abandon();
@@ -210,7 +243,7 @@ bool simple_model::store_runoff(std::vector<std::string>& errors)
     return false;
   }
   if (!replacement.commit()) {
-    errors.push_back("Runoff database " + out_name + ": " + replacement.error());
+    errors.push_back("Runoff database " + out_name + ": " + shown(replacement.error()));
     return false;
   }
   return true;
@@ -219,8 +252,10 @@ bool simple_model::store_runoff(std::vector<std::string>& errors)
 bool simple_model::write_spreadsheet(std::vector<std::string>& errors)
 {
   const WREN::Directory_name folder(output_folder);
-  const std::string path = output_folder + "/annual.xls";
-  if (!folder.create()) {
+  // The output folder of a cell's simulation "<ID>.SIM" is the cell's folder, held open.
+  const bool in_cell_folder = cell_folder.is_open() && output_folder == std::to_string(cell_number());
+  const std::string path = in_cell_folder ? cell_folder.path_of("annual.xls") : output_folder + "/annual.xls";
+  if (!in_cell_folder && !folder.create()) {
     errors.push_back(output_folder + ": the output folder cannot be created");
     return false;
   }
@@ -229,7 +264,7 @@ bool simple_model::write_spreadsheet(std::vector<std::string>& errors)
   annual_spreadsheet.write_number_cell(1, totals_row, totals.runoff_mm, 3);
   annual_spreadsheet.write_number_cell(2, totals_row, totals.water_entering_mm, 3);
   if (!annual_spreadsheet.close_document()) {
-    errors.push_back(path + ": cannot be written");
+    errors.push_back((in_cell_folder ? output_folder + "/annual.xls" : path) + ": cannot be written");
     return false;
   }
   return true;
@@ -246,9 +281,11 @@ bool simple_model::run(std::ostream& console, std::vector<std::string>& errors,
 bool simple_model::validate(std::ostream& console, std::vector<std::string>& errors)
 {
   const watershed_cell_out_filename out_name(cell_number());
-  cell_out_db = std::make_unique<enumerated_database>(out_name, true);
+  const platform::Folder_handle& folder = open_cell_folder(true, errors);
+  if (!folder.is_open()) return false;
+  cell_out_db = std::make_unique<enumerated_database>(WREN::File_name(folder.path_of("out.qwd")), true);
   if (!cell_out_db->initialize()) {
-    const std::string reason = cell_out_db->get_problem();
+    const std::string reason = shown(cell_out_db->get_problem());
     errors.push_back("Runoff database " + out_name + (reason.empty() ? " cannot be read" : ": " + reason));
     cell_out_db.reset();
     return false;
@@ -272,7 +309,8 @@ bool simple_model::validate(std::ostream& console, std::vector<std::string>& err
   line << ID << ' ' << total_m << '\n';
   const std::string text = line.str();
   const std::string path = platform::resolve_path("runoff.txt");
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // A link standing at the name is refused, never written through.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
     errors.push_back(path + ": " + system_reason(errno));
     return false;

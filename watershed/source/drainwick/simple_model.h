@@ -16,6 +16,7 @@
 #include "agrotope/cpp/cell_database.h"
 #include "agrotope/cpp/file_kinds.h"
 #include "agrotope/cpp/simulation.h"
+#include "platform/os/folder_handle.h"
 #include "wren/format/vv_file.h"
 #include "wren/struct/dynamic_array.h"
 #include "wren/tqlabmod/weather/model_weather.h"
@@ -78,12 +79,19 @@ class simple_model : public Simulation_file {
     WREN::Dynamic_float_array intervals;  // metres
   };
   bool simulate(std::ostream& console, std::vector<std::string>& errors, std::vector<std::string>& warnings);
+  // The cell's folder "<ID>" in the working folder, opened (made first when `make`) without
+  // following a link: a link standing there is refused, never written or read through. Not
+  // open when there is no such folder and none was to be made, or with `errors` filled.
+  const platform::Folder_handle& open_cell_folder(bool make, std::vector<std::string>& errors);
+  // A message of a file reached through the held cell folder, with the cell folder's name.
+  std::string shown(const std::string& text) const;
   [[nodiscard]] bool store_runoff(std::vector<std::string>& errors);
   [[nodiscard]] bool write_spreadsheet(std::vector<std::string>& errors);
   int16_t cell_number() const { return static_cast<int16_t>(ID); }
 
   SIM_filename sim_name;
   std::string output_folder;
+  platform::Folder_handle cell_folder;
   std::vector<Day_runoff> days;
   Runoff_totals totals;
 };

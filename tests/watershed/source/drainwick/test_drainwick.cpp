@@ -392,6 +392,18 @@ TEST_F(Drainwick, AMissingOrDamagedInputStopsTheRunWithNothingWritten)
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(listing(), before);
   }
+  // A link where the cell's folder goes is neither read nor written through.
+  std::filesystem::remove_all(tree.path("sim_run"));
+  simulation(cell_12());
+  location("weather_filename=site1995.DAT\r\n");
+  weather_year("sim_run/site1995.DAT", 365, wet_days);
+  std::filesystem::create_directories(tree.path("outside"));
+  std::filesystem::create_directory_symlink(tree.path("outside"), tree.path("sim_run/12"));
+  const auto result = run({"sim_run/12.SIM"});
+  EXPECT_EQ(result.exit_status, 1) << result.out << result.err;
+  EXPECT_NE(result.err.find("Cell folder 12: a link stands where the cell's folder goes"), std::string::npos)
+      << result.err;
+  EXPECT_TRUE(std::filesystem::is_empty(tree.path("outside")));
 }
 
 TEST_F(Drainwick, RunonThatNoWaterCanBeStopsTheRunWithNothingWritten)

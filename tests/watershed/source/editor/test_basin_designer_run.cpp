@@ -152,8 +152,13 @@ TEST_F(BasinDesignerRun, ACellWhoseModelFailsIsNamedInTheStatusList)
     return line.rfind("Cell 9 was not simulated: ", 0) == 0;
   });
   EXPECT_TRUE(named);
+  // The results are not whole: the closing message says so first, and the program ends with 1.
+  ASSERT_FALSE(prompter.calls().empty());
+  EXPECT_EQ(prompter.calls().back().text.rfind("The results of this run are not whole: 1 cell was not simulated.", 0),
+            0u)
+      << prompter.calls().back().text;
   ASSERT_TRUE(frame->ended_with());
-  EXPECT_EQ(*frame->ended_with(), 0);
+  EXPECT_EQ(*frame->ended_with(), 1);
 }
 
 TEST_F(BasinDesignerRun, AProjectTheRunRefusesStaysOpenAndSaysWhy)

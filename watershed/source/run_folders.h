@@ -1,0 +1,33 @@
+#pragma once
+// The places a watershed run writes, reached through folders it holds open: a link that
+// stands where a file or folder of the run's own goes is removed as a link (what it names
+// stays as it was), the one way a run deals with links in its way; and each cell's folder in
+// "sim_run", made and opened without following a link.
+#include <cstdint>
+#include <string>
+
+#include "platform/os/folder_handle.h"
+
+class Watershed_status_lines;
+
+// Whether the place of a run's file or folder is free of links: cleared, or the reason a
+// link stays there.
+struct Run_place {
+  bool cleared = true;
+  bool link_removed = false;  // a link stood there and was removed
+  // When not cleared: "<path>: a link stands there and cannot be removed (<why>)".
+  std::string problem;
+};
+
+// Removes a symbolic link at `name` in an open folder where the run writes, never what it
+// names; a removed link is said in a status line, and so is one that stays.
+Run_place clear_link_where_run_writes(const platform::Folder_handle& folder, const std::string& name,
+                                      Watershed_status_lines& status);
+
+// The folder of the cell numbered `cell_number` in the open "sim_run", made when missing
+// and opened without following a link (a link in its place is removed as a link first, and
+// `link_removed` then set when given: what the run wrote there before is not there).
+// Not open when it cannot be, with `problem` naming the folder and the reason.
+platform::Folder_handle open_cell_folder(const platform::Folder_handle& sim_run, std::uint32_t cell_number,
+                                         Watershed_status_lines& status, std::string& problem,
+                                         bool* link_removed = nullptr);
