@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <string_view>
 
 #include "platform/os/c_numbers.h"
 #include "platform/os/path_map.h"
@@ -217,6 +218,12 @@ void watershed::read_keep_list(Watershed_status_lines& status)
     // Pairs of row and column; the first token that is not a whole number ends the list.
     std::ifstream keep(keep_path, std::ios::binary);
     keep.imbue(std::locale::classic());
+    // A byte order mark (as some Windows editors save a text) is no token of the list.
+    char mark[3] = {};
+    if (!keep.read(mark, 3) || std::string_view(mark, 3) != "\xEF\xBB\xBF") {
+      keep.clear();
+      keep.seekg(0);
+    }
     long row = 0, col = 0;
     while (keep >> row >> col) kept_cells.insert({static_cast<int>(row), static_cast<int>(col)});
   }

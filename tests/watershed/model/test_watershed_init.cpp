@@ -202,12 +202,15 @@ TEST_F(WatershedInit, OnlyLoadedHorizonsWithDataOverrideTheTemplate)
 TEST_F(WatershedInit, KeepFileListsRowThenColumn)
 {
   grid("elev.asc", raster(tilted));
-  tree.write("my basin/keep.txt", "3 2\r\n0 1 x 2 2");
-  auto record = initialised();
-  EXPECT_TRUE(record->keeps_all_outputs(3, 2));
-  EXPECT_TRUE(record->keeps_all_outputs(0, 1));
-  EXPECT_FALSE(record->keeps_all_outputs(2, 3));
-  EXPECT_FALSE(record->keeps_all_outputs(2, 2));
+  // A list saved with a byte order mark (as some Windows editors save it) is the same list.
+  for (const char* start : {"", "\xEF\xBB\xBF"}) {
+    tree.write("my basin/keep.txt", std::string(start) + "3 2\r\n0 1 x 2 2");
+    auto record = initialised();
+    EXPECT_TRUE(record->keeps_all_outputs(3, 2)) << start;
+    EXPECT_TRUE(record->keeps_all_outputs(0, 1)) << start;
+    EXPECT_FALSE(record->keeps_all_outputs(2, 3)) << start;
+    EXPECT_FALSE(record->keeps_all_outputs(2, 2)) << start;
+  }
 }
 
 // A theme grid that does not lie cell for cell on the elevation grid would put its values
