@@ -193,6 +193,19 @@ class Savers {
   std::vector<Saver> savers;
 };
 
+// A document of user `owner` in group `group`, read and written by the group, in a folder
+// "shared" of the group's that gives new files its group: where colleagues save one file.
+void make_group_document(const Temp_tree& t, const std::string& contents, unsigned owner, unsigned group)
+{
+  t.write("shared/a.txt", contents);
+  const std::string file = t.path("shared/a.txt");
+  ASSERT_EQ(::chmod(t.root.c_str(), 0755), 0);
+  ASSERT_EQ(::chown(t.path("shared").c_str(), owner, group), 0);
+  ASSERT_EQ(::chmod(t.path("shared").c_str(), 02775), 0);
+  ASSERT_EQ(::chown(file.c_str(), owner, group), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+}
+
 // While one lives, every allocation through operator new fails, as when memory runs out.
 thread_local bool allocations_fail = false;
 struct Memory_runs_out {
@@ -631,13 +644,8 @@ TEST(ReplacementFile, TwoSavesOfOneFileFollowEachOther)
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Temp_tree t;
-    t.write("shared/a.txt", "old contents");
+    ASSERT_NO_FATAL_FAILURE(make_group_document(t, "old contents", a, g));
     const std::string file = t.path("shared/a.txt");
-    ASSERT_EQ(::chmod(t.root.c_str(), 0755), 0);
-    ASSERT_EQ(::chown(t.path("shared").c_str(), a, g), 0);
-    ASSERT_EQ(::chmod(t.path("shared").c_str(), 02775), 0);
-    ASSERT_EQ(::chown(file.c_str(), a, g), 0);
-    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
     // The first's version is the shorter: written over the second's, it would leave a mix.
     const std::string version[] = {std::string(20000, '1'), std::string(30000, '2')};
 
@@ -696,13 +704,8 @@ TEST(ReplacementFile, ASaveKilledInPlaceLeavesWhatTheNextOpenPutsBack)
   for (const char* kill_at : {"backup made", "cut", "written"}) {
     SCOPED_TRACE(kill_at);
     Temp_tree t;
-    t.write("shared/a.txt", old_text);
+    ASSERT_NO_FATAL_FAILURE(make_group_document(t, old_text, a, g));
     const std::string file = t.path("shared/a.txt");
-    ASSERT_EQ(::chmod(t.root.c_str(), 0755), 0);
-    ASSERT_EQ(::chown(t.path("shared").c_str(), a, g), 0);
-    ASSERT_EQ(::chmod(t.path("shared").c_str(), 02775), 0);
-    ASSERT_EQ(::chown(file.c_str(), a, g), 0);
-    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
 
     const pid_t killed = start_as({b, b, {g}}, [&] {
       saver_steps.kill_at = kill_at;
