@@ -119,7 +119,8 @@ endfunction()
 # GUI: a window test program. It gets the window test main (tests/support/gui_test_main.cpp,
 # which opens the display, fails when it cannot, and refuses any message box, requester,
 # launch or modal dialog a test did not script), the window manager's part
-# (tests/support/window_manager.h), the label "gui", and one lock shared by
+# (tests/support/window_manager.h), the screen's pixels as the display server shows them
+# (tests/support/screen_picture.h), the label "gui", and one lock shared by
 # every window test, since tests that show windows or move the focus on the one virtual
 # display disturb each other when run at the same time.
 function(agro_test_folder folder)
@@ -137,7 +138,8 @@ function(agro_test_folder folder)
   endif()
   if(ARG_GUI)
     list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/gui_test_main.cpp
-         ${PROJECT_SOURCE_DIR}/tests/support/window_manager.cpp)
+         ${PROJECT_SOURCE_DIR}/tests/support/window_manager.cpp
+         ${PROJECT_SOURCE_DIR}/tests/support/screen_picture.cpp)
     list(APPEND ARG_LIBS platform_gui)
     add_executable(${tname} ${srcs})
     # The window manager's part is played over an X connection of the test's own.

@@ -25,6 +25,17 @@ std::string station_file_name(const std::string& station, const char* extension)
   return (station.empty() ? std::string("noname") : station) + extension;
 }
 
+// A problem of the database library, which starts with the file's name, as the summary
+// gives it after that name.
+std::string without_file_name(const std::string& problem, const std::string& file)
+{
+  if (problem.rfind(file, 0) != 0) return problem;
+  const std::string rest = problem.substr(file.size());
+  if (rest.rfind(": ", 0) == 0) return rest.substr(2);
+  if (rest.rfind(' ', 0) == 0) return rest.substr(1);
+  return problem;
+}
+
 }  // namespace
 
 class Station_database {
@@ -223,8 +234,12 @@ Station_database& stationwx_import_format_convertor::station_database(const std:
           reporter_.end_progress();
           reporter_.problem(error);
         }
-        summary.location_problem = existed ? loc_file + " not replaced, the old one stays"
-                                           : "no location file, " + loc_file + " could not be written";
+        const std::string why = !error.empty() ? " (" + error + ")"
+                                : !result_.folder_problem.empty()
+                                    ? " (the folder cannot be written: " + result_.folder_problem + ")"
+                                    : std::string();
+        summary.location_problem = existed ? loc_file + ": not replaced" + why + ", the old one stays"
+                                           : loc_file + ": not written" + why;
         ++result_.location_files_missing;
       }
     } else if (const auto damaged = damaged_locations_.find(station); damaged != damaged_locations_.end()) {
@@ -276,7 +291,10 @@ void stationwx_import_format_convertor::store(const NCDC_element_record& record,
   if (!database) {
     // Reported once: when the database was first found unusable, or when its write failed.
     ++summary.lines_not_stored;
-    if (!error.empty()) report(line_number, error + "; the station's lines are not stored");
+    if (!error.empty()) {
+      report(line_number, error + "; the station's lines are not stored");
+      summary.database_problem = without_file_name(error, db.file());
+    }
     result_.write_failed = true;
     return;
   }
@@ -341,14 +359,17 @@ void stationwx_import_format_convertor::close(Station_database& db)
   } else {
     reporter_.end_progress();
     reporter_.problem(error);
+    summary.database_problem = without_file_name(error, db.file());
     summary.values_not_stored += db.pending_values;
     result_.values_not_stored += db.pending_values;
     result_.write_failed = true;
     // A database this run made and had to remove leaves no location file of this run behind.
     std::error_code ec;
     if (summary.location_file_made && !std::filesystem::exists(db.file(), ec) && !ec &&
-        std::filesystem::remove(summary.location_file, ec))
+        std::filesystem::remove(summary.location_file, ec)) {
+      summary.location_problem = summary.location_file + ": removed with its database";
       summary.location_file.clear();
+    }
   }
   db.pending.clear();
   db.pending_values = 0;

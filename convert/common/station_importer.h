@@ -24,11 +24,16 @@ struct Station_element_tally {
 // One station met in the station file.
 struct Station_import {
   std::string database_file;  // "250130.QWD"
+  // Why the database could not be used or written, as the database library says it less
+  // the file's name ("cannot be opened for writing: Permission denied"); empty when it was
+  // written.
+  std::string database_problem;
   std::string location_file;  // "250130.loc", empty when none was written
   bool location_file_made = false;  // there was no such file before this run
   // What became of the location file that the station list has a line for, when it was not
-  // written ("no location file, line 5 of sodstn.txt is damaged", "250130.loc not replaced,
-  // the old one stays"); empty otherwise.
+  // written, with the reason ("no location file, line 5 of sodstn.txt is damaged",
+  // "250130.loc: not replaced (cannot replace 250130.loc: Permission denied), the old one
+  // stays"); empty otherwise.
   std::string location_problem;
   // Lines of the station not stored because its database could not be used.
   std::size_t lines_not_stored = 0;

@@ -48,19 +48,28 @@ int summary(const Station_import_result& result, const std::string& station_file
     std::cout << "Not stored: " << result.values_not_stored
               << " daily values, taken back because a database could not be written (see the errors)\n";
   for (const auto& [key, station] : result.stations) {
-    std::cout << "  " << station.database_file;
-    if (!station.location_file.empty()) std::cout << " and " << station.location_file;
-    std::string problems;
-    const auto add = [&problems](const std::string& text) {
-      problems += (problems.empty() ? ": " : "; ") + text;
-    };
-    if (station.values_not_stored)
-      add("writing failed, " + std::to_string(station.values_not_stored) + " daily values not stored");
-    if (station.lines_not_stored)
-      add("not written, " + std::to_string(station.lines_not_stored) +
-          (station.lines_not_stored == 1 ? " line" : " lines") + " not stored");
-    if (!station.location_problem.empty()) add(station.location_problem);
-    std::cout << problems << '\n';
+    const bool database_written = !station.values_not_stored && !station.lines_not_stored;
+    if (database_written && station.location_problem.empty()) {
+      std::cout << "  " << station.database_file;
+      if (!station.location_file.empty()) std::cout << " and " << station.location_file;
+      std::cout << '\n';
+    } else {
+      // Each file with what became of it: a database that was not written and a location
+      // file that was are told apart.
+      std::cout << "  " << station.database_file << ": "
+                << (database_written            ? "written"
+                    : station.values_not_stored ? "writing failed"
+                                                : "not written");
+      if (!station.database_problem.empty()) std::cout << " (" << station.database_problem << ')';
+      if (station.values_not_stored)
+        std::cout << ", " << station.values_not_stored << " daily values not stored";
+      if (station.lines_not_stored)
+        std::cout << ", " << station.lines_not_stored << (station.lines_not_stored == 1 ? " line" : " lines")
+                  << " not stored";
+      if (!station.location_file.empty()) std::cout << "; " << station.location_file << ": written";
+      if (!station.location_problem.empty()) std::cout << "; " << station.location_problem;
+      std::cout << '\n';
+    }
     for (const auto& [element, tally] : station.elements)
       std::cout << "    " << element << ": " << tally.values << " days of "
                 << years_text(tally.first_year, tally.last_year) << " (" << tally.missing << " missing)\n";
@@ -82,6 +91,9 @@ int summary(const Station_import_result& result, const std::string& station_file
   else if (result.values_stored == 0 && result.values_not_stored == 0 && !result.folder_problem.empty())
     std::cerr << "stationwx_import: nothing was stored: " << folder << ": the folder cannot be written ("
               << result.folder_problem << ")\n";
+  else if (result.values_stored == 0 && result.values_not_stored == 0 && result.write_failed)
+    std::cerr
+        << "stationwx_import: nothing was stored; a station's database could not be written (see above)\n";
   else if (result.values_stored == 0 && result.values_not_stored == 0)
     std::cerr << "stationwx_import: " << station_file << ": no line gave a daily value to store\n";
   return result.values_stored > 0 && !result.read_failed && !result.write_failed &&

@@ -6,12 +6,21 @@ namespace platform::gui {
 
 namespace {
 
-// An empty page: the strip shows its tab only.
+// An empty page: the strip shows its tab only. The toolkit's notebook would give the focus
+// to the page, a few pixels under the tabs that show no sign of it: the page takes none, so
+// Tab stops on the tabs, where the focus shows, and goes on to the form's next control.
 class Empty_page : public wxPanel {
  public:
-  explicit Empty_page(wxWindow* parent) : wxPanel(parent, wxID_ANY) {}
+  explicit Empty_page(wxWindow* parent) : wxPanel(parent, wxID_ANY)
+  {
+    // The window was made before this class could say that it takes no focus.
+    SetCanFocus(false);
+  }
   bool AcceptsFocus() const override { return false; }
   bool AcceptsFocusFromKeyboard() const override { return false; }
+  // The toolkit's notebook gives the page it selects the focus, also when the program
+  // selects it: the focus stays where it is.
+  void SetFocus() override {}
 };
 
 }  // namespace

@@ -3,10 +3,11 @@
 // which tab the user chose. The form shows and hides its controls itself; the strip owns
 // no page windows (its pages are empty and take no focus).
 //
-// Choosing a tab by program is silent; a tab the user clicks or reaches with the arrow keys
-// is reported through on_chosen. Below its natural height (about 48 pixels with GTK's
-// theme) GTK complains; the size lint of a form (Form_panel::lint_sizes) reports a strip
-// that small.
+// Choosing a tab by program is silent and leaves the focus where it is; a tab the user
+// clicks or reaches with the arrow keys is reported through on_chosen. Tab stops on the
+// tabs, which show the focus, never on the empty page under them. Below its natural height
+// (about 48 pixels with GTK's theme) GTK complains; the size lint of a form
+// (Form_panel::lint_sizes) reports a strip that small.
 #include <wx/notebook.h>
 
 #include <functional>

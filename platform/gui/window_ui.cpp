@@ -7,8 +7,10 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -131,7 +133,8 @@ wxString wrapped(const wxString& text, int width, const wxWindow& window)
 // screen; this one is placed from the window's own place, so that a message at the start,
 // while the main window is shown but not yet mapped, stands over it too. It stands in the
 // middle of its window (of the screen without one), is wide enough for its title beside the
-// title bar's icon and buttons, and wraps long lines (see wrapped()).
+// title bar's icon and buttons, wraps long lines (see wrapped()), and lets a text taller
+// than the screen scroll (see scroll_when_too_tall()).
 class Message_box : public wxGenericMessageDialog {
  public:
   Message_box(wxWindow* owner, const wxString& text, const wxString& caption, long style)
@@ -153,6 +156,7 @@ class Message_box : public wxGenericMessageDialog {
       if (auto* line = dynamic_cast<wxStaticText*>(child))
         line->SetLabelText(wrapped(line->GetLabelText(), longest_line, *line));
     if (GetSizer()) GetSizer()->SetSizeHints(this);
+    scroll_when_too_tall(text, screen.height - title_bar_height * GetCharHeight(), longest_line);
 
     wxSize size = GetSize();
     const wxFont bold = GetFont().Bold();
@@ -170,6 +174,39 @@ class Message_box : public wxGenericMessageDialog {
   // Laid out already: the base would lay it out a second time.
   int ShowModal() override { return wxDialog::ShowModal(); }
 
+  // A box taller than `most_height` shows its text, wrapped as before, in a read-only field
+  // that scrolls, as high as the box may be: every line can be reached (by the scroll bar,
+  // the wheel, or the keys once Tab has taken the focus there), the buttons stay on the
+  // screen, and the text can be copied. The box opens with the focus on its button, as
+  // before.
+  void scroll_when_too_tall(const wxString& text, int most_height, int longest_line)
+  {
+    // The box's height as its sizer wants it: the toolkit keeps the window's own within the
+    // screen.
+    const int frame = GetSize().y - GetClientSize().y;
+    if (!GetSizer() || GetSizer()->GetMinSize().y + frame <= most_height) return;
+    std::vector<wxStaticText*> lines;
+    for (wxWindow* child : GetChildren())
+      if (auto* line = dynamic_cast<wxStaticText*>(child)) lines.push_back(line);
+    wxSizer* text_sizer = lines.empty() ? nullptr : lines.front()->GetContainingSizer();
+    if (!text_sizer) return;
+    const int beside_text = GetSizer()->GetMinSize().y + frame - text_sizer->GetMinSize().y;
+    auto* field = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                 wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxALWAYS_SHOW_SB);
+    field->ChangeValue(wrapped(text, longest_line, *field));
+    const int width = longest_line + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, field) + 4 * GetCharWidth();
+    field->SetMinSize(wxSize(width, std::max(4 * GetCharHeight(), most_height - beside_text)));
+    auto* field_sizer = new wxBoxSizer(wxVERTICAL);
+    field_sizer->Add(field, 1, wxEXPAND);
+    if (!GetSizer()->Replace(text_sizer, field_sizer, true)) {
+      delete field_sizer;
+      field->Destroy();
+      return;
+    }
+    for (wxStaticText* line : lines) line->Destroy();
+    GetSizer()->SetSizeHints(this);
+  }
+
   // Runs the box above its window, which the window manager may map after it at the start.
   int run(wxWindow* owner)
   {
@@ -183,6 +220,8 @@ class Message_box : public wxGenericMessageDialog {
   // The title bar's icon and its three buttons beside the title, with their margins, in
   // lines of text.
   static constexpr int title_bar_room = 6;
+  // The title bar's height with the margin kept from the screen's edges, in lines of text.
+  static constexpr int title_bar_height = 3;
 };
 
 bool has_letters(const std::string& s)

@@ -20,8 +20,10 @@ namespace platform::gui {
 // that are not UTF-8 are shown as Windows-1252. A message box stands in the middle of its
 // window, above it (of the screen when there is no window), in a box wide enough for its
 // title; long lines wrap at blanks, and a path too long for a line between its folders, so
-// that its file's name stays whole. Return takes the answer a question preselects; Escape
-// and the close box take the one that changes nothing (Cancel, else No).
+// that its file's name stays whole. A text taller than the screen scrolls in a read-only
+// field, so that the box with its title bar and buttons stays on the screen. Return takes
+// the answer a question preselects; Escape and the close box take the one that changes
+// nothing (Cancel, else No).
 class Window_prompter : public platform::ui::Prompter {
  public:
   void show_message(platform::ui::Icon icon, std::string_view caption, std::string_view text) override;

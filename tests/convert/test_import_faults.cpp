@@ -114,7 +114,9 @@ TEST(ImportFaults, AnImportGivesUpOnADatabaseAnotherProgramWrites)
   };
   const Case cases[] = {
       {"borealwx_import", "edmonton.QWD", "Not stored: 1 record; the database is as it was before this run"},
-      {"stationwx_import", "250130.QWD", "250130.QWD and 250130.loc: not written, 1 line not stored"},
+      {"stationwx_import", "250130.QWD",
+       "250130.QWD: not written (another program is writing it (it stayed locked for 2 s); try again when "
+       "that program has finished), 1 line not stored; 250130.loc: written"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
@@ -361,9 +363,9 @@ TEST(ImportFaults, DamagedStationListLinesAreReportedAndGetNoLocationFile)
     EXPECT_EQ(output.exit_status, 1);
     EXPECT_NE(output.err.find(c.message), std::string::npos) << output.err;
     EXPECT_FALSE(fs::exists(setup.work / "250130.loc"));
-    EXPECT_NE(
-        output.out.find("250130.QWD: no location file, line 3 of " + setup.list.string() + " is damaged"),
-        std::string::npos)
+    EXPECT_NE(output.out.find("250130.QWD: written; no location file, line 3 of " + setup.list.string() +
+                              " is damaged"),
+              std::string::npos)
         << output.out;
     uint8_t attribute = 0;
     stored(setup.work / "250130.QWD", QWD_STD_VC_max_temperature, 1999, 1, 1, attribute);

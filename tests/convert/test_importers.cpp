@@ -234,8 +234,8 @@ TEST(StationImporter, StationWhoseDatabaseCannotBeUsed)
   // Reported once, with the line that first needed it.
   EXPECT_NE(run.err.find("stations.txt:3: 250130.QWD: damaged"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("stations.txt:4:"), std::string::npos) << run.err;
-  EXPECT_NE(run.out.find("250130.QWD and 250130.loc: not written, 2 lines not stored"), std::string::npos)
-      << run.out;
+  EXPECT_NE(run.out.find("  250130.QWD: not written (damaged at offset"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("), 2 lines not stored; 250130.loc: written\n"), std::string::npos) << run.out;
   EXPECT_EQ(read_file(setup.work / "250130.QWD"), damaged);
   EXPECT_NEAR(
       stored_value(setup.work / "471416.QWD", QWD_STD_VC_max_temperature, 1999, 1, 1, QWD_STD_UC_celsius)
@@ -257,8 +257,9 @@ TEST(StationImporter, WithoutStationListStillImports)
 
 // User B imports where user A imported before, in a folder A owns with the group G, of
 // which B is a member. A location file of A's that B may not write is the importer's own:
-// B's replaces it. In a folder B may not write, the import says so and why, and A's location
-// file, which stays, is not called missing.
+// B's replaces it. A database of A's that B may not write is left as it is, and the summary
+// tells it apart from the location file that was written. In a folder B may not write, the
+// import says so and why, and A's location file, which stays, is not called missing.
 TEST(StationImporter, AnotherUsersFolder)
 {
   constexpr unsigned a = 1234, b = 4321, g = 5000;
@@ -268,21 +269,38 @@ TEST(StationImporter, AnotherUsersFolder)
   struct Case {
     const char* what;
     unsigned folder_mode;
+    bool a_database;  // A imported the station before: its database is A's, mode 0644
     int exit_status;
+    bool location_replaced;
     const char* err;  // on standard error
     const char* out;  // on standard output
   } cases[] = {
-      {"a folder the group shares", 02775, 0, "", "  250130.QWD and 250130.loc\n"},
-      {"a folder B may not write", 02755, 1, ": the folder cannot be written (Permission denied)",
-       "  250130.QWD: not written, 1 line not stored; 250130.loc not replaced, the old one stays\n"},
+      {"a folder the group shares", 02775, false, 0, true, "", "  250130.QWD and 250130.loc\n"},
+      {"A's database in a folder the group shares", 02775, true, 1, true,
+       "250130.QWD: cannot be opened for writing: Permission denied",
+       "  250130.QWD: not written (cannot be opened for writing: Permission denied), 1 line not stored; "
+       "250130.loc: written\n"},
+      {"a folder B may not write", 02755, false, 1, false,
+       ": the folder cannot be written (Permission denied)",
+       "  250130.QWD: not written (cannot be opened for writing: Permission denied), 1 line not stored; "
+       "250130.loc: not replaced (the folder cannot be written: Permission denied), the old one stays\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Station_setup setup;
     const fs::path output = setup.tmp.root / "output";
     fs::create_directories(output);
-    write_file(setup.tmp.root / "stations.txt",
-               station_file({ncdc_line(true, true, "250130", "TMAX", "F ", 1999, 1, days_of(40, 31))}));
+    const std::string stations =
+        station_file({ncdc_line(true, true, "250130", "TMAX", "F ", 1999, 1, days_of(40, 31))});
+    std::string a_database;
+    if (c.a_database) {
+      ASSERT_EQ(setup.import(stations).exit_status, 0);
+      const fs::path database = setup.work / "250130.QWD";
+      ASSERT_EQ(::chown(database.c_str(), a, a), 0);
+      ASSERT_EQ(::chmod(database.c_str(), 0644), 0);
+      a_database = read_file(database);
+    }
+    write_file(setup.tmp.root / "stations.txt", stations);
     write_file(setup.work / "250130.loc", "A's location");
     ASSERT_EQ(::chmod(setup.tmp.root.c_str(), 0755), 0);
     ASSERT_EQ(::chown(output.c_str(), b, b), 0);
@@ -304,13 +322,16 @@ TEST(StationImporter, AnotherUsersFolder)
     EXPECT_EQ(as_b.text.find("no location file"), std::string::npos) << as_b.text;
     struct stat loc;
     ASSERT_EQ(::stat((setup.work / "250130.loc").c_str(), &loc), 0);
-    if (c.exit_status == 0) {
+    if (c.location_replaced) {
       EXPECT_EQ(read_file(setup.work / "250130.loc"), read_file(data_folder + "/250130.loc"));
       EXPECT_EQ(loc.st_uid, b);
       EXPECT_EQ(loc.st_gid, g);
     } else {
       EXPECT_EQ(read_file(setup.work / "250130.loc"), "A's location");
       EXPECT_EQ(loc.st_uid, a);
+    }
+    if (c.a_database) {
+      EXPECT_EQ(read_file(setup.work / "250130.QWD"), a_database);
     }
   }
 }

@@ -107,24 +107,38 @@ void Binary_fstream::open_stream()
       return;
     }
   }
+  // The system's reason of a failure is kept: making a missing file fails for the folder,
+  // and the open after it then only finds no file.
+  errno = 0;
   if (writing && !reading) {
     open(open_path, how | std::ios_base::in | std::ios_base::out | std::ios_base::trunc);
   } else if (writing) {
     // A missing file is made empty, then opened for both directions; one that was there
     // and is gone by the time it is opened is made as well.
     bool made = !existed && !ec && make_empty_file(open_path);
+    const int make_error = existed || made ? 0 : errno;
+    errno = 0;
     open(open_path, how | std::ios_base::in | std::ios_base::out);
     if (!is_open() && existed && !fs::exists(open_path, ec) && !ec && make_empty_file(open_path)) {
       made = true;
       clear();
+      errno = 0;
       open(open_path, how | std::ios_base::in | std::ios_base::out);
     }
+    if (!is_open() && make_error) errno = make_error;
     created = made && is_open();
   } else if (reading) {
     open(open_path, how | std::ios_base::in);
   } else {
     setstate(std::ios_base::failbit);
+    return;
   }
+  if (!is_open()) open_error_code = errno;
+}
+
+std::string Binary_fstream::open_failure_reason() const
+{
+  return open_error_code ? std::strerror(open_error_code) : std::string();
 }
 
 // One stream buffer serves both directions: a switch between reading and writing needs a

@@ -129,6 +129,9 @@ class Binary_fstream : public std::fstream {
   // Why a name that exists was not opened: "is a folder", "is not a regular file (a
   // pipe)"; empty otherwise.
   const std::string& get_open_problem() const { return open_problem; }
+  // The system's reason why the file could not be opened or made ("Permission denied");
+  // empty when it was opened or the system gave no reason.
+  std::string open_failure_reason() const;
 
  protected:
   // Notes a failed write, with the system's reason when `error_code` is not 0.
@@ -140,6 +143,7 @@ class Binary_fstream : public std::fstream {
   bool write_error = false;
   int write_error_code = 0;  // errno of the first failed write; 0 when unknown
   bool created = false;
+  int open_error_code = 0;  // errno of the open (or of making the file) that failed
   std::string open_path;  // the path actually opened (the temporary file in replace mode)
   std::string target_path;
   std::string open_problem;

@@ -75,8 +75,11 @@ Binary_record_file::Binary_record_file(const char* file_name_, bool i_big_body_s
 {
   if (!is_open()) {
     const std::string name = file_name_ ? file_name_ : "";
+    const std::string reason = open_failure_reason();
     if (!get_open_problem().empty())
       report(name + " " + get_open_problem());
+    else if (!reason.empty())
+      report(name + (i_read_only ? ": cannot be read: " : ": cannot be opened for writing: ") + reason);
     else
       report(name + (i_read_only ? ": the file does not exist or cannot be read"
                                  : ": the file cannot be opened for writing"));

@@ -370,6 +370,9 @@ void JIV_status_report_button::ODADrawEntire(JIV_draw_item& item)
   wxRect rect = item.rect;
   rect.width += 4;
   Paint(item.dc, false, rect);
+  // The button takes the focus (Space opens its report, as a click does): the user sees
+  // where it is.
+  if (item.focused) JIV::draw_focus_rect(item.dc, wxRect(item.rect).Deflate(1));
 }
 
 void JIV_status_report_button::Paint(wxDC& dc, bool /*erase*/, wxRect& rect)

@@ -214,7 +214,8 @@ class JIV_status_report_button : public JIV_button {
  public:
   JIV_status_report_button(Validation_status& status, JIV_form_dialog* parent_form, const JIV_layout& layout);
 
-  // Draws into the rectangle widened by 4 pixels to the right.
+  // Draws into the rectangle widened by 4 pixels to the right, with a focus rectangle
+  // inside the control's own rectangle when it has the focus.
   void ODADrawEntire(JIV_draw_item& item) override;
   // The face, the picture of the status (none for status 13) and the window's text in
   // black, on one line, vertically centred.

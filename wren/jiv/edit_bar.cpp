@@ -216,6 +216,8 @@ Edit_bar::Edit_bar(Validation_status& valid_status, bool raised_buttons, JIV_for
                   raised_buttons)
 {
   if (!control_window) return;
+  // Keys do nothing in a read-only bar, which would show no focus either: Tab passes it by.
+  if (is_read_only()) take_no_focus();
   control_window->Bind(wxEVT_LEFT_DOWN, &Edit_bar::on_left_down, this);
   control_window->Bind(wxEVT_LEFT_DCLICK, &Edit_bar::on_left_down, this);
 }
@@ -277,7 +279,8 @@ void Edit_bar::help_clicked()
 
 void Edit_bar::EvLButtonDown(unsigned /*modifiers*/, const wxPoint& point)
 {
-  if (control_window && control_window->IsEnabled() && wxWindow::FindFocus() != control_window)
+  if (control_window && control_window->IsEnabled() && control_window->AcceptsFocus() &&
+      wxWindow::FindFocus() != control_window)
     control_window->SetFocus();
   if (clear_button.hit(point)) {
     clear_clicked();

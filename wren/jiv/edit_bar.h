@@ -26,7 +26,7 @@
 // The bar validates its number at set-up for the same reason.
 //
 // Style bits of the layout the bars read:
-//   0x1      read-only: keys are refused and the field never shows the focus
+//   0x1      read-only: keys are refused, and the bar takes no focus (Tab passes it by)
 //   0x10     help button (when the help label is not empty)
 //   0x100    no validity light
 //   0x1000   no clear button, unless 0x8000 is set too
@@ -164,9 +164,9 @@ class Edit_bar : public JIV_button {
   virtual void help_clicked();
   virtual void valid_LED_clicked() {}
   virtual void clear_clicked() {}
-  // A left button press at `point` (the bar's pixels): the bar takes the focus; then a
-  // press on the clear button runs clear_clicked, else on the light valid_LED_clicked,
-  // else on the help button help_clicked. Hidden parts take no clicks.
+  // A left button press at `point` (the bar's pixels): the bar takes the focus (unless it
+  // is read-only); then a press on the clear button runs clear_clicked, else on the light
+  // valid_LED_clicked, else on the help button help_clicked. Hidden parts take no clicks.
   virtual void EvLButtonDown(unsigned modifiers, const wxPoint& point);
   // Places the parts (in the rectangle widened by 4 pixels to the right), fills the bar
   // with the button face and draws the parts; the field shows the focus only when the bar

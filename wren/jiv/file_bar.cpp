@@ -126,9 +126,14 @@ void File_bar::on_leave(wxMouseEvent& event)
 
 void File_bar::clicked()
 {
-  if (!pressed) return;
-  pressed = false;
-  click_at(pressed_at);
+  if (pressed) {
+    pressed = false;
+    click_at(pressed_at);
+    return;
+  }
+  // Space on the focused bar: what a click on the file name does.
+  choose_file();
+  update();
 }
 
 void File_bar::click_at(const wxPoint& point)
@@ -270,7 +275,7 @@ void File_bar::ODADrawEntire(JIV_draw_item& item)
   rect.width += 4;
   refresh_enabled();
   if (!controls_positioned) position_and_size_controls(rect);
-  draw_controls(item.focused && !(styles & file_style::read_only), item.dc);
+  draw_controls(item.focused, item.dc);
 }
 
 void File_bar::draw_controls(bool focused, wxDC& dc)

@@ -22,11 +22,12 @@
 // button comes up over the bar; then the click goes on to the dialog as the command of the
 // bar's id, so the dialog's own handler finds the name already written. Choosing a file,
 // clearing the name and toggling its path each mark the form modified when the stored
-// text changed; a cancelled requester changes nothing.
+// text changed; a cancelled requester changes nothing. The bar takes the focus: the name
+// then shows a focus rectangle, and Space does what a click on the name does.
 //
 // Style bits of the layout the bar reads:
-//   0x1         read-only look: the name never shows the focus rectangle (clicks still
-//               work: the editors' file bars carry this bit and are chosen by click)
+//   0x1         none for the bar itself (the editors' file bars carry it; a bar the user
+//               reaches with Tab shows the focus all the same); it goes to the requester
 //   0x10        help button (when the help label is not empty)
 //   0x100       no report button
 //   0x1000      no clear button, unless 0x8000 is set too
@@ -52,7 +53,6 @@ namespace JIV {
 
 // The layout style bits of the file bar and the file buttons (file_button.h).
 namespace file_style {
-inline constexpr std::uint32_t read_only = 0x1;
 inline constexpr std::uint32_t help_button = 0x10;
 inline constexpr std::uint32_t no_validate_button = 0x100;  // view file button: always current
 inline constexpr std::uint32_t no_clear_button = 0x1000;
@@ -114,9 +114,9 @@ class File_bar : public JIV_button {
   // Repaints the whole bar; with style 0x10000 the form then re-applies its show and hide
   // rules.
   void update() override;
-  // A click of the bar (the mouse button came up over it after going down there, or Space):
-  // click_at the point of the press; a click from the keyboard has none and does nothing
-  // here. Then the click goes on to the dialog.
+  // A click of the bar: click_at the point of the press when the mouse button came up over
+  // the bar after going down there; Space (a click without a press) chooses a file as a
+  // click on the name does. Then the click goes on to the dialog.
   void clicked() override;
 
   // What a click at `point` (in the bar's pixels) does, in this order: the clear button
@@ -167,7 +167,8 @@ class File_bar : public JIV_button {
   // the files, the parts are placed the first time, then draw_controls.
   void ODADrawEntire(JIV_draw_item& item) override;
   // Background, label panel with the label centred, the file name centred (with a focus
-  // rectangle when `focused`), the toggle-path, report and open buttons, the separators,
+  // rectangle when `focused`, whatever the style bits), the toggle-path, report and open
+  // buttons, the separators,
   // the two ends, then the clear and help buttons.
   virtual void draw_controls(bool focused, wxDC& dc);
 

@@ -2,12 +2,14 @@
 // chooser are given and what their answers become, with the modal runner playing the user.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/colordlg.h>
 #include <wx/dcscreen.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
@@ -140,46 +142,90 @@ TEST(WindowPrompter, AMessageStandsOverItsWindowInABoxThatShowsItsTitle)
   frame->Destroy();
 }
 
-// The files a help page was looked for, in a suite folder of about 110 characters: each
-// line of the box stays within the box and within half the screen's width, long lines
-// wrapping between folders, and every file's name stays whole on one line.
+// The files a help page was looked for: each line of the box stays within the box and
+// within half the screen's width, long lines wrapping between folders, and every file's
+// name stays whole on one line. A suite folder of 269 characters and the many folders help
+// is looked for in make a text taller than the screen: it scrolls in a field as high as
+// the box may be, which holds it whole, and the box with its button stays on the screen.
 TEST(WindowPrompter, LongLinesWrapBetweenFoldersAndKeepTheFileNameWhole)
 {
   const std::string suite =
       "/home/agronomist/projects/field_trials_2024/northern_plains_research_station/shared_crop_models/"
       "agrotope_suite";
   ASSERT_EQ(suite.size(), 110u);
+  const std::string long_suite =
+      "/srv/research_cooperative/northern_plains_field_trials_2019_to_2024/shared_crop_and_soil_models/"
+      "calibrated_against_station_records/irrigated_and_dryland_rotations/"
+      "working_copies_of_the_suite_for_each_cooperator/county_extension_offices_2024_installations/"
+      "agrotope_suite";
+  ASSERT_EQ(long_suite.size(), 269u);
   const std::string pages[] = {suite + "/agrotope/manual/parameters/simulation/general.htm",
                                suite + "/common/manual/whatnow/get_organized/text.htm"};
+  std::vector<std::string> many_pages;
+  for (int folder = 0; folder < 24; ++folder)
+    many_pages.push_back(long_suite + "/manual/folder_" + std::to_string(folder) + "/general.htm");
   struct Shown {
     wxRect box, screen;
     std::vector<std::pair<wxRect, std::string>> lines;  // each line's place in the box, and its text
+    std::vector<wxRect> buttons;                        // in the box
+    int widest_line = 0;
+    bool scrolls = false;      // the text lies in a field that scrolls
+    bool room_for_all = true;  // the box is as high as its layout needs
   } shown;
   gui_test::Playing_user user([&](wxDialog& d) {
-    shown = {d.GetRect(), wxGetClientDisplayRect(), {}};
+    shown = {d.GetRect(),
+             wxGetClientDisplayRect(),
+             {},
+             {},
+             0,
+             false,
+             d.GetSizer() && d.GetSizer()->GetMinSize().y <= d.GetClientSize().y};
     std::vector<wxWindow*> windows(d.GetChildren().begin(), d.GetChildren().end());
     for (size_t i = 0; i < windows.size(); ++i) {
       for (wxWindow* child : windows[i]->GetChildren()) windows.push_back(child);
+      // The box is not on the screen: its place in the box, from the places in its parents.
+      wxPoint at;
+      for (wxWindow* w = windows[i]; w != &d; w = w->GetParent()) at += w->GetPosition();
+      const wxRect place(at, windows[i]->GetSize());
       if (auto* text = dynamic_cast<wxStaticText*>(windows[i])) {
-        // The box is not on the screen: its place in the box, from the places in its parents.
-        wxPoint at;
-        for (wxWindow* w = text; w != &d; w = w->GetParent()) at += w->GetPosition();
-        shown.lines.emplace_back(wxRect(at, text->GetSize()), platform::gui::from_wx(text->GetLabelText()));
+        // A line squeezed below its height is cut.
+        shown.lines.emplace_back(place.height < text->GetBestSize().y ? wxRect() : place,
+                                 platform::gui::from_wx(text->GetLabelText()));
+        for (const wxString& line : wxSplit(text->GetLabelText(), '\n', '\0'))
+          shown.widest_line = std::max(shown.widest_line, text->GetTextExtent(line).x);
+      } else if (auto* field = dynamic_cast<wxTextCtrl*>(windows[i])) {
+        shown.scrolls = field->IsMultiLine() && !field->IsEditable();
+        for (int l = 0; l < field->GetNumberOfLines(); ++l) {
+          shown.lines.emplace_back(place, platform::gui::from_wx(field->GetLineText(l)));
+          shown.widest_line = std::max(shown.widest_line, field->GetTextExtent(field->GetLineText(l)).x);
+        }
+      } else if (dynamic_cast<wxButton*>(windows[i])) {
+        shown.buttons.push_back(place);
       }
     }
     return static_cast<int>(wxID_OK);
   });
+  wxScreenDC screen;
+  screen.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  const int line_height = screen.GetCharHeight();
   Window_prompter prompter;
-  const std::vector<std::string> messages[] = {{pages[0]}, {pages[0], pages[1]}};
+  const std::vector<std::string> messages[] = {{pages[0]}, {pages[0], pages[1]}, many_pages};
   for (const std::vector<std::string>& looked_for : messages) {
     SCOPED_TRACE(looked_for.size());
     const std::string text = missing_help_page_text(looked_for);
     prompter.report_error(help_caption, text);
-    EXPECT_TRUE(shown.screen.Contains(shown.box)) << shown.box.width;
+    // On the screen, with room above for the title bar.
+    EXPECT_TRUE(shown.screen.Contains(shown.box)) << shown.box.width << " x " << shown.box.height;
+    EXPECT_GE(shown.box.y - shown.screen.y, line_height);
+    EXPECT_TRUE(shown.room_for_all);
+    const wxRect inside(wxPoint(0, 0), shown.box.GetSize());
+    ASSERT_EQ(shown.buttons.size(), 1u);
+    EXPECT_TRUE(inside.Contains(shown.buttons[0]));
+    EXPECT_LE(shown.widest_line, shown.screen.width / 2);
+    EXPECT_EQ(shown.scrolls, looked_for.size() == many_pages.size());
     std::string all;
     for (const auto& [place, label] : shown.lines) {
-      EXPECT_TRUE(wxRect(wxPoint(0, 0), shown.box.GetSize()).Contains(place)) << label;
-      EXPECT_LE(place.width, shown.screen.width / 2) << label;
+      EXPECT_TRUE(!place.IsEmpty() && inside.Contains(place)) << label;
       all += label;
     }
     const auto without_blanks = [](std::string s) {
@@ -187,21 +233,26 @@ TEST(WindowPrompter, LongLinesWrapBetweenFoldersAndKeepTheFileNameWhole)
       return s;
     };
     EXPECT_EQ(without_blanks(all), without_blanks(text));
-    for (const char* name : {"/general.htm", "/text.htm"}) {
-      if (text.find(name) == std::string::npos) continue;
-      EXPECT_NE(all.find(name + 1), std::string::npos) << name + 1 << " is cut:\n" << all;
+    for (const std::string& page : looked_for) {
+      const std::string name = page.substr(page.rfind('/') + 1);
+      EXPECT_TRUE(std::any_of(shown.lines.begin(), shown.lines.end(),
+                              [&](const auto& line) { return line.second.find(name) != std::string::npos; }))
+          << name << " is cut:\n"
+          << all;
     }
   }
 }
 
 // Return answers a question with the button it preselects, also when the question comes
-// as its main window is shown (at the start); Escape with the one that changes nothing.
+// as its main window is shown (at the start), and when its text is so long that it scrolls;
+// Escape with the one that changes nothing.
 TEST(WindowPrompter, ReturnTakesThePreselectedAnswerAndEscapeTheOneThatChangesNothing)
 {
   struct Case {
     int key;
     Buttons buttons;
     Answer preselected, answer;
+    bool scrolls = false;  // a text taller than the screen
   };
   const Case cases[] = {
       {WXK_RETURN, Buttons::yes_no_cancel, Answer::yes, Answer::yes},
@@ -211,17 +262,22 @@ TEST(WindowPrompter, ReturnTakesThePreselectedAnswerAndEscapeTheOneThatChangesNo
       {WXK_ESCAPE, Buttons::yes_no_cancel, Answer::yes, Answer::cancel},
       {WXK_ESCAPE, Buttons::yes_no, Answer::yes, Answer::no},
       {WXK_ESCAPE, Buttons::ok_cancel, Answer::ok, Answer::cancel},
+      {WXK_RETURN, Buttons::yes_no_cancel, Answer::no, Answer::no, true},
+      {WXK_ESCAPE, Buttons::yes_no, Answer::yes, Answer::no, true},
   };
+  std::string long_text = "Save changes to these files?";
+  for (int file = 0; file < 100; ++file)
+    long_text += "\n/home/agronomist/sims/field_" + std::to_string(file) + ".sim";
   Window_prompter prompter;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.key) + " " + answer_name(c.preselected));
+    SCOPED_TRACE(std::to_string(c.key) + " " + answer_name(c.preselected) + (c.scrolls ? " long text" : ""));
     gui_test::Playing_user user([&c](wxDialog& d) { return gui_test::run_pressing(d, c.key); });
     auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
     new wxTextCtrl(frame, wxID_ANY);
     frame->Show();
-    EXPECT_EQ(
-        prompter.ask(Question("File modified", "Save changes?", c.buttons, Icon::question, c.preselected)),
-        c.answer);
+    EXPECT_EQ(prompter.ask(Question("File modified", c.scrolls ? long_text : "Save changes?", c.buttons,
+                                    Icon::question, c.preselected)),
+              c.answer);
     frame->Destroy();
     gui_test::settle();
   }

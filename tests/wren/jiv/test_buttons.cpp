@@ -232,9 +232,10 @@ TEST(Label, LongTextWrapsAtBlanks)
   EXPECT_EQ(JIV::wrap_text(dc, "Unbreakable", 1), std::vector<wxString>{"Unbreakable"});
 }
 
-// Tab, and Return (which moves on as Tab does in a form), pass the labels and the gauge by
-// in both directions: only what the user can change or press takes the focus.
-TEST(Focus, TabAndReturnPassLabelsAndTheGaugeBy)
+// Tab, and Return (which moves on as Tab does in a form), pass the labels, the gauge and
+// the empty page under the page tabs by in both directions: only what the user can change
+// or press, and sees the focus on, takes the focus.
+TEST(Focus, TabAndReturnPassLabelsTheGaugeAndThePageStripsPageBy)
 {
   Form form;
   new JIV_label(&form, layout(label, "Degree days"));
@@ -243,6 +244,9 @@ TEST(Focus, TabAndReturnPassLabelsAndTheGaugeBy)
   Validation_status state = ready_status;
   new JIV_status_report_button(state, &form, layout(status_button, "Crop file", 3));
   new JIV::Completed_gauge(&form, layout(gauge_bar));
+  form.set_tabs_resource(tabs);
+  form.add_page("One");
+  form.add_page("Two");
   ASSERT_TRUE(form.create());
   ASSERT_TRUE(gui_test::show_and_activate(form.dialog_window()));
   struct Step {
@@ -257,6 +261,10 @@ TEST(Focus, TabAndReturnPassLabelsAndTheGaugeBy)
       {text_edit, WXK_TAB, wxMOD_SHIFT, status_button},
       {status_button, WXK_RETURN, wxMOD_NONE, text_edit},
       {text_edit, WXK_RETURN, wxMOD_SHIFT, status_button},
+      {9, WXK_TAB, wxMOD_NONE, tabs},
+      {tabs, WXK_TAB, wxMOD_NONE, push},
+      {push, WXK_TAB, wxMOD_SHIFT, tabs},
+      {tabs, WXK_TAB, wxMOD_SHIFT, 9},
   };
   wxUIActionSimulator keys;
   for (const Step& s : steps) {

@@ -398,7 +398,7 @@ TEST_F(FileBar, TheOpenButtonGivesTheFileToItsEditorOrElseToTheViewer)
   EXPECT_EQ(ui.prompter.calls().size(), 0u);
 }
 
-TEST_F(FileBar, HelpOpensTheHelpPageAndAKeyboardClickActsOnNoPart)
+TEST_F(FileBar, HelpOpensTheHelpPageAndSpaceChoosesAFileAsAClickOnTheNameDoes)
 {
   tree.touch("help/files.htm");
   JIV_help_paths.append(tree.path("help"), JIV_help_htm);
@@ -408,10 +408,15 @@ TEST_F(FileBar, HelpOpensTheHelpPageAndAKeyboardClickActsOnNoPart)
   EXPECT_EQ(opened(ui.launcher), std::vector<std::string>{tree.path("help/files.htm")});
   JIV_help_paths.reset();
 
-  // Space clicks the focused bar: the dialog hears it, the strict prompter sees nothing.
+  // Space clicks the focused bar: the requester opens on the name, then the dialog hears
+  // the click with the chosen name.
+  ui.prompter.choose(cwd + "/loam.sil");
   static_cast<platform::gui::Owner_drawn*>(form.control(bar_id))->click();
-  EXPECT_EQ(form.seen_by_dialog.size(), 2u);
-  EXPECT_EQ(static_cast<const std::string&>(name), "soil/deep.sil");
+  ASSERT_EQ(ui.prompter.calls().size(), 1u);
+  EXPECT_EQ(ui.prompter.calls()[0].request.default_name, "soil/deep.sil");
+  EXPECT_EQ(static_cast<const std::string&>(name), "loam.sil");
+  EXPECT_EQ(form.seen_by_dialog.back(), "loam.sil");
+  EXPECT_TRUE(form.modified);
 }
 
 TEST_F(FileBar, TheLabelNamesTheKindOfFileOnAPanelOfTheStatusColour)

@@ -10,6 +10,7 @@
 #include "agrotope/windows/editors/arcag_editor.h"
 #include "agrotope/windows/editors/report_format_editor.h"
 #include "editor_test.h"
+#include "tests/support/tab_walk.h"
 
 namespace {
 
@@ -200,6 +201,31 @@ TEST_F(ParameterFiles, ClosingAsksAboutWhatIsStillBeingTypedInAField)
     EXPECT_FALSE(document->can_close());
     EXPECT_EQ(ui.prompter.calls().size(), asked + 1);
     EXPECT_TRUE(document->is_modified());
+    document.reset();
+  }
+}
+
+// Tab, page by page, stops only where the user sees the focus: not on the page strip's
+// empty page under its tabs, and on a file bar only when it shows that it has the focus.
+TEST_F(ParameterFiles, TabStopsOnlyWhereTheUserSeesTheFocus)
+{
+  std::vector<Kind_row> rows(std::begin(kinds), std::end(kinds));
+  rows.push_back({"rotation", Document_kind::rotation, "plan.rot", "plan.rot", true});
+  for (const Kind_row& row : rows) {
+    SCOPED_TRACE(row.what);
+    put(row, fixture(row));
+    ASSERT_TRUE(open(row.kind, path(row)));
+    frame->SetSize(1100, 800);
+    form().form_window().SetFocus();
+    ASSERT_TRUE(gui_test::show_and_activate(frame));
+    int pages = 1;
+    for (const JIV_paged_control& c : form().page_list) pages = std::max(pages, std::abs(c.page_selector));
+    for (int page = 1; page <= pages; ++page) {
+      form().show_page(static_cast<std::int8_t>(page));
+      for (const std::string& stop : gui_test::unseen_tab_stops(form().form_window()))
+        ADD_FAILURE() << "page " << page << ": " << stop;
+    }
+    frame->Hide();
     document.reset();
   }
 }

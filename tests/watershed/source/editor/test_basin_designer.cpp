@@ -24,6 +24,7 @@
 #include "platform/gui/page_tabs.h"
 #include "platform/gui/text.h"
 #include "tests/support/gui_test.h"
+#include "tests/support/tab_walk.h"
 #include "tests/support/temp_tree.h"
 #include "watershed/source/editor/about_box.h"
 #include "watershed/source/editor/command_line.h"
@@ -557,6 +558,20 @@ TEST_F(BasinDesigner, TheProjectDialogTemplateHoldsEveryControlOnItsPage)
   ASSERT_NE(tabs, nullptr);
   ASSERT_EQ(tabs->GetPageCount(), 4u);
   EXPECT_EQ(platform::gui::from_wx(tabs->GetPageText(1)), "Horizon thickness grids");
+}
+
+// Tab, page by page, stops only where the user sees the focus: not on the page strip's
+// empty page under its tabs, and on a horizon bar only when it shows that it has the focus.
+TEST_F(BasinDesigner, TabStopsOnlyWhereTheUserSeesTheFocus)
+{
+  start({project("basin.aag", "[watershed_grids]\r\nelevation=dem.asc\r\n")});
+  dialog().form_window().SetFocus();
+  ASSERT_TRUE(gui_test::show_and_activate(frame));
+  for (std::int8_t page = 1; page <= 4; ++page) {
+    dialog().show_page(page);
+    for (const std::string& stop : gui_test::unseen_tab_stops(dialog().form_window()))
+      ADD_FAILURE() << "page " << int{page} << ": " << stop;
+  }
 }
 
 TEST_F(BasinDesigner, SimulateOnAnUnnamedProjectAsksForANameAndACancelRunsNothing)

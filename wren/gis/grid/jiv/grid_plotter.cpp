@@ -37,6 +37,8 @@ GIS_grid_plotter::GIS_grid_plotter(JIV_form_dialog* parent_form, const JIV_layou
 {
   // The picture covers the whole control: the toolkit need not clear it before a paint.
   if (control_window) control_window->SetBackgroundStyle(wxBG_STYLE_PAINT);
+  // A map to look at, which neither keys nor clicks change: Tab passes it by.
+  take_no_focus();
 }
 
 GIS_grid_plotter::~GIS_grid_plotter() = default;

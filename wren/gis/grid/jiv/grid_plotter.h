@@ -38,7 +38,7 @@
 class GIS_grid_plotter : public JIV_button {
  public:
   // Takes the owner-drawn template control of the layout's id; no grid yet, so it draws
-  // nothing but its background.
+  // nothing but its background. It takes no focus.
   GIS_grid_plotter(JIV_form_dialog* parent_form, const JIV_layout& layout);
   ~GIS_grid_plotter() override;
 
