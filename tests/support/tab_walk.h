@@ -108,18 +108,20 @@ inline std::vector<std::string> unseen_tab_stops(platform::gui::Form_panel& form
   for (int step = 0; step < most_stops; ++step) {
     wxWindow* const was = wxWindow::FindFocus();
     keys.Char(WXK_TAB);
-    wait_for([&] { return wxWindow::FindFocus() != was; }, 1.0);
+    wait_for([&] { return wxWindow::FindFocus() != was; }, 3.0);
     wxWindow* focus = wxWindow::FindFocus();
     wxWindow* control = form_control_of(form, focus);
     if (step == 0 && start) {
       // The start's own picture without the focus (it changes back once the focus has left).
-      wait_for([&] { return shows_focus(start); }, 0.5);
+      wait_for([&] { return shows_focus(start); }, 3.0);
       paste(unfocused, screen_picture(start->GetScreenRect()));
     }
     bool shows = false;
     if (focus) {
       // The repaint that shows the focus; a stop that never shows it is waited for in vain.
-      shows = wait_for([&] { return shows_focus(focus); }, 0.5);
+      // The wait is long, as on a loaded machine the repaint comes late, and costs only
+      // the stops that fail.
+      shows = wait_for([&] { return shows_focus(focus); }, 3.0);
     } else {
       // No window to wait for: the toolkit is given a moment to paint.
       wait_for([] { return false; }, 0.2);
