@@ -225,7 +225,21 @@ bool Folder_handle::write_file(const std::string& name, const std::string& text,
     error = std::make_error_code(fd < 0 ? std::errc::bad_file_descriptor : std::errc::invalid_argument);
     return false;
   }
-  const int file = ::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // The file is always a new one: an old file at the name is removed first, so that nothing
+  // is written into another name of it (a hard link) or into a pipe put there.
+  struct stat old;
+  if (::fstatat(fd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISLNK(old.st_mode) || S_ISDIR(old.st_mode)) {
+      error = std::make_error_code(S_ISLNK(old.st_mode) ? std::errc::too_many_symbolic_link_levels
+                                                        : std::errc::is_a_directory);
+      return false;
+    }
+    if (::unlinkat(fd, name.c_str(), 0) != 0 && errno != ENOENT) {
+      error = last_error();
+      return false;
+    }
+  }
+  const int file = ::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (file < 0) {
     error = last_error();
     return false;

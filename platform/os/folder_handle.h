@@ -69,8 +69,9 @@ class Folder_handle {
   Link_clearing clear_link(const std::string& name) const;
 
   // Writes `text` as the whole of a new file at `name`, never through a link at that name
-  // (a link gives too_many_symbolic_link_levels): a program's scratch file, not flushed to
-  // disk. Every write and the close are checked.
+  // (a link gives too_many_symbolic_link_levels) nor into another name of an old file there
+  // (an old file is removed first): a program's scratch file, not flushed to disk. Every
+  // write and the close are checked.
   bool write_file(const std::string& name, const std::string& text, std::error_code& error) const;
   // Moves the entry `name` of this folder to `new_name` in the open folder `into`, whatever
   // has been put at either folder's name since they were opened.

@@ -88,6 +88,12 @@ TEST(FolderHandle, WritesMovesAndDecidesWithoutFollowingALink)
   EXPECT_TRUE(project.write_file("list.txt", "made", error)) << error.message();
   EXPECT_EQ(t.read("project/list.txt"), "made");
   EXPECT_EQ(t.read("outside/keep.txt"), "the user's");
+  // Written again over a hard link to the user's file: the user's file keeps its contents.
+  fs::remove(t.path("project/list.txt"));
+  fs::create_hard_link(t.path("outside/keep.txt"), t.path("project/list.txt"));
+  EXPECT_TRUE(project.write_file("list.txt", "made", error)) << error.message();
+  EXPECT_EQ(t.read("project/list.txt"), "made");
+  EXPECT_EQ(t.read("outside/keep.txt"), "the user's");
 
   const platform::Folder_handle run = project.open_folder("run", error);
   ASSERT_TRUE(run.is_open());
