@@ -20,4 +20,12 @@ std::string listed(const std::vector<std::string>& items, std::string_view conju
   return text;
 }
 
+std::string reason_about(const std::string& subject, std::string reason)
+{
+  if (subject.empty()) return reason;
+  for (size_t at = reason.find(subject); at != std::string::npos; at = reason.find(subject, at + 2))
+    reason.replace(at, subject.size(), "it");
+  return reason;
+}
+
 }  // namespace WREN

@@ -1,5 +1,6 @@
 #pragma once
-// Names written out as a list in a sentence: "a", "a or b", "a, b or c".
+// Words put into a sentence: names written out as a list ("a", "a or b", "a, b or c"), and
+// a reason given after what it is about.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,5 +10,10 @@ namespace WREN {
 // The items in order, separated by ", " except the last two, which `conjunction` joins
 // ("or", "and", "nor"); empty for no item.
 std::string listed(const std::vector<std::string>& items, std::string_view conjunction = "or");
+
+// A reason given right after `subject` (a file's path, say): where it names the subject
+// again, that becomes "it" ("x.txt: cannot write x.txt: Permission denied" reads "x.txt:
+// cannot write it: Permission denied").
+std::string reason_about(const std::string& subject, std::string reason);
 
 }  // namespace WREN

@@ -22,6 +22,7 @@
 #include "wren/format/spreadsheet.h"
 #include "wren/format/vv_file.h"
 #include "wren/number_text.h"
+#include "wren/text_list.h"
 
 namespace {
 
@@ -39,14 +40,6 @@ std::vector<std::uint32_t> listed_codes(const Report_options& report)
   for (int slot = 1; slot <= report_variable_capacity; ++slot)
     if (report.sel_var_code[slot]) codes.push_back(report.sel_var_code[slot]);
   return codes;
-}
-
-// A reason given after the path it is about: the path in it becomes "it".
-std::string reason_about(const std::string& path, std::string why)
-{
-  for (std::size_t at = why.find(path); !path.empty() && at != std::string::npos; at = why.find(path, at + 2))
-    why.replace(at, path.size(), "it");
-  return why;
 }
 
 std::string short_name_of(const report_var_layout_with_graph* table, int count, std::uint32_t code)
@@ -164,7 +157,8 @@ bool ArcAG_cooperator_simulation::setup_tally_files(bool equivalence_optimizatio
   error_log_path = folder.qualify_to("errors.txt");
   error_log = std::make_unique<platform::Replacement_file>();
   if (!error_log->begin(error_log_path, platform::Link_at_path::replace)) {
-    *problem = error_log_path + ": cannot be written (" + reason_about(error_log_path, error_log->error()) +
+    *problem = error_log_path + ": cannot be written (" +
+               WREN::reason_about(error_log_path, error_log->error()) +
                "); any errors.txt there is an earlier run's";
     error_log.reset();
     return false;
@@ -238,7 +232,7 @@ bool ArcAG_cooperator_simulation::clean_up_tally_files(std::string* problem)
     ok = false;
     if (problem)
       *problem += (problem->empty() ? "" : "\n") + error_log_path + ": cannot be written (" +
-                  reason_about(error_log_path, error_log->error()) + ")";
+                  WREN::reason_about(error_log_path, error_log->error()) + ")";
   }
   error_log.reset();
   return ok;

@@ -16,37 +16,6 @@ void set_problem(std::string* problem, const std::string& text)
   if (problem) *problem = text;
 }
 
-std::string database_problem(const platform::Folder_handle& folder, const std::string& name,
-                             const QWD_indexed_database& database, const char* otherwise)
-{
-  const std::string path = folder.shown_path_of(name);
-  const std::string reason = folder.user_text(database.get_problem());
-  if (reason.rfind(path + ": ", 0) == 0) return reason;
-  return path + ": " + (reason.empty() ? std::string(otherwise) : reason);
-}
-
-// The cell's "out" database, when its model left one: opened to read, never created. Null
-// with `problem` set when something other than a file stands there or it cannot be read.
-std::unique_ptr<enumerated_database> open_runoff(const platform::Folder_handle& cell_folder,
-                                                 std::string& problem)
-{
-  problem.clear();
-  std::error_code error;
-  const platform::Entry_kind kind = cell_folder.kind_of("out.qwd", error);
-  if (kind == platform::Entry_kind::none && !error) return nullptr;
-  if (kind != platform::Entry_kind::file) {
-    problem = cell_folder.shown_path_of("out.qwd") + ": " +
-              (error ? error.message() : std::string("is not the runoff database the cell's model writes"));
-    return nullptr;
-  }
-  auto out = std::make_unique<enumerated_database>(WREN::File_name(cell_folder.path_of("out.qwd")), true);
-  if (!out->initialize()) {
-    problem = database_problem(cell_folder, "out.qwd", *out, "cannot be read");
-    return nullptr;
-  }
-  return out;
-}
-
 // Adds `share` of the sender's runoff into the database of type Target at `name` in the
 // open `target_folder`, then finishes it so that only water that reached the file counts.
 // The target is opened (and made when missing) only when the sender has runoff to give; a
@@ -58,7 +27,7 @@ bool add_sender_runoff(const platform::Folder_handle& sender_folder, float share
 {
   received = 0.0;
   std::string why;
-  const std::unique_ptr<enumerated_database> out = open_runoff(sender_folder, why);
+  const std::unique_ptr<enumerated_database> out = open_cell_runoff(sender_folder, why);
   if (!out) {
     set_problem(problem, why);
     return why.empty();
@@ -183,7 +152,7 @@ bool receive_outlet(const platform::Folder_handle& outlet_folder, cell& outlet,
 double runoff_in_output(const platform::Folder_handle& cell_folder)
 {
   std::string problem;
-  const std::unique_ptr<enumerated_database> out = open_runoff(cell_folder, problem);
+  const std::unique_ptr<enumerated_database> out = open_cell_runoff(cell_folder, problem);
   if (!out) return 0.0;
   double total = 0.0;
   for (QWD_record_base* base = out->goto_BOF(); base; base = out->goto_next()) {

@@ -1,5 +1,7 @@
 #include "watershed/source/channel_segment.h"
 
+#include <memory>
+
 #include "agrotope/cpp/cell_database.h"
 #include "platform/os/folder_handle.h"
 #include "watershed/source/run_folders.h"
@@ -27,20 +29,10 @@ float channel_segment::receive_runoff(const platform::Folder_handle& cell_folder
   set_problem(problem, {});
   // Reading the cell's runoff never creates its database: a cell whose model left none
   // simply has nothing to give.
-  std::error_code error;
-  const platform::Entry_kind kind = cell_folder.kind_of("out.qwd", error);
-  if (kind == platform::Entry_kind::none && !error) return 0.0f;
-  if (kind != platform::Entry_kind::file) {
-    set_problem(problem, cell_folder.shown_path_of("out.qwd") + ": " +
-                             (error ? error.message()
-                                    : std::string("is not the runoff database the cell's model writes")));
-    return 0.0f;
-  }
-  enumerated_database out(WREN::File_name(cell_folder.path_of("out.qwd")), true);
-  if (!out.initialize()) {
-    const std::string reason = cell_folder.user_text(out.get_problem());
-    set_problem(problem, cell_folder.shown_path_of("out.qwd") + ": " +
-                             (reason.empty() ? std::string("cannot be read") : reason));
+  std::string why;
+  const std::unique_ptr<enumerated_database> out = open_cell_runoff(cell_folder, why);
+  if (!out) {
+    set_problem(problem, why);
     return 0.0f;
   }
 
@@ -52,17 +44,13 @@ float channel_segment::receive_runoff(const platform::Folder_handle& cell_folder
   channel_runin_database runin{WREN::File_name(channel_folder.path_of(name))};
   double added = 0.0;
   bool stored =
-      runin.initialize() && runin.increment_from(out, AG_VC_soil_surface_water_runoff,
+      runin.initialize() && runin.increment_from(*out, AG_VC_soil_surface_water_runoff,
                                                  AG_VC_soil_surface_water_runon, AG_UC_meter, 1.0f, added);
   // The run-in database writes its new and changed records when it is finished; water that
   // did not reach the file is not counted.
   stored = runin.finish() && stored;
   if (!stored) {
-    const std::string path = channel_folder.shown_path_of(name);
-    const std::string reason = channel_folder.user_text(runin.get_problem());
-    set_problem(problem, reason.rfind(path + ": ", 0) == 0
-                             ? reason
-                             : path + ": " + (reason.empty() ? std::string("cannot be written") : reason));
+    set_problem(problem, database_problem(channel_folder, name, runin, "cannot be written"));
     return 0.0f;
   }
   total_runoff += added;

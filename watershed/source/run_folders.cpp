@@ -1,5 +1,6 @@
 #include "watershed/source/run_folders.h"
 
+#include "agrotope/cpp/cell_database.h"
 #include "watershed/source/watershed_report.h"
 
 Run_place clear_link_where_run_writes(const platform::Folder_handle& folder, const std::string& name,
@@ -35,4 +36,33 @@ platform::Folder_handle open_cell_folder(const platform::Folder_handle& sim_run,
   if (!folder.is_open())
     problem = sim_run.shown_path_of(name) + ": the cell's folder cannot be made (" + error.message() + ")";
   return folder;
+}
+
+std::string database_problem(const platform::Folder_handle& folder, const std::string& name,
+                             const QWD_indexed_database& database, const char* otherwise)
+{
+  const std::string path = folder.shown_path_of(name);
+  const std::string reason = folder.user_text(database.get_problem());
+  if (reason.rfind(path + ": ", 0) == 0) return reason;
+  return path + ": " + (reason.empty() ? std::string(otherwise) : reason);
+}
+
+std::unique_ptr<enumerated_database> open_cell_runoff(const platform::Folder_handle& cell_folder,
+                                                      std::string& problem)
+{
+  problem.clear();
+  std::error_code error;
+  const platform::Entry_kind kind = cell_folder.kind_of("out.qwd", error);
+  if (kind == platform::Entry_kind::none && !error) return nullptr;
+  if (kind != platform::Entry_kind::file) {
+    problem = cell_folder.shown_path_of("out.qwd") + ": " +
+              (error ? error.message() : std::string("is not the runoff database the cell's model writes"));
+    return nullptr;
+  }
+  auto out = std::make_unique<enumerated_database>(WREN::File_name(cell_folder.path_of("out.qwd")), true);
+  if (!out->initialize()) {
+    problem = database_problem(cell_folder, "out.qwd", *out, "cannot be read");
+    return nullptr;
+  }
+  return out;
 }

@@ -2,13 +2,17 @@
 // The places a watershed run writes, reached through folders it holds open: a link that
 // stands where a file or folder of the run's own goes is removed as a link (what it names
 // stays as it was), the one way a run deals with links in its way; and each cell's folder in
-// "sim_run", made and opened without following a link.
+// "sim_run", made and opened without following a link, with the runoff database its model
+// leaves there.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/os/folder_handle.h"
 
 class Watershed_status_lines;
+class QWD_indexed_database;
+class enumerated_database;
 
 // Whether the place of a run's file or folder is free of links: cleared, or the reason a
 // link stays there.
@@ -31,3 +35,14 @@ Run_place clear_link_where_run_writes(const platform::Folder_handle& folder, con
 platform::Folder_handle open_cell_folder(const platform::Folder_handle& sim_run, std::uint32_t cell_number,
                                          Watershed_status_lines& status, std::string& problem,
                                          bool* link_removed = nullptr);
+
+// The cell's runoff database "out.qwd" in its open folder, when its model left one: opened
+// to read, never created. Null with `problem` empty when there is none; null with `problem`
+// naming the file and the reason when something else stands there or it cannot be read.
+std::unique_ptr<enumerated_database> open_cell_runoff(const platform::Folder_handle& cell_folder,
+                                                      std::string& problem);
+
+// What went wrong with the database at `name` in the open `folder`, as the user reads it:
+// the file's path once, then the database's reason (`otherwise` when it gives none).
+std::string database_problem(const platform::Folder_handle& folder, const std::string& name,
+                             const QWD_indexed_database& database, const char* otherwise);

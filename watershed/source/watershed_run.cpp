@@ -27,6 +27,7 @@
 #include "watershed/source/run_folders.h"
 #include "watershed/source/watershed.h"
 #include "wren/format/spreadsheet.h"
+#include "wren/text_list.h"
 
 namespace {
 
@@ -43,19 +44,11 @@ constexpr const char* sim_run_name = "sim_run";
 constexpr const char* channel_name = "channel";
 constexpr const char* staging_name = ".staging";
 
-// A reason given after the path it is about: the path in it becomes "it".
-std::string reason_about(const std::string& path, std::string why)
-{
-  for (size_t at = why.find(path); at != std::string::npos; at = why.find(path, at + 2))
-    why.replace(at, path.size(), "it");
-  return why;
-}
-
 // Notes a file or folder of the run's own that could not be removed, made or written.
 void not_written(Watershed_run_outcome& outcome, const std::string& path, const std::string& why)
 {
   outcome.run_files_written = false;
-  outcome.unwritten.push_back(path + " (" + reason_about(path, why) + ")");
+  outcome.unwritten.push_back(path + " (" + WREN::reason_about(path, why) + ")");
 }
 
 // A text file of the run in one of the folders it holds open, written with CR LF line ends
@@ -803,10 +796,7 @@ std::string not_whole(const Watershed_run_outcome& outcome)
     parts.push_back(count(outcome.routing_failures.size(), " receipt", " receipts") +
                     " of runoff could not be written");
   if (!outcome.run_files_written) parts.push_back("some of the run's own files could not be written");
-  std::string text = "The results of this run are not whole: ";
-  for (size_t i = 0; i < parts.size(); ++i)
-    text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
-  return text + ".";
+  return "The results of this run are not whole: " + WREN::listed(parts, "and") + ".";
 }
 
 // The first few lines of a list, then how many more there are.
@@ -829,7 +819,7 @@ std::string closing_message(const Watershed_run_outcome& outcome, const std::str
     lines.push_back("No water balance was written: " + outcome.results_problem + ".");
   else
     lines.push_back("The water balance could not be written to " + outcome.results_path + " (" +
-                    reason_about(outcome.results_path, outcome.results_problem) + ").");
+                    WREN::reason_about(outcome.results_path, outcome.results_problem) + ").");
   if (!outcome.sink_cells.empty()) {
     std::string cells;
     for (size_t i = 0; i < outcome.sink_cells.size() && i < most_closing_reasons; ++i)
