@@ -63,14 +63,16 @@ inline Other_user_run run_in_child(const std::function<bool()>& prepare,
   return run;
 }
 
+// This process takes `user`'s identity: its groups, then its group, then the user.
+inline bool take_identity(const Other_user& user)
+{
+  return ::setgroups(user.groups.size(), user.groups.data()) == 0 && ::setgid(user.gid) == 0 &&
+         ::setuid(user.uid) == 0;
+}
+
 inline Other_user_run run_as(const Other_user& user, const std::function<std::string()>& work)
 {
-  return run_in_child(
-      [&] {
-        return ::setgroups(user.groups.size(), user.groups.data()) == 0 && ::setgid(user.gid) == 0 &&
-               ::setuid(user.uid) == 0;
-      },
-      work);
+  return run_in_child([&] { return take_identity(user); }, work);
 }
 
 // Why `user` cannot start `program` from where the build put it: this process cannot act as

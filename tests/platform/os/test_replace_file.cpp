@@ -80,9 +80,7 @@ pid_t start_as(const Other_user& user, const std::function<void()>& work)
   std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child != 0) return child;
-  if (::setgroups(user.groups.size(), user.groups.data()) != 0 || ::setgid(user.gid) != 0 ||
-      ::setuid(user.uid) != 0)
-    ::_exit(2);
+  if (!take_identity(user)) ::_exit(2);
   work();
   ::_exit(0);
 }

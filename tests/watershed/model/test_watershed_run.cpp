@@ -209,11 +209,7 @@ TEST_F(WatershedRun, AWriteThatFailsMakesTheResultsNotWholeAndIsNamed)
                                           "/agrun_standin\" \"$@\" || exit $?\n" + after + "\n");
       std::filesystem::permissions(tree.path("bin/agrun_wrapped"), std::filesystem::perms::owner_exec,
                                    std::filesystem::perm_options::add);
-      watershed record{WREN::File_name(basin.project)};
-      WREN::VV_file file(basin.project);
-      ASSERT_TRUE(file.get(record));
-      record.simulation_model_filename.set(tree.path("bin/agrun_wrapped"));
-      ASSERT_TRUE(file.set(record));
+      set_model(tree.path("bin/agrun_wrapped"));
     };
   };
   // Once cell 1's model has run, a folder stands where a database of the routing goes
