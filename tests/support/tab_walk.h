@@ -6,6 +6,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,6 +59,34 @@ inline void paste(Screen_picture& whole, const Screen_picture& part)
   }
 }
 
+// Whether two pictures of one rectangle are the same outside `except`.
+inline bool same_outside(const Screen_picture& a, const Screen_picture& b, const wxRect& except)
+{
+  if (a.rect != b.rect || a.pixels.size() != b.pixels.size()) return false;
+  for (int y = a.rect.y; y <= a.rect.GetBottom(); ++y)
+    for (int x = a.rect.x; x <= a.rect.GetRight(); ++x)
+      if (!except.Contains(x, y) && !std::equal(pixel_at(a, x, y), pixel_at(a, x, y) + 3, pixel_at(b, x, y)))
+        return false;
+  return true;
+}
+
+// A picture of `rect` once the screen there has stopped changing (outside `except`, where a
+// caret may blink): after a page is switched, its repaint can come late on a loaded machine,
+// and a picture taken before it still shows the page that was there, focus mark and all.
+inline Screen_picture settled_picture(const wxRect& rect, const wxRect& except)
+{
+  Screen_picture last = screen_picture(rect);
+  int same = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (same < 3 && std::chrono::steady_clock::now() < end) {
+    wait_for([] { return false; }, 0.05);
+    Screen_picture now = screen_picture(rect);
+    same = same_outside(last, now, except) ? same + 1 : 0;
+    last = std::move(now);
+  }
+  return last;
+}
+
 // The control of `form` that holds `window` (the window itself, or the control one of its
 // parts belongs to); null outside the form.
 inline wxWindow* form_control_of(platform::gui::Form_panel& form, wxWindow* window)
@@ -98,7 +127,7 @@ inline std::vector<std::string> unseen_tab_stops(platform::gui::Form_panel& form
   // the walk, where the control that had the focus then is looked at again once it has lost
   // it. (A picture of the whole form at every stop would take longer than the walk.)
   wxWindow* const start = form_control_of(form, wxWindow::FindFocus());
-  Screen_picture unfocused = screen_picture(form.GetScreenRect());
+  Screen_picture unfocused = settled_picture(form.GetScreenRect(), start ? start->GetScreenRect() : wxRect());
   const auto shows_focus = [&](wxWindow* w) {
     return differs(unfocused, screen_picture(w->GetScreenRect()));
   };
