@@ -1,6 +1,8 @@
 #include "platform/os/text_encoding.h"
 
 #include <cstdint>
+#include <ios>
+#include <streambuf>
 
 namespace platform {
 
@@ -179,6 +181,14 @@ std::size_t utf8_character_start(std::string_view text, std::size_t at)
 {
   while (at > 0 && at < text.size() && (byte_at(text, at) & 0xC0) == 0x80) --at;
   return at;
+}
+
+std::streamoff skip_byte_order_mark(std::streambuf& text)
+{
+  char mark[3] = {};
+  if (text.sgetn(mark, 3) == 3 && std::string_view(mark, 3) == "\xEF\xBB\xBF") return 3;
+  text.pubseekpos(0, std::ios_base::in);
+  return 0;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // They are turned into UTF-8 only where they are shown, and a file is written in the one
 // encoding it was read in.
 #include <cstddef>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -39,5 +40,10 @@ std::string in_encoding(std::string_view text, Text_encoding encoding, std::size
 // `at` itself, or the start of the character whose continuation byte it is. `at` may be the
 // text's size.
 std::size_t utf8_character_start(std::string_view text, std::size_t at);
+
+// Moves `text` past a UTF-8 byte order mark at its start, which some Windows editors write
+// before a text. Answers the mark's length, 3, or 0 when there is none and `text` stands at
+// its start again.
+std::streamoff skip_byte_order_mark(std::streambuf& text);
 
 }  // namespace platform

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <string_view>
 
 #include "platform/os/c_numbers.h"
 #include "platform/os/path_map.h"
 #include "platform/os/regular_file.h"
+#include "platform/os/text_encoding.h"
 #include "watershed/source/output_grids.h"
 #include "watershed/source/watershed.h"
 #include "watershed/source/watershed_report.h"
@@ -219,11 +219,7 @@ void watershed::read_keep_list(Watershed_status_lines& status)
     std::ifstream keep(keep_path, std::ios::binary);
     keep.imbue(std::locale::classic());
     // A byte order mark (as some Windows editors save a text) is no token of the list.
-    char mark[3] = {};
-    if (!keep.read(mark, 3) || std::string_view(mark, 3) != "\xEF\xBB\xBF") {
-      keep.clear();
-      keep.seekg(0);
-    }
+    platform::skip_byte_order_mark(*keep.rdbuf());
     long row = 0, col = 0;
     while (keep >> row >> col) kept_cells.insert({static_cast<int>(row), static_cast<int>(col)});
   }

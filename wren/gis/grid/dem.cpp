@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 
+#include "platform/os/text_encoding.h"
 #include "wren/gis/grid/read_failure.h"
 
 namespace WREN {
@@ -309,9 +310,7 @@ bool GIS_digital_elevation_model::read_file()
 
   // A UTF-8 byte-order mark, which some Windows editors write at the start of a text, comes
   // before record A: its columns count from after it.
-  char mark[3] = {};
-  const std::streamoff start = file.sgetn(mark, 3) == 3 && std::memcmp(mark, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-  file.pubseekpos(start, std::ios::in);
+  const std::streamoff start = platform::skip_byte_order_mark(file);
   // Record A fills the first line, or the first 1024 bytes of a file without line ends.
   std::string head(1024, ' ');
   head.resize(static_cast<size_t>(file.sgetn(head.data(), 1024)));
