@@ -192,7 +192,13 @@ bool Folder_handle::can_remove_tree(const std::string& name, std::error_code& er
   const uid_t user = ::geteuid();
   if ((here.st_mode & S_ISVTX) && user != 0 && user != here.st_uid && user != entry.st_uid)
     return hindered(std::make_error_code(std::errc::operation_not_permitted));
-  if (!S_ISDIR(entry.st_mode)) return true;
+  if (S_ISLNK(entry.st_mode)) return true;
+  // A file marked immutable cannot go, whoever asks. Only that mark counts: a file that this
+  // user may not write goes all the same, as removing it needs only this folder.
+  if (!S_ISDIR(entry.st_mode))
+    return ::faccessat(fd, name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0 || errno != EPERM
+               ? true
+               : hindered(last_error());
   const Folder_handle inside = open_folder(name, error);
   // A folder that became a link since it was looked at goes as a link.
   if (!inside.is_open())
@@ -254,6 +260,8 @@ bool Folder_handle::write_file(const std::string& name, const std::string& text,
     written += static_cast<size_t>(wrote);
   }
   if (::close(file) != 0 && !error) error = last_error();
+  // A file that is not whole is no file of the program's: it goes, and the reason stays.
+  if (error) ::unlinkat(fd, name.c_str(), 0);
   return !error;
 }
 

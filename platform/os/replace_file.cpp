@@ -32,6 +32,19 @@ void step(const char* name)
   if (detail::replacement_step_hook) detail::replacement_step_hook(name);
 }
 
+// A path split at its last slash: the folder with its slash (empty for a bare name) and the
+// name.
+struct Path_parts {
+  std::string at;
+  std::string name;
+};
+Path_parts split_path(const std::string& path)
+{
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {std::string(), path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
 // The file that a save replaces: a symbolic link is followed, so the link stays a link.
 std::string replacement_target(const std::string& path)
 {
@@ -43,12 +56,7 @@ std::string replacement_target(const std::string& path)
     ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) break;
     link.resize(static_cast<std::size_t>(n));
-    if (link[0] == '/') {
-      target = link;
-    } else {
-      std::size_t slash = target.rfind('/');
-      target = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + link;
-    }
+    target = link[0] == '/' ? link : split_path(target).at + link;
   }
   return target;
 }
@@ -304,9 +312,8 @@ bool Replacement_file::begin(const std::string& path, Link_at_path links, Replac
   if (links == Link_at_path::replace) kind = Replaced_file::program_output;
   const bool document = kind == Replaced_file::users_document;
   target = links == Link_at_path::follow ? replacement_target(path) : path;
-  const std::size_t slash = target.rfind('/');
-  folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  const auto [at, name] = split_path(target);
+  folder = at.empty() ? std::string(".") : at;
   if (name.empty()) return fail("cannot write " + path, EISDIR);
 
   // A link that is replaced is no old file: the new file gets the usual creation mode, and
@@ -377,8 +384,7 @@ bool Replacement_file::begin(const std::string& path, Link_at_path links, Replac
   // to its owner until commit() gives it the old file's permissions (a new file gets the
   // usual creation mode at once). Written in place, it holds the new contents until they
   // are copied over the old file, and its folder takes the old file's backup then.
-  const std::string prefix = (slash == std::string::npos ? std::string() : folder) + temporary_prefix(name) +
-                             std::to_string(::getpid()) + "_";
+  const std::string prefix = at + temporary_prefix(name) + std::to_string(::getpid()) + "_";
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary = prefix + std::to_string(file_serial++);
     fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, replaces_old_file ? 0600 : 0666);
@@ -616,11 +622,10 @@ void Replacement_file::share_as_document(int file)
 // beside the file always holds the old contents whole.
 bool Replacement_file::make_backup(std::string& backup, int& backup_fd)
 {
-  const std::size_t slash = target.rfind('/');
-  const std::string at = target.substr(0, slash == std::string::npos ? 0 : slash + 1);
-  const std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
+  const auto [at, name] = split_path(target);
   const std::string process = std::to_string(::getpid()) + "_";
   std::string hidden;
+  backup.clear();
   backup_fd = -1;
   int code = EEXIST;
   for (int attempt = 0; attempt < 100 && backup_fd < 0; ++attempt) {
@@ -629,6 +634,9 @@ bool Replacement_file::make_backup(std::string& backup, int& backup_fd)
     code = backup_fd < 0 ? errno : 0;
     if (backup_fd < 0 && code != EEXIST) break;
   }
+  // A name that every attempt found taken is another's file: only one this call made is
+  // ever removed.
+  if (backup_fd < 0) hidden.clear();
   if (backup_fd >= 0) {
     share_as_document(backup_fd);
     code = copy_contents(old_file_fd, backup_fd);
@@ -657,7 +665,10 @@ bool Replacement_file::make_backup(std::string& backup, int& backup_fd)
   if (!code) return true;
   if (backup_fd >= 0) ::close(backup_fd);
   backup_fd = -1;
-  ::unlink(hidden.empty() ? backup.c_str() : hidden.c_str());
+  if (!hidden.empty())
+    ::unlink(hidden.c_str());
+  else if (!backup.empty())
+    ::unlink(backup.c_str());
   message =
       "cannot replace " + requested + ": " +
       (code == EFBIG ? write_reason(code, "its backup") + "; nothing was written"
@@ -735,30 +746,49 @@ bool replace_file_contents(const std::string& path, const std::string& text, std
   return done;
 }
 
+namespace {
+
+// The file `entry` in `folder` may be the backup of a save in place of `document`: a regular
+// file with one name (a backup is made as a new file and never linked), whose owner could
+// have written the document (its owner, root, a member of its group that may write it, or
+// anyone when anyone may). A file named so by anyone else is not taken for the document's
+// old contents.
+bool may_be_backup_of(int folder, const std::string& entry, const struct stat& document)
+{
+  struct stat st;
+  if (::fstatat(folder, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_nlink != 1)
+    return false;
+  return st.st_uid == document.st_uid || st.st_uid == 0 ||
+         ((document.st_mode & S_IWGRP) && st.st_gid == document.st_gid) || (document.st_mode & S_IWOTH);
+}
+
+}  // namespace
+
 std::vector<Unfinished_save> unfinished_saves(const std::string& path)
 {
   std::vector<Unfinished_save> saves;
   const std::string target = replacement_target(path);
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-  const std::string at = slash == std::string::npos ? std::string() : folder;
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (name.empty()) return saves;
-  DIR* listing = ::opendir(folder.c_str());
+  const auto [at, name] = split_path(target);
+  struct stat document;
+  if (name.empty() || ::stat(target.c_str(), &document) != 0) return saves;
+  DIR* listing = ::opendir(at.empty() ? "." : at.c_str());
   if (!listing) return saves;
   const std::string backups = backup_prefix(name), temporaries = temporary_prefix(name);
   std::vector<std::string> names = names_in(listing, temporaries, backups);
   std::sort(names.begin(), names.end());
   for (const std::string& entry : names) {
     const long process = numbered_owner(entry.c_str(), backups);
-    if (!has_ended(process) || !is_regular_at(::dirfd(listing), entry)) continue;
+    if (!has_ended(process) || !may_be_backup_of(::dirfd(listing), entry, document)) continue;
     Unfinished_save save;
     save.backup = at + entry;
     save.process = process;
     for (const std::string& other : names)
       if (numbered_owner(other.c_str(), temporaries) == process && is_regular_at(::dirfd(listing), other))
         save.new_contents.push_back(at + other);
-    saves.push_back(std::move(save));
+    // A save in place killed at any step leaves its temporary file beside its backup: a
+    // backup without one was not left by a save.
+    if (!save.new_contents.empty()) saves.push_back(std::move(save));
   }
   ::closedir(listing);
   return saves;
@@ -821,8 +851,17 @@ Save_recovery recover_unfinished_save(const std::string& path)
     for (const Unfinished_save& save : saves) recovery.message += "; " + where_contents_are(save);
     return recovery;
   };
-  if (saves.size() > 1) return several();
   const std::string target = replacement_target(path);
+  // Backups are named after the first 200 bytes of the name: a longer name's may be those of
+  // another file whose name begins as this one's does, and are never put back unasked.
+  if (split_path(target).name.size() > 200) {
+    recovery.message = cut_short + (saves.size() == 1 ? "a save" : std::to_string(saves.size()) + " saves") +
+                       " of it, or of another file whose name begins as its does, did not finish, and its "
+                       "name is too long to tell which file the old contents belong to, so nothing was put back";
+    for (const Unfinished_save& save : saves) recovery.message += "; " + where_contents_are(save);
+    return recovery;
+  }
+  if (saves.size() > 1) return several();
   struct stat st;
   if (::stat(target.c_str(), &st) != 0 || (st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
     recovery.message = cut_short + "a save of it did not finish, and you may not write it; " +
@@ -847,22 +886,23 @@ Save_recovery recover_unfinished_save(const std::string& path)
     return recovery;
   }
   recovery.put_back = true;
-  recovery.message =
-      path + ": a save of it did not finish; its old contents were put back from " + save.backup;
-  if (::unlink(save.backup.c_str()) != 0)
-    recovery.message += std::string(", which could not be removed: ") + std::strerror(errno);
-  // The new contents that save was writing keep a name that nothing removes unasked.
-  const std::size_t slash = target.rfind('/');
-  const std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
-  const std::string at = target.substr(0, slash == std::string::npos ? 0 : slash + 1);
+  // The new contents that save was writing keep a name that nothing removes unasked. They
+  // take it before the backup goes: a temporary file without its backup is removed by the
+  // next save, so a process killed in between must leave the backup standing.
+  const auto [at, name] = split_path(target);
+  std::string kept;
   for (const std::string& temporary : save.new_contents) {
     const std::string serial = temporary.substr(temporary.rfind('_'));
     const std::string visible =
         at + name.substr(0, 200) + ".unfinished" + std::to_string(save.process) + serial;
     const bool renamed = rename_without_replacing(temporary, visible) == 0;
-    recovery.message +=
-        "; the new contents that save was writing are kept in " + (renamed ? visible : temporary);
+    kept += "; the new contents that save was writing are kept in " + (renamed ? visible : temporary);
   }
+  recovery.message =
+      path + ": a save of it did not finish; its old contents were put back from " + save.backup;
+  if (::unlink(save.backup.c_str()) != 0)
+    recovery.message += std::string(", which could not be removed: ") + std::strerror(errno);
+  recovery.message += kept;
   return recovery;
 }
 

@@ -211,7 +211,18 @@ bool VV_file::set(Data_record& record)
   std::string path = platform::resolve_path(file_name);
   // The old file's lines that the record does not know are kept from its whole contents,
   // not from what a save that did not finish left of them.
-  if (is_regular_file(path)) notice_message = platform::recover_unfinished_save(path).message;
+  // One whose old contents could not be put back is not saved over: its backup would stand
+  // and be put back over this save at the next open.
+  if (is_regular_file(path)) {
+    const platform::Save_recovery recovery = platform::recover_unfinished_save(path);
+    if (recovery.found && !recovery.put_back) {
+      error_message = recovery.message + "; it is not replaced";
+      record.set_end();
+      record.delete_structure();
+      return false;
+    }
+    notice_message = recovery.message;
+  }
   bool merge = preserve_unexpected_entries || record.preserve_unexpected_entries();
   const std::string source = merge_source.empty() ? path : platform::resolve_path(merge_source);
   bool may_replace = true;

@@ -164,6 +164,11 @@ bool VV_file_document::commit(bool report_failure)
       tell_of_unfinished_save(platform::resolve_path(platform::to_native_path(file_path)));
   std::string problem;
   const bool written = write_record(file_path, problem);
+  // A save refused for an unfinished save whose old contents stay in its backup: the
+  // warning just given names the file and the backup, and the error does not repeat it.
+  if (!written && !told_of_unfinished_save.empty() && problem.rfind(told_of_unfinished_save, 0) == 0)
+    problem = "a save of it did not finish and its old contents were not put back" +
+              problem.substr(told_of_unfinished_save.size());
   told_of_unfinished_save.clear();
   if (!written) {
     if (!report_failure) return false;

@@ -1,7 +1,12 @@
 // Folders held open: a folder beneath one is opened and made without following a link, a
 // tree goes with links inside removed as links, and a path through the open folder reaches
 // it after its name was taken by a link, while messages show the user's path.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -14,6 +19,19 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Sets or clears the immutable mark of a file, which keeps even root from removing it; false
+// where the file system has no such mark.
+bool set_immutable(const std::string& path, bool on)
+{
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int flags = 0;
+  bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  set = set && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  if (fd >= 0) ::close(fd);
+  return set;
+}
 
 TEST(FolderHandle, NeverFollowsALinkAndRemovesATreeWithItsLinksAsLinks)
 {
@@ -110,6 +128,17 @@ TEST(FolderHandle, WritesMovesAndDecidesWithoutFollowingALink)
   EXPECT_TRUE(project.can_remove_tree("none", error));
   EXPECT_TRUE(project.can_remove_tree("run", error));  // a link goes as a link
   EXPECT_EQ(t.names("project/old"), (std::vector<std::string>{"5", "moved.txt"}));
+  // A file this user may not write goes with its folder; one marked immutable (where the
+  // file system has the mark) holds the whole tree, which is not begun.
+  ::chmod(t.path("project/old/moved.txt").c_str(), 0444);
+  EXPECT_TRUE(project.can_remove_tree("old", error)) << error.message();
+  if (set_immutable(t.path("project/old/5/in.qwd"), true)) {
+    std::string failed;
+    EXPECT_FALSE(project.can_remove_tree("old", error, &failed));
+    EXPECT_EQ(error, std::errc::operation_not_permitted);
+    EXPECT_EQ(failed, t.path("project/old/5/in.qwd"));
+    EXPECT_TRUE(set_immutable(t.path("project/old/5/in.qwd"), false));
+  }
 }
 
 }  // namespace

@@ -764,6 +764,83 @@ TEST(ReplacementFile, ASaveKilledInPlaceLeavesWhatTheNextOpenPutsBack)
   }
 }
 
+// Only what a save in place of the file leaves is taken for its old contents: a regular
+// file of one name, of an owner who could have written the file, with that save's temporary
+// file beside it. Anything else named like a backup is left alone and not reported; a name
+// longer than backups keep may share them with another file, so nothing is put back then.
+TEST(ReplacementFile, OnlyWhatASaveOfTheFileLeftIsPutBack)
+{
+  const std::string dead = std::to_string(ended_process());
+  const std::string stem(200, 'n');
+  constexpr unsigned mine = ~0u, b = 4321, g = 5000;
+  struct Row {
+    const char* what;
+    std::string name;  // of the file
+    bool temporary;    // the save's temporary file stands beside the backup
+    bool hard_link;    // the backup has another name
+    unsigned owner;    // of the backup (`mine`: this user's)
+    unsigned group;
+    unsigned mode;  // of the file, which is this user's in group `g`
+    bool put_back;
+  } rows[] = {
+      {"a save's backup and temporary file", "a.txt", true, false, mine, mine, 0644, true},
+      {"no temporary file beside the backup", "a.txt", false, false, mine, mine, 0644, false},
+      {"a backup with another name", "a.txt", true, true, mine, mine, 0644, false},
+      {"another user's, who may not write the file", "a.txt", true, false, b, b, 0644, false},
+      {"another user's, in the group that may write the file", "a.txt", true, false, b, g, 0664, true},
+      {"another user's, where anyone may write the file", "a.txt", true, false, b, b, 0646, true},
+      {"a name that begins as another file's", stem + "-first.txt", true, false, mine, mine, 0644, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (row.owner != mine && !can_act_as_other_users()) continue;
+    Temp_tree t;
+    const std::string cut = row.name.size() > 200 ? stem : row.name;
+    const std::string backup = t.path("data/" + cut + ".backup" + dead + "_1");
+    const std::string temporary = t.path("data/." + cut + ".tmp" + dead + "_0");
+    t.write("data/" + row.name, "cut");
+    t.write("data/" + cut + ".backup" + dead + "_1", "old");
+    if (row.temporary) t.write("data/." + cut + ".tmp" + dead + "_0", "new");
+    if (row.hard_link) std::filesystem::create_hard_link(backup, t.path("data/other.txt"));
+    const std::string file = t.path("data/" + row.name);
+    if (row.owner != mine) {
+      ASSERT_EQ(::chown(file.c_str(), ::geteuid(), g), 0);
+      ASSERT_EQ(::chown(backup.c_str(), row.owner, row.group), 0);
+    }
+    ASSERT_EQ(::chmod(file.c_str(), row.mode), 0);
+
+    const bool reported = platform::unfinished_saves(file).size() == 1;
+    const platform::Save_recovery recovery = platform::recover_unfinished_save(file);
+    EXPECT_EQ(recovery.put_back, row.put_back) << recovery.message;
+    EXPECT_EQ(t.read("data/" + row.name), row.put_back ? "old" : "cut");
+    if (row.put_back) {
+      EXPECT_TRUE(reported);
+      EXPECT_FALSE(std::filesystem::exists(backup));
+      continue;
+    }
+    EXPECT_EQ(Temp_tree::read_file(backup), "old");
+    if (row.temporary) {
+      EXPECT_EQ(Temp_tree::read_file(temporary), "new");
+    }
+    if (row.name.size() > 200) {
+      // Found and named, never put back.
+      EXPECT_TRUE(reported);
+      EXPECT_TRUE(recovery.found);
+      EXPECT_EQ(recovery.message.rfind(file + " may be cut short: a save of it, or of another file whose "
+                                              "name begins as its does, did not finish",
+                                       0),
+                0u)
+          << recovery.message;
+      EXPECT_NE(recovery.message.find("its old contents are kept in " + backup), std::string::npos)
+          << recovery.message;
+    } else {
+      EXPECT_FALSE(reported);
+      EXPECT_FALSE(recovery.found);
+      EXPECT_EQ(recovery.message, "");
+    }
+  }
+}
+
 // A database writer holds its file: a save of it waits until the writer lets go.
 TEST(ReplacementFile, ASaveWaitsForTheWriterOfItsFile)
 {
