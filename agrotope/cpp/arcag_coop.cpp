@@ -373,6 +373,7 @@ Validation_status ArcAG_cooperator_simulation::tally_polygon(Polygon_job& job, b
   }
   auto fail = [&](const std::string& why) {
     error_line("ID:" + ID_text + " " + why);
+    job.failure = why;
     for (std::size_t index : combinations_by_inputs[inputs_key(job.combination)])
       if (unique_sim_combinations[index].combination.compare(job.combination) == 0)
         unique_sim_combinations[index].failed = true;

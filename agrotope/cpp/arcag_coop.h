@@ -95,7 +95,7 @@ struct Polygon_job {
   bool model_failed = false;
   // The model could not be started, was killed or ended with a status other than 0.
   bool model_ended_badly = false;
-  std::string failure;  // why the model gave no results
+  std::string failure;  // why the model gave no results, or why they could not be tallied
   std::string errors;   // the lines the build wrote for the error log
   Validation_status status = unavailable_status;
   // A model that writes only the annual sheet (the watershed's runoff model): a missing

@@ -16,40 +16,6 @@ void set_problem(std::string* problem, const std::string& text)
   if (problem) *problem = text;
 }
 
-// Adds `share` of the sender's runoff into the database of type Target at `name` in the
-// open `target_folder`, then finishes it so that only water that reached the file counts.
-// The target is opened (and made when missing) only when the sender has runoff to give; a
-// link at its name is removed as a link first.
-template <typename Target>
-bool add_sender_runoff(const platform::Folder_handle& sender_folder, float share,
-                       const platform::Folder_handle& target_folder, const std::string& name,
-                       double& received, Watershed_status_lines& status, std::string* problem)
-{
-  received = 0.0;
-  std::string why;
-  const std::unique_ptr<enumerated_database> out = open_cell_runoff(sender_folder, why);
-  if (!out) {
-    set_problem(problem, why);
-    return why.empty();
-  }
-  if (const Run_place place = clear_link_where_run_writes(target_folder, name, status); !place.cleared) {
-    set_problem(problem, place.problem);
-    return false;
-  }
-  Target target{WREN::File_name(target_folder.path_of(name))};
-  double added = 0.0;
-  bool stored =
-      target.initialize() && target.increment_from(*out, AG_VC_soil_surface_water_runoff,
-                                                   AG_VC_soil_surface_water_runon, AG_UC_meter, share, added);
-  stored = target.finish() && stored;
-  if (!stored) {
-    set_problem(problem, database_problem(target_folder, name, target, "cannot be written"));
-    return false;
-  }
-  received = added;
-  return true;
-}
-
 // Writes one value the way a default-formatted stream does, in the C locale.
 template <typename Value>
 std::string text_of(Value value)
@@ -112,13 +78,8 @@ bool receive_runon(const platform::Folder_handle& sim_run, const platform::Folde
   set_problem(problem, {});
   if (receiver.is_completed()) return true;
   std::string why;
-  bool replaced = false;
   const platform::Folder_handle receiver_folder =
-      open_cell_folder(sim_run, receiver.get_I_D(), status, why, &replaced);
-  // The run-on the receiver got before stood in the folder a link replaced: it is gone.
-  if (replaced && receiver.get_total_runon() > 0.0)
-    why = sim_run.shown_path_of(std::to_string(receiver.get_I_D())) +
-          ": the cell's folder was replaced by a link during the run, and the run-on it held is not there";
+      open_cell_folder(sim_run, receiver.get_I_D(), status, why, receiver.get_total_runon() > 0.0);
   double added = 0.0;
   bool stored = receiver_folder.is_open() && why.empty();
   if (!stored)

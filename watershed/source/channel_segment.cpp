@@ -1,7 +1,5 @@
 #include "watershed/source/channel_segment.h"
 
-#include <memory>
-
 #include "agrotope/cpp/cell_database.h"
 #include "platform/os/folder_handle.h"
 #include "watershed/source/run_folders.h"
@@ -29,30 +27,10 @@ float channel_segment::receive_runoff(const platform::Folder_handle& cell_folder
   set_problem(problem, {});
   // Reading the cell's runoff never creates its database: a cell whose model left none
   // simply has nothing to give.
-  std::string why;
-  const std::unique_ptr<enumerated_database> out = open_cell_runoff(cell_folder, why);
-  if (!out) {
-    set_problem(problem, why);
-    return 0.0f;
-  }
-
-  const std::string name = channel_runin_name(ID);
-  if (const Run_place place = clear_link_where_run_writes(channel_folder, name, status); !place.cleared) {
-    set_problem(problem, place.problem);
-    return 0.0f;
-  }
-  channel_runin_database runin{WREN::File_name(channel_folder.path_of(name))};
   double added = 0.0;
-  bool stored =
-      runin.initialize() && runin.increment_from(*out, AG_VC_soil_surface_water_runoff,
-                                                 AG_VC_soil_surface_water_runon, AG_UC_meter, 1.0f, added);
-  // The run-in database writes its new and changed records when it is finished; water that
-  // did not reach the file is not counted.
-  stored = runin.finish() && stored;
-  if (!stored) {
-    set_problem(problem, database_problem(channel_folder, name, runin, "cannot be written"));
+  if (!add_sender_runoff<channel_runin_database>(cell_folder, 1.0f, channel_folder, channel_runin_name(ID),
+                                                 added, status, problem))
     return 0.0f;
-  }
   total_runoff += added;
   return static_cast<float>(added);
 }

@@ -22,19 +22,23 @@ Run_place clear_link_where_run_writes(const platform::Folder_handle& folder, con
 
 platform::Folder_handle open_cell_folder(const platform::Folder_handle& sim_run, std::uint32_t cell_number,
                                          Watershed_status_lines& status, std::string& problem,
-                                         bool* link_removed)
+                                         bool holds_runon)
 {
   const std::string name = std::to_string(cell_number);
   const Run_place place = clear_link_where_run_writes(sim_run, name, status);
-  if (link_removed) *link_removed = place.link_removed;
   if (!place.cleared) {
     problem = place.problem;
     return platform::Folder_handle();
   }
   std::error_code error;
+  const bool there = sim_run.kind_of(name, error) == platform::Entry_kind::folder;
   platform::Folder_handle folder = sim_run.make_folder(name, error);
   if (!folder.is_open())
     problem = sim_run.shown_path_of(name) + ": the cell's folder cannot be made (" + error.message() + ")";
+  else if (holds_runon && (place.link_removed || !there))
+    problem =
+        sim_run.shown_path_of(name) +
+        ": the cell's folder was removed or replaced during the run, and the run-on it held is not there";
   return folder;
 }
 
@@ -66,3 +70,45 @@ std::unique_ptr<enumerated_database> open_cell_runoff(const platform::Folder_han
   }
   return out;
 }
+
+template <typename Target>
+bool add_sender_runoff(const platform::Folder_handle& sender_folder, float share,
+                       const platform::Folder_handle& target_folder, const std::string& name,
+                       double& received, Watershed_status_lines& status, std::string* problem)
+{
+  received = 0.0;
+  std::string why;
+  const std::unique_ptr<enumerated_database> out = open_cell_runoff(sender_folder, why);
+  if (!out) {
+    if (problem) *problem = why;
+    return why.empty();
+  }
+  if (const Run_place place = clear_link_where_run_writes(target_folder, name, status); !place.cleared) {
+    if (problem) *problem = place.problem;
+    return false;
+  }
+  Target target{WREN::File_name(target_folder.path_of(name))};
+  double added = 0.0;
+  bool stored =
+      target.initialize() && target.increment_from(*out, AG_VC_soil_surface_water_runoff,
+                                                   AG_VC_soil_surface_water_runon, AG_UC_meter, share, added);
+  // The database writes its new and changed records when it is finished; water that did
+  // not reach the file is not counted.
+  stored = target.finish() && stored;
+  if (!stored) {
+    if (problem) *problem = database_problem(target_folder, name, target, "cannot be written");
+    return false;
+  }
+  received = added;
+  return true;
+}
+
+template bool add_sender_runoff<enumerated_database>(const platform::Folder_handle&, float,
+                                                     const platform::Folder_handle&, const std::string&,
+                                                     double&, Watershed_status_lines&, std::string*);
+template bool add_sender_runoff<cell_outlet_database>(const platform::Folder_handle&, float,
+                                                      const platform::Folder_handle&, const std::string&,
+                                                      double&, Watershed_status_lines&, std::string*);
+template bool add_sender_runoff<channel_runin_database>(const platform::Folder_handle&, float,
+                                                        const platform::Folder_handle&, const std::string&,
+                                                        double&, Watershed_status_lines&, std::string*);

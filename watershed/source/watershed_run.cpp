@@ -15,6 +15,7 @@
 
 #include "agrotope/cpp/report_format.h"
 #include "agrotope/cpp/suite_paths.h"
+#include "platform/os/file_lock.h"
 #include "platform/os/folder_handle.h"
 #include "platform/os/path_map.h"
 #include "platform/os/regular_file.h"
@@ -273,7 +274,8 @@ class Clean_start {
   std::vector<Doomed> doomed;
 };
 
-// The lines of a stop that names what kept the run from starting: the first few, then a count.
+// A message followed by the first few of its lines, each on a line of its own, then how many
+// more there are.
 std::string listed(std::string message, const std::vector<std::string>& lines)
 {
   for (size_t i = 0; i < lines.size() && i < most_closing_reasons; ++i) message += "\n" + lines[i];
@@ -359,14 +361,8 @@ class Watershed_cell_steps : public Routing_steps {
   {
     const uint32_t ID = the_cell.get_I_D();
     std::string failure;
-    bool replaced = false;
-    cell_folder = open_cell_folder(folders.sim_run, ID, status, failure, &replaced);
-    // The run-on the cell got stood in the folder a link replaced: its model would run
-    // without it.
-    if (replaced && the_cell.get_total_runon() > 0.0)
-      failure =
-          folders.sim_run.shown_path_of(std::to_string(ID)) +
-          ": the cell's folder was replaced by a link during the run, and the run-on it held is not there";
+    // A cell whose run-on is gone from its folder would run without it.
+    cell_folder = open_cell_folder(folders.sim_run, ID, status, failure, the_cell.get_total_runon() > 0.0);
     Polygon_job job = build(the_cell);
     job.run_folder = &folders.sim_run;
     job.output_folder = &cell_folder;
@@ -391,7 +387,9 @@ class Watershed_cell_steps : public Routing_steps {
     // The maps are keyed by cell number, so that the output grids find each cell.
     job.polygon_ID = static_cast<int32_t>(ID);
     job.harvest_sheet_optional = true;
-    (void)record.tally_polygon(job, false);
+    // A cell whose results could not be tallied is missing from the output grids.
+    if (record.tally_polygon(job, false) == error_status && failure.empty())
+      failure = job.failure.empty() ? "its results could not be tallied" : readable_status_line(job.failure);
     if (!failure.empty()) cell_failed(ID, failure);
     // Whatever output the cell left is routed, so its precipitation counts too.
     if (precipitation_column >= 0 && job.built && result_sheet_exists(job.sheets.annual, false)) {
@@ -416,7 +414,8 @@ class Watershed_cell_steps : public Routing_steps {
       sink_cells.push_back(the_cell.get_I_D());
       sink_water_m += runoff_in_output(cell_folder);
     }
-    router.route(the_cell, row, column, plan, cell_folder);
+    // A cell whose folder could not be made left no runoff, and is counted as not simulated.
+    if (cell_folder.is_open()) router.route(the_cell, row, column, plan, cell_folder);
     // What the run wrote for the cell went into the folder it held; when that is no longer
     // at its name, the cell's files are not where the run says they are.
     const std::string name = std::to_string(the_cell.get_I_D());
@@ -497,6 +496,16 @@ std::optional<Held_run_folders> start_clean(const std::string& folder, const std
   if (!held.project.is_open()) {
     outcome.message =
         stopped + "the project folder " + folder + " cannot be opened (" + error.message() + ").";
+    return std::nullopt;
+  }
+  // One run at a time in a project folder: a second would remove the first one's cell
+  // folders in its clean start and add its run-on to the same databases. The lock goes with
+  // the held project folder, when the run ends.
+  std::string lock_problem;
+  if (!platform::lock_exclusively(held.project.descriptor(), std::chrono::milliseconds(0), lock_problem)) {
+    outcome.message = stopped + (lock_problem.rfind("another program", 0) == 0
+                                     ? "another run is using " + folder + "; try again when it has finished."
+                                     : "the project folder " + folder + " " + lock_problem + ".");
     return std::nullopt;
   }
   // Every file of the run goes through the folders it holds open, which paths reach through
@@ -799,14 +808,6 @@ std::string not_whole(const Watershed_run_outcome& outcome)
   return "The results of this run are not whole: " + WREN::listed(parts, "and") + ".";
 }
 
-// The first few lines of a list, then how many more there are.
-void add_first(std::vector<std::string>& lines, const std::vector<std::string>& more)
-{
-  for (size_t i = 0; i < more.size() && i < most_closing_reasons; ++i) lines.push_back(more[i]);
-  if (more.size() > most_closing_reasons)
-    lines.push_back("... and " + std::to_string(more.size() - most_closing_reasons) + " more.");
-}
-
 // The closing message: each part on a line of its own.
 std::string closing_message(const Watershed_run_outcome& outcome, const std::string& grids)
 {
@@ -837,16 +838,14 @@ std::string closing_message(const Watershed_run_outcome& outcome, const std::str
     for (const std::string& reason : outcome.failure_reasons) lines.push_back(reason);
   }
   if (!outcome.routing_failures.empty()) {
-    lines.push_back("The runoff of some cells could not be routed:");
-    add_first(lines, outcome.routing_failures);
+    lines.push_back(listed("The runoff of some cells could not be routed:", outcome.routing_failures));
   }
   // The files are named here: the message ends the program, and the status lines go with it.
   std::vector<std::string> unwritten;
   for (const std::string& file : outcome.unwritten)
     if (file.rfind(outcome.results_path + " (", 0) != 0) unwritten.push_back(file);
   if (!unwritten.empty()) {
-    lines.push_back("Some of the run's own files could not be written:");
-    add_first(lines, unwritten);
+    lines.push_back(listed("Some of the run's own files could not be written:", unwritten));
   }
   std::string message;
   for (const std::string& line : lines) message += (message.empty() ? "" : "\n") + line;

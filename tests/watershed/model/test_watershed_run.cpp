@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -489,6 +490,8 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
     return set;
   };
   bool no_immutable_mark = false;
+  // The project folder locked as a run that is still going holds it.
+  int other_run = -1;
   const Row rows[] = {
       {"not a project", "my project/notes.txt",
        [&] { tree.write("my project/notes.txt", "Rain came late this year.\n"); }, 1,
@@ -611,6 +614,21 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
        "run would take it for its own; nothing of it was removed:\n" +
            basin.folder + "/sim_run/7 (Operation not permitted)",
        true, [&] { EXPECT_EQ(read("sim_run/7/out.qwd"), "an earlier run's runoff"); }},
+      // Another run going in the project folder: this one removes and writes nothing.
+      {"another run in the project folder", "",
+       [&] {
+         tree.write("my project/sim_run/7/out.qwd", "the other run's runoff");
+         other_run = ::open(basin.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+         ASSERT_EQ(::flock(other_run, LOCK_EX | LOCK_NB), 0);
+       },
+       1,
+       "The run was stopped before it wrote anything: another run is using " + basin.folder +
+           "; try again when it has finished.",
+       true,
+       [&] {
+         ::close(other_run);
+         EXPECT_EQ(read("sim_run/7/out.qwd"), "the other run's runoff");
+       }},
       // Grids are never made from tables this run did not write (an earlier run's).
       {"a folder where the harvest table goes", "", [&] { tree.touch("my project/hbasin.DBF/inside"); }, 1,
        "No output grids were made: the cells' tally tables could not be written", false},

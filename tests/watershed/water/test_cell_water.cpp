@@ -35,12 +35,6 @@ class CellWater : public ::testing::Test {
       {sim_run_held, channel_held, grid, boundary, channels, outlet_total, report, report}};
 
   // The folder made and held open, as a run holds its folders.
-  static platform::Folder_handle held(const std::string& path)
-  {
-    std::error_code error;
-    fs::create_directories(path, error);
-    return platform::Folder_handle::open(path, error);
-  }
   platform::Folder_handle cell_held(uint32_t cell) const
   {
     return held(sim_run + "/" + std::to_string(cell));

@@ -22,12 +22,6 @@ class ChannelSegment : public ::testing::Test {
   Recording_watershed_report report;
   std::string out_of(int cell) const { return sim_run + "/" + std::to_string(cell) + "/out.qwd"; }
   // The folder made and held open, as a run holds its folders.
-  static platform::Folder_handle held(const std::string& path)
-  {
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    return platform::Folder_handle::open(path, error);
-  }
   platform::Folder_handle cell(int number) const { return held(sim_run + "/" + std::to_string(number)); }
   platform::Folder_handle channel_held = held(channel);
 };

@@ -40,12 +40,6 @@ class StandinCell : public ::testing::Test {
   }
   std::string sim_path(int32_t ID) const { return sim_run + "/" + std::to_string(ID) + ".SIM"; }
   // The folder made and held open, as a run holds its folders.
-  static platform::Folder_handle held(const std::string& path)
-  {
-    std::error_code error;
-    fs::create_directories(path, error);
-    return platform::Folder_handle::open(path, error);
-  }
   // Runs the stand-in on the cell's simulation as a watershed run does: started in the
   // held "sim_run", the simulation named relative to it.
   platform::Process_result run_cell(int32_t ID) const

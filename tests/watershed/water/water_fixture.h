@@ -1,11 +1,21 @@
 #pragma once
 // Cell databases made and read back by the water tests: a cell's runoff written into its
-// "out" database, and the day records of a database read back.
+// "out" database, and the day records of a database read back; and the folders the tests
+// hold open, as a run holds its folders.
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "agrotope/cpp/cell_database.h"
+#include "platform/os/folder_handle.h"
+
+// The folder at `path`, made when missing, held open.
+inline platform::Folder_handle held(const std::string& path)
+{
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  return platform::Folder_handle::open(path, error);
+}
 
 inline WREN::Date water_day(int32_t date_num)
 {

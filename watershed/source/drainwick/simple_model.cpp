@@ -264,7 +264,7 @@ bool simple_model::write_spreadsheet(std::vector<std::string>& errors)
   annual_spreadsheet.write_number_cell(1, totals_row, totals.runoff_mm, 3);
   annual_spreadsheet.write_number_cell(2, totals_row, totals.water_entering_mm, 3);
   if (!annual_spreadsheet.close_document()) {
-    errors.push_back((in_cell_folder ? output_folder + "/annual.xls" : path) + ": cannot be written");
+    errors.push_back(output_folder + "/annual.xls: cannot be written");
     return false;
   }
   return true;
@@ -308,8 +308,10 @@ bool simple_model::validate(std::ostream& console, std::vector<std::string>& err
   line.imbue(std::locale::classic());
   line << ID << ' ' << total_m << '\n';
   const std::string text = line.str();
-  const std::string path = platform::resolve_path("runoff.txt");
-  // A link standing at the name is refused, never written through.
+  // The run's own file, by its exact name in the working folder (the run's "sim_run"): a
+  // user's file whose name differs only in letter case is not written. A link standing at
+  // the name is refused, never written through.
+  const std::string path = "runoff.txt";
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
     errors.push_back(path + ": " + system_reason(errno));
