@@ -3,7 +3,11 @@
 // the output grids.
 #include "watershed/source/watershed_run.h"
 
+#include <sys/file.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -15,7 +19,6 @@
 
 #include "agrotope/cpp/report_format.h"
 #include "agrotope/cpp/suite_paths.h"
-#include "platform/os/file_lock.h"
 #include "platform/os/folder_handle.h"
 #include "platform/os/path_map.h"
 #include "platform/os/regular_file.h"
@@ -501,11 +504,11 @@ std::optional<Held_run_folders> start_clean(const std::string& folder, const std
   // One run at a time in a project folder: a second would remove the first one's cell
   // folders in its clean start and add its run-on to the same databases. The lock goes with
   // the held project folder, when the run ends.
-  std::string lock_problem;
-  if (!platform::lock_exclusively(held.project.descriptor(), std::chrono::milliseconds(0), lock_problem)) {
-    outcome.message = stopped + (lock_problem.rfind("another program", 0) == 0
+  if (::flock(held.project.descriptor(), LOCK_EX | LOCK_NB) != 0) {
+    outcome.message = stopped + (errno == EWOULDBLOCK
                                      ? "another run is using " + folder + "; try again when it has finished."
-                                     : "the project folder " + folder + " " + lock_problem + ".");
+                                     : "the project folder " + folder + " cannot be locked (" +
+                                           std::strerror(errno) + ").");
     return std::nullopt;
   }
   // Every file of the run goes through the folders it holds open, which paths reach through
