@@ -5,8 +5,6 @@
 // options' model, its log (see tests/bin/standin_log.h) read back line by line, and a
 // scripted prompter installed while the launcher stays the real one.
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -21,6 +19,7 @@
 #include "platform/os/registry_store.h"
 #include "platform/ui/fake_ui.h"
 #include "platform/ui/ui.h"
+#include "tests/support/immutable.h"
 #include "tests/support/temp_tree.h"
 
 // One entry per start of a stand-in that logged to "standin.log" in `tree`: the working
@@ -113,7 +112,7 @@ class Undeletable_file {
     std::filesystem::create_directories(file.parent_path());
     put_text(file, "x");
     if (::geteuid() == 0) {
-      immutable = set_immutable(true);
+      immutable = set_immutable(path, true);
       made_ = immutable;
     } else {
       std::filesystem::permissions(file.parent_path(),
@@ -123,7 +122,7 @@ class Undeletable_file {
   }
   ~Undeletable_file()
   {
-    if (immutable) set_immutable(false);
+    if (immutable) set_immutable(path, false);
     std::error_code error;
     std::filesystem::permissions(std::filesystem::path(path).parent_path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, error);
@@ -133,19 +132,6 @@ class Undeletable_file {
   bool made() const { return made_; }
 
  private:
-  bool set_immutable(bool on) const
-  {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-      done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-  }
   std::string path;
   bool immutable = false;
   bool made_ = false;

@@ -3,8 +3,6 @@
 // it after its name was taken by a link, while messages show the user's path.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,24 +12,12 @@
 
 #include "platform/os/folder_handle.h"
 #include "platform/os/replace_file.h"
+#include "tests/support/immutable.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets or clears the immutable mark of a file, which keeps even root from removing it; false
-// where the file system has no such mark.
-bool set_immutable(const std::string& path, bool on)
-{
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  int flags = 0;
-  bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-  set = set && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  if (fd >= 0) ::close(fd);
-  return set;
-}
 
 TEST(FolderHandle, NeverFollowsALinkAndRemovesATreeWithItsLinksAsLinks)
 {

@@ -4,10 +4,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
 #include <sched.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -26,6 +24,7 @@
 #include "platform/ui/console_ui.h"
 #include "platform/ui/fake_ui.h"
 #include "tests/support/captured_run.h"
+#include "tests/support/immutable.h"
 #include "tests/support/other_user.h"
 #include "tests/watershed/model/basin_fixture.h"
 #include "tests/watershed/water/water_fixture.h"
@@ -478,17 +477,6 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
     bool refused;      // nothing of the run is written
     std::function<void()> check = {};  // what else must hold afterwards
   };
-  // An earlier run's cell folder that cannot be removed, even by root: marked immutable.
-  // False where the file system has no such mark.
-  auto immutable = [](const std::string& path, bool on) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int flags = 0;
-    bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    set = set && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    if (fd >= 0) ::close(fd);
-    return set;
-  };
   bool no_immutable_mark = false;
   // The project folder locked as a run that is still going holds it.
   int other_run = -1;
@@ -607,7 +595,7 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
       {"an earlier run's cell folder that cannot be removed", "",
        [&] {
          tree.write("my project/sim_run/7/out.qwd", "an earlier run's runoff");
-         no_immutable_mark = !immutable(basin.folder + "/sim_run/7", true);
+         no_immutable_mark = !set_immutable(basin.folder + "/sim_run/7", true);
        },
        1,
        "The run was stopped before it wrote anything: what an earlier run left cannot be removed, and this "
@@ -651,7 +639,7 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
     fs::remove(basin.folder + "/elev/elev.hdr", error);
     tree.write("my project/elev/elev.hdr", elevation_header);
     fs::remove(basin.folder + "/keep.txt", error);
-    immutable(basin.folder + "/sim_run/7", false);
+    set_immutable(basin.folder + "/sim_run/7", false);
     fs::remove_all(basin.folder + "/sim_run", error);
     for (const char* made :
          {"debug.txt", "annual", "harvest", "results", "hbasin.DBF", "layers_made.txt", "errors.txt"})
@@ -684,7 +672,7 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
     }
     if (row.check) row.check();
   }
-  immutable(basin.folder + "/sim_run/7", false);
+  set_immutable(basin.folder + "/sim_run/7", false);
 }
 
 // The console program on the same project, as the main job script runs it.
