@@ -13,83 +13,27 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/os/durability.h"
 #include "platform/os/file_lock.h"
+#include "platform/os/save_files.h"
+#include "platform/os/unfinished_save.h"
 
 namespace platform {
 
-namespace detail {
-Replacement_step_hook replacement_step_hook = nullptr;
-}
+using detail::backup_prefix;
+using detail::key_after;
+using detail::replacement_target;
+using detail::rename_without_replacing;
+using detail::split_path;
+using detail::step;
+using detail::temporary_prefix;
+using detail::write_reason;
 
 namespace {
-
-void step(const char* name)
-{
-  if (detail::replacement_step_hook) detail::replacement_step_hook(name);
-}
-
-// A path split at its last slash: the folder with its slash (empty for a bare name) and the
-// name.
-struct Path_parts {
-  std::string at;
-  std::string name;
-};
-Path_parts split_path(const std::string& path)
-{
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {std::string(), path};
-  return {path.substr(0, slash + 1), path.substr(slash + 1)};
-}
-
-// The file that a save replaces: a symbolic link is followed, so the link stays a link.
-std::string replacement_target(const std::string& path)
-{
-  std::string target = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-    std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-    ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) break;
-    link.resize(static_cast<std::size_t>(n));
-    target = link[0] == '/' ? link : split_path(target).at + link;
-  }
-  return target;
-}
-
-// The process number in the name of a file that begin() or commit() made for a file:
-// `prefix` <process> "_" <serial>, both numbers plain decimal digits. 0 when the entry's name
-// is not exactly of that form.
-long numbered_owner(const char* entry, const std::string& prefix)
-{
-  if (std::strncmp(entry, prefix.c_str(), prefix.size()) != 0) return 0;
-  const char* p = entry + prefix.size();
-  long process = 0;
-  int digits = 0;
-  for (; *p >= '0' && *p <= '9'; ++p, ++digits) {
-    if (digits == 9) return 0;  // longer than any process number
-    process = process * 10 + (*p - '0');
-  }
-  if (digits == 0 || *p != '_' || !p[1]) return 0;
-  for (++p; *p; ++p)
-    if (*p < '0' || *p > '9') return 0;
-  return process;
-}
-
-// The start of the names of the temporary files, and of the backups, of the file `name`:
-// "." name ".tmp" and name ".backup", the name cut short enough for any file system.
-std::string temporary_prefix(const std::string& name)
-{
-  return "." + name.substr(0, 200) + ".tmp";
-}
-std::string backup_prefix(const std::string& name)
-{
-  return name.substr(0, 200) + ".backup";
-}
 
 // The process `process` has ended: one that runs, or that cannot be asked (another user's),
 // has not.
@@ -99,107 +43,29 @@ bool has_ended(long process)
          ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
 }
 
-// The names in a folder of the files made for one file: those that begin with its temporary
-// or its backup prefix. Only these are kept, since every read and save lists the folder and
-// a run's folders hold thousands of other names.
-std::vector<std::string> names_in(DIR* listing, const std::string& temporaries, const std::string& backups)
-{
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(listing))
-    if (std::strncmp(entry->d_name, temporaries.c_str(), temporaries.size()) == 0 ||
-        std::strncmp(entry->d_name, backups.c_str(), backups.size()) == 0)
-      names.emplace_back(entry->d_name);
-  return names;
-}
-
-bool is_regular_at(int folder, const std::string& name)
-{
-  struct stat st;
-  return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
-}
-
 // Removes the temporary files that earlier replacements of the file `name` in `folder` left
 // behind when their process was killed or died (a crash, a file size limit): only regular
 // files named exactly as begin() names them, of a process that no longer runs. A process
-// that runs, or that cannot be asked (another user's), keeps its file; so does one whose
+// that runs, or that cannot be asked (another user's), keeps its file; so does a save whose
 // backup stands beside the file, as its temporary file holds the new contents of a save in
-// place that did not finish.
+// place that did not finish, which the next open or save of the file settles.
 void remove_stale_temporaries(const std::string& folder, const std::string& name)
 {
-  DIR* listing = ::opendir(folder.c_str());
-  if (!listing) return;
-  const std::string temporaries = temporary_prefix(name), backups = backup_prefix(name);
-  const std::vector<std::string> names = names_in(listing, temporaries, backups);
-  std::vector<long> with_backup;
-  for (const std::string& entry : names)
-    if (const long process = numbered_owner(entry.c_str(), backups)) with_backup.push_back(process);
-  for (const std::string& entry : names) {
-    const long process = numbered_owner(entry.c_str(), temporaries);
-    if (!has_ended(process) ||
-        std::find(with_backup.begin(), with_backup.end(), process) != with_backup.end())
-      continue;
-    if (is_regular_at(::dirfd(listing), entry)) ::unlinkat(::dirfd(listing), entry.c_str(), 0);
+  const int listing = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  const std::string temporaries = temporary_prefix(name);
+  for (const std::string& entry : detail::names_in(listing, {temporaries})) {
+    const std::string key = key_after(entry, temporaries);
+    if (key.empty() || !has_ended(detail::process_of_key(key))) continue;
+    struct stat backup;
+    if (::fstatat(listing, (backup_prefix(name) + key).c_str(), &backup, AT_SYMLINK_NOFOLLOW) == 0) continue;
+    if (detail::is_regular_at(listing, entry)) ::unlinkat(listing, entry.c_str(), 0);
   }
-  ::closedir(listing);
+  ::close(listing);
 }
 
 // One serial number for every file this process makes beside a file it replaces.
 std::atomic<unsigned> file_serial{0};
-
-// Renames `from` to `to` unless something stands at `to`: EEXIST then, 0 when renamed.
-int rename_without_replacing(const std::string& from, const std::string& to)
-{
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // A file system that cannot rename so: a second name made exclusively, then the first
-  // removed.
-  if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  ::unlink(from.c_str());
-  return 0;
-}
-
-constexpr const char* access_acl_name = "system.posix_acl_access";
-
-// The access ACL as the system stores it, read through `get` (fgetxattr or lgetxattr with
-// its file); empty when there is none (or the file system keeps none).
-template <class Get>
-std::string access_acl_through(Get get)
-{
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const ssize_t size = get(nullptr, 0);
-    if (size <= 0) return {};
-    std::string acl(static_cast<std::size_t>(size), '\0');
-    const ssize_t got = get(acl.data(), acl.size());
-    if (got >= 0) {
-      acl.resize(static_cast<std::size_t>(got));
-      return acl;
-    }
-    if (errno != ERANGE) return {};  // else it grew meanwhile
-  }
-  return {};
-}
-
-// The access ACL of the open file.
-std::string access_acl(int fd)
-{
-  return access_acl_through(
-      [fd](void* to, std::size_t size) { return ::fgetxattr(fd, access_acl_name, to, size); });
-}
-
-// The access ACL of the file at `path`, which needs no permission on the file itself.
-std::string access_acl(const std::string& path)
-{
-  return access_acl_through(
-      [&path](void* to, std::size_t size) { return ::lgetxattr(path.c_str(), access_acl_name, to, size); });
-}
-
-// The system's reason for a failed write of `what`; a file size limit is named as such,
-// since the file is too large only for this program.
-std::string write_reason(int code, const std::string& what)
-{
-  if (code == EFBIG) return what + " would pass this program's file size limit (" + std::strerror(code) + ")";
-  return std::strerror(code);
-}
 
 // The group that a file made in `folder` gets: the folder's own when it is set-group-id,
 // else this process's.
@@ -221,33 +87,12 @@ bool in_group(gid_t group)
   return listed > 0 && std::find(groups.begin(), groups.begin() + listed, group) != groups.begin() + listed;
 }
 
-// Copies the whole contents of the open file `from` to the start of the open file `to`.
-// The system's reason when it failed, else 0.
-int copy_contents(int from, int to)
-{
-  char buffer[1 << 16];
-  off_t at = 0;
-  for (;;) {
-    const ssize_t got = ::pread(from, buffer, sizeof buffer, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errno;
-    if (got == 0) return 0;
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::pwrite(to, buffer + done, static_cast<std::size_t>(got - done), at + done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) return errno;
-      done += put;
-    }
-    at += got;
-  }
-}
-
 // Cuts the open file `to` to nothing, copies `from` into it and flushes it to disk. The
 // system's reason when it failed, else 0.
 int overwrite(int to, int from)
 {
   if (::ftruncate(to, 0) != 0) return errno;
-  if (const int code = copy_contents(from, to)) return code;
+  if (const int code = detail::copy_contents(from, to)) return code;
   return flush_file(to) ? 0 : errno;
 }
 
@@ -305,6 +150,7 @@ bool Replacement_file::begin(const std::string& path, Link_at_path links, Replac
 {
   abandon();
   message.clear();
+  notice_message.clear();
   write_failed = false;
   write_error = 0;
   held_lock = nullptr;
@@ -372,7 +218,7 @@ bool Replacement_file::begin(const std::string& path, Link_at_path links, Replac
         }
       } else {
         // The new file gets the old one's ACL: the users it names keep what it gives them.
-        old_acl = access_acl(target);
+        old_acl = detail::access_acl(target);
       }
     }
   }
@@ -384,9 +230,13 @@ bool Replacement_file::begin(const std::string& path, Link_at_path links, Replac
   // to its owner until commit() gives it the old file's permissions (a new file gets the
   // usual creation mode at once). Written in place, it holds the new contents until they
   // are copied over the old file, and its folder takes the old file's backup then.
-  const std::string prefix = at + temporary_prefix(name) + std::to_string(::getpid()) + "_";
+  // Its key names its backup too: a key whose backup name is taken (what an earlier process
+  // of the same number left) is passed over.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = prefix + std::to_string(file_serial++);
+    key = std::to_string(::getpid()) + "_" + std::to_string(file_serial++);
+    temporary = at + temporary_prefix(name) + key;
+    struct stat taken;
+    if (::lstat((at + backup_prefix(name) + key).c_str(), &taken) == 0) continue;
     fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, replaces_old_file ? 0600 : 0666);
     if (fd >= 0) return true;
     if (errno != EEXIST) break;
@@ -497,7 +347,7 @@ bool Replacement_file::commit()
       return fail("cannot replace " + requested + ": the new file cannot keep its owner and group", code);
     }
     if (!code && !old_acl.empty() &&
-        ::fsetxattr(fd, access_acl_name, old_acl.data(), old_acl.size(), 0) != 0) {
+        ::fsetxattr(fd, detail::access_acl_name, old_acl.data(), old_acl.size(), 0) != 0) {
       code = errno;
       abandon();
       return fail("cannot replace " + requested + ": the new file cannot keep its ACL", code);
@@ -529,6 +379,7 @@ bool Replacement_file::commit()
     abandon();
     return false;
   }
+  settle_unfinished_saves();
   step("renaming");
   if (::rename(temporary.c_str(), target.c_str()) != 0) {
     code = errno;
@@ -612,8 +463,8 @@ void Replacement_file::share_as_document(int file)
   } else if (in_group(static_cast<gid_t>(old_group))) {
     (void)::fchown(file, static_cast<uid_t>(-1), old_group);
   }
-  const std::string acl = access_acl(old_file_fd);
-  if (!acl.empty()) (void)::fsetxattr(file, access_acl_name, acl.data(), acl.size(), 0);
+  const std::string acl = detail::access_acl(old_file_fd);
+  if (!acl.empty()) (void)::fsetxattr(file, detail::access_acl_name, acl.data(), acl.size(), 0);
   (void)::fchmod(file, old_mode & 0777);
 }
 
@@ -639,29 +490,22 @@ bool Replacement_file::make_backup(std::string& backup, int& backup_fd)
   if (backup_fd < 0) hidden.clear();
   if (backup_fd >= 0) {
     share_as_document(backup_fd);
-    code = copy_contents(old_file_fd, backup_fd);
+    code = detail::copy_contents(old_file_fd, backup_fd);
     if (!code && !flush_file(backup_fd)) code = errno;
   }
-  for (int attempt = 0; !code && attempt < 100; ++attempt) {
-    backup = at + backup_prefix(name) + process + std::to_string(file_serial++);
+  // The backup takes the key of this save's temporary file, which pairs the two for whoever
+  // settles a save that did not finish; a name taken meanwhile is another's and stays.
+  if (!code) {
+    backup = at + backup_prefix(name) + key;
     code = rename_without_replacing(hidden, backup);
     if (!code) {
       if (durability_traced()) trace_durability(Durability_step::rename, hidden, backup);
       hidden.clear();
-      break;
-    }
-    if (code != EEXIST) break;
-  }
-  if (!code) {
-    // A folder that may be written but not read cannot be opened for its flush: the
-    // backup's data is on disk all the same.
-    const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_fd < 0 && errno != EACCES) code = errno;
-    if (folder_fd >= 0) {
-      if (!flush_folder(folder_fd)) code = errno;
-      ::close(folder_fd);
+    } else {
+      backup.clear();
     }
   }
+  if (!code) code = detail::flush_folder_at(folder);
   if (!code) return true;
   if (backup_fd >= 0) ::close(backup_fd);
   backup_fd = -1;
@@ -677,10 +521,10 @@ bool Replacement_file::make_backup(std::string& backup, int& backup_fd)
 }
 
 // The old file keeps its inode, and so its owner, group, permission bits, ACL and other
-// names (hard links). Its old contents go to a backup beside it first, which reaches the
-// disk, with its name in the folder, before the old file is cut: whatever happens from there
-// on, the old contents or the new stand, in the file or, after a crash, in the backup (and
-// the new contents in the temporary file, which may be read as the document may).
+// names (hard links). The new contents reach the disk in the temporary file, and the old
+// contents in a backup beside the file, with its name in the folder, before the old file is
+// cut: whatever happens from there on, the file holds the old contents, the new, or a start
+// of the new, and the next open or save of it settles which by what it holds.
 bool Replacement_file::commit_in_place()
 {
   int unused = -1;
@@ -688,25 +532,43 @@ bool Replacement_file::commit_in_place()
     abandon();
     return false;
   }
+  settle_unfinished_saves();
   share_as_document(fd);
+  if (!flush_file(fd)) {
+    const int code = errno;
+    const std::string written = temporary;
+    abandon();
+    return fail("cannot write " + written, code);
+  }
   std::string backup;
   int backup_fd = -1;
   if (!make_backup(backup, backup_fd)) {
     abandon();
     return false;
   }
+  // A file with other names may be opened through one that has no backup beside it: the mark
+  // on the file itself names the backup while the file may be cut short.
+  struct stat old_stat;
+  const bool marked = ::fstat(old_file_fd, &old_stat) == 0 && old_stat.st_nlink > 1 && mark_with(backup);
   step("backup made");
 
   int code = ::ftruncate(old_file_fd, 0) != 0 ? errno : 0;
   if (!code) {
     step("cut");
-    code = copy_contents(fd, old_file_fd);
+    code = detail::copy_contents(fd, old_file_fd);
   }
   if (!code && !flush_file(old_file_fd)) code = errno;
   if (code) {
     const int put_back = overwrite(old_file_fd, backup_fd);
     ::close(backup_fd);
-    if (!put_back) ::unlink(backup.c_str());
+    if (!put_back) {
+      if (marked) (void)::fremovexattr(old_file_fd, detail::unfinished_save_mark);
+      ::unlink(backup.c_str());
+    } else {
+      // The new contents stay beside the backup, so that the next open or save settles
+      // what the file now holds.
+      keep_temporary();
+    }
     abandon();
     message = "cannot replace " + requested + ": " + write_reason(code, "its new contents") +
               (put_back ? "; its old contents could not be put back (" +
@@ -716,16 +578,20 @@ bool Replacement_file::commit_in_place()
   }
   step("written");
   ::close(backup_fd);
+  if (marked) (void)::fremovexattr(old_file_fd, detail::unfinished_save_mark);
   if (::unlink(backup.c_str()) != 0) {
+    // The file holds its new contents: it is saved. The new contents stay beside the backup
+    // too, so that the next open or save, finding the file holds them, removes both.
     code = errno;
+    keep_temporary();
+    notice_message += (notice_message.empty() ? "" : "\n") + requested + " was saved, but its backup " + backup +
+                     " could not be removed: " + std::strerror(code) + "; it holds what " + requested +
+                     " held before this save";
   } else {
     // The backup is gone for good before the lock is let go: found after a crash, it would
     // be taken for the sign of a save that did not finish.
-    const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_fd >= 0) {
-      (void)flush_folder(folder_fd);
-      ::close(folder_fd);
-    }
+    (void)detail::flush_folder_at(folder);
+    step("backup removed");
   }
   // The new contents reached the disk before the file is closed, which lets go of its lock:
   // a failed close loses none.
@@ -733,8 +599,27 @@ bool Replacement_file::commit_in_place()
   old_file_fd = -1;
   ::close(closing);
   abandon();
-  if (code) return fail(requested + " was written, but its backup " + backup + " could not be removed", code);
   return true;
+}
+
+void Replacement_file::keep_temporary()
+{
+  close_temporary();
+  temporary.clear();
+}
+
+bool Replacement_file::mark_with(const std::string& backup)
+{
+  char* folder_path = ::realpath(folder.c_str(), nullptr);
+  if (!folder_path) return false;
+  const std::string where = std::string(folder_path) + "/" + split_path(backup).name;
+  std::free(folder_path);
+  return ::fsetxattr(old_file_fd, detail::unfinished_save_mark, where.data(), where.size(), 0) == 0;
+}
+
+void Replacement_file::settle_unfinished_saves()
+{
+  if (replaces_old_file) notice_message = detail::settle_unfinished_saves(requested, target).message;
 }
 
 bool replace_file_contents(const std::string& path, const std::string& text, std::string* error,
@@ -744,166 +629,6 @@ bool replace_file_contents(const std::string& path, const std::string& text, std
   const bool done = replacement.begin(path, links, kind) && replacement.write(text) && replacement.commit();
   if (!done && error) *error = replacement.error();
   return done;
-}
-
-namespace {
-
-// The file `entry` in `folder` may be the backup of a save in place of `document`: a regular
-// file with one name (a backup is made as a new file and never linked), whose owner could
-// have written the document (its owner, root, a member of its group that may write it, or
-// anyone when anyone may). A file named so by anyone else is not taken for the document's
-// old contents.
-bool may_be_backup_of(int folder, const std::string& entry, const struct stat& document)
-{
-  struct stat st;
-  if (::fstatat(folder, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-      st.st_nlink != 1)
-    return false;
-  return st.st_uid == document.st_uid || st.st_uid == 0 ||
-         ((document.st_mode & S_IWGRP) && st.st_gid == document.st_gid) || (document.st_mode & S_IWOTH);
-}
-
-}  // namespace
-
-std::vector<Unfinished_save> unfinished_saves(const std::string& path)
-{
-  std::vector<Unfinished_save> saves;
-  const std::string target = replacement_target(path);
-  const auto [at, name] = split_path(target);
-  struct stat document;
-  if (name.empty() || ::stat(target.c_str(), &document) != 0) return saves;
-  DIR* listing = ::opendir(at.empty() ? "." : at.c_str());
-  if (!listing) return saves;
-  const std::string backups = backup_prefix(name), temporaries = temporary_prefix(name);
-  std::vector<std::string> names = names_in(listing, temporaries, backups);
-  std::sort(names.begin(), names.end());
-  for (const std::string& entry : names) {
-    const long process = numbered_owner(entry.c_str(), backups);
-    if (!has_ended(process) || !may_be_backup_of(::dirfd(listing), entry, document)) continue;
-    Unfinished_save save;
-    save.backup = at + entry;
-    save.process = process;
-    for (const std::string& other : names)
-      if (numbered_owner(other.c_str(), temporaries) == process && is_regular_at(::dirfd(listing), other))
-        save.new_contents.push_back(at + other);
-    // A save in place killed at any step leaves its temporary file beside its backup: a
-    // backup without one was not left by a save.
-    if (!save.new_contents.empty()) saves.push_back(std::move(save));
-  }
-  ::closedir(listing);
-  return saves;
-}
-
-namespace {
-
-// Where an unfinished save left the contents, for the user.
-std::string where_contents_are(const Unfinished_save& save)
-{
-  std::string text = "its old contents are kept in " + save.backup;
-  if (!save.new_contents.empty()) {
-    text += "; the new contents that save was writing are in ";
-    for (std::size_t i = 0; i < save.new_contents.size(); ++i)
-      text += (i > 0 ? " and " : "") + save.new_contents[i];
-  }
-  return text;
-}
-
-// The old contents in `backup` put back into `target` as a save of it, under `lock`. Empty
-// when done, else why not.
-std::string put_back(const std::string& target, const std::string& backup, const File_lock& lock)
-{
-  const int from = ::open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-  if (from < 0) return backup + " cannot be read: " + std::strerror(errno);
-  Replacement_file replacement;
-  bool done = replacement.begin(target);
-  if (done) {
-    replacement.hold_under(lock);
-    char buffer[1 << 16];
-    for (;;) {
-      const ssize_t got = ::read(from, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        const int code = errno;
-        ::close(from);
-        return backup + " cannot be read: " + std::strerror(code);
-      }
-      if (got == 0 || !(done = replacement.write(buffer, static_cast<std::size_t>(got)))) break;
-    }
-    done = done && replacement.commit();
-  }
-  ::close(from);
-  return done ? std::string() : replacement.error();
-}
-
-}  // namespace
-
-Save_recovery recover_unfinished_save(const std::string& path)
-{
-  Save_recovery recovery;
-  std::vector<Unfinished_save> saves = unfinished_saves(path);
-  if (saves.empty()) return recovery;
-  recovery.found = true;
-  const std::string cut_short = path + " may be cut short: ";
-  auto several = [&] {
-    recovery.message =
-        cut_short + std::to_string(saves.size()) +
-        " saves of it did not finish, and which of them left the last whole contents is not known";
-    for (const Unfinished_save& save : saves) recovery.message += "; " + where_contents_are(save);
-    return recovery;
-  };
-  const std::string target = replacement_target(path);
-  // Backups are named after the first 200 bytes of the name: a longer name's may be those of
-  // another file whose name begins as this one's does, and are never put back unasked.
-  if (split_path(target).name.size() > 200) {
-    recovery.message = cut_short + (saves.size() == 1 ? "a save" : std::to_string(saves.size()) + " saves") +
-                       " of it, or of another file whose name begins as its does, did not finish, and its "
-                       "name is too long to tell which file the old contents belong to, so nothing was put back";
-    for (const Unfinished_save& save : saves) recovery.message += "; " + where_contents_are(save);
-    return recovery;
-  }
-  if (saves.size() > 1) return several();
-  struct stat st;
-  if (::stat(target.c_str(), &st) != 0 || (st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
-    recovery.message = cut_short + "a save of it did not finish, and you may not write it; " +
-                       where_contents_are(saves.front());
-    return recovery;
-  }
-  File_lock lock;
-  if (!lock.acquire(target, save_lock_wait)) {
-    recovery.message = cut_short + "a save of it did not finish; " + where_contents_are(saves.front()) +
-                       "; they could not be put back: it " + lock.error();
-    return recovery;
-  }
-  // Another program may have put them back while this one waited for the lock.
-  saves = unfinished_saves(path);
-  if (saves.empty()) return Save_recovery();
-  if (saves.size() > 1) return several();
-  const Unfinished_save& save = saves.front();
-  const std::string problem = put_back(target, save.backup, lock);
-  if (!problem.empty()) {
-    recovery.message = cut_short + "a save of it did not finish; " + where_contents_are(save) +
-                       "; they could not be put back: " + problem;
-    return recovery;
-  }
-  recovery.put_back = true;
-  // The new contents that save was writing keep a name that nothing removes unasked. They
-  // take it before the backup goes: a temporary file without its backup is removed by the
-  // next save, so a process killed in between must leave the backup standing.
-  const auto [at, name] = split_path(target);
-  std::string kept;
-  for (const std::string& temporary : save.new_contents) {
-    const std::string serial = temporary.substr(temporary.rfind('_'));
-    const std::string visible =
-        at + name.substr(0, 200) + ".unfinished" + std::to_string(save.process) + serial;
-    const bool renamed = rename_without_replacing(temporary, visible) == 0;
-    kept += "; the new contents that save was writing are kept in " + (renamed ? visible : temporary);
-  }
-  recovery.message =
-      path + ": a save of it did not finish; its old contents were put back from " + save.backup;
-  if (::unlink(save.backup.c_str()) != 0)
-    recovery.message += std::string(", which could not be removed: ") + std::strerror(errno);
-  recovery.message += kept;
-  return recovery;
 }
 
 }  // namespace platform

@@ -5,10 +5,10 @@
 // owner, group, permission bits, ACL and other names (hard links); where a new file could not
 // keep them (another user's file that this user may write, in a folder a group shares, or a
 // file with more than one name), the new contents are written over the old file in place
-// instead, with a flushed backup of the old contents beside it until they are on disk. A
-// process killed while it writes in place leaves the file cut short, with the old contents
-// whole in that backup (and the new ones in the temporary file): unfinished_saves() finds
-// them and recover_unfinished_save() puts the old contents back.
+// instead, with the new contents flushed in the temporary file and a flushed backup of the
+// old contents beside it until the file holds the new ones on disk. A process killed while
+// it writes in place may leave the file cut short: the next open or save of the file settles
+// it (platform/os/unfinished_save.h).
 // A save holds the lock that database writers hold (platform/os/file_lock.h) on the file it
 // replaces while it puts its new contents in place, so saves of one file follow each other:
 // the one that finishes last stands, whole, and one whose file another save replaced
@@ -21,7 +21,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -76,7 +75,7 @@ class Replacement_file {
   // its backup goes there too). A replacement still open is abandoned first. Temporary files
   // of this file that a killed or crashed process left beside it are removed first (only
   // those of processes that no longer run, and never the new contents of a save in place
-  // whose backup still stands beside the file: unfinished_saves() reports those).
+  // whose backup still stands beside the file: those are settled under the file's lock).
   [[nodiscard]] bool begin(const std::string& path, Link_at_path links = Link_at_path::follow,
                            Replaced_file kind = Replaced_file::users_document);
 
@@ -94,21 +93,26 @@ class Replacement_file {
   // Checks that every write reached the temporary file, gives it the old file's owner,
   // group, ACL and permission bits (only the permission bits to a program's output), flushes
   // it to disk, closes it, renames it over the file and flushes the folder. Written in place,
-  // the old file is first copied to a backup beside it ("<name>.backup<process>_<n>", with the
-  // document's group where this user may give it and its permission bits and ACL, so that
-  // whoever could read the document can read the backup), which reaches the disk whole before
-  // it takes that name; the old file is then cut to nothing, gets the new contents and is
-  // flushed, and the backup is removed.
+  // the temporary file gets the document's group, ACL and permission bits and is flushed, the
+  // old file is copied to a backup beside it ("<name>.backup<key>", the key of the temporary
+  // file, shared as the temporary file is, so that whoever could read the document can read
+  // both), which reaches the disk whole before it takes that name; the old file is then cut
+  // to nothing, gets the new contents and is flushed, and the backup is removed.
   // From the last check of the name until the new contents are in place, the old file is
   // locked as a database writer locks it: a save that finds it locked waits for up to
   // save_lock_wait. Under the lock the name must still hold the file begin() found there;
   // when another save replaced it meanwhile, nothing is written ("<path> was replaced by
-  // another save meanwhile; yours was not written").
+  // another save meanwhile; yours was not written"). Under the lock, and before anything is
+  // written, what a save of the file that did not finish left beside it is settled
+  // (platform/os/unfinished_save.h), so that no backup of it outlasts this save; notice()
+  // says what was found and done.
   // False, with error() saying what and why, when any step failed: the old file is then as
   // it was (written in place, its old contents are put back from the backup) and the
   // temporary file is gone, except when only the folder's flush failed after the rename (the
   // new contents are in place then, and error() says so), and when the old contents could
-  // not be put back (error() then names the backup that holds them).
+  // not be put back (error() then names the backup that holds them, and the new contents
+  // stay in the temporary file beside it for the next open to settle). A save in place whose
+  // backup could not be removed afterwards is saved: true, and notice() names the backup.
   [[nodiscard]] bool commit();
   // The caller holds `lock` on the file that is replaced, from before begin() until commit()
   // has returned (a database writer that replaces its own file): commit() checks the name
@@ -125,6 +129,10 @@ class Replacement_file {
   const std::string& target_path() const { return target; }
   const std::string& temporary_path() const { return temporary; }
   const std::string& error() const { return message; }
+  // What the user should know of a commit that did not fail: a save of the file that did
+  // not finish, settled before this one, or a backup that could not be removed. Empty when
+  // there is nothing.
+  const std::string& notice() const { return notice_message; }
 
  private:
   std::string requested;  // the path as given, for messages
@@ -132,6 +140,9 @@ class Replacement_file {
   std::string temporary;
   std::string folder;
   std::string message;
+  std::string notice_message;
+  // "<process>_<serial>": names the temporary file and, written in place, the backup.
+  std::string key;
   int fd = -1;
   std::FILE* file = nullptr;
   // An old file stood at the target: the new file gets `old_mode`, all of a document's
@@ -169,6 +180,12 @@ class Replacement_file {
   // document can read it.
   void share_as_document(int file);
   bool make_backup(std::string& backup, int& backup_fd);
+  // Settles, under the old file's lock, what saves of it that did not finish left.
+  void settle_unfinished_saves();
+  // Sets on the old file the mark that names its backup; false when it could not be set.
+  bool mark_with(const std::string& backup);
+  // The temporary file is closed and left where it is, for the next open to settle.
+  void keep_temporary();
 };
 
 // The whole text as the file's new contents. False when anything failed, and `error` (when
@@ -180,39 +197,11 @@ class Replacement_file {
                                          Link_at_path links = Link_at_path::follow,
                                          Replaced_file kind = Replaced_file::users_document);
 
-// A save in place whose process ended before it finished: it left the old contents whole in
-// `backup`, and the new contents it was writing in `new_contents` (its temporary files,
-// hidden), while the file itself may be cut short.
-struct Unfinished_save {
-  std::string backup;
-  std::vector<std::string> new_contents;
-  long process = 0;
-};
-// The unfinished saves in place of the file that `path` names (a link followed), by their
-// backups' names: backups of processes that no longer run.
-[[nodiscard]] std::vector<Unfinished_save> unfinished_saves(const std::string& path);
-
-// What recover_unfinished_save found and did.
-struct Save_recovery {
-  bool found = false;     // an unfinished save stood beside the file
-  bool put_back = false;  // its old contents are in the file again
-  // For the user, naming the file and where the contents are; empty when nothing was found.
-  std::string message;
-};
-// Puts back the old contents that an unfinished save left in its backup, when this user may
-// write the file: under the file's lock, as a save, then removes the backup and gives the new
-// contents that save was writing a visible name beside the file
-// ("<name>.unfinished<process>_<n>"). Otherwise (the file may not be written, it could not be
-// done, or several unfinished saves left backups and none is sure to be the last whole
-// contents) nothing is changed and the message says that the file may be cut short and names
-// the backups.
-[[nodiscard]] Save_recovery recover_unfinished_save(const std::string& path);
-
 namespace detail {
 // A test's seam into commit(): told the name of each step as it is reached ("waiting for
 // lock" when another holds the old file's lock, "renaming" under the lock before the rename,
-// and in place "backup made", "cut" and "written"), so that a test can stop a save there or
-// end its process. Null (nobody told) but in tests.
+// and in place "backup made", "cut", "written" and "backup removed"), so that a test can stop
+// a save there or end its process. Null (nobody told) but in tests.
 using Replacement_step_hook = void (*)(const char* step);
 extern Replacement_step_hook replacement_step_hook;
 }  // namespace detail

@@ -13,6 +13,9 @@
 #include "platform/os/path_map.h"
 #include "platform/os/replace_file.h"
 #include "platform/os/text_encoding.h"
+#include "platform/os/unfinished_save.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/ui.h"
 
 namespace WREN {
 
@@ -160,6 +163,14 @@ bool Line_source::next(std::string_view& line)
 
 }  // namespace
 
+bool VV_file::settle_unfinished_saves(const std::string& path) const
+{
+  const platform::Save_recovery recovery = platform::recover_unfinished_save(path);
+  if (tells_of_unfinished_saves && !recovery.message.empty())
+    platform::ui::prompter().warn("A save that did not finish", recovery.message);
+  return recovery.whole;
+}
+
 VV_file::VV_file() : preserve_unexpected_entries(true) {}
 
 VV_file::VV_file(std::string_view file_name) : file_name(file_name), preserve_unexpected_entries(false) {}
@@ -171,9 +182,9 @@ bool VV_file::get(Data_record& record)
   if (file_name.empty()) return false;
   std::string path = platform::resolve_path(file_name);
   if (!is_regular_file(path)) return false;
-  // A save that did not finish may have cut the file short: its old contents come back
-  // before it is read, or the user hears that they could not.
-  notice_message = platform::recover_unfinished_save(path).message;
+  // A save that did not finish may have cut the file short: it is settled before the file
+  // is read, and the user hears what was found and done.
+  (void)settle_unfinished_saves(path);
   std::ifstream strm;
   errno = 0;
   open_unbuffered(strm, path);
@@ -210,18 +221,13 @@ bool VV_file::set(Data_record& record)
   // the user's and is not replaced.
   std::string path = platform::resolve_path(file_name);
   // The old file's lines that the record does not know are kept from its whole contents,
-  // not from what a save that did not finish left of them.
-  // One whose old contents could not be put back is not saved over: its backup would stand
-  // and be put back over this save at the next open.
-  if (is_regular_file(path)) {
-    const platform::Save_recovery recovery = platform::recover_unfinished_save(path);
-    if (recovery.found && !recovery.put_back) {
-      error_message = recovery.message + "; it is not replaced";
-      record.set_end();
-      record.delete_structure();
-      return false;
-    }
-    notice_message = recovery.message;
+  // not from what a save that did not finish left of them: a file that may be cut short and
+  // could not be settled is not saved over.
+  if (is_regular_file(path) && !settle_unfinished_saves(path)) {
+    error_message = file_name + ": not replaced, as it may be cut short by a save of it that did not finish";
+    record.set_end();
+    record.delete_structure();
+    return false;
   }
   bool merge = preserve_unexpected_entries || record.preserve_unexpected_entries();
   const std::string source = merge_source.empty() ? path : platform::resolve_path(merge_source);
@@ -270,9 +276,12 @@ bool VV_file::set(Data_record& record)
     platform::Text_encoding encoding = record.text_encoding;
     if (encoding == platform::Text_encoding::ascii) encoding = read_encoding;
     std::size_t replaced = 0;
-    written = platform::replace_file_contents(path, platform::in_encoding(text.str(), encoding, replaced),
-                                              &error_message);
+    platform::Replacement_file replacement;
+    written = replacement.begin(path) && replacement.write(platform::in_encoding(text.str(), encoding, replaced)) &&
+              replacement.commit();
+    if (!written) error_message = replacement.error();
     if (written) {
+      notice_message = replacement.notice();
       record.text_encoding = encoding;
       if (replaced > 0)
         notice_message += (notice_message.empty() ? "" : "\n") + file_name + ": " + std::to_string(replaced) +

@@ -11,8 +11,10 @@
 // names), is copied over the old file in place behind a flushed backup; on any failure the
 // old file stays as it was. A crash leaves the old or the new file, except in the middle of
 // a save in place: the file may then be cut short, with its old contents whole in the
-// backup beside it. Reading or saving such a file first puts those old contents back (or,
-// when that cannot be done, reads or saves it as it is) and says so in notice().
+// backup beside it and the new ones in the temporary file. Reading or saving such a file
+// first settles it (platform/os/unfinished_save.h) and tells the user through the prompter
+// what was found and done; a file that may be cut short and could not be settled is read as
+// it is, and not saved over.
 //
 // Texts are kept as the file's bytes. A file is written wholly in the encoding it was read
 // in (Windows-1252 for an old file that is not UTF-8), texts typed since included.
@@ -44,7 +46,7 @@ class VV_file : public Data_source {
 
   // Reads the file into the record: the primary section becomes current, expect_structure,
   // get_start, read, get_end, delete_structure. A save of the file that did not finish is
-  // dealt with first (see above; notice() says what was found and done). False, touching
+  // settled first (see above). False, touching
   // nothing and running no hook, when the name is empty or the file is missing or cannot be
   // opened. False too,
   // with error() saying why, when a line is longer than platform::longest_text_line (the
@@ -61,7 +63,8 @@ class VV_file : public Data_source {
   // error() gives the system's reason); false at
   // once for an empty name. An existing file that is not of the record's kind (see get),
   // or whose unknown entries are to be kept but which has a line that is too long, is the
-  // user's: it is not replaced, and error() says why.
+  // user's: it is not replaced, and error() says why; so is a file that a save that did
+  // not finish may have cut short, when that could not be settled.
   [[nodiscard]] bool set(Data_record& record) override;
   // The file whose unknown entries set() keeps, when that is not the file written: Save As
   // writes the entries the record does not know from the file it was read from. Empty (the
@@ -75,11 +78,14 @@ class VV_file : public Data_source {
   // Why the last get, set, read or is_of_kind failed, naming the file (and the line);
   // empty when it did not say.
   const std::string& error() const { return error_message; }
-  // What the user should know of the last get or set, naming the file: a save of it that
-  // did not finish (its old contents put back, or where they are), and, after a set that
-  // succeeded, characters the file's encoding cannot hold, written as "?". Empty when there
-  // was nothing.
+  // What the user should know of the last set that succeeded, naming the file: characters
+  // the file's encoding cannot hold, written as "?", and a backup of a save in place that
+  // could not be removed. Empty when there was nothing.
   const std::string& notice() const { return notice_message; }
+  // Whether get and set tell the user, through the prompter, what they found and did of a
+  // save of the file that did not finish (they do unless told not to: a caller that settled
+  // and told first).
+  void tell_of_unfinished_saves(bool tell) { tells_of_unfinished_saves = tell; }
   // The file name.
   std::string label() const override { return file_name; }
 
@@ -105,10 +111,14 @@ class VV_file : public Data_source {
   // False, with error(), when the record is of a kind and the lines last read held
   // none of it.
   bool holds_its_kind(const Data_record& record);
+  // Settles a save of the file at `path` that did not finish, and tells the user when asked.
+  // False when the file may be cut short and that could not be settled.
+  bool settle_unfinished_saves(const std::string& path) const;
 
   std::string file_name;
   std::string merge_source;
   bool preserve_unexpected_entries;
+  bool tells_of_unfinished_saves = true;
   std::string error_message;
   std::string notice_message;
   // The encoding of the lines of the last read.

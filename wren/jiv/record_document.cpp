@@ -8,7 +8,7 @@
 #include "platform/gui/form_panel.h"
 #include "platform/os/path_map.h"
 #include "platform/os/regular_file.h"
-#include "platform/os/replace_file.h"
+#include "platform/os/unfinished_save.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/ui.h"
 #include "wren/format/vv_file.h"
@@ -32,15 +32,13 @@ std::string shown_name(const std::string& path)
 }
 
 // A save of the file that did not finish (its process ended while it wrote the file in
-// place) may have cut it short: its old contents are put back before the file is read or
-// saved, and the user hears what was found and done. What was said; empty when nothing was
-// found.
-std::string tell_of_unfinished_save(const std::string& native_path)
+// place) may have cut it short: it is settled before the file is read or saved, whatever
+// reads and writes the document's kind, and the user hears what was found and done.
+void tell_of_unfinished_save(const std::string& native_path)
 {
   const platform::Save_recovery recovery = platform::recover_unfinished_save(native_path);
   if (!recovery.message.empty())
     platform::ui::prompter().warn("A save that did not finish", recovery.message);
-  return recovery.message;
 }
 
 }  // namespace
@@ -137,6 +135,7 @@ bool VV_file_document::open(const std::string& path)
 bool VV_file_document::read_record(const std::string& path, std::string& problem)
 {
   WREN::VV_file file(path);
+  file.tell_of_unfinished_saves(false);  // open() told
   const bool read = file.get(get_data_record());
   problem = file.error();
   return read;
@@ -145,31 +144,22 @@ bool VV_file_document::read_record(const std::string& path, std::string& problem
 bool VV_file_document::write_record(const std::string& path, std::string& problem)
 {
   WREN::VV_file file(path);
+  file.tell_of_unfinished_saves(false);  // commit() told
   file.set_merge_source(kept_entries_source);
   const bool written = file.set(get_data_record());
   problem = file.error();
-  // Saved, but with characters the file's encoding cannot hold replaced: the user is told
-  // (of an unfinished save only when commit() has not told already).
-  std::string notice = file.notice();
-  if (!told_of_unfinished_save.empty() && notice.rfind(told_of_unfinished_save, 0) == 0)
-    notice.erase(0, notice.find('\n') == std::string::npos ? notice.size() : notice.find('\n') + 1);
-  if (written && !notice.empty()) platform::ui::prompter().warn("File saved", notice);
+  // Saved, but with characters the file's encoding cannot hold replaced, or with a backup
+  // left: the user is told.
+  if (written && !file.notice().empty()) platform::ui::prompter().warn("File saved", file.notice());
   return written;
 }
 
 bool VV_file_document::commit(bool report_failure)
 {
   if (file_path.empty()) return false;
-  told_of_unfinished_save =
-      tell_of_unfinished_save(platform::resolve_path(platform::to_native_path(file_path)));
+  tell_of_unfinished_save(platform::resolve_path(platform::to_native_path(file_path)));
   std::string problem;
   const bool written = write_record(file_path, problem);
-  // A save refused for an unfinished save whose old contents stay in its backup: the
-  // warning just given names the file and the backup, and the error does not repeat it.
-  if (!written && !told_of_unfinished_save.empty() && problem.rfind(told_of_unfinished_save, 0) == 0)
-    problem = "a save of it did not finish and its old contents were not put back" +
-              problem.substr(told_of_unfinished_save.size());
-  told_of_unfinished_save.clear();
   if (!written) {
     if (!report_failure) return false;
     std::string text = "The file could not be saved:\n" + file_path;

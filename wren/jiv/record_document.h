@@ -31,9 +31,10 @@
 //   with a message naming it and the reason, so that no later Save replaces it with
 //   defaults.
 // - A file that a save in place left cut short (its process ended before it finished) is
-//   never read or saved over silently: opening and saving first put its old contents back
-//   from the backup beside it and say so, or say that it may be cut short and name the
-//   backup (platform::recover_unfinished_save).
+//   never read or saved over silently: opening and saving first settle what that save left
+//   and say so, or say that it may be cut short and name what it left
+//   (platform::recover_unfinished_save); a parameter file that may be cut short is not
+//   saved over.
 // - commit() writes first; only a write that succeeded clears the modified flag and is
 //   followed by the kind's validation report. A failed write is reported with the file and
 //   the system's reason; the document stays modified (closing asks again) and no report is
@@ -159,8 +160,6 @@ class VV_file_document : public platform::gui::Hosted_document {
  private:
   std::string file_path;
   bool without_file = false;
-  // While commit() writes: what it told the user of a save of the file that did not finish.
-  std::string told_of_unfinished_save;
   wxWeakRef<wxWindow> view;
 };
 

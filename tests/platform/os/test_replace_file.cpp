@@ -2,9 +2,10 @@
 // saying why it failed; a replacement that fails or is abandoned leaves the old file and no
 // temporary file; the temporary file reaches the disk before it is renamed; another user's
 // files in a folder a group shares, written in place or replaced; saves of one file at the
-// same moment follow each other; a save killed part way is found and put back.
+// same moment follow each other; a save killed part way is settled by the next open or save.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -17,14 +18,17 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "platform/os/file_lock.h"
 #include "platform/os/replace_file.h"
+#include "platform/os/unfinished_save.h"
 #include "tests/support/durability_trace.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/immutable.h"
 #include "tests/support/other_user.h"
 #include "tests/support/processes.h"
 #include "tests/support/temp_tree.h"
@@ -55,8 +59,8 @@ std::string acl_of(const std::string& path)
 }
 
 // Gives `path` an ACL that lets user `user` read and write it too, as "setfacl -m u:USER:rw"
-// does; false when the file system keeps no ACLs.
-bool give_acl(const std::string& path, unsigned user)
+// does, with the group's bits `group`; false when the file system keeps no ACLs.
+bool give_acl(const std::string& path, unsigned user, std::uint32_t group = 6)
 {
   std::string acl;
   auto put = [&acl](std::uint32_t value, int bytes) {
@@ -65,7 +69,7 @@ bool give_acl(const std::string& path, unsigned user)
   put(2, 4);  // version
   const std::uint32_t anyone = 0xffffffff;
   const std::uint32_t entries[][3] = {
-      {0x01, 6, anyone}, {0x02, 6, user}, {0x04, 6, anyone}, {0x10, 6, anyone}, {0x20, 4, anyone}};
+      {0x01, 6, anyone}, {0x02, 6, user}, {0x04, group, anyone}, {0x10, 6, anyone}, {0x20, 4, anyone}};
   for (const auto& e : entries) {
     put(e[0], 2);  // user::, user:USER:, group::, mask::, other::
     put(e[1], 2);
@@ -129,8 +133,10 @@ class Savers {
   ~Savers()
   {
     for (const Saver& s : savers) {
-      ::kill(s.pid, SIGKILL);
-      ::waitpid(s.pid, nullptr, 0);
+      if (s.pid > 0) {
+        ::kill(s.pid, SIGKILL);
+        ::waitpid(s.pid, nullptr, 0);
+      }
       ::close(s.go);
     }
     if (pipe_ok) {
@@ -161,6 +167,19 @@ class Savers {
     });
     ::close(go[0]);
     savers.push_back({tag, pid, go[1]});
+  }
+  // Ends the saver's process; its number.
+  pid_t kill(char tag)
+  {
+    for (Saver& s : savers)
+      if (s.tag == tag && s.pid > 0) {
+        const pid_t pid = s.pid;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        s.pid = -1;
+        return pid;
+      }
+    return -1;
   }
   void let_go(char tag)
   {
@@ -690,23 +709,137 @@ TEST(ReplacementFile, TwoSavesOfOneFileFollowEachOther)
   }
 }
 
-// A colleague's save in place that is killed inside its commit leaves the old contents in a
-// backup that the owner can read, and the new contents in the temporary file, which the
-// next save keeps. The owner's next open puts the old contents back, says so and keeps the
-// new contents under a name of the document's.
-TEST(ReplacementFile, ASaveKilledInPlaceLeavesWhatTheNextOpenPutsBack)
+// What a colleague's save in place that was killed at each step of its commit leaves, and
+// what the next open of the file makes of it, whatever happened in between: the file always
+// ends whole, as the killed save left it (its old contents before the cut, its new ones from
+// the cut on) or as a later save left it, and nothing either save wrote is lost.
+TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
 {
   if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
-  constexpr unsigned a = 1234, b = 4321, g = 5000;
-  const std::string old_text(100000, 'o'), new_text(150000, 'n');
-  for (const char* kill_at : {"backup made", "cut", "written"}) {
-    SCOPED_TRACE(kill_at);
+  constexpr unsigned a = 1234, b = 4321, c = 4322, g = 5000;
+  const std::string old_text(100000, 'o'), new_text(150000, 'n'), later_text(50000, 'l');
+  struct Context {
+    const Temp_tree& t;
+    std::string file;
+    pid_t killed;
+    pid_t key_process;  // whose number the save's files carry now
+    std::vector<pid_t>& sleepers;
+  };
+  using Between = std::function<void(Context&)>;
+  // The owner saves later contents by renaming a new file over the document.
+  const Between owner_saves = [&](Context& x) {
+    const Other_user_run run = run_as({a, a, {g}}, [&] {
+      platform::Replacement_file r;
+      if (!r.begin(x.file)) return "not saved: " + r.error();
+      const std::string way = r.writes_in_place() ? "in place" : "renamed";
+      return r.write(later_text) && r.commit() ? way : "not saved: " + r.error();
+    });
+    EXPECT_EQ(run.text, "renamed");
+  };
+  // Another colleague saves later contents in place.
+  const Between colleague_saves = [&](Context& x) {
+    const Other_user_run run = run_as({c, c, {g}}, [&] {
+      platform::Replacement_file r;
+      if (!r.begin(x.file)) return "not saved: " + r.error();
+      const std::string way = r.writes_in_place() ? "in place" : "renamed";
+      return r.write(later_text) && r.commit() ? way : "not saved: " + r.error();
+    });
+    EXPECT_EQ(run.text, "in place");
+  };
+  // After a restart the killed save's number is a running process's, another user's.
+  const Between number_taken = [&](Context& x) {
+    const pid_t sleeper = start_as({c, c, {}}, [] { ::pause(); });
+    x.sleepers.push_back(sleeper);
+    x.key_process = sleeper;
+    const std::string was = std::to_string(x.killed) + "_", now = std::to_string(sleeper) + "_";
+    for (const std::string& name : x.t.names("shared"))
+      if (const std::size_t at = name.find(was); at != std::string::npos && name != "a.txt")
+        std::filesystem::rename(x.t.path("shared/" + name),
+                                x.t.path("shared/" + name.substr(0, at) + now + name.substr(at + was.size())));
+  };
+  // The owner takes the group's write permission away.
+  const Between made_644 = [&](Context& x) { ASSERT_EQ(::chmod(x.file.c_str(), 0644), 0); };
+  // A colleague's open is killed part way through its repair: a file size limit below the
+  // new contents' size ends it there, as a kill would.
+  const Between repair_killed = [&](Context& x) {
+    const Other_user_run run = run_in_child(
+        [&] {
+          struct rlimit small = {60000, 60000};
+          return take_identity({c, c, {g}}) && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+        },
+        [&] { return platform::recover_unfinished_save(x.file).message; });
+    EXPECT_FALSE(run.ran) << run.text;
+    const std::string now = x.t.read("shared/a.txt");
+    EXPECT_TRUE(now.size() > 0 && now.size() < new_text.size() && new_text.compare(0, now.size(), now) == 0)
+        << now.size();
+  };
+  struct Row {
+    const char* what;
+    const char* kill_at;  // in the killed save's commit
+    Between between;      // before the open
+    const char* set_up;   // "" (a group's document), "ACL" or "another name"
+    const char* opened_as;
+    std::string holds;              // what the file holds after the open
+    std::vector<std::string> kept;  // the visible files of the killed save after it
+    const char* told;               // what the open says after the name ("": nothing)
+  } rows[] = {
+      {"killed once its backup was made", "backup made", nullptr, "", "shared/a.txt", old_text, {"unfinished"},
+       ": a save of it did not finish before it changed it, so it is as it was; the new contents that save was "
+       "writing are kept in "},
+      {"killed once it had cut the file", "cut", nullptr, "", "shared/a.txt", new_text, {"earlier"},
+       ": a save of it did not finish and had cut it short; it was completed from the new contents that save had "
+       "written beside it, as if it had finished, and what it held before that save is kept in "},
+      {"killed once the file was written", "written", nullptr, "", "shared/a.txt", new_text, {}, ""},
+      {"killed once its backup was removed", "backup removed", nullptr, "", "shared/a.txt", new_text, {}, ""},
+      {"then the owner saved through a new file", "cut", owner_saves, "", "shared/a.txt", later_text, {"earlier"},
+       ""},
+      {"then a colleague saved in place", "cut", colleague_saves, "", "shared/a.txt", later_text, {"earlier"}, ""},
+      {"its number now another user's running process's", "cut", number_taken, "", "shared/a.txt", new_text,
+       {"earlier"}, ": a save of it did not finish and had cut it short"},
+      {"a colleague whom an ACL entry alone lets write", "cut", nullptr, "ACL", "shared/a.txt", new_text,
+       {"earlier"}, ": a save of it did not finish and had cut it short"},
+      {"opened through another name", "cut", nullptr, "another name", "other/a.txt", new_text, {"earlier"},
+       ": a save of it did not finish and had cut it short"},
+      {"the group may no longer write it", "cut", made_644, "", "shared/a.txt", "", {"backup"},
+       " may be cut short: a save of it by user 4321 did not finish, and that user may not write it, so it was "
+       "not completed; the new contents that save was writing are in "},
+      {"a colleague's repair was killed part way", "cut", repair_killed, "", "shared/a.txt", new_text, {"earlier"},
+       ": a save of it did not finish and had cut it short"},
+  };
+  std::vector<pid_t> sleepers;
+  std::string skipped;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
     Temp_tree t;
     ASSERT_NO_FATAL_FAILURE(make_group_document(t, old_text, a, g));
     const std::string file = t.path("shared/a.txt");
+    const std::string set_up = row.set_up;
+    Other_user saver{b, b, {g}};
+    if (set_up == "ACL") {
+      // "setfacl -m u:4321:rw" on the owner's 644 file in the owner's own group and folder:
+      // the colleague, in no group of the file's, may write it by that entry alone.
+      ASSERT_EQ(::chown(t.path("shared").c_str(), a, a), 0);
+      ASSERT_EQ(::chmod(t.path("shared").c_str(), 0777), 0);
+      ASSERT_EQ(::chown(file.c_str(), a, a), 0);
+      ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+      if (!give_acl(file, b, 4)) {
+        skipped += std::string(skipped.empty() ? "" : ", ") + row.what;
+        continue;
+      }
+      saver = {b, b, {}};
+    }
+    if (set_up == "another name") {
+      std::filesystem::create_directory(t.root / "other");
+      std::filesystem::create_hard_link(file, t.path("other/a.txt"));
+      if (::setxattr(file.c_str(), "user.agrotope.probe", "x", 1, 0) != 0) {
+        skipped += std::string(skipped.empty() ? "" : ", ") + row.what;
+        continue;
+      }
+      ::removexattr(file.c_str(), "user.agrotope.probe");
+    }
 
-    const pid_t killed = start_as({b, b, {g}}, [&] {
-      saver_steps.kill_at = kill_at;
+    const pid_t killed = start_as(saver, [&] {
+      saver_steps.kill_at = row.kill_at;
       platform::detail::replacement_step_hook = &saver_step;
       platform::Replacement_file r;
       if (r.begin(file) && r.write(new_text)) (void)r.commit();
@@ -714,130 +847,288 @@ TEST(ReplacementFile, ASaveKilledInPlaceLeavesWhatTheNextOpenPutsBack)
     int status = 0;
     ASSERT_EQ(::waitpid(killed, &status, 0), killed);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    Context context{t, file, killed, killed, sleepers};
+    if (row.between) row.between(context);
 
-    const std::vector<std::string> left = t.names("shared");
-    const std::vector<std::string> backups =
-        starting_with(left, "a.txt.backup" + std::to_string(killed) + "_");
-    const std::vector<std::string> temporaries =
-        starting_with(left, ".a.txt.tmp" + std::to_string(killed) + "_");
-    ASSERT_EQ(backups.size(), 1u) << ::testing::PrintToString(left);
-    ASSERT_EQ(temporaries.size(), 1u) << ::testing::PrintToString(left);
-    const std::string backup = t.path("shared/" + backups[0]);
-    EXPECT_EQ(mode_of(backup), 0664u);
+    const std::string opened = t.path(row.opened_as);
+    const Other_user_run open = run_as({a, a, {g}}, [&] { return platform::recover_unfinished_save(opened).message; });
+    ASSERT_TRUE(open.ran);
+    if (*row.told) {
+      EXPECT_EQ(open.text.rfind(opened + row.told, 0), 0u) << open.text;
+    } else {
+      EXPECT_EQ(open.text, "");
+    }
+    const std::string now = t.read("shared/a.txt");
+    EXPECT_TRUE(now == row.holds) << "holds " << now.size() << " bytes";
+    std::vector<std::string> kept;
+    for (const std::string& name : t.names("shared"))
+      if (name[0] != '.' && name != "a.txt") kept.push_back(name);
+    EXPECT_EQ(kept.size(), row.kept.size()) << ::testing::PrintToString(kept);
+    if (kept.size() != row.kept.size()) continue;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      EXPECT_EQ(kept[i].rfind("a.txt." + row.kept[i] + std::to_string(context.key_process) + "_", 0), 0u)
+          << kept[i];
+    if (row.kept == std::vector<std::string>{"earlier"}) {
+      EXPECT_TRUE(t.read("shared/" + kept[0]) == old_text);
+    }
+    if (row.kept == std::vector<std::string>{"unfinished"}) {
+      EXPECT_TRUE(t.read("shared/" + kept[0]) == new_text);
+    }
+    if (set_up == "another name") {
+      EXPECT_TRUE(t.read("other/a.txt") == now);
+      char mark[64];
+      EXPECT_LT(::getxattr(file.c_str(), "user.agrotope.unfinished_save", mark, sizeof mark), 0);
+    }
+    // Once settled, the next open finds nothing more.
+    if (row.holds != "") {
+      EXPECT_EQ(run_as({a, a, {g}}, [&] { return platform::recover_unfinished_save(opened).message; }).text, "");
+    }
+  }
+  for (pid_t sleeper : sleepers) {
+    ::kill(sleeper, SIGKILL);
+    ::waitpid(sleeper, nullptr, 0);
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "the file system of /tmp keeps no ACLs or user attributes: not tried: " << skipped;
+}
 
-    // The owner reads the backup; the colleague's next save keeps the new contents.
-    const Other_user_run owner_reads =
-        run_as({a, a, {}}, [&] { return Temp_tree::read_file(backup) == old_text ? "read" : "not read"; });
-    EXPECT_EQ(owner_reads.text, "read");
-    ASSERT_TRUE(run_as({b, b, {g}}, [&] {
-                  platform::Replacement_file r;
-                  return r.begin(file) ? std::string() : r.error();
-                }).ran);
-    EXPECT_TRUE(t.read("shared/" + temporaries[0]) == new_text);
-
-    // The owner's next open finds the save, puts the old contents back and says where the
-    // new ones are; the one after finds nothing.
-    const Other_user_run opened = run_as({a, a, {}}, [&] {
-      const std::vector<platform::Unfinished_save> found = platform::unfinished_saves(file);
-      std::string text = std::to_string(found.size()) + "\n";
-      if (found.size() == 1) text += found[0].backup + "\n";
-      const platform::Save_recovery first = platform::recover_unfinished_save(file);
-      const platform::Save_recovery second = platform::recover_unfinished_save(file);
-      return text + (first.put_back ? "put back\n" : "not put back\n") + first.message + "\n" +
-             (second.found ? "found again" : "nothing more");
-    });
-    ASSERT_TRUE(opened.ran);
-    EXPECT_EQ(opened.text.substr(0, opened.text.find('\n', 2) + 1), "1\n" + backup + "\n");
-    EXPECT_NE(opened.text.find("put back\n" + file +
-                               ": a save of it did not finish; its old contents were put back from " +
-                               backup + "; the new contents that save was writing are kept in " +
-                               t.path("shared/a.txt.unfinished" + std::to_string(killed) + "_")),
-              std::string::npos)
-        << opened.text;
-    EXPECT_NE(opened.text.find("\nnothing more"), std::string::npos) << opened.text;
-    EXPECT_TRUE(t.read("shared/a.txt") == old_text);
-    const std::vector<std::string> now = t.names("shared");
-    ASSERT_EQ(now.size(), 2u) << ::testing::PrintToString(now);
-    EXPECT_EQ(now[0], "a.txt");
-    EXPECT_EQ(now[1].rfind("a.txt.unfinished" + std::to_string(killed) + "_", 0), 0u) << now[1];
-    EXPECT_TRUE(t.read("shared/" + now[1]) == new_text);
+// An open waits for a save that is still writing the file, and reads what it wrote; a save
+// that waited for a save that was then killed settles what that one left before it writes,
+// so that its own contents stand.
+TEST(ReplacementFile, AnOpenWaitsForASaveStillWritingAndASaveAfterAKilledOneStands)
+{
+  if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
+  constexpr unsigned a = 1234, b = 4321, c = 4322, g = 5000;
+  const std::string old_text(100000, 'o'), new_text(150000, 'n'), later_text(50000, 'l');
+  {
+    Temp_tree t;
+    ASSERT_NO_FATAL_FAILURE(make_group_document(t, old_text, a, g));
+    const std::string file = t.path("shared/a.txt");
+    Savers savers;
+    savers.start('1', {b, b, {g}}, file, new_text, "cut");
+    ASSERT_EQ(savers.next_line(), "1 ready");
+    savers.let_go('1');
+    ASSERT_EQ(savers.next_line(), "1 paused");
+    std::future<platform::Save_recovery> open =
+        std::async(std::launch::async, [&] { return platform::recover_unfinished_save(file); });
+    EXPECT_EQ(open.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    savers.let_go('1');
+    EXPECT_EQ(savers.next_line(), "1 done 1");
+    const platform::Save_recovery opened = open.get();
+    EXPECT_EQ(opened.message, "");
+    EXPECT_TRUE(opened.whole);
+    EXPECT_TRUE(t.read("shared/a.txt") == new_text);
+  }
+  {
+    Temp_tree t;
+    ASSERT_NO_FATAL_FAILURE(make_group_document(t, old_text, a, g));
+    const std::string file = t.path("shared/a.txt");
+    Savers savers;
+    savers.start('1', {b, b, {g}}, file, new_text, "cut");
+    savers.start('2', {c, c, {g}}, file, later_text, "");
+    std::vector<std::string> lines = {savers.next_line(), savers.next_line()};
+    std::sort(lines.begin(), lines.end());
+    ASSERT_EQ(lines, (std::vector<std::string>{"1 ready", "2 ready"}));
+    savers.let_go('1');
+    ASSERT_EQ(savers.next_line(), "1 paused");
+    savers.let_go('2');
+    ASSERT_EQ(savers.next_line(), "2 waiting");
+    const pid_t killed = savers.kill('1');
+    EXPECT_EQ(savers.next_line(), "2 done 1");
+    EXPECT_EQ(run_as({a, a, {g}}, [&] { return platform::recover_unfinished_save(file).message; }).text, "");
+    EXPECT_TRUE(t.read("shared/a.txt") == later_text);
+    std::vector<std::string> kept;
+    for (const std::string& name : t.names("shared"))
+      if (name[0] != '.' && name != "a.txt") kept.push_back(name);
+    ASSERT_EQ(kept.size(), 1u) << ::testing::PrintToString(kept);
+    EXPECT_EQ(kept[0].rfind("a.txt.earlier" + std::to_string(killed) + "_", 0), 0u) << kept[0];
   }
 }
 
-// Only what a save in place of the file leaves is taken for its old contents: a regular
-// file of one name, of an owner who could have written the file, with that save's temporary
-// file beside it. Anything else named like a backup is left alone and not reported; a name
-// longer than backups keep may share them with another file, so nothing is put back then.
-TEST(ReplacementFile, OnlyWhatASaveOfTheFileLeftIsPutBack)
+// Only what a save in place of the file left is acted on, and what the file holds decides:
+// the save's backup and its own temporary file (the same key), each a regular file of one
+// name and one owner who could have written the file. Anything else named like them is left
+// alone; a save whose user may not write the file now, a file this user may not write, a
+// name longer than the save's files keep, or several saves that each could have cut the
+// file, are told and nothing is done.
+TEST(ReplacementFile, OnlyWhatASaveOfTheFileLeftIsActedOnAndWhatTheFileHoldsDecides)
 {
   const std::string dead = std::to_string(ended_process());
+  const std::string live = std::to_string(::getpid());
   const std::string stem(200, 'n');
   constexpr unsigned mine = ~0u, b = 4321, g = 5000;
   struct Row {
     const char* what;
-    std::string name;  // of the file
-    bool temporary;    // the save's temporary file stands beside the backup
-    bool hard_link;    // the backup has another name
-    unsigned owner;    // of the backup (`mine`: this user's)
-    unsigned group;
-    unsigned mode;  // of the file, which is this user's in group `g`
-    bool put_back;
+    std::string name = "a.txt";  // of the file
+    std::string holds = "ne";    // the file
+    std::string backup_key = "1";
+    std::string temporary_key = "1";  // "": none
+    unsigned owner = mine;            // of the save's files (`mine`: this user's)
+    unsigned group = mine;
+    unsigned temporary_owner = mine;
+    unsigned mode = 0644;  // of the file, which is this user's in group `g`
+    const char* extra = "";  // "hard link", "ACL", "second save", "live"
+    std::string after;       // what the file holds after the open
+    std::vector<std::string> visible;  // the visible names in the folder after it
+    const char* told;                  // the start of the message after the file's name
   } rows[] = {
-      {"a save's backup and temporary file", "a.txt", true, false, mine, mine, 0644, true},
-      {"no temporary file beside the backup", "a.txt", false, false, mine, mine, 0644, false},
-      {"a backup with another name", "a.txt", true, true, mine, mine, 0644, false},
-      {"another user's, who may not write the file", "a.txt", true, false, b, b, 0644, false},
-      {"another user's, in the group that may write the file", "a.txt", true, false, b, g, 0664, true},
-      {"another user's, where anyone may write the file", "a.txt", true, false, b, b, 0646, true},
-      {"a name that begins as another file's", stem + "-first.txt", true, false, mine, mine, 0644, false},
+      {.what = "a save that cut the file short", .after = "new", .visible = {"a.txt", "a.txt.earlier" + dead + "_1"},
+       .told = ": a save of it did not finish and had cut it short"},
+      {.what = "a save that finished", .holds = "new", .after = "new", .visible = {"a.txt"}, .told = ""},
+      {.what = "a save that ended before the cut", .holds = "old", .after = "old",
+       .visible = {"a.txt", "a.txt.unfinished" + dead + "_1"}, .told = ": a save of it did not finish before it"},
+      {.what = "a file changed since", .holds = "other", .after = "other",
+       .visible = {"a.txt", "a.txt.earlier" + dead + "_1", "a.txt.unfinished" + dead + "_1"},
+       .told = ": a save of it did not finish, and it was changed since, so nothing was put into it"},
+      {.what = "no temporary file beside the backup", .temporary_key = "", .after = "ne",
+       .visible = {"a.txt", "a.txt.backup" + dead + "_1"}, .told = ""},
+      {.what = "the temporary file of another save of the same process", .temporary_key = "2", .after = "ne",
+       .visible = {"a.txt", "a.txt.backup" + dead + "_1"}, .told = ""},
+      {.what = "a backup with another name", .extra = "hard link", .after = "ne",
+       .visible = {"a.txt", "a.txt.backup" + dead + "_1", "other.txt"}, .told = ""},
+      {.what = "a temporary file of another owner", .owner = b, .group = g, .mode = 0664, .after = "ne",
+       .visible = {"a.txt", "a.txt.backup" + dead + "_1"}, .told = ""},
+      {.what = "another user's, in the group that may write the file", .owner = b, .group = g,
+       .temporary_owner = b, .mode = 0664, .after = "new", .visible = {"a.txt", "a.txt.earlier" + dead + "_1"},
+       .told = ": a save of it did not finish and had cut it short"},
+      {.what = "another user's, where anyone may write the file", .owner = b, .group = b, .temporary_owner = b,
+       .mode = 0646, .after = "new", .visible = {"a.txt", "a.txt.earlier" + dead + "_1"},
+       .told = ": a save of it did not finish and had cut it short"},
+      {.what = "another user's, whom an ACL entry lets write the file", .owner = b, .group = b,
+       .temporary_owner = b, .extra = "ACL", .after = "new", .visible = {"a.txt", "a.txt.earlier" + dead + "_1"},
+       .told = ": a save of it did not finish and had cut it short"},
+      {.what = "another user's, who may not write the file", .owner = b, .group = b, .temporary_owner = b,
+       .after = "ne", .visible = {"a.txt", "a.txt.backup" + dead + "_1"},
+       .told = " may be cut short: a save of it by user 4321 did not finish"},
+      {.what = "a file this user may not write", .mode = 0444, .after = "ne",
+       .visible = {"a.txt", "a.txt.backup" + dead + "_1"},
+       .told = " may be cut short: a save of it did not finish, and you may not write it to complete it"},
+      {.what = "a save of a process that still runs", .extra = "live", .after = "new",
+       .visible = {"a.txt", "a.txt.earlier" + live + "_1"}, .told = ": a save of it did not finish and had cut it"},
+      {.what = "two saves that each could have cut it", .holds = "", .extra = "second save", .after = "",
+       .visible = {"a.txt", "a.txt.backup" + dead + "_1", "a.txt.backup" + dead + "_5"},
+       .told = " may be cut short: 2 saves of it did not finish, and which of them cut it short is not known"},
+      {.what = "a name that begins as another file's", .name = stem + "-first.txt", .after = "ne",
+       .visible = {stem + "-first.txt", stem + ".backup" + dead + "_1"},
+       .told = " may be cut short: a save of it, or of another file whose name begins as its does, did not "
+               "finish"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    if (row.owner != mine && !can_act_as_other_users()) continue;
+    if ((row.owner != mine || row.temporary_owner != mine) && !can_act_as_other_users()) continue;
     Temp_tree t;
-    const std::string cut = row.name.size() > 200 ? stem : row.name;
-    const std::string backup = t.path("data/" + cut + ".backup" + dead + "_1");
-    const std::string temporary = t.path("data/." + cut + ".tmp" + dead + "_0");
-    t.write("data/" + row.name, "cut");
-    t.write("data/" + cut + ".backup" + dead + "_1", "old");
-    if (row.temporary) t.write("data/." + cut + ".tmp" + dead + "_0", "new");
-    if (row.hard_link) std::filesystem::create_hard_link(backup, t.path("data/other.txt"));
+    const std::string extra = row.extra;
+    const std::string process = extra == "live" ? live : dead;
+    const std::string cut = row.name.substr(0, 200);
+    const std::string backup = "data/" + cut + ".backup" + process + "_" + row.backup_key;
+    const std::string temporary = "data/." + cut + ".tmp" + process + "_" + row.temporary_key;
+    t.write("data/" + row.name, row.holds);
+    t.write(backup, "old");
+    if (!row.temporary_key.empty()) t.write(temporary, "new");
+    if (extra == "second save") {
+      t.write("data/" + cut + ".backup" + process + "_5", "old");
+      t.write("data/." + cut + ".tmp" + process + "_5", "newer");
+    }
+    if (extra == "hard link") std::filesystem::create_hard_link(t.path(backup), t.path("data/other.txt"));
     const std::string file = t.path("data/" + row.name);
     if (row.owner != mine) {
       ASSERT_EQ(::chown(file.c_str(), ::geteuid(), g), 0);
-      ASSERT_EQ(::chown(backup.c_str(), row.owner, row.group), 0);
+      ASSERT_EQ(::chown(t.path(backup).c_str(), row.owner, row.group), 0);
+    }
+    if (row.temporary_owner != mine) {
+      ASSERT_EQ(::chown(t.path(temporary).c_str(), row.temporary_owner, g), 0);
     }
     ASSERT_EQ(::chmod(file.c_str(), row.mode), 0);
+    if (extra == "ACL" && !give_acl(file, b, 4)) continue;
 
-    const bool reported = platform::unfinished_saves(file).size() == 1;
     const platform::Save_recovery recovery = platform::recover_unfinished_save(file);
-    EXPECT_EQ(recovery.put_back, row.put_back) << recovery.message;
-    EXPECT_EQ(t.read("data/" + row.name), row.put_back ? "old" : "cut");
-    if (row.put_back) {
-      EXPECT_TRUE(reported);
-      EXPECT_FALSE(std::filesystem::exists(backup));
-      continue;
-    }
-    EXPECT_EQ(Temp_tree::read_file(backup), "old");
-    if (row.temporary) {
-      EXPECT_EQ(Temp_tree::read_file(temporary), "new");
-    }
-    if (row.name.size() > 200) {
-      // Found and named, never put back.
-      EXPECT_TRUE(reported);
-      EXPECT_TRUE(recovery.found);
-      EXPECT_EQ(recovery.message.rfind(file + " may be cut short: a save of it, or of another file whose "
-                                              "name begins as its does, did not finish",
-                                       0),
-                0u)
-          << recovery.message;
-      EXPECT_NE(recovery.message.find("its old contents are kept in " + backup), std::string::npos)
-          << recovery.message;
+    if (*row.told) {
+      EXPECT_EQ(recovery.message.rfind(file + row.told, 0), 0u) << recovery.message;
     } else {
-      EXPECT_FALSE(reported);
-      EXPECT_FALSE(recovery.found);
       EXPECT_EQ(recovery.message, "");
     }
+    EXPECT_EQ(t.read("data/" + row.name), row.after);
+    std::vector<std::string> visible;
+    for (const std::string& name : t.names("data"))
+      if (name[0] != '.') visible.push_back(name);
+    EXPECT_EQ(visible, row.visible);
+  }
+}
+
+// A save in place whose backup cannot be removed once the file holds the new contents has
+// saved the file: it says so and names the backup, and the next open, finding the file
+// whole, removes what it left.
+TEST(ReplacementFile, ASaveWhoseBackupCannotBeRemovedHasSavedAndSaysSo)
+{
+  Temp_tree t;
+  t.write("data/a.txt", "old");
+  const std::string file = t.path("data/a.txt");
+  std::filesystem::create_hard_link(file, t.path("a.txt"));  // written in place
+  static std::string folder;
+  folder = t.path("data");
+  if (!set_immutable(folder, true)) GTEST_SKIP() << "the file system of /tmp has no immutable mark";
+  set_immutable(folder, false);
+  platform::detail::replacement_step_hook = [](const char* step) {
+    if (std::strcmp(step, "written") == 0) set_immutable(folder, true);
+  };
+  platform::Replacement_file r;
+  const bool saved = r.begin(file) && r.write("new") && r.commit();
+  platform::detail::replacement_step_hook = nullptr;
+  set_immutable(folder, false);
+  EXPECT_TRUE(saved) << r.error();
+  EXPECT_EQ(t.read("data/a.txt"), "new");
+  std::vector<std::string> backups = starting_with(t.names("data"), "a.txt.backup");
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(r.notice(), file + " was saved, but its backup " + t.path("data/" + backups[0]) +
+                            " could not be removed: Operation not permitted; it holds what " + file +
+                            " held before this save");
+  EXPECT_EQ(platform::recover_unfinished_save(file).message, "");
+  EXPECT_EQ(t.names("data"), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(t.read("a.txt"), "new");
+}
+
+// Saves in place of a large file killed at moments spread over the time a save takes, each
+// followed by another save: the file then always holds that later save's contents, whole.
+TEST(ReplacementFile, ASaveKilledAtAnyMomentIsFollowedByALaterSaveThatStands)
+{
+  if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
+  constexpr unsigned a = 1234, b = 4321, c = 4322, g = 5000;
+  const char* size_text = std::getenv("AGRO_KILLED_SAVE_BYTES");
+  const std::size_t size = size_text ? std::strtoul(size_text, nullptr, 10) : (1u << 20);
+  Temp_tree t;
+  ASSERT_NO_FATAL_FAILURE(make_group_document(t, std::string(size, 'a'), a, g));
+  const std::string file = t.path("shared/a.txt");
+  // The kills fall anywhere in the time a whole save takes here, from a fixed sequence.
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(run_as({b, b, {g}}, [&] {
+              platform::Replacement_file r;
+              return r.begin(file) && r.write(std::string(size, 'z')) && r.commit() ? "saved" : r.error();
+            }).text,
+            "saved");
+  const long long whole_save_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                                      std::chrono::steady_clock::now() - started)
+                                      .count();
+  std::uint32_t random = 67;
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    const std::string killed_text(size + static_cast<std::size_t>(round) * 4096, static_cast<char>('b' + round % 20));
+    const std::string later_text(size / 2 + static_cast<std::size_t>(round), static_cast<char>('B' + round % 20));
+    const pid_t saver = start_as({b, b, {g}}, [&] {
+      platform::Replacement_file r;
+      if (r.begin(file) && r.write(killed_text)) (void)r.commit();
+    });
+    random = random * 1103515245u + 12345u;
+    ::usleep(static_cast<useconds_t>(static_cast<long long>((random >> 16) % 1000) * whole_save_us / 1000));
+    ::kill(saver, SIGKILL);
+    ::waitpid(saver, nullptr, 0);
+    // The owner renames a new file over it, or a colleague writes it in place.
+    const Other_user later = round % 2 ? Other_user{a, a, {g}} : Other_user{c, c, {g}};
+    const Other_user_run saved = run_as(later, [&] {
+      platform::Replacement_file r;
+      return r.begin(file) && r.write(later_text) && r.commit() ? std::string("saved") : r.error();
+    });
+    EXPECT_EQ(saved.text, "saved");
+    EXPECT_EQ(run_as({a, a, {g}}, [&] { return platform::recover_unfinished_save(file).message; }).text, "");
+    EXPECT_TRUE(t.read("shared/a.txt") == later_text);
   }
 }
 

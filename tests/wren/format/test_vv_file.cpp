@@ -14,6 +14,7 @@
 
 #include "platform/os/c_numbers.h"
 #include "platform/os/text_compare.h"
+#include "platform/ui/fake_ui.h"
 #include "tests/support/durability_trace.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/files.h"
@@ -681,60 +682,72 @@ TEST_F(VVFile, AWindows1252LineKeepsItsBytesThatLookLikeUtf8)
 }  // namespace
 
 // A save in place whose process ended part way leaves the file cut short, its old contents
-// whole in a backup beside it and the new ones in a temporary file. Reading or saving the
-// file puts the old contents back first and says so, so that neither the defaults of the
-// missing keys nor a save make the loss permanent; a file that may not be written is read
-// as it is, and the notice says that it may be cut short and names the backup.
-TEST_F(VVFile, AFileThatASaveLeftCutShortIsPutBackBeforeItIsReadOrSaved)
+// whole in a backup beside it and the new ones in its temporary file. Reading or saving the
+// file settles it first (the save is completed) and tells the user, so that neither the
+// defaults of the missing keys nor a save make the loss permanent; a file that may not be
+// written is read as it is, and a file that may be cut short and could not be settled is
+// not saved over; both are told.
+TEST_F(VVFile, AFileThatASaveLeftCutShortIsSettledAndToldBeforeItIsReadOrSaved)
 {
-  const std::string old_text = "[crop]\r\ndepth=7\r\nnotes=kept\r\n", new_text = "[crop]\r\ndepth=9\r\n";
+  const std::string old_text = "[crop]\r\ndepth=7\r\nnotes=old\r\n",
+                    new_text = "[crop]\r\ndepth=9\r\nnotes=new\r\n";
   const std::string dead = std::to_string(ended_process());
   struct Case {
     const char* what;
-    bool save;      // else read
-    unsigned mode;  // of the file
-    int16_t depth;  // the record's after the read
-    bool put_back;
+    bool save;         // else read
+    unsigned mode;     // of the file
+    bool second_save;  // another save that did not finish left its files too
+    int16_t depth;     // the record's after the read
+    bool done;         // get or set succeeded
+    std::string holds;  // the file, after
+    const char* told;   // after the file's name
   } cases[] = {
-      {"read", false, 0644, 7, true},
-      {"saved", true, 0644, 8, true},
-      {"read, the file read-only", false, 0444, -1, false},
+      {"read", false, 0644, false, 9, true, new_text,
+       ": a save of it did not finish and had cut it short; it was completed"},
+      {"saved", true, 0644, false, 8, true, "[crop]\r\ndepth=8\r\nname=unset\r\nnotes=new\r\n",
+       ": a save of it did not finish and had cut it short; it was completed"},
+      {"read, the file read-only", false, 0444, false, -1, true, "[crop]\r\nde",
+       " may be cut short: a save of it did not finish, and you may not write it to complete it"},
+      {"saved, two saves could have cut it", true, 0644, true, 8, false, "[crop]\r\nde",
+       " may be cut short: 2 saves of it did not finish"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Temp_tree t;
     t.write("a.prm", "[crop]\r\nde");
-    t.write("a.prm.backup" + dead + "_3", old_text);
+    t.write("a.prm.backup" + dead + "_2", old_text);
     t.write(".a.prm.tmp" + dead + "_2", new_text);
+    if (c.second_save) {
+      t.write("a.prm.backup" + dead + "_5", old_text);
+      t.write(".a.prm.tmp" + dead + "_5", "[crop]\r\ndepth=5\r\n");
+    }
     ::chmod(t.path("a.prm").c_str(), c.mode);
-    const std::string file = t.path("a.prm"), backup = t.path("a.prm.backup" + dead + "_3");
+    const std::string file = t.path("a.prm");
 
+    platform::ui::Fake_ui ui;
     Small_record record;
     VV_file vv;
     vv.set_file_name(file);
     if (c.save) {
       record.depth = 8;
-      ASSERT_TRUE(vv.set(record)) << vv.error();
+      EXPECT_EQ(vv.set(record), c.done) << vv.error();
     } else {
-      ASSERT_TRUE(vv.get(record)) << vv.error();
+      EXPECT_EQ(vv.get(record), c.done) << vv.error();
     }
     EXPECT_EQ(record.depth, c.depth);
-    if (c.put_back) {
-      EXPECT_EQ(vv.notice(), file + ": a save of it did not finish; its old contents were put back from " +
-                                 backup + "; the new contents that save was writing are kept in " +
-                                 t.path("a.prm.unfinished" + dead + "_2"));
-      EXPECT_EQ(t.names(""), (std::vector<std::string>{"a.prm", "a.prm.unfinished" + dead + "_2"}));
-      EXPECT_EQ(t.read("a.prm.unfinished" + dead + "_2"), new_text);
-      EXPECT_EQ(t.read("a.prm"), c.save ? "[crop]\r\ndepth=8\r\nname=unset\r\nnotes=kept\r\n" : old_text);
+    ASSERT_EQ(ui.prompter.calls().size(), 1u);
+    EXPECT_EQ(ui.prompter.calls()[0].caption, "A save that did not finish");
+    EXPECT_EQ(ui.prompter.calls()[0].text.rfind(file + c.told, 0), 0u) << ui.prompter.calls()[0].text;
+    EXPECT_EQ(vv.notice(), "");
+    EXPECT_EQ(t.read("a.prm"), c.holds);
+    if (c.holds == "[crop]\r\nde") {
+      EXPECT_EQ(t.read("a.prm.backup" + dead + "_2"), old_text);
     } else {
-      EXPECT_EQ(vv.notice(),
-                file +
-                    " may be cut short: a save of it did not finish, and you may not write it; its "
-                    "old contents are kept in " +
-                    backup + "; the new contents that save was writing are in " +
-                    t.path(".a.prm.tmp" + dead + "_2"));
-      EXPECT_EQ(t.read("a.prm"), "[crop]\r\nde");
-      EXPECT_EQ(t.read("a.prm.backup" + dead + "_3"), old_text);
+      EXPECT_EQ(t.names(""), (std::vector<std::string>{"a.prm", "a.prm.earlier" + dead + "_2"}));
+      EXPECT_EQ(t.read("a.prm.earlier" + dead + "_2"), old_text);
+    }
+    if (!c.done) {
+      EXPECT_EQ(vv.error(), file + ": not replaced, as it may be cut short by a save of it that did not finish");
     }
   }
 }

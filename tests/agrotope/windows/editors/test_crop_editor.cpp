@@ -434,18 +434,20 @@ TEST_F(CropEditor, ClosingAsksOnlyWhenModified)
 }  // namespace
 
 // A colleague's save that ended part way left the crop file cut short before its maximum
-// LAI, with the old contents whole in a backup beside it: opening it puts them back and says
-// so, instead of filling the missing keys with defaults without a word.
-TEST_F(CropEditor, OpeningAFileThatASaveLeftCutShortPutsItsOldContentsBackAndSaysSo)
+// LAI, with its new contents whole in the save's temporary file and the old ones in its
+// backup: opening it completes that save and says so, instead of filling the missing keys
+// with defaults without a word.
+TEST_F(CropEditor, OpeningAFileThatASaveLeftCutShortCompletesThatSaveAndSaysSo)
 {
-  std::string old_text = Temp_tree::read_file(editor_test::data("maize.crp"));
-  const std::size_t lai = old_text.find("max_LAI=5");
+  const std::string old_text = Temp_tree::read_file(editor_test::data("maize.crp"));
+  std::string new_text = old_text;
+  const std::size_t lai = new_text.find("max_LAI=5");
   ASSERT_NE(lai, std::string::npos);
-  old_text.replace(lai, 9, "max_LAI=7.5");
+  new_text.replace(lai, 9, "max_LAI=7.5");
   const std::string dead = std::to_string(ended_process());
-  tree.write("work/maize.crp", old_text.substr(0, lai));
+  tree.write("work/maize.crp", new_text.substr(0, lai));
   tree.write("work/maize.crp.backup" + dead + "_1", old_text);
-  tree.write("work/.maize.crp.tmp" + dead + "_0", "[crop]\r\nmax_LAI=6\r\n");
+  tree.write("work/.maize.crp.tmp" + dead + "_1", new_text);
 
   ui.prompter.expect_messages(1);
   ASSERT_TRUE(open(Document_kind::crop, tree.path("work/maize.crp")));
@@ -453,13 +455,12 @@ TEST_F(CropEditor, OpeningAFileThatASaveLeftCutShortPutsItsOldContentsBackAndSay
   const platform::ui::Prompt_call& told = ui.prompter.calls().back();
   EXPECT_EQ(told.icon, platform::ui::Icon::warning);
   EXPECT_EQ(told.text, tree.path("work/maize.crp") +
-                           ": a save of it did not finish; its old contents were put back from " +
-                           tree.path("work/maize.crp.backup" + dead + "_1") +
-                           "; the new contents that save was writing are kept in " +
-                           tree.path("work/maize.crp.unfinished" + dead + "_0"));
+                           ": a save of it did not finish and had cut it short; it was completed from the new "
+                           "contents that save had written beside it, as if it had finished, and what it held "
+                           "before that save is kept in " +
+                           tree.path("work/maize.crp.earlier" + dead + "_1"));
   EXPECT_EQ(record().max_LAI, 7.5f);
   EXPECT_FALSE(document->is_modified());
-  EXPECT_EQ(tree.read("work/maize.crp"), old_text);
-  EXPECT_EQ(tree.names("work"),
-            (std::vector<std::string>{"maize.crp", "maize.crp.unfinished" + dead + "_0"}));
+  EXPECT_EQ(tree.read("work/maize.crp"), new_text);
+  EXPECT_EQ(tree.names("work"), (std::vector<std::string>{"maize.crp", "maize.crp.earlier" + dead + "_1"}));
 }

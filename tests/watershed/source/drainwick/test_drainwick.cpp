@@ -498,6 +498,37 @@ TEST_F(Drainwick, ARunRemovesTheTemporariesThatKilledRunsLeftAndNoOthers)
   EXPECT_EQ(tree.names("sim_run/12"), (std::vector<std::string>{running, "annual.xls", "in.qwd", "out.qwd"}));
 }
 
+// A colleague's save of the simulation that was killed part way left it cut short: the
+// model completes that save before it reads the file, runs on the whole file and says so on
+// its standard error, as the editors show it.
+TEST_F(Drainwick, ASimulationThatASaveLeftCutShortIsCompletedAndTold)
+{
+  location("weather_filename=site1995.DAT\r\n");
+  weather_year("sim_run/site1995.DAT", 365, wet_days);
+  simulation(cell_12("1995001", "1995365"));
+  const std::string old_text = tree.read("sim_run/12.SIM");
+  simulation(cell_12("1995001", "1995010"));
+  const std::string new_text = tree.read("sim_run/12.SIM");
+  const std::string key = std::to_string(ended_process()) + "_0";
+  tree.write("sim_run/12.SIM", new_text.substr(0, new_text.find("ending_date")));
+  tree.write("sim_run/12.SIM.backup" + key, old_text);
+  tree.write("sim_run/.12.SIM.tmp" + key, new_text);
+
+  const auto result = run({"12.SIM"}, "sim_run");
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_NE(result.err.find("12.SIM: a save of it did not finish and had cut it short; it was completed from the "
+                            "new contents that save had written beside it, as if it had finished, and what it held "
+                            "before that save is kept in 12.SIM.earlier" +
+                            key),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(tree.read("sim_run/12.SIM"), new_text);
+  EXPECT_EQ(tree.read("sim_run/12.SIM.earlier" + key), old_text);
+  const auto records = runoff_records();
+  ASSERT_FALSE(records.empty());
+  EXPECT_LE(records.rbegin()->first, 1995010);  // the completed file's ending date
+}
+
 TEST_F(Drainwick, AFileSizeLimitIsReportedAndTheOldRunoffStays)
 {
   location("weather_filename=site1995.DAT\r\n");

@@ -1,0 +1,197 @@
+#include "platform/os/save_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/os/durability.h"
+#include "platform/os/replace_file.h"
+
+namespace platform::detail {
+
+Replacement_step_hook replacement_step_hook = nullptr;
+
+const char* const access_acl_name = "system.posix_acl_access";
+const char* const unfinished_save_mark = "user.agrotope.unfinished_save";
+
+void step(const char* name)
+{
+  if (replacement_step_hook) replacement_step_hook(name);
+}
+
+Path_parts split_path(const std::string& path)
+{
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {std::string(), path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+std::string replacement_target(const std::string& path)
+{
+  std::string target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) break;
+    link.resize(static_cast<std::size_t>(n));
+    target = link[0] == '/' ? link : split_path(target).at + link;
+  }
+  return target;
+}
+
+std::string temporary_prefix(const std::string& name)
+{
+  return "." + name.substr(0, kept_name_length) + ".tmp";
+}
+std::string backup_prefix(const std::string& name)
+{
+  return name.substr(0, kept_name_length) + ".backup";
+}
+std::string unfinished_prefix(const std::string& name)
+{
+  return name.substr(0, kept_name_length) + ".unfinished";
+}
+std::string earlier_prefix(const std::string& name)
+{
+  return name.substr(0, kept_name_length) + ".earlier";
+}
+
+std::string key_after(const std::string& entry, const std::string& prefix)
+{
+  if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return {};
+  const std::string key = entry.substr(prefix.size());
+  const std::size_t underscore = key.find('_');
+  // A process number is at most 9 digits; so is a serial, which counts one process's files.
+  if (underscore == std::string::npos || underscore == 0 || underscore > 9 || underscore + 1 == key.size() ||
+      key.size() - underscore - 1 > 9)
+    return {};
+  for (std::size_t i = 0; i < key.size(); ++i)
+    if (i != underscore && (key[i] < '0' || key[i] > '9')) return {};
+  return key;
+}
+
+long process_of_key(const std::string& key)
+{
+  long process = 0;
+  for (char c : key) {
+    if (c < '0' || c > '9') break;
+    process = process * 10 + (c - '0');
+  }
+  return process;
+}
+
+std::vector<std::string> names_in(int folder, const std::vector<std::string>& prefixes)
+{
+  std::vector<std::string> names;
+  const int own = ::dup(folder);
+  DIR* listing = own >= 0 ? ::fdopendir(own) : nullptr;
+  if (!listing) {
+    if (own >= 0) ::close(own);
+    return names;
+  }
+  ::rewinddir(listing);
+  while (const dirent* entry = ::readdir(listing))
+    for (const std::string& prefix : prefixes)
+      if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
+        names.emplace_back(entry->d_name);
+        break;
+      }
+  ::closedir(listing);
+  return names;
+}
+
+bool is_regular_at(int folder, const std::string& name)
+{
+  struct stat st;
+  return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+}
+
+int rename_without_replacing(const std::string& from, const std::string& to)
+{
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system that cannot rename so: a second name made exclusively, then the first
+  // removed.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+int flush_folder_at(const std::string& folder)
+{
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno == EACCES ? 0 : errno;
+  const int code = flush_folder(fd) ? 0 : errno;
+  ::close(fd);
+  return code;
+}
+
+namespace {
+
+// The access ACL as the system stores it, read through `get` (fgetxattr or lgetxattr with
+// its file); empty when there is none (or the file system keeps none).
+template <class Get>
+std::string access_acl_through(Get get)
+{
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const ssize_t size = get(nullptr, 0);
+    if (size <= 0) return {};
+    std::string acl(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = get(acl.data(), acl.size());
+    if (got >= 0) {
+      acl.resize(static_cast<std::size_t>(got));
+      return acl;
+    }
+    if (errno != ERANGE) return {};  // else it grew meanwhile
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string access_acl(int fd)
+{
+  return access_acl_through(
+      [fd](void* to, std::size_t size) { return ::fgetxattr(fd, access_acl_name, to, size); });
+}
+
+std::string access_acl(const std::string& path)
+{
+  return access_acl_through(
+      [&path](void* to, std::size_t size) { return ::lgetxattr(path.c_str(), access_acl_name, to, size); });
+}
+
+int copy_contents(int from, int to, long long from_offset)
+{
+  char buffer[1 << 16];
+  off_t at = static_cast<off_t>(from_offset);
+  for (;;) {
+    const ssize_t got = ::pread(from, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::pwrite(to, buffer + done, static_cast<std::size_t>(got - done), at + done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) return errno;
+      done += put;
+    }
+    at += got;
+  }
+}
+
+std::string write_reason(int code, const std::string& what)
+{
+  if (code == EFBIG) return what + " would pass this program's file size limit (" + std::strerror(code) + ")";
+  return std::strerror(code);
+}
+
+}  // namespace platform::detail
