@@ -204,6 +204,7 @@ enum class Holds {
   new_contents,   // that save finished
   old_contents,   // it ended before it changed the file
   part_of_new,    // it cut the file short: nothing, or a start of the new contents
+  part_of_old,    // it failed, and was putting back the old contents when it ended
   something_else, // another save changed the file since
   unknown,        // what the save left could not be read
 };
@@ -217,6 +218,7 @@ Holds holds(int document, const Leftovers& save, std::string& why)
   if (with_new == Match::same) return Holds::new_contents;
   if (with_old == Match::same) return Holds::old_contents;
   if (with_new == Match::start) return Holds::part_of_new;
+  if (with_old == Match::start) return Holds::part_of_old;
   return Holds::something_else;
 }
 
@@ -314,7 +316,8 @@ Save_recovery detail::settle_unfinished_saves(const std::string& shown, const st
   std::vector<const Judged*> may_have_cut;
   if (!wrote_it)
     for (const Judged& j : judged)
-      if (j.holds == Holds::part_of_new || j.holds == Holds::unknown) may_have_cut.push_back(&j);
+      if (j.holds == Holds::part_of_new || j.holds == Holds::part_of_old || j.holds == Holds::unknown)
+        may_have_cut.push_back(&j);
 
   // Exactly one save may have cut it, and may be completed here, or nothing is done.
   const Judged* cut = may_have_cut.size() == 1 ? may_have_cut.front() : nullptr;
@@ -333,10 +336,12 @@ Save_recovery detail::settle_unfinished_saves(const std::string& shown, const st
   } else if (cut && ((document_stat.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
     cannot_act = "a save of it did not finish, and you may not write it to complete it";
   } else if (cut) {
-    if (const int code = complete_from(target, document_stat, cut->save->temporary()))
-      cannot_act = "a save of it did not finish, and it could not be completed from the new contents that save "
-                   "was writing: " +
-                   detail::write_reason(code, "the file");
+    const bool putting_back = cut->holds == Holds::part_of_old;
+    if (const int code = complete_from(target, document_stat,
+                                       putting_back ? cut->save->backup() : cut->save->temporary()))
+      cannot_act = "a save of it did not finish, and it could not be completed from " +
+                   std::string(putting_back ? "what it held before" : "the new contents that save was writing") +
+                   ": " + detail::write_reason(code, "the file");
   }
   if (!cannot_act.empty()) {
     recovery.message = shown + " may be cut short: " + cannot_act;
@@ -358,7 +363,13 @@ Save_recovery detail::settle_unfinished_saves(const std::string& shown, const st
   bool changed = false;
   for (const Judged& j : judged) {
     const Leftovers& save = *j.save;
-    if (&j == cut) {
+    if (&j == cut && j.holds == Holds::part_of_old) {
+      const std::string unfinished = set_aside(save.temporary(), save.unfinished(), notes);
+      remove_left(save.backup(), notes);
+      told.push_back(shown + ": a save of it failed and ended while it put back what it held before; that was "
+                             "put back, and the new contents that save was writing are kept in " +
+                     unfinished);
+    } else if (&j == cut) {
       const std::string earlier = set_aside(save.backup(), save.earlier(), notes);
       remove_left(save.temporary(), notes);
       told.push_back(shown + ": a save of it did not finish and had cut it short; it was completed from the new "

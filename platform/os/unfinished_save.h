@@ -16,6 +16,8 @@
 // - nothing, or a part of the new contents from their start: that save cut the file short;
 //   it is completed from the new contents, as if it had finished, and what the file held
 //   before is kept beside it ("<name>.earlier<key>");
+// - a start of the old contents alone: that save failed and ended while it put them back;
+//   they are put back, and its new contents kept beside it ("<name>.unfinished<key>");
 // - anything else: another save changed the file since; nothing is put into it, and what
 //   that save left is kept beside it under both names.
 // Only what the save's user could have written the file through is acted on (its owner,
