@@ -726,26 +726,21 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
     std::vector<pid_t>& sleepers;
   };
   using Between = std::function<void(Context&)>;
-  // The owner saves later contents by renaming a new file over the document.
-  const Between owner_saves = [&](Context& x) {
-    const Other_user_run run = run_as({a, a, {g}}, [&] {
-      platform::Replacement_file r;
-      if (!r.begin(x.file)) return "not saved: " + r.error();
-      const std::string way = r.writes_in_place() ? "in place" : "renamed";
-      return r.write(later_text) && r.commit() ? way : "not saved: " + r.error();
-    });
-    EXPECT_EQ(run.text, "renamed");
+  // A later save by `user`, which takes the way `way` ("renamed" or "in place").
+  auto later_save = [&](const Other_user& user, const char* way) {
+    return [&, user, way](Context& x) {
+      const Other_user_run run = run_as(user, [&] {
+        platform::Replacement_file r;
+        if (!r.begin(x.file)) return "not saved: " + r.error();
+        const std::string taken = r.writes_in_place() ? "in place" : "renamed";
+        return r.write(later_text) && r.commit() ? taken : "not saved: " + r.error();
+      });
+      EXPECT_EQ(run.text, way);
+    };
   };
-  // Another colleague saves later contents in place.
-  const Between colleague_saves = [&](Context& x) {
-    const Other_user_run run = run_as({c, c, {g}}, [&] {
-      platform::Replacement_file r;
-      if (!r.begin(x.file)) return "not saved: " + r.error();
-      const std::string way = r.writes_in_place() ? "in place" : "renamed";
-      return r.write(later_text) && r.commit() ? way : "not saved: " + r.error();
-    });
-    EXPECT_EQ(run.text, "in place");
-  };
+  // The owner renames a new file over the document; another colleague writes it in place.
+  const Between owner_saves = later_save({a, a, {g}}, "renamed");
+  const Between colleague_saves = later_save({c, c, {g}}, "in place");
   // After a restart the killed save's number is a running process's, another user's.
   const Between number_taken = [&](Context& x) {
     const pid_t sleeper = start_as({c, c, {}}, [] { ::pause(); });
