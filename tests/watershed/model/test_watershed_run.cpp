@@ -477,7 +477,15 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
     bool refused;      // nothing of the run is written
     std::function<void()> check = {};  // what else must hold afterwards
   };
-  bool no_immutable_mark = false;
+  bool no_mark = false;
+  // The marks a row may set, cleared before each row.
+  const std::vector<std::pair<std::string, Fixed_mark>> marks = {
+      {"sim_run/7", Fixed_mark::immutable},
+      {"sim_run/7", Fixed_mark::append_only},
+      {"sim_run/7/out.qwd", Fixed_mark::append_only}};
+  auto mark = [&](const std::string& place, Fixed_mark kind) {
+    no_mark = !set_mark(basin.folder + "/" + place, kind, true);
+  };
   // The project folder locked as a run that is still going holds it.
   int other_run = -1;
   const Row rows[] = {
@@ -595,13 +603,29 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
       {"an earlier run's cell folder that cannot be removed", "",
        [&] {
          tree.write("my project/sim_run/7/out.qwd", "an earlier run's runoff");
-         no_immutable_mark = !set_immutable(basin.folder + "/sim_run/7", true);
+         mark("sim_run/7", Fixed_mark::immutable);
        },
        1,
        "The run was stopped before it wrote anything: what an earlier run left cannot be removed, and this "
        "run would take it for its own; nothing of it was removed:\n" +
            basin.folder + "/sim_run/7 (Operation not permitted)",
        true, [&] { EXPECT_EQ(read("sim_run/7/out.qwd"), "an earlier run's runoff"); }},
+      // Append-only (as an administrator marks an audit log): such a file cannot be removed, nor
+      // anything in such a folder.
+      {"an earlier run's file marked append-only", "",
+       [&] {
+         tree.write("my project/sim_run/7/out.qwd", "an earlier run's runoff");
+         mark("sim_run/7/out.qwd", Fixed_mark::append_only);
+       },
+       1, "nothing of it was removed:\n" + basin.folder + "/sim_run/7/out.qwd (Operation not permitted)", true,
+       [&] { EXPECT_EQ(read("sim_run/7/out.qwd"), "an earlier run's runoff"); }},
+      {"an earlier run's cell folder marked append-only", "",
+       [&] {
+         tree.write("my project/sim_run/7/out.qwd", "an earlier run's runoff");
+         mark("sim_run/7", Fixed_mark::append_only);
+       },
+       1, "nothing of it was removed:\n" + basin.folder + "/sim_run/7 (Operation not permitted)", true,
+       [&] { EXPECT_EQ(read("sim_run/7/out.qwd"), "an earlier run's runoff"); }},
       // Another run going in the project folder: this one removes and writes nothing.
       {"another run in the project folder", "",
        [&] {
@@ -617,9 +641,12 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
          ::close(other_run);
          EXPECT_EQ(read("sim_run/7/out.qwd"), "the other run's runoff");
        }},
-      // Grids are never made from tables this run did not write (an earlier run's).
+      // Grids are never made from tables this run did not write (an earlier run's); the
+      // table's path is said once.
       {"a folder where the harvest table goes", "", [&] { tree.touch("my project/hbasin.DBF/inside"); }, 1,
-       "No output grids were made: the cells' tally tables could not be written", false},
+       "No output grids were made: the cells' tally tables could not be written (" + basin.folder +
+           "/hbasin.DBF: cannot be created",
+       false},
   };
   const std::string path = std::string(std::getenv("PATH") ? std::getenv("PATH") : "");
   Scoped_env with_bin{"PATH", (tree.path("bin") + ":" + path).c_str()};
@@ -639,7 +666,7 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
     fs::remove(basin.folder + "/elev/elev.hdr", error);
     tree.write("my project/elev/elev.hdr", elevation_header);
     fs::remove(basin.folder + "/keep.txt", error);
-    set_immutable(basin.folder + "/sim_run/7", false);
+    for (const auto& [place, kind] : marks) set_mark(basin.folder + "/" + place, kind, false);
     fs::remove_all(basin.folder + "/sim_run", error);
     for (const char* made :
          {"debug.txt", "annual", "harvest", "results", "hbasin.DBF", "layers_made.txt", "errors.txt"})
@@ -649,9 +676,9 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
     tree.write("my project/sim_run/results.txt", "an earlier balance");
     ::unsetenv("AGRUN_EXIT");
     row.prepare();
-    if (no_immutable_mark) {
-      no_immutable_mark = false;
-      std::cout << "[ SKIPPED  ] " << row.label << ": the file system has no immutable mark\n";
+    if (no_mark) {
+      no_mark = false;
+      std::cout << "[ SKIPPED  ] " << row.label << ": the file system has no such mark\n";
       continue;
     }
     const std::string project = row.project.empty() ? basin.project : tree.path(row.project);
@@ -672,7 +699,7 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
     }
     if (row.check) row.check();
   }
-  set_immutable(basin.folder + "/sim_run/7", false);
+  for (const auto& [place, kind] : marks) set_mark(basin.folder + "/" + place, kind, false);
 }
 
 // The console program on the same project, as the main job script runs it.
