@@ -23,7 +23,6 @@
 #include "platform/os/path_map.h"
 #include "platform/os/regular_file.h"
 #include "platform/os/replace_file.h"
-#include "platform/os/text_compare.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/prompter.h"
 #include "watershed/source/cell_water.h"
@@ -156,7 +155,8 @@ std::string first_line_of(std::string text)
 }
 
 // A name an earlier run gave a file or folder of its own: a cell number (0, the boundary
-// cell, to 32767) in plain decimal, then `extension` when one is asked for.
+// cell, to 32767) in plain decimal, then one of `extensions` when they are asked for, in
+// its letter case exactly ("5.sim" beside the run's "5.SIM" is a user's).
 bool is_run_name(const std::string& name, std::initializer_list<const char*> extensions)
 {
   size_t digits = 0;
@@ -165,9 +165,8 @@ bool is_run_name(const std::string& name, std::initializer_list<const char*> ext
   if (std::stol(name.substr(0, digits)) > static_cast<long>(most_watershed_cells)) return false;
   const std::string_view rest = std::string_view(name).substr(digits);
   if (extensions.size() == 0) return rest.empty();
-  return std::any_of(extensions.begin(), extensions.end(), [rest](const char* extension) {
-    return platform::equal_ignoring_case(rest, extension);
-  });
+  return std::any_of(extensions.begin(), extensions.end(),
+                     [rest](const char* extension) { return rest == extension; });
 }
 
 // What must go before a run writes, decided before anything goes: links that stand where

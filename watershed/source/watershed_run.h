@@ -9,7 +9,8 @@
 // "receive.txt", "debug.txt" and "pending.txt" in it; "stats.txt" and "results.txt" (the
 // water balance) in its "sim_run"; the channels' run-in databases "<c>.qwd" in "channel".
 // The run's files and folders have these names exactly: a "Sim_Run" beside "sim_run" (a
-// project copied from Windows) is a user's folder, which the run leaves as it is.
+// project copied from Windows) is a user's folder, and a "5.sim" in "sim_run" or a "3.QWD"
+// in "channel" a user's file, which the run leaves as they are.
 // A run starts clean, so that no total is counted twice and every cell is simulated again,
 // by removing what an earlier run wrote there, and only that: the cells' folders
 // "sim_run/<N>" and simulations "sim_run/<N>.SIM" (".ROT", ".PRF"), the simulation

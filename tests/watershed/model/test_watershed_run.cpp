@@ -154,6 +154,10 @@ TEST_F(WatershedRun, ASecondRunStartsCleanGivesTheSameTotalsAndKeepsTheUsersFile
       {"sim_run/notes.txt", "run again after the rain\n"},
       {"sim_run/old/7.SIM", "a simulation of the user's"},
       {"annual/notes.txt", "maps to make\n"},
+      // Names a run gives its own files, in other letter cases: the user's.
+      {"sim_run/5.sim", "the user's simulation"},
+      {"sim_run/7.Rot", "the user's rotation"},
+      {"channel/3.QWD", "the user's database"},
   };
   for (const auto& [name, text] : users) tree.write("my project/" + name, text);
   tree.write("my project/sim_run/99.SIM", "left by an earlier run");
