@@ -1,8 +1,8 @@
 // watershed_run PROJECT: runs a watershed project without a window. Every cell's model is
 // run after the cells above it and its runoff routed on; the status lines go to standard
 // output as they come, then the closing message and this run's water balance (as written
-// to "results.txt" in the project's "sim_run" folder, and only when its routing did not
-// fail). Exit status 0 when the run finished with results that are whole: every cell
+// to "results.txt" in the project's "sim_run" folder, and only when every cell was
+// simulated and its runoff routed). Exit status 0 when the run finished with results that are whole: every cell
 // simulated, its runoff routed and the run's own files written; 1 when the project is
 // refused before anything is written (no watershed project, an elevation grid that cannot
 // be loaded or holds no cell, a grid the project names that is missing or cannot be read

@@ -622,19 +622,31 @@ std::string balance_text(const Watershed_water_balance& balance, const std::vect
   return text.str();
 }
 
-// "stats.txt" and "results.txt" in the run's "sim_run". A balance made of routing that
-// failed is no result: it is not written, and `results_problem` says why.
+// Why the run's totals are not the watershed's: cells that were not simulated (their water
+// is missing, and the water of those above them did not go on), and runoff that could not be
+// routed. Empty when neither.
+std::string totals_not_the_watersheds(const Watershed_run_outcome& outcome)
+{
+  std::vector<std::string> parts;
+  if (const size_t failed = outcome.failed_cells.size(); failed > 0)
+    parts.push_back(std::to_string(failed) + (failed == 1 ? " cell was" : " cells were") + " not simulated");
+  if (const size_t failed = outcome.routing_failures.size(); failed > 0)
+    parts.push_back("the runoff of the cells could not all be routed (" + std::to_string(failed) +
+                    (failed == 1 ? " receipt" : " receipts") + " failed)");
+  if (parts.empty()) return std::string();
+  return WREN::listed(parts, "and") + ", so its totals would not be this watershed's";
+}
+
+// "stats.txt" and "results.txt" in the run's "sim_run". A balance without the water of every
+// cell is no result: it is not written, and `results_problem` says why.
 void write_results(const Held_run_folders& held, Watershed_status_lines& status,
                    Watershed_run_outcome& outcome)
 {
   {
     Run_file stats(held.sim_run, "stats.txt", status, outcome);
   }
-  if (!outcome.routing_failures.empty()) {
-    const size_t failed = outcome.routing_failures.size();
-    outcome.results_problem = "the runoff of the cells could not all be routed (" + std::to_string(failed) +
-                              (failed == 1 ? " receipt" : " receipts") +
-                              " failed), so its totals would not be this watershed's";
+  if (std::string why = totals_not_the_watersheds(outcome); !why.empty()) {
+    outcome.results_problem = std::move(why);
     status.status_line(outcome.results_path + ": not written: " + outcome.results_problem);
     return;
   }
@@ -766,14 +778,14 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   balance.total_outlet_runoff_m = total_outlet_runoff_m;
   outcome.results_text = balance_text(balance, channels);
   outcome.routing_failures = steps.routing_failures();
-  write_results(held, status, outcome);
-  check_still_in_place(held, outcome);
-  outcome.finished = true;
   outcome.cells_simulated = steps.simulated;
   outcome.failed_cells = steps.failed_cells;
   outcome.failure_reasons = steps.failure_reasons;
   outcome.sink_cells = steps.sink_cells;
   outcome.sink_water_m = steps.sink_water_m;
+  write_results(held, status, outcome);
+  check_still_in_place(held, outcome);
+  outcome.finished = true;
   return outcome;
 }
 
@@ -818,7 +830,7 @@ std::string closing_message(const Watershed_run_outcome& outcome, const std::str
   lines.push_back(without_trailing_blanks(grids));
   if (outcome.results_written)
     lines.push_back("The water balance is in " + outcome.results_path + ".");
-  else if (!outcome.routing_failures.empty())
+  else if (!totals_not_the_watersheds(outcome).empty())
     lines.push_back("No water balance was written: " + outcome.results_problem + ".");
   else
     lines.push_back("The water balance could not be written to " + outcome.results_path + " (" +

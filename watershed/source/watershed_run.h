@@ -80,7 +80,8 @@ struct Watershed_run_outcome {
   bool finished = false;
   std::uint32_t cells_simulated = 0;
   // Cells whose model could not be built or started, died (a size limit ends it by a
-  // signal), failed, or left no output, and the first reasons, one status line each.
+  // signal), failed, or left no output, and the first reasons, one status line each. Their
+  // water is missing from the totals, so no water balance is written when there are any.
   std::vector<std::uint32_t> failed_cells;
   std::vector<std::string> failure_reasons;
   // Receipts of runoff (into a run-on, outlet or channel database) that could not be

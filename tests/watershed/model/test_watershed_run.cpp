@@ -183,9 +183,12 @@ TEST_F(WatershedRun, ACellWhoseModelFailsIsNamedAndCounted)
     return line.rfind("Cell 9 was not simulated: ", 0) == 0;
   });
   EXPECT_NE(named, report.lines.end());
-  // The closing message says it on a line of its own, with the reason.
-  EXPECT_NE(outcome.message.find("subdirectories.\nThe water balance is in "), std::string::npos)
+  // The closing message says it on a line of its own, with the reason; a balance without the
+  // cell's water is none.
+  EXPECT_NE(outcome.message.find("subdirectories.\nNo water balance was written: 1 cell was not simulated"),
+            std::string::npos)
       << outcome.message;
+  EXPECT_FALSE(std::filesystem::exists(basin.folder + "/sim_run/results.txt"));
   EXPECT_NE(outcome.message.find("\n1 cell was not simulated:\nCell 9 was not simulated: "),
             std::string::npos)
       << outcome.message;
@@ -201,8 +204,9 @@ TEST_F(WatershedRun, ACellWhoseModelFailsIsNamedAndCounted)
 
 // A write of the run that fails is never reported as a result: the run ends with 1, its
 // closing message says first that the results are not whole and names the failure with the
-// system's reason, and a balance made of routing that failed is not written. A size limit
-// (as a quota sets) is set in a child of the test's own, which runs the project.
+// system's reason, and no water balance is written (its totals would miss the water of a
+// cell not simulated or not routed), nor pointed to. A size limit (as a quota sets) is set
+// in a child of the test's own, which runs the project.
 TEST_F(WatershedRun, AWriteThatFailsMakesTheResultsNotWholeAndIsNamed)
 {
   // A model that runs the stand-in with the shell lines `before` and `after` around it,
@@ -238,17 +242,19 @@ TEST_F(WatershedRun, AWriteThatFailsMakesTheResultsNotWholeAndIsNamed)
     std::function<void()> prepare;
     rlim_t size_limit;  // bytes a file may hold; 0: no limit
     std::string said;
-    bool balance_written;
   };
   const Row rows[] = {
-      {"a file size limit on the run's writes", limited_year, 6000, "File too large", false},
+      {"a file size limit on the run's writes", limited_year, 6000, "File too large"},
       {"a cell's model ended by the file size limit's signal",
        model("case \"$1\" in 9.SIM|*/9.SIM) kill -XFSZ $$;; esac", ""), 0,
-       "\nCell 9 was not simulated: the model ended by signal 25", true},
+       "\nCell 9 was not simulated: the model ended by signal 25"},
+      // The models' outputs meet the limit, the run's own files do not.
+      {"a file size limit no cell's model can write under", [] {}, 3000,
+       "\nNo water balance was written: 14 cells were not simulated"},
       {"a run-on database that cannot be written", blocking("2/in.qwd"), 0,
-       "Unable to route the runoff of cell:1: " + basin.folder + "/sim_run/2/in.qwd", false},
+       "Unable to route the runoff of cell:1: " + basin.folder + "/sim_run/2/in.qwd"},
       {"a channel database that cannot be written", blocking("../channel/1.qwd"), 0,
-       basin.folder + "/channel/1.qwd", false},
+       basin.folder + "/channel/1.qwd"},
   };
   const std::string project_text = tree.read("my project/basin.aag");
   const std::string template_text = tree.read("my project/template.SIM");
@@ -271,10 +277,11 @@ TEST_F(WatershedRun, AWriteThatFailsMakesTheResultsNotWholeAndIsNamed)
                  outcome.message;
         });
     ASSERT_TRUE(ran.ran) << ran.text;
-    EXPECT_EQ(ran.text.substr(0, 2), row.balance_written ? "1W" : "1-") << ran.text;
+    EXPECT_EQ(ran.text.substr(0, 2), "1-") << ran.text;
     EXPECT_EQ(ran.text.find("The results of this run are not whole: "), 2u) << ran.text;
     EXPECT_NE(ran.text.find(row.said), std::string::npos) << ran.text;
-    EXPECT_EQ(std::filesystem::exists(basin.folder + "/sim_run/results.txt"), row.balance_written);
+    EXPECT_FALSE(std::filesystem::exists(basin.folder + "/sim_run/results.txt"));
+    EXPECT_EQ(ran.text.find("The water balance is in"), std::string::npos) << ran.text;
   }
 }
 
@@ -750,8 +757,10 @@ TEST_F(WatershedRun, ChannelsMetAsOneAndThreeGiveLinesOneThreeTwoAndPendingShows
   const Watershed_run_outcome outcome = run();
   ASSERT_TRUE(outcome.finished);
   EXPECT_EQ(read("pending.txt"), "  00  0\r\n0  00\r\n");
+  // The balance of cells that were not simulated is no result: it is not written.
+  EXPECT_FALSE(std::filesystem::exists(basin.folder + "/sim_run/results.txt"));
   EXPECT_EQ(
-      read("sim_run/results.txt"),
+      outcome.results_text,
       "Cells with runoff = 0\r\n1 \r\n3 \r\n2 \r\n+ total precip        (m):2.3907\r\n"
       "- total pending runon (m):0\r\n- total boundary loss (m):0\r\n- Channels output     (m):0\r\n"
       "- Outlet output       (m):0\r\nBalance=2.3907\r\nCell count outlets:0\r\nTotal cell count:3\r\n");
