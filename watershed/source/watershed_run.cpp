@@ -502,7 +502,7 @@ std::optional<Held_run_folders> start_clean(const std::string& folder, const std
   }
   // One run at a time in a project folder: a second would remove the first one's cell
   // folders in its clean start and add its run-on to the same databases. The lock goes with
-  // the held project folder, when the run ends.
+  // the held project folder, when the run has made its last grid.
   if (::flock(held.project.descriptor(), LOCK_EX | LOCK_NB) != 0) {
     outcome.message = stopped + (errno == EWOULDBLOCK
                                      ? "another run is using " + folder + "; try again when it has finished."
@@ -675,12 +675,13 @@ void check_still_in_place(const Held_run_folders& held, Watershed_run_outcome& o
 
 }  // namespace
 
-void watershed::set_up_tallies(Watershed_status_lines& status, Watershed_run_outcome& outcome)
+void watershed::set_up_tallies(const platform::Folder_handle& project, Watershed_status_lines& status,
+                               Watershed_run_outcome& outcome)
 {
   std::string problem;
   if (!setup_common_analysis_structures(false, &problem) && !problem.empty()) status.status_line(problem);
   problem.clear();
-  if (!setup_tally_files(false, &problem)) {
+  if (!setup_tally_files(false, &problem, &project)) {
     if (problem.empty()) problem = "the tally tables cannot be made";
     status.status_line(readable_status_line(problem));
     outcome.tally_tables_problem = problem;
@@ -700,6 +701,34 @@ void watershed::close_tallies(Watershed_status_lines& status, Watershed_run_outc
 }
 
 namespace {
+
+// The output grids of a run, in the project folder it holds. Grids are made only of cells
+// that were simulated (without any, every grid would hold only missing values), and only
+// from this run's tables.
+Output_grids make_output_grids(watershed& record, const platform::Folder_handle& project,
+                               const Watershed_run_outcome& outcome, Watershed_status_lines& status)
+{
+  Output_grids grids;
+  if (!outcome.tally_tables_problem.empty()) {
+    std::string why = outcome.tally_tables_problem;
+    for (size_t at = why.find('\n'); at != std::string::npos; at = why.find('\n', at))
+      why.replace(at, 1, "; ");
+    grids.text = "No output grids were made: the cells' tally tables could not be written (" +
+                 readable_status_line(why) + "), and the tables there are not this run's.";
+    grids.all_made = false;
+  } else if (outcome.some_cell_simulated()) {
+    grids = visualize(Visualize_inputs{project, record.elevation_grid_filename.get(), record.filename.get(),
+                                       [&record](int row, int column) -> std::optional<uint32_t> {
+                                         const cell* found = record.cells.cell_at(row, column);
+                                         if (!found) return std::nullopt;
+                                         return found->get_I_D();
+                                       },
+                                       status});
+  } else {
+    grids.text = "No cell was simulated, so no output grid was made.";
+  }
+  return grids;
+}
 
 // The cell loop: every cell not yet completed processed in row-major order, each after the
 // cells above it; "debug.txt" shows each position as the loop meets it.
@@ -755,7 +784,7 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
 
   status.status_line("Identifying runoff elevations");
   count_down_cells(cells, cells_remaining_to_process, progress, events);
-  set_up_tallies(status, outcome);
+  set_up_tallies(held.project, status, outcome);
   const int precipitation_column = precipitation_column_of(resolve(report_format_filename));
 
   progress.show_progress_page();
@@ -786,6 +815,11 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   write_results(held, status, outcome);
   check_still_in_place(held, outcome);
   outcome.finished = true;
+  // The grids are made while the project folder is held, and with it the lock, so that no
+  // second run removes this run's files before its last grid and the list of layers made.
+  const Output_grids grids = make_output_grids(*this, held.project, outcome, status);
+  outcome.grids_text = grids.text;
+  if (!grids.all_made) outcome.run_files_written = false;
   return outcome;
 }
 
@@ -908,30 +942,7 @@ Watershed_run_outcome run_watershed_model(const std::string& project_file, Water
 
   outcome = record.run(status, progress, events, model.path);
   if (!outcome.finished) return refuse(outcome.message);
-
-  // Grids are made only of cells that were simulated (without any, every grid would hold
-  // only missing values), and only from this run's tables.
-  Output_grids grids;
-  if (!outcome.tally_tables_problem.empty()) {
-    std::string why = outcome.tally_tables_problem;
-    for (size_t at = why.find('\n'); at != std::string::npos; at = why.find('\n', at))
-      why.replace(at, 1, "; ");
-    grids.text = "No output grids were made: the cells' tally tables could not be written (" +
-                 readable_status_line(why) + "), and the tables there are not this run's.";
-    grids.all_made = false;
-  } else if (outcome.some_cell_simulated()) {
-    grids = visualize(Visualize_inputs{record.project_folder(), record.elevation_grid_filename.get(), project,
-                                       [&record](int row, int column) -> std::optional<uint32_t> {
-                                         const cell* found = record.cells.cell_at(row, column);
-                                         if (!found) return std::nullopt;
-                                         return found->get_I_D();
-                                       },
-                                       status});
-  } else {
-    grids.text = "No cell was simulated, so no output grid was made.";
-  }
-  if (!grids.all_made) outcome.run_files_written = false;
-  outcome.message = closing_message(outcome, grids.text);
+  outcome.message = closing_message(outcome, outcome.grids_text);
   prompter.show_message(
       outcome.exit_status() == 0 ? platform::ui::Icon::information : platform::ui::Icon::warning,
       "Simulation complete, this program will now close.", outcome.message);

@@ -19,6 +19,8 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "agrotope/cpp/simulation.h"
 #include "platform/ui/console_ui.h"
@@ -1183,6 +1185,60 @@ TEST_F(WatershedRun, WhenNoCellWasSimulatedNoGridIsMadeAndTheMessageSaysSo)
   EXPECT_NE(outcome.message.find("\nNo cell was simulated, so no output grid was made.\n"), std::string::npos)
       << outcome.message;
   EXPECT_EQ(outcome.exit_status(), 1);
+}
+
+// A report that does `at` when the run says a line beginning with `line`: the run waits there,
+// as it would at a slow step.
+struct Pausing_report : Recording_watershed_report {
+  std::string line;
+  std::function<void()> at;
+  void status_line(std::string_view said) override
+  {
+    Recording_watershed_report::status_line(said);
+    if (at && said.rfind(line, 0) == 0) std::exchange(at, nullptr)();
+  }
+};
+
+// A second run of the project started while the first makes its output grids is refused and
+// changes nothing: the first holds the project folder until its last grid and the list of
+// layers made are written, and ends with whole results.
+TEST_F(WatershedRun, ASecondRunWhileTheFirstMakesItsGridsIsRefused)
+{
+  Pausing_report first;
+  Program_output second;
+  first.line = "Generating output maps:";
+  first.at = [&] { second = run_captured({AGRO_WATERSHED_RUN, basin.project}, tree.path("")); };
+  const Watershed_run_outcome outcome = run_watershed_model(basin.project, first, first, pump, prompter);
+  ASSERT_TRUE(second.started);
+  EXPECT_EQ(second.exit_status, 1) << second.out << second.err;
+  EXPECT_NE((second.out + second.err).find("another run is using " + basin.folder), std::string::npos)
+      << second.out << second.err;
+  EXPECT_EQ(started_cells().size(), 14u);
+  EXPECT_EQ(outcome.exit_status(), 0) << outcome.message;
+  EXPECT_EQ(read("sim_run/results.txt"), golden("results.txt"));
+  EXPECT_TRUE(load_ArcView_grid(basin.folder + "/annual/" + tree.names("my project/annual").at(0)));
+}
+
+// What the run writes goes into the project folder it holds, the tally tables and the error
+// log included: a folder put at the project's path while it runs (the project moved away and
+// a copy put in its place) gets nothing of it.
+TEST_F(WatershedRun, TheRunWritesIntoTheProjectFolderItHoldsWhateverComesToItsPath)
+{
+  Pausing_report moving;
+  std::map<std::string, std::string> copy_before;
+  moving.line = "Processing elevations";
+  moving.at = [&] {
+    fs::rename(basin.folder, tree.path("moved"));
+    fs::copy(tree.path("moved"), basin.folder, fs::copy_options::recursive);
+    copy_before = snapshot(basin.folder);
+  };
+  const Watershed_run_outcome outcome = run_watershed_model(basin.project, moving, moving, pump, prompter);
+  EXPECT_EQ(changed(copy_before, snapshot(basin.folder)), std::vector<std::string>{});
+  for (const char* made : {"hbasin.DBF", "ybasin.DBF", "errors.txt", "layers_made.txt", "sim_run/results.txt"})
+    EXPECT_TRUE(fs::is_regular_file(tree.path("moved/") + made)) << made;
+  EXPECT_EQ(outcome.exit_status(), 0) << outcome.message;
+  ASSERT_TRUE(fs::is_directory(tree.path("moved/annual")));
+  EXPECT_FALSE(tree.names("moved/annual").empty());
 }
 
 }  // namespace
