@@ -219,8 +219,8 @@ bool ArcAG_cooperator_simulation::setup_tally_files(bool equivalence_optimizatio
     Y_tally_file->add_variable_option_set(
         short_name_of(YLY_report_var_opts, YLY_report_var_count, annual[i - 1]), static_cast<std::int16_t>(i),
         annual_option(static_cast<int>(i)));
-  single_H_tally_file = std::make_unique<avg_prob_map_tallier>(WREN::File_name(place(map_file("h", filename))),
-                                                               polygon_ID_attribute, 0);
+  single_H_tally_file = std::make_unique<avg_prob_map_tallier>(
+      WREN::File_name(place(map_file("h", filename))), polygon_ID_attribute, 0);
   const std::vector<std::uint32_t> harvest = listed_codes(run_format->HRV_options);
   for (std::size_t i = 1; i <= harvest.size(); ++i)
     single_H_tally_file->add_variable_option_set(

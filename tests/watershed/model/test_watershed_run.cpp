@@ -496,8 +496,21 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
       {"sim_run/7", Fixed_mark::immutable},
       {"sim_run/7", Fixed_mark::append_only},
       {"sim_run/7/out.qwd", Fixed_mark::append_only}};
-  auto mark = [&](const std::string& place, Fixed_mark kind) {
-    no_mark = !set_mark(basin.folder + "/" + place, kind, true);
+  // An earlier run's cell folder with the mark at `place`, which keeps the run from starting.
+  auto marked_cell = [&](const char* label, const std::string& place, Fixed_mark kind) {
+    return Row{
+        label,
+        "",
+        [&, place, kind] {
+          tree.write("my project/sim_run/7/out.qwd", "an earlier run's runoff");
+          no_mark = !set_mark(basin.folder + "/" + place, kind, true);
+        },
+        1,
+        "The run was stopped before it wrote anything: what an earlier run left cannot be removed, and "
+        "this run would take it for its own; nothing of it was removed:\n" +
+            basin.folder + "/" + place + " (Operation not permitted)",
+        true,
+        [&] { EXPECT_EQ(read("sim_run/7/out.qwd"), "an earlier run's runoff"); }};
   };
   // The project folder locked as a run that is still going holds it.
   int other_run = -1;
@@ -613,32 +626,11 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
        basin.folder + "/results: the folder cannot be made (a link to nothing stands where the folder goes)",
        false, [&] { EXPECT_EQ(read("errors.txt"), ""); }},
       // What an earlier run left that cannot go: nothing of it goes, and nothing is written.
-      {"an earlier run's cell folder that cannot be removed", "",
-       [&] {
-         tree.write("my project/sim_run/7/out.qwd", "an earlier run's runoff");
-         mark("sim_run/7", Fixed_mark::immutable);
-       },
-       1,
-       "The run was stopped before it wrote anything: what an earlier run left cannot be removed, and this "
-       "run would take it for its own; nothing of it was removed:\n" +
-           basin.folder + "/sim_run/7 (Operation not permitted)",
-       true, [&] { EXPECT_EQ(read("sim_run/7/out.qwd"), "an earlier run's runoff"); }},
-      // Append-only (as an administrator marks an audit log): such a file cannot be removed, nor
-      // anything in such a folder.
-      {"an earlier run's file marked append-only", "",
-       [&] {
-         tree.write("my project/sim_run/7/out.qwd", "an earlier run's runoff");
-         mark("sim_run/7/out.qwd", Fixed_mark::append_only);
-       },
-       1, "nothing of it was removed:\n" + basin.folder + "/sim_run/7/out.qwd (Operation not permitted)", true,
-       [&] { EXPECT_EQ(read("sim_run/7/out.qwd"), "an earlier run's runoff"); }},
-      {"an earlier run's cell folder marked append-only", "",
-       [&] {
-         tree.write("my project/sim_run/7/out.qwd", "an earlier run's runoff");
-         mark("sim_run/7", Fixed_mark::append_only);
-       },
-       1, "nothing of it was removed:\n" + basin.folder + "/sim_run/7 (Operation not permitted)", true,
-       [&] { EXPECT_EQ(read("sim_run/7/out.qwd"), "an earlier run's runoff"); }},
+      // Append-only (as an administrator marks an audit log) holds as immutable does: such a
+      // file cannot be removed, nor anything in such a folder.
+      marked_cell("an earlier run's cell folder that cannot be removed", "sim_run/7", Fixed_mark::immutable),
+      marked_cell("an earlier run's file marked append-only", "sim_run/7/out.qwd", Fixed_mark::append_only),
+      marked_cell("an earlier run's cell folder marked append-only", "sim_run/7", Fixed_mark::append_only),
       // Another run going in the project folder: this one removes and writes nothing.
       {"another run in the project folder", "",
        [&] {
@@ -1234,7 +1226,8 @@ TEST_F(WatershedRun, TheRunWritesIntoTheProjectFolderItHoldsWhateverComesToItsPa
   };
   const Watershed_run_outcome outcome = run_watershed_model(basin.project, moving, moving, pump, prompter);
   EXPECT_EQ(changed(copy_before, snapshot(basin.folder)), std::vector<std::string>{});
-  for (const char* made : {"hbasin.DBF", "ybasin.DBF", "errors.txt", "layers_made.txt", "sim_run/results.txt"})
+  for (const char* made :
+       {"hbasin.DBF", "ybasin.DBF", "errors.txt", "layers_made.txt", "sim_run/results.txt"})
     EXPECT_TRUE(fs::is_regular_file(tree.path("moved/") + made)) << made;
   EXPECT_EQ(outcome.exit_status(), 0) << outcome.message;
   ASSERT_TRUE(fs::is_directory(tree.path("moved/annual")));
