@@ -857,11 +857,11 @@ std::string not_whole(const Watershed_run_outcome& outcome)
 }
 
 // The closing message: each part on a line of its own.
-std::string closing_message(const Watershed_run_outcome& outcome, const std::string& grids)
+std::string closing_message(const Watershed_run_outcome& outcome)
 {
   std::vector<std::string> lines;
   if (!outcome.results_whole()) lines.push_back(not_whole(outcome));
-  lines.push_back(without_trailing_blanks(grids));
+  lines.push_back(without_trailing_blanks(outcome.grids_text));
   if (outcome.results_written)
     lines.push_back("The water balance is in " + outcome.results_path + ".");
   else if (!totals_not_the_watersheds(outcome).empty())
@@ -942,7 +942,7 @@ Watershed_run_outcome run_watershed_model(const std::string& project_file, Water
 
   outcome = record.run(status, progress, events, model.path);
   if (!outcome.finished) return refuse(outcome.message);
-  outcome.message = closing_message(outcome, outcome.grids_text);
+  outcome.message = closing_message(outcome);
   prompter.show_message(
       outcome.exit_status() == 0 ? platform::ui::Icon::information : platform::ui::Icon::warning,
       "Simulation complete, this program will now close.", outcome.message);
