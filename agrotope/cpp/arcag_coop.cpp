@@ -49,6 +49,12 @@ std::string short_name_of(const report_var_layout_with_graph* table, int count, 
   return short_name;
 }
 
+// The name of a map of the project: "y" or "h", the project's name, ".DBF".
+std::string map_file(const char* prefix, const AAG_filename& project)
+{
+  return prefix + project.get_file() + ".DBF";
+}
+
 }  // namespace
 
 ArcAG_cooperator_simulation::ArcAG_cooperator_simulation() : filename("noname.aag")
@@ -102,12 +108,12 @@ std::uint16_t ArcAG_cooperator_simulation::harvest_option(int i) const
 
 std::string ArcAG_cooperator_simulation::annual_map_name() const
 {
-  return work_folder().qualify_to("y" + filename.get_file() + ".DBF");
+  return work_folder().qualify_to(map_file("y", filename));
 }
 
 std::string ArcAG_cooperator_simulation::harvest_map_name() const
 {
-  return work_folder().qualify_to("h" + filename.get_file() + ".DBF");
+  return work_folder().qualify_to(map_file("h", filename));
 }
 
 bool ArcAG_cooperator_simulation::setup_common_analysis_structures(bool restore_equivalences,
@@ -147,23 +153,34 @@ void ArcAG_cooperator_simulation::error_line(const std::string& line)
   log_errors(line + '\n');
 }
 
-bool ArcAG_cooperator_simulation::setup_tally_files(bool equivalence_optimization, std::string* problem)
+std::string ArcAG_cooperator_simulation::tally_text(const std::string& text) const
+{
+  return tally_folder ? tally_folder->user_text(text) : text;
+}
+
+bool ArcAG_cooperator_simulation::setup_tally_files(bool equivalence_optimization, std::string* problem,
+                                                    const platform::Folder_handle* held_folder)
 {
   // A run makes its files by their own names, exactly: a file whose name differs only in
-  // letter case is someone else's.
+  // letter case is someone else's. Through the folder a run holds, they go into that very
+  // folder, whatever has been put at its name since.
   const WREN::Directory_name folder = work_folder();
+  tally_folder = held_folder;
+  const auto place = [&](const std::string& name) {
+    return held_folder ? held_folder->path_of(name) : folder.qualify_to(name);
+  };
   // The error log is begun first, so that whatever stops the set-up, no earlier run's log
   // stands afterwards as this run's.
-  error_log_path = folder.qualify_to("errors.txt");
+  error_log_path = place("errors.txt");
   error_log = std::make_unique<platform::Replacement_file>();
   if (!error_log->begin(error_log_path, platform::Link_at_path::replace)) {
-    *problem = error_log_path + ": cannot be written (" +
-               WREN::reason_about(error_log_path, error_log->error()) +
-               "); any errors.txt there is an earlier run's";
+    *problem = tally_text(error_log_path + ": cannot be written (" +
+                          WREN::reason_about(error_log_path, error_log->error()) +
+                          "); any errors.txt there is an earlier run's");
     error_log.reset();
     return false;
   }
-  const std::string results = folder.qualify_to("results");
+  const std::string results = place("results");
   {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -173,7 +190,7 @@ bool ArcAG_cooperator_simulation::setup_tally_files(bool equivalence_optimizatio
     if (kind != fs::file_type::directory) {
       const bool dangling =
           kind == fs::file_type::not_found && fs::is_symlink(fs::symlink_status(results, looked));
-      *problem = results + ": the folder cannot be made (" +
+      *problem = tally_text(results) + ": the folder cannot be made (" +
                  (dangling ? std::string("a link to nothing stands where the folder goes")
                   : kind != fs::file_type::not_found ? std::string("a file of that name is there")
                   : error                            ? error.message()
@@ -186,7 +203,7 @@ bool ArcAG_cooperator_simulation::setup_tally_files(bool equivalence_optimizatio
     const std::string equiv = WREN::Directory_name(results).qualify_to("equiv.equ");
     equivelence.open(equiv, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!equivelence) {
-      *problem = equiv + ": cannot be written";
+      *problem = tally_text(equiv) + ": cannot be written";
       return false;
     }
   }
@@ -195,15 +212,15 @@ bool ArcAG_cooperator_simulation::setup_tally_files(bool equivalence_optimizatio
     if (problem->empty()) *problem = resolve(report_format_filename) + ": the report format cannot be read";
     return false;
   }
-  Y_tally_file = std::make_unique<avg_prob_map_tallier>(WREN::File_name(annual_map_name()),
+  Y_tally_file = std::make_unique<avg_prob_map_tallier>(WREN::File_name(place(map_file("y", filename))),
                                                         polygon_ID_attribute, equilibriate_years);
   const std::vector<std::uint32_t> annual = listed_codes(run_format->YLY_options);
   for (std::size_t i = 1; i <= annual.size(); ++i)
     Y_tally_file->add_variable_option_set(
         short_name_of(YLY_report_var_opts, YLY_report_var_count, annual[i - 1]), static_cast<std::int16_t>(i),
         annual_option(static_cast<int>(i)));
-  single_H_tally_file =
-      std::make_unique<avg_prob_map_tallier>(WREN::File_name(harvest_map_name()), polygon_ID_attribute, 0);
+  single_H_tally_file = std::make_unique<avg_prob_map_tallier>(
+      WREN::File_name(place(map_file("h", filename))), polygon_ID_attribute, 0);
   const std::vector<std::uint32_t> harvest = listed_codes(run_format->HRV_options);
   for (std::size_t i = 1; i <= harvest.size(); ++i)
     single_H_tally_file->add_variable_option_set(
@@ -220,7 +237,7 @@ bool ArcAG_cooperator_simulation::clean_up_tally_files(std::string* problem)
     std::string why;
     if (!(*map)->close(&why)) {
       ok = false;
-      if (problem) *problem += (problem->empty() ? "" : "\n") + why;
+      if (problem) *problem += (problem->empty() ? "" : "\n") + tally_text(why);
     }
     map->reset();
   }
@@ -231,10 +248,12 @@ bool ArcAG_cooperator_simulation::clean_up_tally_files(std::string* problem)
   if (error_log && error_log->active() && !error_log->commit()) {
     ok = false;
     if (problem)
-      *problem += (problem->empty() ? "" : "\n") + error_log_path + ": cannot be written (" +
-                  WREN::reason_about(error_log_path, error_log->error()) + ")";
+      *problem += (problem->empty() ? "" : "\n") +
+                  tally_text(error_log_path + ": cannot be written (" +
+                             WREN::reason_about(error_log_path, error_log->error()) + ")");
   }
   error_log.reset();
+  tally_folder = nullptr;
   return ok;
 }
 
@@ -384,7 +403,7 @@ Validation_status ArcAG_cooperator_simulation::tally_polygon(Polygon_job& job, b
   // in neither.
   std::string problem;
   const auto shown = [&](const std::string& text) {
-    return job.output_folder ? job.output_folder->user_text(text) : text;
+    return tally_text(job.output_folder ? job.output_folder->user_text(text) : text);
   };
   if (Y_tally_file && !Y_tally_file->tally_spreadsheet_file(job.sheets.annual, job.polygon_ID, &problem))
     return fail(shown(problem));

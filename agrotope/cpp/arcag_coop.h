@@ -168,8 +168,11 @@ class ArcAG_cooperator_simulation : public ArcAG_parameters {
   const Polygon_equivalences& equivalences() const { return polygon_equivalences; }
 
  protected:
-  // The two maps and the logs of a run; a watershed run tallies its cells into them too.
-  bool setup_tally_files(bool equivalence_optimization, std::string* problem);
+  // The two maps and the logs of a run; a watershed run tallies its cells into them too,
+  // written through the project folder it holds (`held_folder`, open until they are
+  // cleaned up) rather than by path.
+  bool setup_tally_files(bool equivalence_optimization, std::string* problem,
+                         const platform::Folder_handle* held_folder = nullptr);
   bool clean_up_tally_files(std::string* problem);
 
  private:
@@ -191,6 +194,10 @@ class ArcAG_cooperator_simulation : public ArcAG_parameters {
   // a link or another name of the old file) when the run's tables are closed.
   std::unique_ptr<platform::Replacement_file> error_log;
   std::string error_log_path;
+  // The folder the maps and logs are written through while they are open; none when by path.
+  const platform::Folder_handle* tally_folder = nullptr;
+  // `text` with the paths through tally_folder made the paths the user knows.
+  std::string tally_text(const std::string& text) const;
   void log_errors(const std::string& text);
   std::unique_ptr<Report_formats_parameters> run_format;
 };

@@ -42,11 +42,14 @@ wxString caption_or_app_name(std::string_view caption)
   return wxTheApp ? wxTheApp->GetAppDisplayName() : wxString();
 }
 
+// The box's icon flags. A box without an icon has none of them: the toolkit's box takes
+// wxICON_NONE for an icon to show and asks for a picture that does not exist, with an
+// assertion that a user might answer with Stop.
 long icon_style(Icon icon)
 {
   switch (icon) {
     case Icon::none:
-      return wxICON_NONE;
+      return 0;
     case Icon::information:
       return wxICON_INFORMATION;
     case Icon::question:
@@ -56,7 +59,7 @@ long icon_style(Icon icon)
     case Icon::error:
       return wxICON_ERROR;
   }
-  return wxICON_NONE;
+  return 0;
 }
 
 // The screen's work area where `window` stands (the first screen's without one).

@@ -30,6 +30,18 @@ std::string proc_path(int fd)
   return "/proc/self/fd/" + std::to_string(fd);
 }
 
+// Whether `name` in the folder `fd` ("" the folder itself) carries a mark that keeps it from
+// being removed, and a folder from losing its entries, whoever asks: immutable, or append-only
+// (as an administrator marks an audit log). Write access tells of the first mark only.
+bool marked_fixed(int fd, const std::string& name)
+{
+  struct statx found {};
+  if (::statx(fd, name.c_str(), AT_SYMLINK_NOFOLLOW | (name.empty() ? AT_EMPTY_PATH : 0), STATX_TYPE,
+              &found) != 0)
+    return false;
+  return (found.stx_attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) != 0;
+}
+
 }  // namespace
 
 Folder_handle::~Folder_handle()
@@ -185,26 +197,24 @@ bool Folder_handle::can_remove_tree(const std::string& name, std::error_code& er
   struct stat entry;
   if (::fstatat(fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
     return errno == ENOENT ? true : hindered(last_error());
-  // The entry leaves this folder: it must be written and searched.
+  // The entry leaves this folder: it must be written and searched, and carry no mark.
   if (::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) != 0) return hindered(last_error());
+  if (marked_fixed(fd, "")) return hindered(std::make_error_code(std::errc::operation_not_permitted));
   struct stat here;
   if (::fstat(fd, &here) != 0) return hindered(last_error());
   const uid_t user = ::geteuid();
   if ((here.st_mode & S_ISVTX) && user != 0 && user != here.st_uid && user != entry.st_uid)
     return hindered(std::make_error_code(std::errc::operation_not_permitted));
   if (S_ISLNK(entry.st_mode)) return true;
-  // A file marked immutable cannot go, whoever asks. Only that mark counts: a file that this
-  // user may not write goes all the same, as removing it needs only this folder.
-  if (!S_ISDIR(entry.st_mode))
-    return ::faccessat(fd, name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0 || errno != EPERM
-               ? true
-               : hindered(last_error());
+  // A marked file or folder cannot go, whoever asks, a folder even empty. Only the marks count:
+  // a file that this user may not write goes all the same, as removing it needs only this
+  // folder.
+  if (marked_fixed(fd, name)) return hindered(std::make_error_code(std::errc::operation_not_permitted));
+  if (!S_ISDIR(entry.st_mode)) return true;
   const Folder_handle inside = open_folder(name, error);
   // A folder that became a link since it was looked at goes as a link.
   if (!inside.is_open())
     return error == std::errc::too_many_symbolic_link_levels ? (error.clear(), true) : hindered(error);
-  // A folder marked immutable cannot go, even empty.
-  if (::faccessat(inside.fd, ".", W_OK, AT_EACCESS) != 0 && errno == EPERM) return hindered(last_error());
   const std::vector<std::string> names = inside.entries(error);
   if (error) return hindered(error);
   for (const std::string& each : names)

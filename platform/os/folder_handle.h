@@ -59,9 +59,10 @@ class Folder_handle {
   bool remove_tree(const std::string& name, std::error_code& error, std::string* failed_path = nullptr) const;
   // Whether remove_tree(name) could remove everything at `name` as this user, decided
   // without removing anything: this folder must let the entry go (written and searched, and
-  // a folder with the sticky bit only by the owner of either), and a real folder must be
-  // opened and listed, with each entry in it able to go. True when nothing is there. The
-  // first hindrance is in `error` (and its path, as the user sees it, in `failed_path`).
+  // a folder with the sticky bit only by the owner of either), neither may be marked
+  // immutable or append-only (marks that hold even root), and a real folder must be opened
+  // and listed, with each entry in it able to go. True when nothing is there. The first
+  // hindrance is in `error` (and its path, as the user sees it, in `failed_path`).
   bool can_remove_tree(const std::string& name, std::error_code& error,
                        std::string* failed_path = nullptr) const;
   // Removes a symbolic link at `name` as a link (never what it names), so that a file or

@@ -1,15 +1,16 @@
 // watershed_run PROJECT: runs a watershed project without a window. Every cell's model is
 // run after the cells above it and its runoff routed on; the status lines go to standard
 // output as they come, then the closing message and this run's water balance (as written
-// to "results.txt" in the project's "sim_run" folder, and only when its routing did not
-// fail). Exit status 0 when the run finished with results that are whole: every cell
-// simulated, its runoff routed and the run's own files written; 1 when the project is
-// refused before anything is written (no watershed project, an elevation grid that cannot
-// be loaded or holds no cell, a grid the project names that is missing or cannot be read
-// whole, a model found nowhere ...; the reason goes to standard error), and when the
-// results are not whole (a cell's model that failed or ended by a signal, a run-on, outlet
-// or channel database or another file of the run that could not be written: the closing
-// message says so and names the first failures); 2 for a wrong command line.
+// to "results.txt" in the project's "sim_run" folder, and only when every cell was
+// simulated and its runoff routed). Exit status 0 when the run finished with results that
+// are whole: every cell simulated, its runoff routed and the run's own files written; 1
+// when the project is refused before anything is written (no watershed project, an
+// elevation grid that cannot be loaded or holds no cell, a grid the project names that is
+// missing or cannot be read whole, a model found nowhere ...; the reason goes to standard
+// error), and when the results are not whole (a cell's model that failed or ended by a
+// signal, a run-on, outlet or channel database or another file of the run that could not
+// be written: the closing message says so and names the first failures); 2 for a wrong
+// command line.
 #include <cstdio>
 #include <memory>
 #include <string>

@@ -168,7 +168,8 @@ std::vector<std::string> layer_entries(const std::string& relative, const std::s
 // folders (exactly these names: a run makes them, and finds nothing of its own under a name
 // that differs in letter case).
 struct Output_places {
-  platform::Folder_handle project;
+  explicit Output_places(const platform::Folder_handle& project) : project(project) {}
+  const platform::Folder_handle& project;
   platform::Folder_handle folders[output_folder_count];
   // Why a folder cannot take layers, by folder.
   std::string folder_problems[output_folder_count];
@@ -581,7 +582,7 @@ Output_grids visualize(const Visualize_inputs& inputs)
   const std::string& stored = inputs.elevation_grid_filename;
   size_t folder_end = stored.size();
   while (folder_end > 0 && !is_separator(stored[folder_end - 1])) --folder_end;
-  const std::string layer = in_project(inputs.project_folder, stored.substr(0, folder_end));
+  const std::string layer = in_project(inputs.project.path_of(""), stored.substr(0, folder_end));
 
   inputs.status.status_line("Generating output maps:");
   Open_layer elevation(layer);
@@ -611,15 +612,7 @@ Output_grids visualize(const Visualize_inputs& inputs)
     result.all_made = false;
     return result;
   }
-  Output_places places;
-  std::error_code error;
-  places.project = platform::Folder_handle::open(platform::to_native_path(inputs.project_folder), error);
-  if (!places.project.is_open()) {
-    result.text = "No output grids were made: the project folder " + inputs.project_folder +
-                  " cannot be opened (" + error.message() + ").";
-    result.all_made = false;
-    return result;
-  }
+  Output_places places(inputs.project);
   for (size_t i = 0; i < output_folder_count; ++i) prepare_output_folder(places, i, inputs.status);
   // What earlier runs made goes; what stays of it stays listed.
   const Removal removal = remove_made_layers(places, read_made_list(places, inputs.status), inputs.status);

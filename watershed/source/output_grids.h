@@ -68,8 +68,10 @@ std::unique_ptr<WREN::GIS_grid_float_32> load_ArcView_grid(const std::string& la
 inline constexpr const char* layers_made_file_name = "layers_made.txt";
 
 struct Visualize_inputs {
-  // Absolute; the names below are relative to it unless they are absolute themselves.
-  std::string project_folder;
+  // The project folder, held open by the run: the layers and their list are removed and
+  // written through it, and the names below are relative to it unless they are absolute
+  // themselves.
+  const platform::Folder_handle& project;
   // The elevation grid's file name as the project stores it: a file inside the elevation
   // GRID layer's folder ("elevation\hdr.adf"), so the folder part names the layer.
   std::string elevation_grid_filename;

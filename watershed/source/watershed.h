@@ -127,7 +127,8 @@ class watershed : public ArcAG_cooperator_simulation {
   const std::vector<std::int16_t>& channel_numbers() const { return channel_order; }
 
   // The cell loop of an initialised record: every cell simulated after all cells above it
-  // and its runoff routed on, the report files and the water balance (watershed_run.cpp).
+  // and its runoff routed on, the report files, the water balance and the output grids
+  // (watershed_run.cpp), all while the run holds its project folder (and so its lock).
   // `model` is the model program's full path (find_model_program).
   Watershed_run_outcome run(Watershed_status_lines& status, Watershed_progress& progress,
                             platform::ui::Event_pump& events, const std::string& model);
@@ -200,8 +201,10 @@ class watershed : public ArcAG_cooperator_simulation {
   // One cell per position of the watershed, numbered from 1 in row-major order, with the
   // channel list.
   void generate_cells(Watershed_status_lines& status, const Theme_grids& grids);
-  // The cooperator's tally tables of a run, set up before its cell loop and closed after
-  // it; a failure is said in a status line and kept in the outcome.
-  void set_up_tallies(Watershed_status_lines& status, Watershed_run_outcome& outcome);
+  // The cooperator's tally tables of a run, set up before its cell loop (written through
+  // the project folder the run holds) and closed after it; a failure is said in a status line
+  // and kept in the outcome.
+  void set_up_tallies(const platform::Folder_handle& project, Watershed_status_lines& status,
+                      Watershed_run_outcome& outcome);
   void close_tallies(Watershed_status_lines& status, Watershed_run_outcome& outcome);
 };

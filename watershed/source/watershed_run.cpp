@@ -23,7 +23,6 @@
 #include "platform/os/path_map.h"
 #include "platform/os/regular_file.h"
 #include "platform/os/replace_file.h"
-#include "platform/os/text_compare.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/prompter.h"
 #include "watershed/source/cell_water.h"
@@ -156,7 +155,8 @@ std::string first_line_of(std::string text)
 }
 
 // A name an earlier run gave a file or folder of its own: a cell number (0, the boundary
-// cell, to 32767) in plain decimal, then `extension` when one is asked for.
+// cell, to 32767) in plain decimal, then one of `extensions` when they are asked for, in
+// its letter case exactly ("5.sim" beside the run's "5.SIM" is a user's).
 bool is_run_name(const std::string& name, std::initializer_list<const char*> extensions)
 {
   size_t digits = 0;
@@ -165,9 +165,8 @@ bool is_run_name(const std::string& name, std::initializer_list<const char*> ext
   if (std::stol(name.substr(0, digits)) > static_cast<long>(most_watershed_cells)) return false;
   const std::string_view rest = std::string_view(name).substr(digits);
   if (extensions.size() == 0) return rest.empty();
-  return std::any_of(extensions.begin(), extensions.end(), [rest](const char* extension) {
-    return platform::equal_ignoring_case(rest, extension);
-  });
+  return std::any_of(extensions.begin(), extensions.end(),
+                     [rest](const char* extension) { return rest == extension; });
 }
 
 // What must go before a run writes, decided before anything goes: links that stand where
@@ -503,7 +502,7 @@ std::optional<Held_run_folders> start_clean(const std::string& folder, const std
   }
   // One run at a time in a project folder: a second would remove the first one's cell
   // folders in its clean start and add its run-on to the same databases. The lock goes with
-  // the held project folder, when the run ends.
+  // the held project folder, when the run has made its last grid.
   if (::flock(held.project.descriptor(), LOCK_EX | LOCK_NB) != 0) {
     outcome.message = stopped + (errno == EWOULDBLOCK
                                      ? "another run is using " + folder + "; try again when it has finished."
@@ -623,19 +622,31 @@ std::string balance_text(const Watershed_water_balance& balance, const std::vect
   return text.str();
 }
 
-// "stats.txt" and "results.txt" in the run's "sim_run". A balance made of routing that
-// failed is no result: it is not written, and `results_problem` says why.
+// Why the run's totals are not the watershed's: cells that were not simulated (their water
+// is missing, and the water of those above them did not go on), and runoff that could not be
+// routed. Empty when neither.
+std::string totals_not_the_watersheds(const Watershed_run_outcome& outcome)
+{
+  std::vector<std::string> parts;
+  if (const size_t failed = outcome.failed_cells.size(); failed > 0)
+    parts.push_back(std::to_string(failed) + (failed == 1 ? " cell was" : " cells were") + " not simulated");
+  if (const size_t failed = outcome.routing_failures.size(); failed > 0)
+    parts.push_back("the runoff of the cells could not all be routed (" + std::to_string(failed) +
+                    (failed == 1 ? " receipt" : " receipts") + " failed)");
+  if (parts.empty()) return std::string();
+  return WREN::listed(parts, "and") + ", so its totals would not be this watershed's";
+}
+
+// "stats.txt" and "results.txt" in the run's "sim_run". A balance without the water of every
+// cell is no result: it is not written, and `results_problem` says why.
 void write_results(const Held_run_folders& held, Watershed_status_lines& status,
                    Watershed_run_outcome& outcome)
 {
   {
     Run_file stats(held.sim_run, "stats.txt", status, outcome);
   }
-  if (!outcome.routing_failures.empty()) {
-    const size_t failed = outcome.routing_failures.size();
-    outcome.results_problem = "the runoff of the cells could not all be routed (" + std::to_string(failed) +
-                              (failed == 1 ? " receipt" : " receipts") +
-                              " failed), so its totals would not be this watershed's";
+  if (std::string why = totals_not_the_watersheds(outcome); !why.empty()) {
+    outcome.results_problem = std::move(why);
     status.status_line(outcome.results_path + ": not written: " + outcome.results_problem);
     return;
   }
@@ -664,12 +675,13 @@ void check_still_in_place(const Held_run_folders& held, Watershed_run_outcome& o
 
 }  // namespace
 
-void watershed::set_up_tallies(Watershed_status_lines& status, Watershed_run_outcome& outcome)
+void watershed::set_up_tallies(const platform::Folder_handle& project, Watershed_status_lines& status,
+                               Watershed_run_outcome& outcome)
 {
   std::string problem;
   if (!setup_common_analysis_structures(false, &problem) && !problem.empty()) status.status_line(problem);
   problem.clear();
-  if (!setup_tally_files(false, &problem)) {
+  if (!setup_tally_files(false, &problem, &project)) {
     if (problem.empty()) problem = "the tally tables cannot be made";
     status.status_line(readable_status_line(problem));
     outcome.tally_tables_problem = problem;
@@ -689,6 +701,34 @@ void watershed::close_tallies(Watershed_status_lines& status, Watershed_run_outc
 }
 
 namespace {
+
+// The output grids of a run, in the project folder it holds. Grids are made only of cells
+// that were simulated (without any, every grid would hold only missing values), and only
+// from this run's tables.
+Output_grids make_output_grids(watershed& record, const platform::Folder_handle& project,
+                               const Watershed_run_outcome& outcome, Watershed_status_lines& status)
+{
+  Output_grids grids;
+  if (!outcome.tally_tables_problem.empty()) {
+    std::string why = outcome.tally_tables_problem;
+    for (size_t at = why.find('\n'); at != std::string::npos; at = why.find('\n', at))
+      why.replace(at, 1, "; ");
+    grids.text = "No output grids were made: the cells' tally tables could not be written (" +
+                 readable_status_line(why) + "), and the tables there are not this run's.";
+    grids.all_made = false;
+  } else if (outcome.some_cell_simulated()) {
+    grids = visualize(Visualize_inputs{project, record.elevation_grid_filename.get(), record.filename.get(),
+                                       [&record](int row, int column) -> std::optional<uint32_t> {
+                                         const cell* found = record.cells.cell_at(row, column);
+                                         if (!found) return std::nullopt;
+                                         return found->get_I_D();
+                                       },
+                                       status});
+  } else {
+    grids.text = "No cell was simulated, so no output grid was made.";
+  }
+  return grids;
+}
 
 // The cell loop: every cell not yet completed processed in row-major order, each after the
 // cells above it; "debug.txt" shows each position as the loop meets it.
@@ -744,7 +784,7 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
 
   status.status_line("Identifying runoff elevations");
   count_down_cells(cells, cells_remaining_to_process, progress, events);
-  set_up_tallies(status, outcome);
+  set_up_tallies(held.project, status, outcome);
   const int precipitation_column = precipitation_column_of(resolve(report_format_filename));
 
   progress.show_progress_page();
@@ -767,14 +807,19 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   balance.total_outlet_runoff_m = total_outlet_runoff_m;
   outcome.results_text = balance_text(balance, channels);
   outcome.routing_failures = steps.routing_failures();
-  write_results(held, status, outcome);
-  check_still_in_place(held, outcome);
-  outcome.finished = true;
   outcome.cells_simulated = steps.simulated;
   outcome.failed_cells = steps.failed_cells;
   outcome.failure_reasons = steps.failure_reasons;
   outcome.sink_cells = steps.sink_cells;
   outcome.sink_water_m = steps.sink_water_m;
+  write_results(held, status, outcome);
+  check_still_in_place(held, outcome);
+  outcome.finished = true;
+  // The grids are made while the project folder is held, and with it the lock, so that no
+  // second run removes this run's files before its last grid and the list of layers made.
+  const Output_grids grids = make_output_grids(*this, held.project, outcome, status);
+  outcome.grids_text = grids.text;
+  if (!grids.all_made) outcome.run_files_written = false;
   return outcome;
 }
 
@@ -812,14 +857,14 @@ std::string not_whole(const Watershed_run_outcome& outcome)
 }
 
 // The closing message: each part on a line of its own.
-std::string closing_message(const Watershed_run_outcome& outcome, const std::string& grids)
+std::string closing_message(const Watershed_run_outcome& outcome)
 {
   std::vector<std::string> lines;
   if (!outcome.results_whole()) lines.push_back(not_whole(outcome));
-  lines.push_back(without_trailing_blanks(grids));
+  lines.push_back(without_trailing_blanks(outcome.grids_text));
   if (outcome.results_written)
     lines.push_back("The water balance is in " + outcome.results_path + ".");
-  else if (!outcome.routing_failures.empty())
+  else if (!totals_not_the_watersheds(outcome).empty())
     lines.push_back("No water balance was written: " + outcome.results_problem + ".");
   else
     lines.push_back("The water balance could not be written to " + outcome.results_path + " (" +
@@ -897,30 +942,7 @@ Watershed_run_outcome run_watershed_model(const std::string& project_file, Water
 
   outcome = record.run(status, progress, events, model.path);
   if (!outcome.finished) return refuse(outcome.message);
-
-  // Grids are made only of cells that were simulated (without any, every grid would hold
-  // only missing values), and only from this run's tables.
-  Output_grids grids;
-  if (!outcome.tally_tables_problem.empty()) {
-    std::string why = outcome.tally_tables_problem;
-    for (size_t at = why.find('\n'); at != std::string::npos; at = why.find('\n', at))
-      why.replace(at, 1, "; ");
-    grids.text = "No output grids were made: the cells' tally tables could not be written (" +
-                 readable_status_line(why) + "), and the tables there are not this run's.";
-    grids.all_made = false;
-  } else if (outcome.some_cell_simulated()) {
-    grids = visualize(Visualize_inputs{record.project_folder(), record.elevation_grid_filename.get(), project,
-                                       [&record](int row, int column) -> std::optional<uint32_t> {
-                                         const cell* found = record.cells.cell_at(row, column);
-                                         if (!found) return std::nullopt;
-                                         return found->get_I_D();
-                                       },
-                                       status});
-  } else {
-    grids.text = "No cell was simulated, so no output grid was made.";
-  }
-  if (!grids.all_made) outcome.run_files_written = false;
-  outcome.message = closing_message(outcome, grids.text);
+  outcome.message = closing_message(outcome);
   prompter.show_message(
       outcome.exit_status() == 0 ? platform::ui::Icon::information : platform::ui::Icon::warning,
       "Simulation complete, this program will now close.", outcome.message);

@@ -9,7 +9,8 @@
 // "receive.txt", "debug.txt" and "pending.txt" in it; "stats.txt" and "results.txt" (the
 // water balance) in its "sim_run"; the channels' run-in databases "<c>.qwd" in "channel".
 // The run's files and folders have these names exactly: a "Sim_Run" beside "sim_run" (a
-// project copied from Windows) is a user's folder, which the run leaves as it is.
+// project copied from Windows) is a user's folder, and a "5.sim" in "sim_run" or a "3.QWD"
+// in "channel" a user's file, which the run leaves as they are.
 // A run starts clean, so that no total is counted twice and every cell is simulated again,
 // by removing what an earlier run wrote there, and only that: the cells' folders
 // "sim_run/<N>" and simulations "sim_run/<N>.SIM" (".ROT", ".PRF"), the simulation
@@ -19,7 +20,10 @@
 // removed (another user's folders this user may not write, a "sim_run" this user may not
 // enter) stops the run with nothing removed and nothing written, as its results would mix
 // with this run's. The output grids go to "annual" and "harvest"; "layers_made.txt" lists
-// the layers runs made there, and a re-run removes those and nothing else.
+// the layers runs made there, and a re-run removes those and nothing else. One run at a time
+// in a project folder: a run locks the folder from before its clean start until its last
+// grid and "layers_made.txt" are written, and a second run started meanwhile stops before
+// it removes or writes anything.
 //
 // Nothing is written or removed through a link, at any part of a path: a link that stands
 // where a run file or folder goes ("sim_run", "channel", a cell's folder,
@@ -28,7 +32,8 @@
 // stays as it was; a link at one of the run's folders or files that cannot be removed before
 // the run starts stops it before it writes anything. The run holds its folders open (the
 // project folder, "sim_run", "channel" and each cell's folder while the cell is processed)
-// and writes and removes every file through them, never by path, and each cell's model
+// and writes and removes every file through them (the tally tables, "errors.txt" and the
+// output grids included), never by path, and each cell's model
 // starts in the held "sim_run" with its simulation named relative to it: a link put in the
 // run's way while it runs is never followed. A held folder found moved or replaced
 // afterwards is said, since what the run wrote there is not where the message says. The
@@ -79,7 +84,8 @@ struct Watershed_run_outcome {
   bool finished = false;
   std::uint32_t cells_simulated = 0;
   // Cells whose model could not be built or started, died (a size limit ends it by a
-  // signal), failed, or left no output, and the first reasons, one status line each.
+  // signal), failed, or left no output, and the first reasons, one status line each. Their
+  // water is missing from the totals, so no water balance is written when there are any.
   std::vector<std::uint32_t> failed_cells;
   std::vector<std::string> failure_reasons;
   // Receipts of runoff (into a run-on, outlet or channel database) that could not be
@@ -107,6 +113,9 @@ struct Watershed_run_outcome {
   // water they kept out of the balance, metres.
   std::vector<std::uint32_t> sink_cells;
   double sink_water_m = 0.0;
+  // What the closing message says of the output grids: where they are, or why none were
+  // made, and the layers that could not be made with their reasons.
+  std::string grids_text;
   // The closing message the prompter showed, or why the project was refused.
   std::string message;
 

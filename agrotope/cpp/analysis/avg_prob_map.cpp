@@ -166,6 +166,16 @@ void tally_variable::do_statistics()
     if (present(2 + p)) value[2 + p] = data.get_probability_value(probabilities[p]);
 }
 
+namespace {
+
+// Why the table failed: its own error, which names its file, or `otherwise` after the name.
+std::string table_problem(const WREN::dBase_file& table, const std::string& name, const char* otherwise)
+{
+  return table.get_error().empty() ? name + ": " + otherwise : table.get_error();
+}
+
+}  // namespace
+
 // ---- avg_prob_map_tallier ----------------------------------------------------------------
 
 avg_prob_map_tallier::avg_prob_map_tallier(const WREN::File_name& dbf_filename,
@@ -276,8 +286,7 @@ bool avg_prob_map_tallier::tally_spreadsheet_file(const std::string& spreadsheet
         variable->data.set(index, static_cast<float>(value));
   }
   if (!table->new_record(1)) {
-    if (problem)
-      *problem = filename + ": " + (table->get_error().empty() ? "cannot add a record" : table->get_error());
+    if (problem) *problem = table_problem(*table, filename, "cannot add a record");
     return false;
   }
   // A new record starts as a copy of the one before: every field is set again.
@@ -317,7 +326,7 @@ bool avg_prob_map_tallier::close(std::string* problem)
   // A map without records still gets its fields written.
   if (record_count == 0) table->goto_BOF();
   const bool ok = table->close();
-  if (!ok && problem) *problem = filename + ": " + table->get_error();
+  if (!ok && problem) *problem = table_problem(*table, filename, "cannot be written");
   table.reset();
   return ok;
 }

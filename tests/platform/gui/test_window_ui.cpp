@@ -10,6 +10,7 @@
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
@@ -105,6 +106,41 @@ TEST(WindowPrompter, QuestionsShowTheirTextAndAnswerTheButtonPressed)
   prompter.report_error("", "Disk full");
   EXPECT_EQ(caption, "Agrotope Server");
   EXPECT_TRUE(style & wxICON_ERROR);
+}
+
+// A message or question without an icon shows its text and buttons beside no picture, and
+// the toolkit is never asked for an icon it has none of (its assertion, which a user may
+// answer with Stop, would show first); one with an icon shows it.
+TEST(WindowPrompter, AMessageWithoutAnIconShowsNoPictureAndNoAssertion)
+{
+  struct Shown {
+    int pictures = 0;
+    bool ok = false;
+    bool yes = false;
+    bool text = false;
+  } shown;
+  gui_test::Playing_user user([&](wxDialog& d) {
+    shown = Shown{};
+    for (wxWindow* child : d.GetChildren()) {
+      if (dynamic_cast<wxStaticBitmap*>(child)) ++shown.pictures;
+      if (auto* line = dynamic_cast<wxStaticText*>(child))
+        shown.text = shown.text || line->GetLabelText().Contains("holds no year");
+    }
+    shown.ok = d.FindWindow(wxID_OK) != nullptr;
+    shown.yes = d.FindWindow(wxID_YES) != nullptr;
+    return static_cast<int>(wxID_OK);
+  });
+  Window_prompter prompter;
+  const std::string text = "The database holds no year to show.";
+  prompter.show_message(Icon::none, "Graph viewer", text);
+  EXPECT_EQ(shown.pictures, 0);
+  EXPECT_TRUE(shown.text);
+  EXPECT_TRUE(shown.ok);
+  prompter.ask(Question("Graph viewer", text, Buttons::yes_no, Icon::none));
+  EXPECT_EQ(shown.pictures, 0);
+  EXPECT_TRUE(shown.yes);
+  prompter.show_message(Icon::warning, "Graph viewer", text);
+  EXPECT_EQ(shown.pictures, 1);
 }
 
 // A message at the start, while the main window is shown but not on the screen yet, stands

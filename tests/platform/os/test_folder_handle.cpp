@@ -114,17 +114,22 @@ TEST(FolderHandle, WritesMovesAndDecidesWithoutFollowingALink)
   EXPECT_TRUE(project.can_remove_tree("none", error));
   EXPECT_TRUE(project.can_remove_tree("run", error));  // a link goes as a link
   EXPECT_EQ(t.names("project/old"), (std::vector<std::string>{"5", "moved.txt"}));
-  // A file this user may not write goes with its folder; one marked immutable (where the
-  // file system has the mark) holds the whole tree, which is not begun.
+  // A file this user may not write goes with its folder; a file or folder marked immutable or
+  // append-only (where the file system has the mark) holds the whole tree, which is not begun:
+  // neither it nor anything in such a folder can go.
   ::chmod(t.path("project/old/moved.txt").c_str(), 0444);
   EXPECT_TRUE(project.can_remove_tree("old", error)) << error.message();
-  if (set_immutable(t.path("project/old/5/in.qwd"), true)) {
-    std::string failed;
-    EXPECT_FALSE(project.can_remove_tree("old", error, &failed));
-    EXPECT_EQ(error, std::errc::operation_not_permitted);
-    EXPECT_EQ(failed, t.path("project/old/5/in.qwd"));
-    EXPECT_TRUE(set_immutable(t.path("project/old/5/in.qwd"), false));
-  }
+  for (const Fixed_mark mark : {Fixed_mark::immutable, Fixed_mark::append_only})
+    for (const char* marked : {"project/old/5/in.qwd", "project/old/5"}) {
+      SCOPED_TRACE(std::string(marked) + (mark == Fixed_mark::immutable ? " immutable" : " append-only"));
+      if (!set_mark(t.path(marked), mark, true)) continue;
+      std::string failed;
+      EXPECT_FALSE(project.can_remove_tree("old", error, &failed));
+      EXPECT_EQ(error, std::errc::operation_not_permitted);
+      EXPECT_EQ(failed, t.path(marked));
+      EXPECT_TRUE(set_mark(t.path(marked), mark, false));
+    }
+  EXPECT_TRUE(project.can_remove_tree("old", error)) << error.message();
 }
 
 }  // namespace

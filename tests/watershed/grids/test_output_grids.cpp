@@ -8,9 +8,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/grid/grid_io.h"
+#include "platform/os/folder_handle.h"
 #include "platform/ui/fake_ui.h"
 #include "tests/support/temp_tree.h"
 #include "watershed/source/watershed_report.h"
@@ -122,7 +124,9 @@ struct Project : Temp_tree {
 
   std::string run(const std::string& elevation = "elevation\\elevation.flt")
   {
-    last = visualize(Visualize_inputs{folder, elevation, folder + "\\basin.WSH", cell_at, report});
+    std::error_code error;
+    const platform::Folder_handle project = platform::Folder_handle::open(folder, error);
+    last = visualize(Visualize_inputs{project, elevation, folder + "\\basin.WSH", cell_at, report});
     return last.text;
   }
   Output_grids last;

@@ -19,6 +19,8 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "agrotope/cpp/simulation.h"
 #include "platform/ui/console_ui.h"
@@ -154,6 +156,10 @@ TEST_F(WatershedRun, ASecondRunStartsCleanGivesTheSameTotalsAndKeepsTheUsersFile
       {"sim_run/notes.txt", "run again after the rain\n"},
       {"sim_run/old/7.SIM", "a simulation of the user's"},
       {"annual/notes.txt", "maps to make\n"},
+      // Names a run gives its own files, in other letter cases: the user's.
+      {"sim_run/5.sim", "the user's simulation"},
+      {"sim_run/7.Rot", "the user's rotation"},
+      {"channel/3.QWD", "the user's database"},
   };
   for (const auto& [name, text] : users) tree.write("my project/" + name, text);
   tree.write("my project/sim_run/99.SIM", "left by an earlier run");
@@ -179,9 +185,12 @@ TEST_F(WatershedRun, ACellWhoseModelFailsIsNamedAndCounted)
     return line.rfind("Cell 9 was not simulated: ", 0) == 0;
   });
   EXPECT_NE(named, report.lines.end());
-  // The closing message says it on a line of its own, with the reason.
-  EXPECT_NE(outcome.message.find("subdirectories.\nThe water balance is in "), std::string::npos)
+  // The closing message says it on a line of its own, with the reason; a balance without the
+  // cell's water is none.
+  EXPECT_NE(outcome.message.find("subdirectories.\nNo water balance was written: 1 cell was not simulated"),
+            std::string::npos)
       << outcome.message;
+  EXPECT_FALSE(std::filesystem::exists(basin.folder + "/sim_run/results.txt"));
   EXPECT_NE(outcome.message.find("\n1 cell was not simulated:\nCell 9 was not simulated: "),
             std::string::npos)
       << outcome.message;
@@ -197,8 +206,9 @@ TEST_F(WatershedRun, ACellWhoseModelFailsIsNamedAndCounted)
 
 // A write of the run that fails is never reported as a result: the run ends with 1, its
 // closing message says first that the results are not whole and names the failure with the
-// system's reason, and a balance made of routing that failed is not written. A size limit
-// (as a quota sets) is set in a child of the test's own, which runs the project.
+// system's reason, and no water balance is written (its totals would miss the water of a
+// cell not simulated or not routed), nor pointed to. A size limit (as a quota sets) is set
+// in a child of the test's own, which runs the project.
 TEST_F(WatershedRun, AWriteThatFailsMakesTheResultsNotWholeAndIsNamed)
 {
   // A model that runs the stand-in with the shell lines `before` and `after` around it,
@@ -234,17 +244,19 @@ TEST_F(WatershedRun, AWriteThatFailsMakesTheResultsNotWholeAndIsNamed)
     std::function<void()> prepare;
     rlim_t size_limit;  // bytes a file may hold; 0: no limit
     std::string said;
-    bool balance_written;
   };
   const Row rows[] = {
-      {"a file size limit on the run's writes", limited_year, 6000, "File too large", false},
+      {"a file size limit on the run's writes", limited_year, 6000, "File too large"},
       {"a cell's model ended by the file size limit's signal",
        model("case \"$1\" in 9.SIM|*/9.SIM) kill -XFSZ $$;; esac", ""), 0,
-       "\nCell 9 was not simulated: the model ended by signal 25", true},
+       "\nCell 9 was not simulated: the model ended by signal 25"},
+      // The models' outputs meet the limit, the run's own files do not.
+      {"a file size limit no cell's model can write under", [] {}, 3000,
+       "\nNo water balance was written: 14 cells were not simulated"},
       {"a run-on database that cannot be written", blocking("2/in.qwd"), 0,
-       "Unable to route the runoff of cell:1: " + basin.folder + "/sim_run/2/in.qwd", false},
+       "Unable to route the runoff of cell:1: " + basin.folder + "/sim_run/2/in.qwd"},
       {"a channel database that cannot be written", blocking("../channel/1.qwd"), 0,
-       basin.folder + "/channel/1.qwd", false},
+       basin.folder + "/channel/1.qwd"},
   };
   const std::string project_text = tree.read("my project/basin.aag");
   const std::string template_text = tree.read("my project/template.SIM");
@@ -267,10 +279,11 @@ TEST_F(WatershedRun, AWriteThatFailsMakesTheResultsNotWholeAndIsNamed)
                  outcome.message;
         });
     ASSERT_TRUE(ran.ran) << ran.text;
-    EXPECT_EQ(ran.text.substr(0, 2), row.balance_written ? "1W" : "1-") << ran.text;
+    EXPECT_EQ(ran.text.substr(0, 2), "1-") << ran.text;
     EXPECT_EQ(ran.text.find("The results of this run are not whole: "), 2u) << ran.text;
     EXPECT_NE(ran.text.find(row.said), std::string::npos) << ran.text;
-    EXPECT_EQ(std::filesystem::exists(basin.folder + "/sim_run/results.txt"), row.balance_written);
+    EXPECT_FALSE(std::filesystem::exists(basin.folder + "/sim_run/results.txt"));
+    EXPECT_EQ(ran.text.find("The water balance is in"), std::string::npos) << ran.text;
   }
 }
 
@@ -477,7 +490,28 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
     bool refused;      // nothing of the run is written
     std::function<void()> check = {};  // what else must hold afterwards
   };
-  bool no_immutable_mark = false;
+  bool no_mark = false;
+  // The marks a row may set, cleared before each row.
+  const std::vector<std::pair<std::string, Fixed_mark>> marks = {
+      {"sim_run/7", Fixed_mark::immutable},
+      {"sim_run/7", Fixed_mark::append_only},
+      {"sim_run/7/out.qwd", Fixed_mark::append_only}};
+  // An earlier run's cell folder with the mark at `place`, which keeps the run from starting.
+  auto marked_cell = [&](const char* label, const std::string& place, Fixed_mark kind) {
+    return Row{
+        label,
+        "",
+        [&, place, kind] {
+          tree.write("my project/sim_run/7/out.qwd", "an earlier run's runoff");
+          no_mark = !set_mark(basin.folder + "/" + place, kind, true);
+        },
+        1,
+        "The run was stopped before it wrote anything: what an earlier run left cannot be removed, and "
+        "this run would take it for its own; nothing of it was removed:\n" +
+            basin.folder + "/" + place + " (Operation not permitted)",
+        true,
+        [&] { EXPECT_EQ(read("sim_run/7/out.qwd"), "an earlier run's runoff"); }};
+  };
   // The project folder locked as a run that is still going holds it.
   int other_run = -1;
   const Row rows[] = {
@@ -592,16 +626,11 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
        basin.folder + "/results: the folder cannot be made (a link to nothing stands where the folder goes)",
        false, [&] { EXPECT_EQ(read("errors.txt"), ""); }},
       // What an earlier run left that cannot go: nothing of it goes, and nothing is written.
-      {"an earlier run's cell folder that cannot be removed", "",
-       [&] {
-         tree.write("my project/sim_run/7/out.qwd", "an earlier run's runoff");
-         no_immutable_mark = !set_immutable(basin.folder + "/sim_run/7", true);
-       },
-       1,
-       "The run was stopped before it wrote anything: what an earlier run left cannot be removed, and this "
-       "run would take it for its own; nothing of it was removed:\n" +
-           basin.folder + "/sim_run/7 (Operation not permitted)",
-       true, [&] { EXPECT_EQ(read("sim_run/7/out.qwd"), "an earlier run's runoff"); }},
+      // Append-only (as an administrator marks an audit log) holds as immutable does: such a
+      // file cannot be removed, nor anything in such a folder.
+      marked_cell("an earlier run's cell folder that cannot be removed", "sim_run/7", Fixed_mark::immutable),
+      marked_cell("an earlier run's file marked append-only", "sim_run/7/out.qwd", Fixed_mark::append_only),
+      marked_cell("an earlier run's cell folder marked append-only", "sim_run/7", Fixed_mark::append_only),
       // Another run going in the project folder: this one removes and writes nothing.
       {"another run in the project folder", "",
        [&] {
@@ -617,9 +646,12 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
          ::close(other_run);
          EXPECT_EQ(read("sim_run/7/out.qwd"), "the other run's runoff");
        }},
-      // Grids are never made from tables this run did not write (an earlier run's).
+      // Grids are never made from tables this run did not write (an earlier run's); the
+      // table's path is said once.
       {"a folder where the harvest table goes", "", [&] { tree.touch("my project/hbasin.DBF/inside"); }, 1,
-       "No output grids were made: the cells' tally tables could not be written", false},
+       "No output grids were made: the cells' tally tables could not be written (" + basin.folder +
+           "/hbasin.DBF: cannot be created",
+       false},
   };
   const std::string path = std::string(std::getenv("PATH") ? std::getenv("PATH") : "");
   Scoped_env with_bin{"PATH", (tree.path("bin") + ":" + path).c_str()};
@@ -639,7 +671,7 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
     fs::remove(basin.folder + "/elev/elev.hdr", error);
     tree.write("my project/elev/elev.hdr", elevation_header);
     fs::remove(basin.folder + "/keep.txt", error);
-    set_immutable(basin.folder + "/sim_run/7", false);
+    for (const auto& [place, kind] : marks) set_mark(basin.folder + "/" + place, kind, false);
     fs::remove_all(basin.folder + "/sim_run", error);
     for (const char* made :
          {"debug.txt", "annual", "harvest", "results", "hbasin.DBF", "layers_made.txt", "errors.txt"})
@@ -649,9 +681,9 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
     tree.write("my project/sim_run/results.txt", "an earlier balance");
     ::unsetenv("AGRUN_EXIT");
     row.prepare();
-    if (no_immutable_mark) {
-      no_immutable_mark = false;
-      std::cout << "[ SKIPPED  ] " << row.label << ": the file system has no immutable mark\n";
+    if (no_mark) {
+      no_mark = false;
+      std::cout << "[ SKIPPED  ] " << row.label << ": the file system has no such mark\n";
       continue;
     }
     const std::string project = row.project.empty() ? basin.project : tree.path(row.project);
@@ -672,7 +704,7 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
     }
     if (row.check) row.check();
   }
-  set_immutable(basin.folder + "/sim_run/7", false);
+  for (const auto& [place, kind] : marks) set_mark(basin.folder + "/" + place, kind, false);
 }
 
 // The console program on the same project, as the main job script runs it.
@@ -719,8 +751,10 @@ TEST_F(WatershedRun, ChannelsMetAsOneAndThreeGiveLinesOneThreeTwoAndPendingShows
   const Watershed_run_outcome outcome = run();
   ASSERT_TRUE(outcome.finished);
   EXPECT_EQ(read("pending.txt"), "  00  0\r\n0  00\r\n");
+  // The balance of cells that were not simulated is no result: it is not written.
+  EXPECT_FALSE(std::filesystem::exists(basin.folder + "/sim_run/results.txt"));
   EXPECT_EQ(
-      read("sim_run/results.txt"),
+      outcome.results_text,
       "Cells with runoff = 0\r\n1 \r\n3 \r\n2 \r\n+ total precip        (m):2.3907\r\n"
       "- total pending runon (m):0\r\n- total boundary loss (m):0\r\n- Channels output     (m):0\r\n"
       "- Outlet output       (m):0\r\nBalance=2.3907\r\nCell count outlets:0\r\nTotal cell count:3\r\n");
@@ -1143,6 +1177,61 @@ TEST_F(WatershedRun, WhenNoCellWasSimulatedNoGridIsMadeAndTheMessageSaysSo)
   EXPECT_NE(outcome.message.find("\nNo cell was simulated, so no output grid was made.\n"), std::string::npos)
       << outcome.message;
   EXPECT_EQ(outcome.exit_status(), 1);
+}
+
+// A report that does `at` when the run says a line beginning with `line`: the run waits there,
+// as it would at a slow step.
+struct Pausing_report : Recording_watershed_report {
+  std::string line;
+  std::function<void()> at;
+  void status_line(std::string_view said) override
+  {
+    Recording_watershed_report::status_line(said);
+    if (at && said.rfind(line, 0) == 0) std::exchange(at, nullptr)();
+  }
+};
+
+// A second run of the project started while the first makes its output grids is refused and
+// changes nothing: the first holds the project folder until its last grid and the list of
+// layers made are written, and ends with whole results.
+TEST_F(WatershedRun, ASecondRunWhileTheFirstMakesItsGridsIsRefused)
+{
+  Pausing_report first;
+  Program_output second;
+  first.line = "Generating output maps:";
+  first.at = [&] { second = run_captured({AGRO_WATERSHED_RUN, basin.project}, tree.path("")); };
+  const Watershed_run_outcome outcome = run_watershed_model(basin.project, first, first, pump, prompter);
+  ASSERT_TRUE(second.started);
+  EXPECT_EQ(second.exit_status, 1) << second.out << second.err;
+  EXPECT_NE((second.out + second.err).find("another run is using " + basin.folder), std::string::npos)
+      << second.out << second.err;
+  EXPECT_EQ(started_cells().size(), 14u);
+  EXPECT_EQ(outcome.exit_status(), 0) << outcome.message;
+  EXPECT_EQ(read("sim_run/results.txt"), golden("results.txt"));
+  EXPECT_TRUE(load_ArcView_grid(basin.folder + "/annual/" + tree.names("my project/annual").at(0)));
+}
+
+// What the run writes goes into the project folder it holds, the tally tables and the error
+// log included: a folder put at the project's path while it runs (the project moved away and
+// a copy put in its place) gets nothing of it.
+TEST_F(WatershedRun, TheRunWritesIntoTheProjectFolderItHoldsWhateverComesToItsPath)
+{
+  Pausing_report moving;
+  std::map<std::string, std::string> copy_before;
+  moving.line = "Processing elevations";
+  moving.at = [&] {
+    fs::rename(basin.folder, tree.path("moved"));
+    fs::copy(tree.path("moved"), basin.folder, fs::copy_options::recursive);
+    copy_before = snapshot(basin.folder);
+  };
+  const Watershed_run_outcome outcome = run_watershed_model(basin.project, moving, moving, pump, prompter);
+  EXPECT_EQ(changed(copy_before, snapshot(basin.folder)), std::vector<std::string>{});
+  for (const char* made :
+       {"hbasin.DBF", "ybasin.DBF", "errors.txt", "layers_made.txt", "sim_run/results.txt"})
+    EXPECT_TRUE(fs::is_regular_file(tree.path("moved/") + made)) << made;
+  EXPECT_EQ(outcome.exit_status(), 0) << outcome.message;
+  ASSERT_TRUE(fs::is_directory(tree.path("moved/annual")));
+  EXPECT_FALSE(tree.names("moved/annual").empty());
 }
 
 }  // namespace
