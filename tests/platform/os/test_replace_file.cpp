@@ -168,6 +168,20 @@ class Savers {
     ::close(go[0]);
     savers.push_back({tag, pid, go[1]});
   }
+  // Two savers '1' and '2' of `path`: both ready, the first commits until it pauses at
+  // `pause_at`, then the second is let go to commit.
+  void second_after_first_paused(const std::string& path, const Other_user& first, const std::string& first_text,
+                                 const char* pause_at, const Other_user& second, const std::string& second_text)
+  {
+    start('1', first, path, first_text, pause_at);
+    start('2', second, path, second_text, "");
+    std::vector<std::string> lines = {next_line(), next_line()};
+    std::sort(lines.begin(), lines.end());
+    ASSERT_EQ(lines, (std::vector<std::string>{"1 ready", "2 ready"}));
+    let_go('1');
+    ASSERT_EQ(next_line(), "1 paused");
+    let_go('2');
+  }
   // Ends the saver's process; its number.
   pid_t kill(char tag)
   {
@@ -667,16 +681,11 @@ TEST(ReplacementFile, TwoSavesOfOneFileFollowEachOther)
     const std::string version[] = {std::string(20000, '1'), std::string(30000, '2')};
 
     Savers savers;
-    savers.start('1', {k.first, k.first, {g}}, file, version[0], k.pause_at);
-    savers.start('2', {k.second, k.second, {g}}, file, version[1], "");
-    std::vector<std::string> lines = {savers.next_line(), savers.next_line()};
-    std::sort(lines.begin(), lines.end());
-    ASSERT_EQ(lines, (std::vector<std::string>{"1 ready", "2 ready"}));
-    savers.let_go('1');
-    ASSERT_EQ(savers.next_line(), "1 paused");
-    savers.let_go('2');
+    ASSERT_NO_FATAL_FAILURE(
+        savers.second_after_first_paused(file, {k.first, k.first, {g}}, version[0], k.pause_at,
+                                         {k.second, k.second, {g}}, version[1]));
     // The second waits for the first's lock (or, without one, has finished): the first goes on.
-    lines = {savers.next_line()};
+    std::vector<std::string> lines = {savers.next_line()};
     ASSERT_EQ(lines[0].substr(0, 2), "2 ") << lines[0];
     EXPECT_EQ(lines[0], "2 waiting");
     savers.let_go('1');
@@ -918,14 +927,8 @@ TEST(ReplacementFile, AnOpenWaitsForASaveStillWritingAndASaveAfterAKilledOneStan
     ASSERT_NO_FATAL_FAILURE(make_group_document(t, old_text, a, g));
     const std::string file = t.path("shared/a.txt");
     Savers savers;
-    savers.start('1', {b, b, {g}}, file, new_text, "cut");
-    savers.start('2', {c, c, {g}}, file, later_text, "");
-    std::vector<std::string> lines = {savers.next_line(), savers.next_line()};
-    std::sort(lines.begin(), lines.end());
-    ASSERT_EQ(lines, (std::vector<std::string>{"1 ready", "2 ready"}));
-    savers.let_go('1');
-    ASSERT_EQ(savers.next_line(), "1 paused");
-    savers.let_go('2');
+    ASSERT_NO_FATAL_FAILURE(
+        savers.second_after_first_paused(file, {b, b, {g}}, new_text, "cut", {c, c, {g}}, later_text));
     ASSERT_EQ(savers.next_line(), "2 waiting");
     const pid_t killed = savers.kill('1');
     EXPECT_EQ(savers.next_line(), "2 done 1");
