@@ -1,6 +1,5 @@
 #include "platform/os/replace_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>

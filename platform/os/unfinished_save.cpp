@@ -360,7 +360,7 @@ Save_recovery detail::settle_unfinished_saves(const std::string& shown, const st
   // names; another user's files named as a save's are left as they are.
   std::vector<std::string> told;
   std::string notes;  // files that could not be removed or renamed
-  bool changed = false;
+  std::vector<std::string> changed;  // the folders whose names changed
   for (const Judged& j : judged) {
     const Leftovers& save = *j.save;
     if (&j == cut && j.holds == Holds::part_of_old) {
@@ -397,12 +397,14 @@ Save_recovery detail::settle_unfinished_saves(const std::string& shown, const st
     } else {
       continue;
     }
-    changed = true;
-    if (const int code = detail::flush_folder_at(save.at.empty() ? "." : save.at))
-      notes += "; " + (save.at.empty() ? std::string(".") : save.at) +
-               " could not be flushed to disk: " + std::strerror(code);
+    const std::string folder = save.at.empty() ? std::string(".") : save.at;
+    if (std::find(changed.begin(), changed.end(), folder) == changed.end()) changed.push_back(folder);
   }
-  if (changed && !mark.empty()) (void)::lremovexattr(target.c_str(), detail::unfinished_save_mark);
+  // Each folder whose names changed is flushed once, so that the settling lasts.
+  for (const std::string& folder : changed)
+    if (const int code = detail::flush_folder_at(folder))
+      notes += "; " + folder + " could not be flushed to disk: " + std::strerror(code);
+  if (!changed.empty() && !mark.empty()) (void)::lremovexattr(target.c_str(), detail::unfinished_save_mark);
   for (const std::string& text : told) recovery.message += (recovery.message.empty() ? "" : "\n") + text;
   if (!notes.empty())
     recovery.message += (recovery.message.empty() ? shown + ": a save of it that had finished left files" : "") + notes;
