@@ -1,0 +1,42 @@
+#pragma once
+// What a save in place that was killed part way leaves beside a file, made for a test of a
+// reader or writer above the save: the file holds `holds` (nothing, a start of the new
+// contents, the old ones...), and the save's backup and new contents stand beside it under
+// the names a save gives them. The names are the save's own business: tests above it make
+// such a state only through this.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/support/processes.h"
+
+namespace unfinished_save_detail {
+inline bool put(const std::string& path, const std::string& contents)
+{
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << contents;
+  return static_cast<bool>(out.flush());
+}
+}  // namespace unfinished_save_detail
+
+// Leaves `file` (which must exist) holding `holds`, with the backup of `old_contents` and the
+// new contents `new_contents` of a killed save in place beside it. False when a file could
+// not be written.
+inline bool leave_unfinished_save(const std::string& file, const std::string& old_contents,
+                                  const std::string& new_contents, const std::string& holds)
+{
+  using unfinished_save_detail::put;
+  const std::size_t slash = file.rfind('/');
+  const std::string at = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+  const std::string name = file.substr(at.size()).substr(0, 200);
+  const std::string key = std::to_string(ended_process()) + "_1";
+  // The file keeps its inode, as a save in place keeps it.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, holds.data(), holds.size()) == static_cast<ssize_t>(holds.size());
+  ::close(fd);
+  return written && put(at + name + ".backup" + key, old_contents) && put(at + "." + name + ".tmp" + key, new_contents);
+}
