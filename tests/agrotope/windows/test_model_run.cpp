@@ -140,10 +140,11 @@ TEST_F(ModelRun, AModelThatCannotStartLeavesThePreviousOutputs)
     const Prompt_call& message = project.prompter.calls()[0];
     EXPECT_EQ(message.icon, Icon::warning);
     EXPECT_EQ(message.caption, "Agrotope Server");
-    EXPECT_EQ(message.text, "Check that the simulation model\nis selected in the Simulation/Options menu.\n"
-                            "(usually " +
-                                project.tree.path("suite/agrotope/agrun") + ")\nUnable to find simulation model " +
-                                project.tree.path(row.model) + "\n" + row.why);
+    EXPECT_EQ(message.text,
+              "Check that the simulation model\nis selected in the Simulation/Options menu.\n"
+              "(usually " +
+                  project.tree.path("suite/agrotope/agrun") + ")\nUnable to find simulation model " +
+                  project.tree.path(row.model) + "\n" + row.why);
     EXPECT_TRUE(project.exists("maize/annual.xls"));
     EXPECT_TRUE(project.exists("maize/out.qwd"));
     EXPECT_FALSE(project.exists("AGROTOPE.INI"));
@@ -161,8 +162,9 @@ TEST_F(ModelRun, AModelThatCannotStartOrDiesIsReported)
   EXPECT_FALSE(project.app.sim_rerun());
   EXPECT_FALSE(project.app.last_model_run().started);
   ASSERT_EQ(project.prompter.calls().size(), 1u);
-  EXPECT_NE(project.prompter.calls()[0].text.find(project.tree.path("models/orphan") + " could not be started"),
-            std::string::npos);
+  EXPECT_NE(
+      project.prompter.calls()[0].text.find(project.tree.path("models/orphan") + " could not be started"),
+      std::string::npos);
 
   global_options.preferred_simulation_model.set(Model_run_project::model());
   ::setenv("AGRUN_SIGNAL", "9", 1);
