@@ -3,7 +3,7 @@
 # when any is missing. Safe to run again: it does nothing when everything is there.
 set -euo pipefail
 need=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libfmt-dev libx11-dev
-      xvfb xauth gdal-bin python3 libwxgtk3.2-dev libgdal-dev locales)
+      xvfb xauth openbox gdal-bin python3 libwxgtk3.2-dev libgdal-dev locales)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -96,11 +96,12 @@ class agApp {
   // One run of `last_simulation` with `last_format`: the simulation's folder becomes the
   // working folder, its output folder is deleted, the options are written beside the
   // simulation, and the model runs there on [model, simulation, format] (+ "NOGRAPH"
-  // while `batch_run` is set) until it ends. False, with a message, when the output folder
-  // is refused or cannot be emptied, the options cannot be written, or the model is
-  // missing, cannot be started, dies on a signal or ends with a status other than 0 (the
-  // message then holds what the model wrote on its error output). How the model ended stays
-  // in last_model_run().
+  // while `batch_run` is set) until it ends. A model that is not a program this user may
+  // run (missing, a folder, not executable) is found out first: a warning, and nothing
+  // changed. False, with a message, then and when the output folder is refused or cannot
+  // be emptied, the options cannot be written, or the model cannot be started, dies on a
+  // signal or ends with a status other than 0 (the message then holds what the model wrote
+  // on its error output). How the model ended stays in last_model_run().
   bool sim_rerun();
   // Asks for the simulation and then the report format, and runs them. False when the
   // requester was cancelled or the run failed.

@@ -18,6 +18,7 @@
 #include "agrotope/cpp/suite_paths.h"
 #include "agrotope/windows/app.h"
 #include "platform/os/path_map.h"
+#include "platform/os/process.h"
 #include "platform/os/working_folder.h"
 #include "platform/ui/help_page.h"
 #include "platform/ui/launcher.h"
@@ -75,15 +76,28 @@ std::string output_folder_refusal(const std::string& simulation, const std::stri
   return {};
 }
 
+// Why the model program at the absolute `path` cannot be started, as a sentence; empty when
+// it is a regular file that this user may run and this system can start.
+std::string model_start_problem(const std::string& path)
+{
+  if (path.empty()) return "No simulation model is chosen in the options.";
+  const std::string problem = platform::program_start_problem(path);
+  if (problem.empty()) return {};
+  // The reasons of the check itself follow "it"; the system's own ("No such file or
+  // directory") stand alone.
+  if (problem.rfind("is ", 0) == 0 || problem.rfind("cannot ", 0) == 0) return "It " + problem + ".";
+  return problem + ".";
+}
+
 }  // namespace
 
-std::string model_missing_text(const std::string& model, const std::string& usual)
+std::string model_missing_text(const std::string& model, const std::string& usual, const std::string& why)
 {
   return "Check that the simulation model\n"
          "is selected in the Simulation/Options menu.\n"
          "(usually " +
          (usual.empty() ? std::string("agrun in the suite's agrotope folder") : usual) +
-         ")\nUnable to find simulation model " + model;
+         ")\nUnable to find simulation model " + model + "\n" + why;
 }
 
 std::string absolute_run_path(std::string_view path, const std::string& base)
@@ -144,6 +158,14 @@ bool agApp::sim_rerun()
     prompter.report_error(agdesk_app_name, refusal);
     return false;
   }
+  // A model that cannot start would leave the user with neither the previous outputs nor
+  // new ones: it is found out before the output folder or the options are touched.
+  if (const std::string problem = model_start_problem(model); !problem.empty()) {
+    const std::string usual =
+        ag_suite_paths ? absolute_run_path(ag_suite_paths->get_agrotope_model_exe().get()) : std::string();
+    prompter.show_message(Icon::warning, agdesk_app_name, model_missing_text(model, usual, problem));
+    return false;
+  }
   const std::string moved = platform::change_working_folder(folder);
   if (!moved.empty()) {
     prompter.report_error(agdesk_app_name, moved);
@@ -164,16 +186,6 @@ bool agApp::sim_rerun()
     prompter.report_error(agdesk_app_name, options.error().empty()
                                                ? options_file + ": the options could not be written"
                                                : options.error());
-    return false;
-  }
-
-  struct stat st;
-  if (model.empty() || ::stat(model.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
-    const std::string usual =
-        ag_suite_paths ? absolute_run_path(ag_suite_paths->get_agrotope_model_exe().get()) : std::string();
-    prompter.show_message(
-        Icon::none, agdesk_app_name,
-        model_missing_text(model.empty() ? global_options.preferred_simulation_model.get() : model, usual));
     return false;
   }
 

@@ -17,10 +17,10 @@ inline constexpr const char* agdesk_app_name = "Agrotope Server";
 inline constexpr const char* files_may_be_open_caption = "The following files may be open ";
 inline constexpr const char* files_may_be_open_hint =
     "  Fix this problem by close any spreadsheets and Plot View windows.";
-// The message of a run whose model program `model` does not exist (caption
+// The warning of a run whose model program `model` cannot be started (caption
 // agdesk_app_name): four lines, the third naming the suite's own model program `usual`, the
-// last the program that was not found.
-std::string model_missing_text(const std::string& model, const std::string& usual);
+// fourth the program that cannot be started, then `why` (a sentence).
+std::string model_missing_text(const std::string& model, const std::string& usual, const std::string& why);
 // The weather generator's message when its program does not exist; the text ends with the
 // program's path.
 inline constexpr const char* nimbrel_missing_caption = "Nimbrel not found";

@@ -119,6 +119,14 @@ Main_frame::Main_frame(Document_templates& templates, agApp& app, std::string re
   Bind(wxEVT_MENU, &Main_frame::on_command, this);
   Bind(wxEVT_CLOSE_WINDOW, &Main_frame::on_close, this);
   platform::gui::keep_commands_refreshed(*this, [this] { refresh_commands(); });
+
+  // The first size goes to the inside of the window (menu, tool bars, tabs and status bar),
+  // and the window manager adds its title bar around it, keeping it on the screen. Given as
+  // the whole window's size, the toolkit would first show the window 2 pixels wide and 1 high
+  // while it waits to learn the window manager's title bar and borders, and then at its
+  // smallest, before its size: the menu bar, the tool bars and their buttons laid out in
+  // those are given less room than their minimum.
+  SetClientSize(GetClientSize());
 }
 
 Main_frame::~Main_frame()

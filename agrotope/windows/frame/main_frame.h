@@ -11,7 +11,8 @@
 // a Cancel leaves them all open. Both take in what is being typed in every child first.
 // Files dropped on the frame open in drop order; the recent-file list (4 entries) is read
 // from and written to its own file, by full path. The About box shows above the frame with
-// the keyboard. The frame's first size fits the screen's work area.
+// the keyboard. The frame's inside takes the first size, as far as the screen's work area
+// holds it; the window manager puts its title bar around that.
 #include <wx/cmndata.h>
 #include <wx/frame.h>
 

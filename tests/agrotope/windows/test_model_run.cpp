@@ -113,34 +113,58 @@ TEST_F(ModelRun, ASimulationNameWithoutAFolderOfItsOwnIsRefused)
   EXPECT_TRUE(project.starts().empty());
 }
 
-// The message names the model program that is missing and, as the usual one, the suite's
-// own.
-TEST_F(ModelRun, AMissingModelGivesTheFourLineMessage)
+// A model that cannot be started is found out before anything changes: the previous
+// outputs stay, no options are written beside the simulation, and the warning names the
+// model program, why it cannot run and, as the usual one, the suite's own.
+TEST_F(ModelRun, AModelThatCannotStartLeavesThePreviousOutputs)
 {
   install_ag_suite_paths(
       std::make_unique<AG_suite_paths>(WREN::Directory_name(project.tree.path("suite/agrotope"))));
-  global_options.preferred_simulation_model.set(project.tree.path("models/agrun"));
-  EXPECT_FALSE(project.app.sim_rerun());
-  ASSERT_EQ(project.prompter.calls().size(), 1u);
-  EXPECT_EQ(project.prompter.calls()[0].caption, "Agrotope Server");
-  EXPECT_EQ(project.prompter.calls()[0].text,
-            "Check that the simulation model\nis selected in the Simulation/Options menu.\n"
-            "(usually " +
-                project.tree.path("suite/agrotope/agrun") + ")\nUnable to find simulation model " +
-                project.tree.path("models/agrun"));
-  // The options were written before the model was looked for.
-  EXPECT_TRUE(project.exists("AGROTOPE.INI"));
+  project.tree.touch("models/not_executable", "#!/bin/sh\n");
+  fs::create_directories(project.tree.root / "models/folder");
+  const struct {
+    const char* model;
+    const char* why;
+  } models[] = {{"models/agrun", "No such file or directory."},
+                {"models/not_executable", "It cannot be run (Permission denied)."},
+                {"models/folder", "It is a folder."}};
+  for (const auto& row : models) {
+    SCOPED_TRACE(row.model);
+    project.tree.touch("my sims/maize/annual.xls");
+    project.tree.touch("my sims/maize/out.qwd");
+    const std::string before = working_folder();
+    project.prompter = platform::ui::Fake_prompter();
+    global_options.preferred_simulation_model.set(project.tree.path(row.model));
+    EXPECT_FALSE(project.app.sim_rerun());
+    ASSERT_EQ(project.prompter.calls().size(), 1u);
+    const Prompt_call& message = project.prompter.calls()[0];
+    EXPECT_EQ(message.icon, Icon::warning);
+    EXPECT_EQ(message.caption, "Agrotope Server");
+    EXPECT_EQ(message.text,
+              "Check that the simulation model\nis selected in the Simulation/Options menu.\n"
+              "(usually " +
+                  project.tree.path("suite/agrotope/agrun") + ")\nUnable to find simulation model " +
+                  project.tree.path(row.model) + "\n" + row.why);
+    EXPECT_TRUE(project.exists("maize/annual.xls"));
+    EXPECT_TRUE(project.exists("maize/out.qwd"));
+    EXPECT_FALSE(project.exists("AGROTOPE.INI"));
+    EXPECT_EQ(working_folder(), before);
+  }
+  EXPECT_TRUE(project.starts().empty());
 }
 
 TEST_F(ModelRun, AModelThatCannotStartOrDiesIsReported)
 {
-  // A model file that exists but is no program.
-  global_options.preferred_simulation_model.set(project.sims("maize.SIM"));
+  // A script whose interpreter is missing passes every check and still fails to start.
+  project.tree.touch("models/orphan", "#!/nonexistent/interpreter\n");
+  fs::permissions(project.tree.root / "models/orphan", fs::perms::owner_all);
+  global_options.preferred_simulation_model.set(project.tree.path("models/orphan"));
   EXPECT_FALSE(project.app.sim_rerun());
   EXPECT_FALSE(project.app.last_model_run().started);
   ASSERT_EQ(project.prompter.calls().size(), 1u);
-  EXPECT_NE(project.prompter.calls()[0].text.find(project.sims("maize.SIM") + " could not be started"),
-            std::string::npos);
+  EXPECT_NE(
+      project.prompter.calls()[0].text.find(project.tree.path("models/orphan") + " could not be started"),
+      std::string::npos);
 
   global_options.preferred_simulation_model.set(Model_run_project::model());
   ::setenv("AGRUN_SIGNAL", "9", 1);
