@@ -23,8 +23,6 @@
 
 namespace platform {
 
-using detail::backup_prefix;
-using detail::key_after;
 using detail::replacement_target;
 using detail::rename_without_replacing;
 using detail::split_path;
@@ -33,35 +31,6 @@ using detail::temporary_prefix;
 using detail::write_reason;
 
 namespace {
-
-// The process `process` has ended: one that runs, or that cannot be asked (another user's),
-// has not.
-bool has_ended(long process)
-{
-  return process > 0 && process <= INT_MAX && process != static_cast<long>(::getpid()) &&
-         ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
-}
-
-// Removes the temporary files that earlier replacements of the file `name` in `folder` left
-// behind when their process was killed or died (a crash, a file size limit): only regular
-// files named exactly as begin() names them, of a process that no longer runs. A process
-// that runs, or that cannot be asked (another user's), keeps its file; so does a save whose
-// backup stands beside the file, as its temporary file holds the new contents of a save in
-// place that did not finish, which the next open or save of the file settles.
-void remove_stale_temporaries(const std::string& folder, const std::string& name)
-{
-  const int listing = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return;
-  const std::string temporaries = temporary_prefix(name);
-  for (const std::string& entry : detail::names_in(listing, {temporaries})) {
-    const std::string key = key_after(entry, temporaries);
-    if (key.empty() || !has_ended(detail::process_of_key(key))) continue;
-    struct stat backup;
-    if (::fstatat(listing, (backup_prefix(name) + key).c_str(), &backup, AT_SYMLINK_NOFOLLOW) == 0) continue;
-    if (detail::is_regular_at(listing, entry)) ::unlinkat(listing, entry.c_str(), 0);
-  }
-  ::close(listing);
-}
 
 // One serial number for every file this process makes beside a file it replaces.
 std::atomic<unsigned> file_serial{0};
@@ -222,20 +191,16 @@ bool Replacement_file::begin(const std::string& path, Link_at_path links, Replac
     }
   }
 
-  remove_stale_temporaries(folder, name);
-
   // A hidden name that no other writer uses, short enough for any file system; created
   // exclusively, so that nothing already there is ever written through. It stays private
   // to its owner until commit() gives it the old file's permissions (a new file gets the
   // usual creation mode at once). Written in place, it holds the new contents until they
   // are copied over the old file, and its folder takes the old file's backup then.
-  // Its key names its backup too: a key whose backup name is taken (what an earlier process
-  // of the same number left) is passed over.
+  // A killed save leaves its temporary file: nothing lists the folder to find it, since a
+  // save costs the same in a folder of thousands of files as in a small one.
   for (int attempt = 0; attempt < 100; ++attempt) {
     key = std::to_string(::getpid()) + "_" + std::to_string(file_serial++);
     temporary = at + temporary_prefix(name) + key;
-    struct stat taken;
-    if (::lstat((at + backup_prefix(name) + key).c_str(), &taken) == 0) continue;
     fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, replaces_old_file ? 0600 : 0666);
     if (fd >= 0) return true;
     if (errno != EEXIST) break;
@@ -401,7 +366,10 @@ bool Replacement_file::commit()
 bool Replacement_file::lock_old_file(int& opened)
 {
   opened = -1;
-  if (lock_and_check(opened)) return true;
+  if (lock_and_check(opened)) {
+    step("locked");
+    return true;
+  }
   if (opened >= 0) ::close(opened);
   opened = -1;
   return false;
@@ -467,15 +435,14 @@ void Replacement_file::share_as_document(int file)
   (void)::fchmod(file, old_mode & 0777);
 }
 
-// The backup is written whole under a hidden temporary name and flushed, then takes its
-// visible name, which no file there loses, and the folder is flushed: a backup that stands
-// beside the file always holds the old contents whole.
-bool Replacement_file::make_backup(std::string& backup, int& backup_fd)
+// The backup is written whole under a hidden temporary name and flushed, then takes the
+// name `backup`, which no file there loses; the caller flushes the folder. A backup that
+// stands beside the file always holds the old contents whole.
+bool Replacement_file::make_backup(const std::string& backup, int& backup_fd)
 {
   const auto [at, name] = split_path(target);
   const std::string process = std::to_string(::getpid()) + "_";
   std::string hidden;
-  backup.clear();
   backup_fd = -1;
   int code = EEXIST;
   for (int attempt = 0; attempt < 100 && backup_fd < 0; ++attempt) {
@@ -492,38 +459,37 @@ bool Replacement_file::make_backup(std::string& backup, int& backup_fd)
     code = detail::copy_contents(old_file_fd, backup_fd);
     if (!code && !flush_file(backup_fd)) code = errno;
   }
-  // The backup takes the key of this save's temporary file, which pairs the two for whoever
-  // settles a save that did not finish; a name taken meanwhile is another's and stays.
+  bool taken = false;
   if (!code) {
-    backup = at + backup_prefix(name) + key;
     code = rename_without_replacing(hidden, backup);
+    taken = code == EEXIST;
     if (!code) {
       if (durability_traced()) trace_durability(Durability_step::rename, hidden, backup);
-      hidden.clear();
-    } else {
-      backup.clear();
+      return true;
     }
   }
-  if (!code) code = detail::flush_folder_at(folder);
-  if (!code) return true;
   if (backup_fd >= 0) ::close(backup_fd);
   backup_fd = -1;
-  if (!hidden.empty())
-    ::unlink(hidden.c_str());
-  else if (!backup.empty())
-    ::unlink(backup.c_str());
-  message =
-      "cannot replace " + requested + ": " +
-      (code == EFBIG ? write_reason(code, "its backup") + "; nothing was written"
-                     : "no backup of it can be made in its folder " + folder + ": " + std::strerror(code));
+  if (!hidden.empty()) ::unlink(hidden.c_str());
+  if (taken) {
+    message = "cannot replace " + requested + ": " + backup +
+              " stands beside it, where its backup goes, and could not be set aside; nothing was written";
+  } else {
+    message = "cannot replace " + requested + ": " +
+              (code == EFBIG ? write_reason(code, "its backup") + "; nothing was written"
+                             : "no backup of it can be made in its folder " + folder + ": " + std::strerror(code));
+  }
   return false;
 }
 
 // The old file keeps its inode, and so its owner, group, permission bits, ACL and other
-// names (hard links). The new contents reach the disk in the temporary file, and the old
-// contents in a backup beside the file, with its name in the folder, before the old file is
-// cut: whatever happens from there on, the file holds the old contents, the new, or a start
-// of the new, and the next open or save of it settles which by what it holds.
+// names (hard links). The old contents reach the disk in a backup beside the file, then the
+// new contents take their name beside it too, before the old file is cut: whatever happens
+// from there on, the file holds the old contents, the new, or a start of the new, and the
+// next open or save of it settles which by what it holds. Both names are fixed by the file
+// (its inode number), so that whoever opens it looks them up; a file with other names also
+// carries a mark naming its backup, set before anything else and refused with the save when
+// it cannot be set, so that an open through any of its names finds them.
 bool Replacement_file::commit_in_place()
 {
   int unused = -1;
@@ -533,25 +499,57 @@ bool Replacement_file::commit_in_place()
   }
   settle_unfinished_saves();
   share_as_document(fd);
-  if (!flush_file(fd)) {
+  struct stat old_stat;
+  if (!flush_file(fd) || ::fstat(old_file_fd, &old_stat) != 0) {
     const int code = errno;
     const std::string written = temporary;
     abandon();
     return fail("cannot write " + written, code);
   }
-  std::string backup;
+  const auto [at, name] = split_path(target);
+  const auto id = static_cast<unsigned long long>(old_stat.st_ino);
+  const std::string backup = at + detail::backup_name(name, id);
+  const std::string new_contents = at + detail::new_contents_name(name, id);
+  const bool marked = old_stat.st_nlink > 1;
+  if (marked) {
+    if (const int code = mark_with(backup)) {
+      abandon();
+      return fail("cannot replace " + requested +
+                      ", which has other names (hard links): it would be written in place, and the mark that "
+                      "lets an open through its other names find what an unfinished save of it left cannot be "
+                      "set on it",
+                  code);
+    }
+  }
+  auto unmark = [&] {
+    if (marked) (void)::fremovexattr(old_file_fd, detail::unfinished_save_mark);
+  };
   int backup_fd = -1;
   if (!make_backup(backup, backup_fd)) {
+    unmark();
     abandon();
     return false;
   }
-  // A file with other names may be opened through one that has no backup beside it: the mark
-  // on the file itself names the backup while the file may be cut short.
-  struct stat old_stat;
-  const bool marked = ::fstat(old_file_fd, &old_stat) == 0 && old_stat.st_nlink > 1 && mark_with(backup);
+  int code = rename_without_replacing(temporary, new_contents);
+  if (!code) {
+    if (durability_traced()) trace_durability(Durability_step::rename, temporary, new_contents);
+    temporary = new_contents;
+    code = detail::flush_folder_at(folder);
+  }
+  if (code) {
+    // A backup alone beside a file that holds it is what a save that changed nothing left.
+    const std::string where = code == EEXIST ? new_contents + " stands beside it" : std::strerror(code);
+    abandon();
+    ::close(backup_fd);
+    ::unlink(backup.c_str());
+    unmark();
+    message = "cannot replace " + requested + ": its new contents cannot be put beside it: " + where +
+              "; nothing was written";
+    return false;
+  }
   step("backup made");
 
-  int code = ::ftruncate(old_file_fd, 0) != 0 ? errno : 0;
+  code = ::ftruncate(old_file_fd, 0) != 0 ? errno : 0;
   if (!code) {
     step("cut");
     code = detail::copy_contents(fd, old_file_fd);
@@ -561,14 +559,15 @@ bool Replacement_file::commit_in_place()
     const int put_back = overwrite(old_file_fd, backup_fd);
     ::close(backup_fd);
     if (!put_back) {
-      if (marked) (void)::fremovexattr(old_file_fd, detail::unfinished_save_mark);
+      abandon();
       ::unlink(backup.c_str());
+      unmark();
     } else {
       // The new contents stay beside the backup, so that the next open or save settles
       // what the file now holds.
       keep_temporary();
+      abandon();
     }
-    abandon();
     message = "cannot replace " + requested + ": " + write_reason(code, "its new contents") +
               (put_back ? "; its old contents could not be put back (" +
                               std::string(std::strerror(put_back)) + ") and are kept in " + backup
@@ -577,26 +576,24 @@ bool Replacement_file::commit_in_place()
   }
   step("written");
   ::close(backup_fd);
-  if (marked) (void)::fremovexattr(old_file_fd, detail::unfinished_save_mark);
+  // The file is whole: a mark on it, its own or one a copy brought, goes.
+  (void)::fremovexattr(old_file_fd, detail::unfinished_save_mark);
   if (::unlink(backup.c_str()) != 0) {
     // The file holds its new contents: it is saved. The new contents stay beside the backup
     // too, so that the next open or save, finding the file holds them, removes both.
     code = errno;
     keep_temporary();
     notice_message += (notice_message.empty() ? "" : "\n") + requested + " was saved, but its backup " + backup +
-                     " could not be removed: " + std::strerror(code) + "; it holds what " + requested +
-                     " held before this save";
+                      " could not be removed: " + std::strerror(code) + "; it holds what " + requested +
+                      " held before this save";
   } else {
-    // The backup is gone for good before the lock is let go: found after a crash, it would
-    // be taken for the sign of a save that did not finish.
+    // The backup is gone for good before the new contents go and the lock is let go: new
+    // contents alone beside a file that holds them are what a save that finished left.
     (void)detail::flush_folder_at(folder);
     step("backup removed");
   }
   // The new contents reached the disk before the file is closed, which lets go of its lock:
   // a failed close loses none.
-  const int closing = old_file_fd;
-  old_file_fd = -1;
-  ::close(closing);
   abandon();
   return true;
 }
@@ -607,18 +604,20 @@ void Replacement_file::keep_temporary()
   temporary.clear();
 }
 
-bool Replacement_file::mark_with(const std::string& backup)
+int Replacement_file::mark_with(const std::string& backup)
 {
   char* folder_path = ::realpath(folder.c_str(), nullptr);
-  if (!folder_path) return false;
+  if (!folder_path) return errno;
   const std::string where = std::string(folder_path) + "/" + split_path(backup).name;
   std::free(folder_path);
-  return ::fsetxattr(old_file_fd, detail::unfinished_save_mark, where.data(), where.size(), 0) == 0;
+  return detail::set_file_attribute(old_file_fd, detail::unfinished_save_mark, where.data(), where.size(), 0) == 0
+             ? 0
+             : errno;
 }
 
 void Replacement_file::settle_unfinished_saves()
 {
-  if (replaces_old_file) notice_message = detail::settle_unfinished_saves(requested, target).message;
+  if (replaces_old_file) notice_message = detail::settle_unfinished_saves(requested, target, true).message;
 }
 
 bool replace_file_contents(const std::string& path, const std::string& text, std::string* error,

@@ -72,10 +72,8 @@ class Replacement_file {
   // write permission for anyone), a user's document that this user may not write or cannot
   // open to write in place, or when the temporary file cannot be made (for a document to be
   // written in place, the message says that no backup can be made in its folder either, as
-  // its backup goes there too). A replacement still open is abandoned first. Temporary files
-  // of this file that a killed or crashed process left beside it are removed first (only
-  // those of processes that no longer run, and never the new contents of a save in place
-  // whose backup still stands beside the file: those are settled under the file's lock).
+  // its backup goes there too). A replacement still open is abandoned first. The folder is
+  // never listed: a temporary file that a killed process left stays where it is.
   [[nodiscard]] bool begin(const std::string& path, Link_at_path links = Link_at_path::follow,
                            Replaced_file kind = Replaced_file::users_document);
 
@@ -94,10 +92,13 @@ class Replacement_file {
   // group, ACL and permission bits (only the permission bits to a program's output), flushes
   // it to disk, closes it, renames it over the file and flushes the folder. Written in place,
   // the temporary file gets the document's group, ACL and permission bits and is flushed, the
-  // old file is copied to a backup beside it ("<name>.backup<key>", the key of the temporary
-  // file, shared as the temporary file is, so that whoever could read the document can read
-  // both), which reaches the disk whole before it takes that name; the old file is then cut
-  // to nothing, gets the new contents and is flushed, and the backup is removed.
+  // old file is copied to a backup beside it, shared as the temporary file is so that whoever
+  // could read the document can read both, which reaches the disk whole before it takes its
+  // name; the temporary file then takes the name of the new contents (both names are fixed by
+  // the file: platform/os/save_files.h), the old file is cut to nothing, gets the new contents
+  // and is flushed, and the backup and then the new contents are removed. A file with other
+  // names is first marked with its backup's path: where that mark cannot be set, nothing is
+  // written and error() says why.
   // From the last check of the name until the new contents are in place, the old file is
   // locked as a database writer locks it: a save that finds it locked waits for up to
   // save_lock_wait. Under the lock the name must still hold the file begin() found there;
@@ -179,11 +180,12 @@ class Replacement_file {
   // where this user may, its ACL and its permission bits, so that whoever could read the
   // document can read it.
   void share_as_document(int file);
-  bool make_backup(std::string& backup, int& backup_fd);
+  bool make_backup(const std::string& backup, int& backup_fd);
   // Settles, under the old file's lock, what saves of it that did not finish left.
   void settle_unfinished_saves();
-  // Sets on the old file the mark that names its backup; false when it could not be set.
-  bool mark_with(const std::string& backup);
+  // Sets on the old file the mark that names its backup; the system's reason when it could
+  // not be set, else 0.
+  int mark_with(const std::string& backup);
   // The temporary file is closed and left where it is, for the next open to settle.
   void keep_temporary();
 };
@@ -199,8 +201,10 @@ class Replacement_file {
 
 namespace detail {
 // A test's seam into commit(): told the name of each step as it is reached ("waiting for
-// lock" when another holds the old file's lock, "renaming" under the lock before the rename,
-// and in place "backup made", "cut", "written" and "backup removed"), so that a test can stop
+// lock" when another holds the old file's lock, "locked" once it holds it, "renaming" under
+// the lock before the rename, and in place "backup made", "cut", "written" and "backup
+// removed"), and into the settling of an unfinished save ("set aside" once what a repair
+// keeps has its visible name, "completed" once the file is whole), so that a test can stop
 // a save there or end its process. Null (nobody told) but in tests.
 using Replacement_step_hook = void (*)(const char* step);
 extern Replacement_step_hook replacement_step_hook;

@@ -1,6 +1,5 @@
 #include "platform/os/save_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -19,6 +18,7 @@ Replacement_step_hook replacement_step_hook = nullptr;
 
 const char* const access_acl_name = "system.posix_acl_access";
 const char* const unfinished_save_mark = "user.agrotope.unfinished_save";
+int (*set_file_attribute)(int, const char*, const void*, std::size_t, int) = &::fsetxattr;
 
 void step(const char* name)
 {
@@ -47,65 +47,34 @@ std::string replacement_target(const std::string& path)
   return target;
 }
 
+namespace {
+
+std::string cut(const std::string& name)
+{
+  return name.substr(0, kept_name_length);
+}
+
+}  // namespace
+
 std::string temporary_prefix(const std::string& name)
 {
-  return "." + name.substr(0, kept_name_length) + ".tmp";
+  return "." + cut(name) + ".tmp";
 }
-std::string backup_prefix(const std::string& name)
+std::string backup_name(const std::string& name, unsigned long long id)
 {
-  return name.substr(0, kept_name_length) + ".backup";
+  return cut(name) + ".backup" + std::to_string(id);
 }
-std::string unfinished_prefix(const std::string& name)
+std::string new_contents_name(const std::string& name, unsigned long long id)
 {
-  return name.substr(0, kept_name_length) + ".unfinished";
+  return "." + cut(name) + ".new" + std::to_string(id);
 }
-std::string earlier_prefix(const std::string& name)
+std::string unfinished_name(const std::string& name, unsigned long long id)
 {
-  return name.substr(0, kept_name_length) + ".earlier";
+  return cut(name) + ".unfinished" + std::to_string(id);
 }
-
-std::string key_after(const std::string& entry, const std::string& prefix)
+std::string earlier_name(const std::string& name, unsigned long long id)
 {
-  if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return {};
-  const std::string key = entry.substr(prefix.size());
-  const std::size_t underscore = key.find('_');
-  // A process number is at most 9 digits; so is a serial, which counts one process's files.
-  if (underscore == std::string::npos || underscore == 0 || underscore > 9 || underscore + 1 == key.size() ||
-      key.size() - underscore - 1 > 9)
-    return {};
-  for (std::size_t i = 0; i < key.size(); ++i)
-    if (i != underscore && (key[i] < '0' || key[i] > '9')) return {};
-  return key;
-}
-
-long process_of_key(const std::string& key)
-{
-  long process = 0;
-  for (char c : key) {
-    if (c < '0' || c > '9') break;
-    process = process * 10 + (c - '0');
-  }
-  return process;
-}
-
-std::vector<std::string> names_in(int folder, const std::vector<std::string>& prefixes)
-{
-  std::vector<std::string> names;
-  const int own = ::dup(folder);
-  DIR* listing = own >= 0 ? ::fdopendir(own) : nullptr;
-  if (!listing) {
-    if (own >= 0) ::close(own);
-    return names;
-  }
-  ::rewinddir(listing);
-  while (const dirent* entry = ::readdir(listing))
-    for (const std::string& prefix : prefixes)
-      if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
-        names.emplace_back(entry->d_name);
-        break;
-      }
-  ::closedir(listing);
-  return names;
+  return cut(name) + ".earlier" + std::to_string(id);
 }
 
 bool is_regular_at(int folder, const std::string& name)

@@ -3,19 +3,22 @@
 // (unfinished_save.cpp) share: the names of the files a save makes beside the file it
 // replaces, and the few steps both take on them. Not for use outside platform/os.
 //
-// A save is known by its key, "<process>_<serial>", which names every file it makes for one
-// file "<name>" in the same folder:
-//   ".<name>.tmp<key>"       the new contents, hidden until they are in place;
-//   "<name>.backup<key>"     a save in place: the old contents, whole, until the new ones are
-//                            on disk;
-// and, once a save that did not finish has been settled, what it left under names that
-// nothing removes unasked:
-//   "<name>.unfinished<key>" the new contents that save was writing;
-//   "<name>.earlier<key>"    what the file held before that save.
-// "<name>" is cut to its first 200 bytes, so that every such name fits any file system.
+// A save of the file "<name>" makes a temporary file of its own, ".<name>.tmp<process>_<serial>",
+// and writes the new contents there. A save in place gives the files it leaves beside the
+// file, while it may be cut short, names fixed by the file itself: its inode number <id>, which
+// every name of the file shares, so that whoever opens it finds them by looking two names up,
+// never by listing the folder, and no other file (a copy, another file whose name begins
+// alike) ever takes them for its own:
+//   "<name>.backup<id>"      the old contents, whole, until the new ones are on disk;
+//   ".<name>.new<id>"        the new contents, whole, until they are in place;
+// and, once such a save has been settled, what it left under names that nothing removes
+// unasked ("-<n>" after them when the name is taken):
+//   "<name>.unfinished<id>"  the new contents that save was writing;
+//   "<name>.earlier<id>"     what the file held before that save.
+// "<name>" is cut to its first 200 bytes, so that every such name fits any file system; the
+// inode number tells apart two files whose names begin alike.
 #include <cstddef>
 #include <string>
-#include <vector>
 
 namespace platform::detail {
 
@@ -32,21 +35,13 @@ std::string replacement_target(const std::string& path);
 
 // How many bytes of a file's name the names of its save's files keep.
 inline constexpr std::size_t kept_name_length = 200;
+// The start of the names of a save's temporary files: ".<name>.tmp".
 std::string temporary_prefix(const std::string& name);
-std::string backup_prefix(const std::string& name);
-std::string unfinished_prefix(const std::string& name);
-std::string earlier_prefix(const std::string& name);
-
-// The key in `entry` after `prefix`: `prefix` <process> "_" <serial>, both plain decimal
-// digits. Empty when the entry is not exactly of that form.
-std::string key_after(const std::string& entry, const std::string& prefix);
-// The process number in a key; 0 when there is none.
-long process_of_key(const std::string& key);
-
-// The names in the folder open as `folder` that begin with one of `prefixes`: only these are
-// kept, since every read and save of a file lists its folder, and a run's folders hold
-// thousands of other names.
-std::vector<std::string> names_in(int folder, const std::vector<std::string>& prefixes);
+// The names of what a save in place of the file `name`, of inode `id`, leaves beside it.
+std::string backup_name(const std::string& name, unsigned long long id);
+std::string new_contents_name(const std::string& name, unsigned long long id);
+std::string unfinished_name(const std::string& name, unsigned long long id);
+std::string earlier_name(const std::string& name, unsigned long long id);
 
 // A regular file (not a link) stands at `name` in the folder open as `folder`.
 bool is_regular_at(int folder, const std::string& name);
@@ -66,9 +61,12 @@ std::string access_acl(const std::string& path);
 extern const char* const access_acl_name;
 
 // The extended attribute that a save in place of a file with other names (hard links) sets on
-// the file while it may be cut short: the absolute path of its backup, so that an open
-// through any of its names finds what the save left.
+// the file before it makes its backup and removes once the file is whole: the absolute path
+// of its backup, so that an open through any of its names finds what the save left. A copy
+// of the file may carry it too: the backup's name says which file it belongs to.
 extern const char* const unfinished_save_mark;
+// Sets an extended attribute on an open file, as fsetxattr does; a test may make it fail.
+extern int (*set_file_attribute)(int fd, const char* name, const void* value, std::size_t size, int flags);
 
 // Copies `from`, from byte `from_offset` to its end, to the open file `to` at the same
 // offset. The system's reason when it failed, else 0.

@@ -2,28 +2,36 @@
 // A save in place (platform/os/replace_file.h) whose process ended before it finished: what
 // it left beside the file, and how the file is brought back to whole contents.
 //
-// Such a save leaves its new contents, flushed to disk, in its temporary file and the old
-// contents, whole, in its backup; the file itself may hold the old contents (the save ended
-// before it cut the file), part of the new ones (it was cut and written part way) or all of
-// them (it ended before it removed its backup). A save holds the file's lock from before it
-// makes its backup until after it has removed it, so what stands beside the file while the
-// lock can be taken was left by a save that has ended, whatever its process number is now.
+// Such a save leaves, beside the name it saved through, its old contents whole in its backup
+// and then its new contents whole, each under a name fixed by the file (platform/os/
+// save_files.h), before it cuts the file; the file itself may hold the old contents (the save
+// ended before it cut the file), part of the new ones (it was cut and written part way) or all
+// of them (it ended before it removed what it left). A save holds the file's lock from before
+// it makes its backup until after it has removed its files, so what stands beside the file
+// while the lock can be taken was left by a save that has ended.
+//
+// Leftovers belong to a file by proof, not by a name that begins alike or a mark a copy
+// carries: they are looked up under the names that the file's own inode number gives them,
+// beside the name opened and beside the name its mark gives (a file with other names), on the
+// file's own disk. Only what a user who could have written the file left counts, in every
+// judgement (its owner, root, a group of that user's or an ACL entry that lets the user
+// write, or anyone); another user's files standing at those names are told of at most.
 //
 // Under that lock, what the file holds decides, by one rule:
-// - the new contents: that save finished; what it left is removed;
+// - the new contents: that save finished; what it left is removed (the backup first);
 // - the old contents: that save ended before it changed the file, which stays as it is; the
-//   new contents it was writing are kept beside it ("<name>.unfinished<key>");
+//   new contents it was writing are kept beside it ("<name>.unfinished<id>");
 // - nothing, or a part of the new contents from their start: that save cut the file short;
-//   it is completed from the new contents, as if it had finished, and what the file held
-//   before is kept beside it ("<name>.earlier<key>");
-// - a start of the old contents alone: that save failed and ended while it put them back;
-//   they are put back, and its new contents kept beside it ("<name>.unfinished<key>");
-// - anything else: another save changed the file since; nothing is put into it, and what
-//   that save left is kept beside it under both names.
-// Only what the save's user could have written the file through is acted on (its owner,
-// root, a group or ACL entry that lets that user write, or anyone); a file this user may not
-// write, a name too long to tell its save's files from another file's, and several saves
-// that each could have cut it, are only told.
+//   what the file held before is first set aside ("<name>.earlier<id>"), then the file is
+//   completed from the new contents, as if the save had finished; a repair that ends part way
+//   leaves the new contents alone beside a start of them, which the next open completes alike;
+// - a start of the old contents alone: that save failed and ended while it put them back; its
+//   new contents are set aside first, then the old ones are put back;
+// - anything else: the file was changed since; nothing is put into it, and what that save
+//   left is kept beside it under both names.
+// A file this user may not write, and several saves that each could have cut it, are only
+// told. A save that is about to write the file sets aside whatever it could not settle, so
+// that nothing is later taken for its own or completed over what it wrote.
 #include <string>
 
 namespace platform {
@@ -47,8 +55,10 @@ struct Save_recovery {
 namespace detail {
 // The same, for a caller that holds the lock on `target` (the file a save replaces, links
 // followed) and checked that the name still holds the file it locked. `shown` names the file
-// in the message.
-[[nodiscard]] Save_recovery settle_unfinished_saves(const std::string& shown, const std::string& target);
+// in the message. With `clear_the_way` (a save about to write the file), whatever was found
+// and not settled is set aside under visible names, and the message says so.
+[[nodiscard]] Save_recovery settle_unfinished_saves(const std::string& shown, const std::string& target,
+                                                    bool clear_the_way);
 }  // namespace detail
 
 }  // namespace platform

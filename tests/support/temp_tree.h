@@ -3,6 +3,7 @@
 // ends (permissions a test took away are given back first, and a working folder the test
 // entered is left again).
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 
@@ -51,6 +52,13 @@ struct Temp_tree {
 
   std::string read(const std::string& relative) const { return read_file(path(relative)); }
   static std::string read_file(const std::string& file) { return file_text(file); }
+
+  // The inode number of a file of the tree (0 when it is not there).
+  unsigned long long inode(const std::string& relative) const
+  {
+    struct stat st;
+    return ::lstat(path(relative).c_str(), &st) == 0 ? static_cast<unsigned long long>(st.st_ino) : 0;
+  }
 
   // Names in a folder of the tree, hidden ones too, sorted.
   std::vector<std::string> names(const std::string& relative) const

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <string>
 
-#include "tests/support/processes.h"
 
 namespace unfinished_save_detail {
 inline bool put(const std::string& path, const std::string& contents)
@@ -32,11 +31,13 @@ inline bool leave_unfinished_save(const std::string& file, const std::string& ol
   const std::size_t slash = file.rfind('/');
   const std::string at = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
   const std::string name = file.substr(at.size()).substr(0, 200);
-  const std::string key = std::to_string(ended_process()) + "_1";
-  // The file keeps its inode, as a save in place keeps it.
+  // The file keeps its inode, as a save in place keeps it; what the save left is named by it.
   const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool written = ::write(fd, holds.data(), holds.size()) == static_cast<ssize_t>(holds.size());
+  struct stat st;
+  const bool written = ::fstat(fd, &st) == 0 &&
+                       ::write(fd, holds.data(), holds.size()) == static_cast<ssize_t>(holds.size());
   ::close(fd);
-  return written && put(at + name + ".backup" + key, old_contents) && put(at + "." + name + ".tmp" + key, new_contents);
+  const std::string id = std::to_string(static_cast<unsigned long long>(st.st_ino));
+  return written && put(at + name + ".backup" + id, old_contents) && put(at + "." + name + ".new" + id, new_contents);
 }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 
 #include "platform/os/file_lock.h"
 #include "platform/os/replace_file.h"
+#include "platform/os/save_files.h"
 #include "platform/os/unfinished_save.h"
 #include "tests/support/durability_trace.h"
 #include "tests/support/file_size_limit.h"
@@ -32,6 +34,7 @@
 #include "tests/support/other_user.h"
 #include "tests/support/processes.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/user_database.h"
 
 namespace {
 
@@ -59,8 +62,9 @@ std::string acl_of(const std::string& path)
 }
 
 // Gives `path` an ACL that lets user `user` read and write it too, as "setfacl -m u:USER:rw"
-// does, with the group's bits `group`; false when the file system keeps no ACLs.
-bool give_acl(const std::string& path, unsigned user, std::uint32_t group = 6)
+// does (or the group `user` with the tag 0x08, as "setfacl -m g:GROUP:rw"), with the file's
+// group's bits `group`; false when the file system keeps no ACLs.
+bool give_acl(const std::string& path, unsigned user, std::uint32_t group = 6, std::uint32_t tag = 0x02)
 {
   std::string acl;
   auto put = [&acl](std::uint32_t value, int bytes) {
@@ -68,10 +72,12 @@ bool give_acl(const std::string& path, unsigned user, std::uint32_t group = 6)
   };
   put(2, 4);  // version
   const std::uint32_t anyone = 0xffffffff;
-  const std::uint32_t entries[][3] = {
-      {0x01, 6, anyone}, {0x02, 6, user}, {0x04, group, anyone}, {0x10, 6, anyone}, {0x20, 4, anyone}};
+  std::vector<std::array<std::uint32_t, 3>> entries = {
+      {0x01, 6, anyone}, {tag, 6, user}, {0x04, group, anyone}, {0x10, 6, anyone}, {0x20, 4, anyone}};
+  // The system takes the entries in the order of their tags.
+  std::sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) { return x[0] < y[0]; });
   for (const auto& e : entries) {
-    put(e[0], 2);  // user::, user:USER:, group::, mask::, other::
+    put(e[0], 2);  // user::, user:USER: or group:GROUP:, group::, mask::, other::
     put(e[1], 2);
     put(e[2], 4);
   }
@@ -436,33 +442,6 @@ TEST(ReplacementFile, AFailedOrAbandonedReplacementLeavesTheOldFileAndNoTemporar
   EXPECT_EQ(t.names("data"), std::vector<std::string>{"a.txt"});
 }
 
-TEST(ReplacementFile, TemporariesOfProcessesThatEndedAreRemovedOthersAreKept)
-{
-  Temp_tree t;
-  t.write("data/out.qwd", "old");
-  const std::string dead = std::to_string(ended_process());
-  const std::string live = std::to_string(::getppid());
-  // What a killed writer of out.qwd leaves: gone after the next replacement.
-  const std::vector<std::string> stale = {".out.qwd.tmp" + dead + "_0", ".out.qwd.tmp" + dead + "_12"};
-  // Not exactly such a temporary, of a live process, or not a regular file: kept.
-  const std::vector<std::string> kept = {
-      ".out.qwd.tmp" + live + "_0",  ".out.qwd.tmp" + dead,         ".out.qwd.tmp" + dead + "_",
-      ".out.qwd.tmp" + dead + "_1x", ".out.qwd.tmp_" + dead + "_0", ".out.qwd.tmp0_0",
-      "out.qwd.tmp" + dead + "_0",   ".in.qwd.tmp" + dead + "_0",   ".out.qwd.tmp" + dead + "_0.bak",
-      ".out.qwd.tmp" + dead + "_3",  ".out.qwd.tmp" + dead + "_4"};
-  for (const std::string& name : stale) t.write("data/" + name, std::string(1000, 'x'));
-  for (std::size_t i = 0; i + 2 < kept.size(); ++i) t.write("data/" + kept[i], "keep");
-  std::filesystem::create_directory(t.path("data/" + kept[kept.size() - 2]));
-  std::filesystem::create_symlink("out.qwd", t.path("data/" + kept.back()));
-
-  ASSERT_TRUE(platform::replace_file_contents(t.path("data/out.qwd"), "new"));
-  EXPECT_EQ(t.read("data/out.qwd"), "new");
-  std::vector<std::string> expected = kept;
-  expected.push_back("out.qwd");
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(t.names("data"), expected);
-}
-
 // A process whose outputs are scratch writes the same bytes and takes the same steps in the
 // same order, but never waits for the disk: a flush of a pipe, which the system refuses,
 // then counts as done.
@@ -567,6 +546,12 @@ TEST(ReplacementFile, AFileOfAnotherUserInASharedFolder)
        false, 0, "new file", "", a, "an ACL"},
       {"A's own document with another name", a, g, 0664, 02775, Replaced_file::users_document,
        Link_at_path::follow, false, 0, "in place", "", a, "another name"},
+      {"A's own document with another name, where no mark can be set", a, g, 0664, 02775,
+       Replaced_file::users_document, Link_at_path::follow, false, 0, "refused",
+       "which has other names (hard links): it would be written in place, and the mark that lets an open "
+       "through its other names find what an unfinished save of it left cannot be set on it: Operation not "
+       "supported",
+       a, "another name, no mark"},
   };
   const std::string old_text = "old contents", new_text(20000, 'n');
   std::string skipped;
@@ -588,7 +573,7 @@ TEST(ReplacementFile, AFileOfAnotherUserInASharedFolder)
       path = t.path("links/a.txt");
     }
     const std::string extra = k.extra;
-    if (extra == "another name") {
+    if (extra.rfind("another name", 0) == 0) {
       std::filesystem::create_directory(t.root / "other");
       std::filesystem::create_hard_link(file, t.path("other/a.txt"));
     }
@@ -601,6 +586,11 @@ TEST(ReplacementFile, AFileOfAnotherUserInASharedFolder)
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
 
     const Other_user_run run = run_as({k.saver, k.saver, {g}}, [&] {
+      if (extra == "another name, no mark")
+        platform::detail::set_file_attribute = [](int, const char*, const void*, std::size_t, int) {
+          errno = ENOTSUP;
+          return -1;
+        };
       Durability_trace trace;
       platform::Replacement_file r;
       if (!r.begin(path, k.links, k.kind)) return "begin refused\n" + r.error();
@@ -642,7 +632,7 @@ TEST(ReplacementFile, AFileOfAnotherUserInASharedFolder)
       EXPECT_EQ(after.st_mode & 07777, k.mode);
     }
     EXPECT_EQ(acl_of(file), acl);
-    if (extra == "another name") {
+    if (extra.rfind("another name", 0) == 0) {
       EXPECT_TRUE(t.read("other/a.txt") == t.read("shared/a.txt"));
     }
     EXPECT_EQ(t.names("shared"), std::vector<std::string>{"a.txt"});  // no backup or temporary left
@@ -725,44 +715,40 @@ TEST(ReplacementFile, TwoSavesOfOneFileFollowEachOther)
 TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
 {
   if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
-  constexpr unsigned a = 1234, b = 4321, c = 4322, g = 5000;
+  constexpr unsigned a = 1234, b = 4321, c = 4322, stranger = 4323, g = 5000, colleagues = 5001;
   const std::string old_text(100000, 'o'), new_text(150000, 'n'), later_text(50000, 'l');
+  // What a colleague who writes by a named group of an ACL entry needs: the user database
+  // knows that colleague and that group.
+  const std::string passwd_lines = "owner:x:1234:1234::/:/bin/sh\ncolleague:x:4321:4321::/:/bin/sh\n";
+  const std::string group_lines = "owner:x:1234:\ncolleague:x:4321:\nshared:x:5000:colleague\ncolleagues:x:5001:colleague\n";
   struct Context {
     const Temp_tree& t;
     std::string file;
-    pid_t killed;
-    pid_t key_process;  // whose number the save's files carry now
-    std::vector<pid_t>& sleepers;
   };
   using Between = std::function<void(Context&)>;
-  // A later save by `user`, which takes the way `way` ("renamed" or "in place").
-  auto later_save = [&](const Other_user& user, const char* way) {
-    return [&, user, way](Context& x) {
+  // A later save of `text` by `user`, which takes the way `way` ("renamed" or "in place").
+  auto later_save = [&](const Other_user& user, const char* way, const std::string& text) {
+    return [&, user, way, text](Context& x) {
       const Other_user_run run = run_as(user, [&] {
         platform::Replacement_file r;
         if (!r.begin(x.file)) return "not saved: " + r.error();
         const std::string taken = r.writes_in_place() ? "in place" : "renamed";
-        return r.write(later_text) && r.commit() ? taken : "not saved: " + r.error();
+        return r.write(text) && r.commit() ? taken : "not saved: " + r.error();
       });
       EXPECT_EQ(run.text, way);
     };
   };
   // The owner renames a new file over the document; another colleague writes it in place.
-  const Between owner_saves = later_save({a, a, {g}}, "renamed");
-  const Between colleague_saves = later_save({c, c, {g}}, "in place");
-  // After a restart the killed save's number is a running process's, another user's.
-  const Between number_taken = [&](Context& x) {
-    const pid_t sleeper = start_as({c, c, {}}, [] { ::pause(); });
-    x.sleepers.push_back(sleeper);
-    x.key_process = sleeper;
-    const std::string was = std::to_string(x.killed) + "_", now = std::to_string(sleeper) + "_";
-    for (const std::string& name : x.t.names("shared"))
-      if (const std::size_t at = name.find(was); at != std::string::npos && name != "a.txt")
-        std::filesystem::rename(x.t.path("shared/" + name),
-                                x.t.path("shared/" + name.substr(0, at) + now + name.substr(at + was.size())));
-  };
+  const Between owner_saves = later_save({a, a, {g}}, "renamed", later_text);
+  const Between colleague_saves = later_save({c, c, {g}}, "in place", later_text);
   // The owner takes the group's write permission away.
   const Between made_644 = [&](Context& x) { ASSERT_EQ(::chmod(x.file.c_str(), 0644), 0); };
+  // ... saves a start of what the colleague's save was writing, and gives it back.
+  const Between start_saved_meanwhile = [&](Context& x) {
+    made_644(x);
+    later_save({a, a, {g}}, "renamed", new_text.substr(0, 5000))(x);
+    ASSERT_EQ(::chmod(x.file.c_str(), 0664), 0);
+  };
   // A colleague's open is killed part way through its repair: a file size limit below the
   // new contents' size ends it there, as a kill would.
   const Between repair_killed = [&](Context& x) {
@@ -777,60 +763,89 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
     EXPECT_TRUE(now.size() > 0 && now.size() < new_text.size() && new_text.compare(0, now.size(), now) == 0)
         << now.size();
   };
+  // ... or at a step of its repair.
+  auto repair_killed_at = [&](const char* step) {
+    return [&, step](Context& x) {
+      const Other_user_run run = run_as({c, c, {g}}, [&] {
+        saver_steps.kill_at = step;
+        platform::detail::replacement_step_hook = &saver_step;
+        return platform::recover_unfinished_save(x.file).message;
+      });
+      EXPECT_FALSE(run.ran) << run.text;
+    };
+  };
+  // Files of another user, who may not write the document, at the names a save of it through
+  // its other name would leave; their new contents are what the cut file holds.
+  const Between look_alikes = [&](Context& x) {
+    const std::string id = std::to_string(x.t.inode("shared/a.txt"));
+    x.t.write("other/a.txt.backup" + id, "not the old contents");
+    x.t.write("other/.a.txt.new" + id, "");
+    for (const std::string& name : {"other/a.txt.backup" + id, "other/.a.txt.new" + id})
+      ASSERT_EQ(::chown(x.t.path(name).c_str(), stranger, stranger), 0);
+  };
+  const std::string completed =
+      ": a save of it did not finish and had cut it short; it was completed from the new contents that save had "
+      "written beside it, as if it had finished, and what it held before that save is kept in ";
   struct Row {
     const char* what;
     const char* kill_at;  // in the killed save's commit
     Between between;      // before the open
-    const char* set_up;   // "" (a group's document), "ACL" or "another name"
+    const char* set_up;   // "" (a group's document), "ACL", "group ACL" or "another name"
     const char* opened_as;
     std::string holds;              // what the file holds after the open
     std::vector<std::string> kept;  // the visible files of the killed save after it
-    const char* told;               // what the open says after the name ("": nothing)
+    std::string told;               // what the open says after the name ("": nothing)
   } rows[] = {
       {"killed once its backup was made", "backup made", nullptr, "", "shared/a.txt", old_text, {"unfinished"},
        ": a save of it did not finish before it changed it, so it is as it was; the new contents that save was "
        "writing are kept in "},
-      {"killed once it had cut the file", "cut", nullptr, "", "shared/a.txt", new_text, {"earlier"},
-       ": a save of it did not finish and had cut it short; it was completed from the new contents that save had "
-       "written beside it, as if it had finished, and what it held before that save is kept in "},
+      {"killed once it had cut the file", "cut", nullptr, "", "shared/a.txt", new_text, {"earlier"}, completed},
       {"killed once the file was written", "written", nullptr, "", "shared/a.txt", new_text, {}, ""},
       {"killed once its backup was removed", "backup removed", nullptr, "", "shared/a.txt", new_text, {}, ""},
       {"then the owner saved through a new file", "cut", owner_saves, "", "shared/a.txt", later_text, {"earlier"},
        ""},
       {"then a colleague saved in place", "cut", colleague_saves, "", "shared/a.txt", later_text, {"earlier"}, ""},
-      {"its number now another user's running process's", "cut", number_taken, "", "shared/a.txt", new_text,
-       {"earlier"}, ": a save of it did not finish and had cut it short"},
       {"a colleague whom an ACL entry alone lets write", "cut", nullptr, "ACL", "shared/a.txt", new_text,
-       {"earlier"}, ": a save of it did not finish and had cut it short"},
+       {"earlier"}, completed},
+      {"a colleague whom an ACL entry for a group of theirs lets write", "cut", nullptr, "group ACL",
+       "shared/a.txt", new_text, {"earlier"}, completed},
       {"opened through another name", "cut", nullptr, "another name", "other/a.txt", new_text, {"earlier"},
-       ": a save of it did not finish and had cut it short"},
+       completed},
+      {"opened through another name beside another user's look-alikes", "cut", look_alikes, "another name",
+       "other/a.txt", new_text, {"earlier"}, completed},
       {"the group may no longer write it", "cut", made_644, "", "shared/a.txt", "", {"backup"},
        " may be cut short: a save of it by user 4321 did not finish, and that user may not write it, so it was "
        "not completed; the new contents that save was writing are in "},
+      {"then the owner saved a start of its new contents while the group might not write", "cut",
+       start_saved_meanwhile, "", "shared/a.txt", new_text.substr(0, 5000), {"earlier", "unfinished"}, ""},
       {"a colleague's repair was killed part way", "cut", repair_killed, "", "shared/a.txt", new_text, {"earlier"},
-       ": a save of it did not finish and had cut it short"},
+       completed},
+      {"a colleague's repair was killed once it set the old contents aside", "cut", repair_killed_at("set aside"),
+       "", "shared/a.txt", new_text, {"earlier"}, completed},
+      {"a colleague's repair was killed once it had completed the file", "cut", repair_killed_at("completed"), "",
+       "shared/a.txt", new_text, {"earlier"}, completed},
   };
-  std::vector<pid_t> sleepers;
   std::string skipped;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     Temp_tree t;
     ASSERT_NO_FATAL_FAILURE(make_group_document(t, old_text, a, g));
     const std::string file = t.path("shared/a.txt");
+    const std::string id = std::to_string(t.inode("shared/a.txt"));
     const std::string set_up = row.set_up;
     Other_user saver{b, b, {g}};
-    if (set_up == "ACL") {
-      // "setfacl -m u:4321:rw" on the owner's 644 file in the owner's own group and folder:
-      // the colleague, in no group of the file's, may write it by that entry alone.
-      ASSERT_EQ(::chown(t.path("shared").c_str(), a, a), 0);
-      ASSERT_EQ(::chmod(t.path("shared").c_str(), 0777), 0);
+    if (set_up == "ACL" || set_up == "group ACL") {
+      // "setfacl -m u:4321:rw" (or "g:colleagues:rw") on the owner's 644 file in the owner's
+      // own group: the colleague, in no group of the file's, may write it by that entry alone.
       ASSERT_EQ(::chown(file.c_str(), a, a), 0);
       ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
-      if (!give_acl(file, b, 4)) {
+      const bool given = set_up == "ACL" ? give_acl(file, b, 4) : give_acl(file, colleagues, 4, 0x08);
+      if (!given) {
         skipped += std::string(skipped.empty() ? "" : ", ") + row.what;
         continue;
       }
-      saver = {b, b, {}};
+      if (set_up == "ACL") saver = {b, b, {g}};
+      else saver = {b, b, {g, colleagues}};
     }
     if (set_up == "another name") {
       std::filesystem::create_directory(t.root / "other");
@@ -851,16 +866,24 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
     int status = 0;
     ASSERT_EQ(::waitpid(killed, &status, 0), killed);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-    Context context{t, file, killed, killed, sleepers};
+    Context context{t, file};
     if (row.between) row.between(context);
 
     const std::string opened = t.path(row.opened_as);
-    const Other_user_run open = run_as({a, a, {g}}, [&] { return platform::recover_unfinished_save(opened).message; });
-    ASSERT_TRUE(open.ran);
-    if (*row.told) {
-      EXPECT_EQ(open.text.rfind(opened + row.told, 0), 0u) << open.text;
+    auto open = [&] {
+      return run_in_child(
+          [&] {
+            return (set_up != "group ACL" || see_user_database(passwd_lines, group_lines)) &&
+                   take_identity({a, a, {g}});
+          },
+          [&] { return platform::recover_unfinished_save(opened).message; });
+    };
+    const Other_user_run first = open();
+    ASSERT_TRUE(first.ran);
+    if (!row.told.empty()) {
+      EXPECT_EQ(first.text.rfind(opened + row.told, 0), 0u) << first.text;
     } else {
-      EXPECT_EQ(open.text, "");
+      EXPECT_EQ(first.text, "");
     }
     const std::string now = t.read("shared/a.txt");
     EXPECT_TRUE(now == row.holds) << "holds " << now.size() << " bytes";
@@ -869,9 +892,7 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
       if (name[0] != '.' && name != "a.txt") kept.push_back(name);
     EXPECT_EQ(kept.size(), row.kept.size()) << ::testing::PrintToString(kept);
     if (kept.size() != row.kept.size()) continue;
-    for (std::size_t i = 0; i < kept.size(); ++i)
-      EXPECT_EQ(kept[i].rfind("a.txt." + row.kept[i] + std::to_string(context.key_process) + "_", 0), 0u)
-          << kept[i];
+    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i], "a.txt." + row.kept[i] + id);
     if (row.kept == std::vector<std::string>{"earlier"}) {
       EXPECT_TRUE(t.read("shared/" + kept[0]) == old_text);
     }
@@ -885,12 +906,8 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
     }
     // Once settled, the next open finds nothing more.
     if (row.holds != "") {
-      EXPECT_EQ(run_as({a, a, {g}}, [&] { return platform::recover_unfinished_save(opened).message; }).text, "");
+      EXPECT_EQ(open().text, "");
     }
-  }
-  for (pid_t sleeper : sleepers) {
-    ::kill(sleeper, SIGKILL);
-    ::waitpid(sleeper, nullptr, 0);
   }
   if (!skipped.empty()) GTEST_SKIP() << "the file system of /tmp keeps no ACLs or user attributes: not tried: " << skipped;
 }
@@ -926,11 +943,12 @@ TEST(ReplacementFile, AnOpenWaitsForASaveStillWritingAndASaveAfterAKilledOneStan
     Temp_tree t;
     ASSERT_NO_FATAL_FAILURE(make_group_document(t, old_text, a, g));
     const std::string file = t.path("shared/a.txt");
+    const std::string id = std::to_string(t.inode("shared/a.txt"));
     Savers savers;
     ASSERT_NO_FATAL_FAILURE(
         savers.second_after_first_paused(file, {b, b, {g}}, new_text, "cut", {c, c, {g}}, later_text));
     ASSERT_EQ(savers.next_line(), "2 waiting");
-    const pid_t killed = savers.kill('1');
+    savers.kill('1');
     EXPECT_EQ(savers.next_line(), "2 done 1");
     EXPECT_EQ(run_as({a, a, {g}}, [&] { return platform::recover_unfinished_save(file).message; }).text, "");
     EXPECT_TRUE(t.read("shared/a.txt") == later_text);
@@ -938,99 +956,124 @@ TEST(ReplacementFile, AnOpenWaitsForASaveStillWritingAndASaveAfterAKilledOneStan
     for (const std::string& name : t.names("shared"))
       if (name[0] != '.' && name != "a.txt") kept.push_back(name);
     ASSERT_EQ(kept.size(), 1u) << ::testing::PrintToString(kept);
-    EXPECT_EQ(kept[0].rfind("a.txt.earlier" + std::to_string(killed) + "_", 0), 0u) << kept[0];
+    EXPECT_EQ(kept[0], "a.txt.earlier" + id);
+  }
+  {
+    // An open that finds what a killed save left waits while the owner's save, which settles
+    // it, replaces the file by a new one: it then looks at the new file, which is whole.
+    Temp_tree t;
+    ASSERT_NO_FATAL_FAILURE(make_group_document(t, old_text, a, g));
+    const std::string file = t.path("shared/a.txt");
+    const pid_t killed = start_as({b, b, {g}}, [&] {
+      saver_steps.kill_at = "cut";
+      platform::detail::replacement_step_hook = &saver_step;
+      platform::Replacement_file r;
+      if (r.begin(file) && r.write(new_text)) (void)r.commit();
+    });
+    ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
+    Savers savers;
+    savers.start('1', {a, a, {g}}, file, later_text, "locked");
+    ASSERT_EQ(savers.next_line(), "1 ready");
+    savers.let_go('1');
+    ASSERT_EQ(savers.next_line(), "1 paused");
+    std::future<platform::Save_recovery> open =
+        std::async(std::launch::async, [&] { return platform::recover_unfinished_save(file); });
+    EXPECT_EQ(open.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    savers.let_go('1');
+    EXPECT_EQ(savers.next_line(), "1 done 1");
+    const platform::Save_recovery opened = open.get();
+    EXPECT_EQ(opened.message, "");
+    EXPECT_TRUE(opened.whole);
+    EXPECT_TRUE(t.read("shared/a.txt") == later_text);
   }
 }
 
 // Only what a save in place of the file left is acted on, and what the file holds decides:
-// the save's backup and its own temporary file (the same key), each a regular file of one
-// name and one owner who could have written the file. Anything else named like them is left
-// alone; a save whose user may not write the file now, a file this user may not write, a
-// name longer than the save's files keep, or several saves that each could have cut the
-// file, are told and nothing is done.
+// the save's backup and new contents, at the names the file's inode number gives them beside
+// the name opened or the name its mark gives, each a regular file of one name and one owner
+// who could have written the file. Anything else at those names is left alone; a save whose
+// user may not write the file now, a file this user may not write, or several saves that
+// each could have cut the file, are told and nothing is done.
 TEST(ReplacementFile, OnlyWhatASaveOfTheFileLeftIsActedOnAndWhatTheFileHoldsDecides)
 {
-  const std::string dead = std::to_string(ended_process());
-  const std::string live = std::to_string(::getpid());
-  const std::string stem(200, 'n');
   constexpr unsigned mine = ~0u, b = 4321, g = 5000;
   struct Row {
     const char* what;
-    std::string name = "a.txt";  // of the file
-    std::string holds = "ne";    // the file
-    std::string backup_key = "1";
-    std::string temporary_key = "1";  // "": none
-    unsigned owner = mine;            // of the save's files (`mine`: this user's)
+    std::string holds = "ne";  // the file
+    bool backup = true, temporary = true;  // what stands beside it
+    unsigned owner = mine;                 // of the save's files (`mine`: this user's)
     unsigned group = mine;
     unsigned temporary_owner = mine;
     unsigned mode = 0644;  // of the file, which is this user's in group `g`
-    const char* extra = "";  // "hard link", "ACL", "second save", "live"
+    const char* extra = "";  // "hard link", "ACL", "second save"
     std::string after;       // what the file holds after the open
-    std::vector<std::string> visible;  // the visible names in the folder after it
+    std::vector<std::string> visible;  // the visible names in the folder after it ("<id>": the inode)
     const char* told;                  // the start of the message after the file's name
   } rows[] = {
-      {.what = "a save that cut the file short", .after = "new", .visible = {"a.txt", "a.txt.earlier" + dead + "_1"},
+      {.what = "a save that cut the file short", .after = "new", .visible = {"a.txt", "a.txt.earlier<id>"},
        .told = ": a save of it did not finish and had cut it short"},
       {.what = "a save that finished", .holds = "new", .after = "new", .visible = {"a.txt"}, .told = ""},
       {.what = "a save that ended before the cut", .holds = "old", .after = "old",
-       .visible = {"a.txt", "a.txt.unfinished" + dead + "_1"}, .told = ": a save of it did not finish before it"},
+       .visible = {"a.txt", "a.txt.unfinished<id>"}, .told = ": a save of it did not finish before it"},
       {.what = "a save that failed and was putting the old contents back", .holds = "ol", .after = "old",
-       .visible = {"a.txt", "a.txt.unfinished" + dead + "_1"},
+       .visible = {"a.txt", "a.txt.unfinished<id>"},
        .told = ": a save of it failed and ended while it put back what it held before; that was put back"},
       {.what = "a file changed since", .holds = "other", .after = "other",
-       .visible = {"a.txt", "a.txt.earlier" + dead + "_1", "a.txt.unfinished" + dead + "_1"},
+       .visible = {"a.txt", "a.txt.earlier<id>", "a.txt.unfinished<id>"},
        .told = ": a save of it did not finish, and it was changed since, so nothing was put into it"},
-      {.what = "no temporary file beside the backup", .temporary_key = "", .after = "ne",
-       .visible = {"a.txt", "a.txt.backup" + dead + "_1"}, .told = ""},
-      {.what = "the temporary file of another save of the same process", .temporary_key = "2", .after = "ne",
-       .visible = {"a.txt", "a.txt.backup" + dead + "_1"}, .told = ""},
+      {.what = "a save that ended before its new contents took their name", .holds = "old", .temporary = false,
+       .after = "old", .visible = {"a.txt"}, .told = ""},
+      {.what = "a repair that set the old contents aside and ended", .backup = false, .after = "new",
+       .visible = {"a.txt"}, .told = ": a save of it did not finish and had cut it short"},
       {.what = "a backup with another name", .extra = "hard link", .after = "ne",
-       .visible = {"a.txt", "a.txt.backup" + dead + "_1", "other.txt"}, .told = ""},
+       .visible = {"a.txt", "a.txt.backup<id>", "other.txt"}, .told = ""},
       {.what = "a temporary file of another owner", .owner = b, .group = g, .mode = 0664, .after = "ne",
-       .visible = {"a.txt", "a.txt.backup" + dead + "_1"}, .told = ""},
+       .visible = {"a.txt", "a.txt.backup<id>"}, .told = ""},
       {.what = "another user's, in the group that may write the file", .owner = b, .group = g,
-       .temporary_owner = b, .mode = 0664, .after = "new", .visible = {"a.txt", "a.txt.earlier" + dead + "_1"},
+       .temporary_owner = b, .mode = 0664, .after = "new", .visible = {"a.txt", "a.txt.earlier<id>"},
        .told = ": a save of it did not finish and had cut it short"},
       {.what = "another user's, where anyone may write the file", .owner = b, .group = b, .temporary_owner = b,
-       .mode = 0646, .after = "new", .visible = {"a.txt", "a.txt.earlier" + dead + "_1"},
+       .mode = 0646, .after = "new", .visible = {"a.txt", "a.txt.earlier<id>"},
        .told = ": a save of it did not finish and had cut it short"},
       {.what = "another user's, whom an ACL entry lets write the file", .owner = b, .group = b,
-       .temporary_owner = b, .extra = "ACL", .after = "new", .visible = {"a.txt", "a.txt.earlier" + dead + "_1"},
+       .temporary_owner = b, .extra = "ACL", .after = "new", .visible = {"a.txt", "a.txt.earlier<id>"},
        .told = ": a save of it did not finish and had cut it short"},
       {.what = "another user's, who may not write the file", .owner = b, .group = b, .temporary_owner = b,
-       .after = "ne", .visible = {"a.txt", "a.txt.backup" + dead + "_1"},
+       .after = "ne", .visible = {"a.txt", "a.txt.backup<id>"},
        .told = " may be cut short: a save of it by user 4321 did not finish"},
+      {.what = "another user's, who may not write the file, holding what the file holds", .holds = "new",
+       .owner = b, .group = b, .temporary_owner = b, .after = "new", .visible = {"a.txt", "a.txt.backup<id>"},
+       .told = ""},
       {.what = "a file this user may not write", .mode = 0444, .after = "ne",
-       .visible = {"a.txt", "a.txt.backup" + dead + "_1"},
+       .visible = {"a.txt", "a.txt.backup<id>"},
        .told = " may be cut short: a save of it did not finish, and you may not write it to complete it"},
-      {.what = "a save of a process that still runs", .extra = "live", .after = "new",
-       .visible = {"a.txt", "a.txt.earlier" + live + "_1"}, .told = ": a save of it did not finish and had cut it"},
       {.what = "two saves that each could have cut it", .holds = "", .extra = "second save", .after = "",
-       .visible = {"a.txt", "a.txt.backup" + dead + "_1", "a.txt.backup" + dead + "_5"},
+       .visible = {"a.txt", "a.txt.backup<id>"},
        .told = " may be cut short: 2 saves of it did not finish, and which of them cut it short is not known"},
-      {.what = "a name that begins as another file's", .name = stem + "-first.txt", .after = "ne",
-       .visible = {stem + "-first.txt", stem + ".backup" + dead + "_1"},
-       .told = " may be cut short: a save of it, or of another file whose name begins as its does, did not "
-               "finish"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     if ((row.owner != mine || row.temporary_owner != mine) && !can_act_as_other_users()) continue;
     Temp_tree t;
     const std::string extra = row.extra;
-    const std::string process = extra == "live" ? live : dead;
-    const std::string cut = row.name.substr(0, 200);
-    const std::string backup = "data/" + cut + ".backup" + process + "_" + row.backup_key;
-    const std::string temporary = "data/." + cut + ".tmp" + process + "_" + row.temporary_key;
-    t.write("data/" + row.name, row.holds);
-    t.write(backup, "old");
-    if (!row.temporary_key.empty()) t.write(temporary, "new");
+    t.write("data/a.txt", row.holds);
+    const std::string id = std::to_string(t.inode("data/a.txt"));
+    const std::string backup = "data/a.txt.backup" + id;
+    const std::string temporary = "data/.a.txt.new" + id;
+    if (row.backup) t.write(backup, "old");
+    if (row.temporary) t.write(temporary, "new");
     if (extra == "second save") {
-      t.write("data/" + cut + ".backup" + process + "_5", "old");
-      t.write("data/." + cut + ".tmp" + process + "_5", "newer");
+      // Another save through the file's other name, which its mark gives.
+      std::filesystem::create_directory(t.root / "other");
+      std::filesystem::create_hard_link(t.path("data/a.txt"), t.path("other/b.txt"));
+      t.write("other/b.txt.backup" + id, "old");
+      t.write("other/.b.txt.new" + id, "newer");
+      const std::string mark = t.path("other/b.txt.backup" + id);
+      if (::setxattr(t.path("data/a.txt").c_str(), "user.agrotope.unfinished_save", mark.data(), mark.size(), 0) != 0)
+        continue;  // no user attributes here
     }
     if (extra == "hard link") std::filesystem::create_hard_link(t.path(backup), t.path("data/other.txt"));
-    const std::string file = t.path("data/" + row.name);
+    const std::string file = t.path("data/a.txt");
     if (row.owner != mine) {
       ASSERT_EQ(::chown(file.c_str(), ::geteuid(), g), 0);
       ASSERT_EQ(::chown(t.path(backup).c_str(), row.owner, row.group), 0);
@@ -1047,11 +1090,92 @@ TEST(ReplacementFile, OnlyWhatASaveOfTheFileLeftIsActedOnAndWhatTheFileHoldsDeci
     } else {
       EXPECT_EQ(recovery.message, "");
     }
-    EXPECT_EQ(t.read("data/" + row.name), row.after);
+    EXPECT_EQ(t.read("data/a.txt"), row.after);
     std::vector<std::string> visible;
     for (const std::string& name : t.names("data"))
       if (name[0] != '.') visible.push_back(name);
-    EXPECT_EQ(visible, row.visible);
+    std::vector<std::string> expected;
+    for (std::string name : row.visible) {
+      if (const std::size_t at = name.find("<id>"); at != std::string::npos) name.replace(at, 4, id);
+      expected.push_back(name);
+    }
+    EXPECT_EQ(visible, expected);
+  }
+}
+
+// What a save left belongs to the file it saved, and to no other: a copy that carries its
+// mark, a file whose name begins as its does, and look-alike files of the copy's or the other
+// file's own never take it, and the file it belongs to is settled at its own next open.
+TEST(ReplacementFile, WhatASaveLeftBelongsToTheFileItSavedAlone)
+{
+  const std::string stem(200, 'x');
+  struct Row {
+    const char* what;
+    std::string saved;   // the file whose save was killed once it cut it ("" : through a second name)
+    std::string opened;  // the other file, opened and saved first
+    const char* made;    // how the other file came: "copied with its mark", "its own"
+  } rows[] = {
+      {"a copy made with its mark", "data/a.txt", "copy/a.txt", "copied with its mark"},
+      {"a name that is the start of the saved file's", "data/" + stem + ".prm", "data/" + stem, "its own"},
+      {"a name the saved file's is the start of", "data/" + stem, "data/" + stem + ".prm", "its own"},
+  };
+  const std::string old_text(30000, 'o'), new_text(40000, 'n');
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Temp_tree t;
+    t.write(row.saved, old_text);
+    const std::string saved = t.path(row.saved), other = t.path(row.opened);
+    const std::string made = row.made;
+    // The file is written in place: it has a second name, so it is marked while it may be cut.
+    std::filesystem::create_directories(t.root / "links");
+    std::filesystem::create_hard_link(saved, t.path("links/a.txt"));
+    if (::setxattr(saved.c_str(), "user.agrotope.probe", "x", 1, 0) != 0) continue;  // no user attributes here
+    ::removexattr(saved.c_str(), "user.agrotope.probe");
+    if (made == "its own") t.write(row.opened, "");
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+      saver_steps.kill_at = "cut";
+      platform::detail::replacement_step_hook = &saver_step;
+      platform::Replacement_file r;
+      if (r.begin(saved) && r.write(new_text)) (void)r.commit();
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ASSERT_EQ(t.read(row.saved), "");
+    if (made == "copied with its mark") {
+      // As "cp -a" copies it: its contents and its attributes.
+      char mark[4096];
+      const ssize_t size = ::getxattr(saved.c_str(), "user.agrotope.unfinished_save", mark, sizeof mark);
+      ASSERT_GT(size, 0);
+      t.write(row.opened, t.read(row.saved));
+      ASSERT_EQ(::setxattr(other.c_str(), "user.agrotope.unfinished_save", mark, static_cast<std::size_t>(size), 0), 0);
+    }
+    const std::vector<std::string> left = t.names("data");
+
+    // The other file is opened and saved; what the killed save left stays as it was.
+    const platform::Save_recovery opened = platform::recover_unfinished_save(other);
+    if (made == "copied with its mark") {
+      EXPECT_NE(opened.message.find(other + " carries the mark of a save of another file that did not finish"),
+                std::string::npos)
+          << opened.message;
+    } else {
+      EXPECT_EQ(opened.message, "");
+    }
+    EXPECT_TRUE(opened.whole);
+    EXPECT_EQ(t.read(row.opened), "");
+    platform::Replacement_file r;
+    ASSERT_TRUE(r.begin(other) && r.write("saved") && r.commit()) << r.error();
+    EXPECT_EQ(t.read(row.opened), "saved");
+    EXPECT_EQ(t.read(row.saved), "");
+    EXPECT_EQ(t.names("data"), left);
+
+    // The saved file's own next open finds its save and completes it.
+    const platform::Save_recovery own = platform::recover_unfinished_save(t.path("links/a.txt"));
+    EXPECT_EQ(own.message.rfind(t.path("links/a.txt") + ": a save of it did not finish and had cut it short", 0), 0u)
+        << own.message;
+    EXPECT_TRUE(t.read(row.saved) == new_text);
   }
 }
 

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "../../../support/file_size_limit.h"
-#include "../../../support/processes.h"
+#include "../../../support/unfinished_save.h"
 #include "agrotope/cpp/suite_paths.h"
 #include "agrotope/windows/editors/crop_editor.h"
 #include "editor_test.h"
@@ -444,10 +444,9 @@ TEST_F(CropEditor, OpeningAFileThatASaveLeftCutShortCompletesThatSaveAndSaysSo)
   const std::size_t lai = new_text.find("max_LAI=5");
   ASSERT_NE(lai, std::string::npos);
   new_text.replace(lai, 9, "max_LAI=7.5");
-  const std::string dead = std::to_string(ended_process());
-  tree.write("work/maize.crp", new_text.substr(0, lai));
-  tree.write("work/maize.crp.backup" + dead + "_1", old_text);
-  tree.write("work/.maize.crp.tmp" + dead + "_1", new_text);
+  tree.write("work/maize.crp", old_text);
+  ASSERT_TRUE(leave_unfinished_save(tree.path("work/maize.crp"), old_text, new_text, new_text.substr(0, lai)));
+  const std::string earlier = "maize.crp.earlier" + std::to_string(tree.inode("work/maize.crp"));
 
   ui.prompter.expect_messages(1);
   ASSERT_TRUE(open(Document_kind::crop, tree.path("work/maize.crp")));
@@ -458,9 +457,9 @@ TEST_F(CropEditor, OpeningAFileThatASaveLeftCutShortCompletesThatSaveAndSaysSo)
                            ": a save of it did not finish and had cut it short; it was completed from the new "
                            "contents that save had written beside it, as if it had finished, and what it held "
                            "before that save is kept in " +
-                           tree.path("work/maize.crp.earlier" + dead + "_1"));
+                           tree.path("work/" + earlier));
   EXPECT_EQ(record().max_LAI, 7.5f);
   EXPECT_FALSE(document->is_modified());
   EXPECT_EQ(tree.read("work/maize.crp"), new_text);
-  EXPECT_EQ(tree.names("work"), (std::vector<std::string>{"maize.crp", "maize.crp.earlier" + dead + "_1"}));
+  EXPECT_EQ(tree.names("work"), (std::vector<std::string>{"maize.crp", earlier}));
 }

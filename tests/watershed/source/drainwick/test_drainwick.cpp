@@ -16,7 +16,7 @@
 #include "platform/os/durability.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/other_user.h"
-#include "tests/support/processes.h"
+#include "tests/support/unfinished_save.h"
 #include "tests/watershed/source/drainwick/cell_fixture.h"
 #include "wren/format/spreadsheet.h"
 #include "wren/tqlabmod/weather/weather_data_QWD.h"
@@ -484,20 +484,6 @@ TEST_F(Drainwick, AnInputThatIsNoRegularFileIsRefusedAndNeverWaitedOn)
   ::alarm(0);
 }
 
-TEST_F(Drainwick, ARunRemovesTheTemporariesThatKilledRunsLeftAndNoOthers)
-{
-  simulation(cell_12("1995001", "1995010"));
-  location("weather_filename=site1995.DAT\r\n");
-  weather_year("sim_run/site1995.DAT", 365, wet_days);
-  const std::string killed = ".out.qwd.tmp" + std::to_string(ended_process()) + "_0";
-  const std::string running = ".out.qwd.tmp" + std::to_string(::getppid()) + "_0";
-  tree.write("sim_run/12/" + killed, std::string(838000, 'x'));
-  tree.write("sim_run/12/" + running, "still being written");
-  const auto result = run({"12.SIM"}, "sim_run");
-  ASSERT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(tree.names("sim_run/12"), (std::vector<std::string>{running, "annual.xls", "in.qwd", "out.qwd"}));
-}
-
 // A colleague's save of the simulation that was killed part way left it cut short: the
 // model completes that save before it reads the file, runs on the whole file and says so on
 // its standard error, as the editors show it.
@@ -509,21 +495,20 @@ TEST_F(Drainwick, ASimulationThatASaveLeftCutShortIsCompletedAndTold)
   const std::string old_text = tree.read("sim_run/12.SIM");
   simulation(cell_12("1995001", "1995010"));
   const std::string new_text = tree.read("sim_run/12.SIM");
-  const std::string key = std::to_string(ended_process()) + "_0";
-  tree.write("sim_run/12.SIM", new_text.substr(0, new_text.find("ending_date")));
-  tree.write("sim_run/12.SIM.backup" + key, old_text);
-  tree.write("sim_run/.12.SIM.tmp" + key, new_text);
+  ASSERT_TRUE(leave_unfinished_save(tree.path("sim_run/12.SIM"), old_text, new_text,
+                                    new_text.substr(0, new_text.find("ending_date"))));
+  const std::string earlier = "12.SIM.earlier" + std::to_string(tree.inode("sim_run/12.SIM"));
 
   const auto result = run({"12.SIM"}, "sim_run");
   ASSERT_EQ(result.exit_status, 0) << result.err;
   EXPECT_NE(result.err.find("12.SIM: a save of it did not finish and had cut it short; it was completed from the "
                             "new contents that save had written beside it, as if it had finished, and what it held "
-                            "before that save is kept in 12.SIM.earlier" +
-                            key),
+                            "before that save is kept in " +
+                            earlier),
             std::string::npos)
       << result.err;
   EXPECT_EQ(tree.read("sim_run/12.SIM"), new_text);
-  EXPECT_EQ(tree.read("sim_run/12.SIM.earlier" + key), old_text);
+  EXPECT_EQ(tree.read("sim_run/" + earlier), old_text);
   const auto records = runoff_records();
   ASSERT_FALSE(records.empty());
   EXPECT_LE(records.rbegin()->first, 1995010);  // the completed file's ending date

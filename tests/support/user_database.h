@@ -1,0 +1,31 @@
+#pragma once
+// A child process that sees a user database of the test's own: /etc/passwd and /etc/group
+// replaced, in a mount namespace of the child's, by the lines given, so that the users and
+// groups a test acts as are known by name and membership as on a machine that has them. Only
+// root can make one; call it in a child (run_in_child's prepare) before it takes another
+// identity.
+#include <sched.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+inline bool see_user_database(const std::string& passwd_lines, const std::string& group_lines)
+{
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return false;
+  char folder[] = "/tmp/agro_users_XXXXXX";
+  if (!::mkdtemp(folder)) return false;
+  bool done = true;
+  for (const auto& [file, lines] : {std::pair{std::string("/etc/passwd"), passwd_lines},
+                                    std::pair{std::string("/etc/group"), group_lines}}) {
+    const std::string copy = std::string(folder) + "/" + file.substr(5);
+    std::ofstream(copy) << lines;
+    done = done && ::mount(copy.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    ::unlink(copy.c_str());  // the mount keeps it
+  }
+  ::rmdir(folder);
+  return done;
+}
