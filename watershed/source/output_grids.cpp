@@ -408,6 +408,18 @@ std::string taken_place_problem(const Layer_job& job, const std::string& there, 
          " (an earlier run's layer or your own): moving or removing it lets the run make this layer";
 }
 
+// The name of what stands at a layer's place in an output folder, found ignoring letter case
+// as a GIS on Windows would take it for the layer; empty when the place is free.
+std::string standing_at(const platform::Folder_handle& folder, const std::string& name)
+{
+  std::error_code error;
+  if (folder.kind_of(name, error) != platform::Entry_kind::none || error) return name;
+  if (const std::string found = platform::resolve_path(folder.path_of(name));
+      found != folder.path_of(name) && platform::path_exists(found))
+    return std::filesystem::path(found).filename().string();
+  return std::string();
+}
+
 // The layers to make, each with its place looked at before any is made: a link there is
 // removed as a link, and a place that is free is listed before anything is written there,
 // so that even a run that ends half way leaves a list of everything it may have made.
@@ -440,13 +452,7 @@ std::vector<Layer_job> plan_layers(const Output_places& places, Tally_table (&ta
         jobs.push_back(std::move(job));
         continue;
       }
-      std::error_code error;
-      std::string there;
-      if (folder.kind_of(job.name, error) != platform::Entry_kind::none || error)
-        there = job.name;
-      else if (const std::string found = platform::resolve_path(folder.path_of(job.name));
-               found != folder.path_of(job.name) && platform::path_exists(found))
-        there = std::filesystem::path(found).filename().string();
+      const std::string there = standing_at(folder, job.name);
       job.place_free = there.empty();
       if (!job.place_free) job.problem = taken_place_problem(job, there, removal);
       jobs.push_back(std::move(job));
@@ -479,6 +485,13 @@ void write_layer(const Visualize_inputs& inputs, const platform::Folder_handle& 
                  float missing, Layer_job& job)
 {
   if (!job.problem.empty()) return;
+  // A layer made since the places were looked at (one whose name differs only in letter
+  // case) takes the place.
+  if (const std::string there = standing_at(folder, job.name); !there.empty()) {
+    job.problem = "Could not open variable grid:" + job.name + ": grid layer \"" +
+                  folder.shown_path_of(there) + "\" exists already";
+    return;
+  }
   const std::string making = making_name(job.name);
   const int channel = CellLayerCreate(folder.path_of(making), grid_write_only, grid_row_io,
                                       elevation.cell_type, elevation.cell_size, box);
