@@ -624,18 +624,19 @@ std::optional<Held_run_folders> start_clean(const std::string& folder, const Run
     outcome.message =
         listed(stopped + "a link stands where it writes and cannot be removed, so nothing was removed:",
                clean.link_hindrances);
-  else if (!clean.foreign.empty())
-    outcome.message = listed(stopped +
-                                 "a re-run removes only what runs make, and these stand in folders it "
-                                 "removes; nothing was removed (move them elsewhere to run the project):",
-                             clean.foreign);
-  else if (!clean.hindrances.empty())
-    outcome.message =
-        listed(stopped +
-                   "what an earlier run left cannot be removed, and this run would take it for its "
-                   "own; nothing of it was removed:",
-               clean.hindrances);
-  else if (!clean.remove(status))
+  else if (!clean.foreign.empty() || !clean.hindrances.empty()) {
+    // Both kinds are said at once, so that the user can clear the way in one go.
+    if (!clean.foreign.empty())
+      outcome.message = listed(stopped +
+                                   "a re-run removes only what runs make, and these stand in folders it "
+                                   "removes; nothing was removed (move them elsewhere to run the project):",
+                               clean.foreign);
+    if (!clean.hindrances.empty())
+      outcome.message = listed((outcome.message.empty() ? stopped : outcome.message + "\nAlso, ") +
+                                   "what an earlier run left cannot be removed, and this run would take it "
+                                   "for its own; nothing of it was removed:",
+                               clean.hindrances);
+  } else if (!clean.remove(status))
     outcome.message =
         listed(stopped + "what an earlier run left could not all be removed after all:", clean.hindrances);
   if (!outcome.message.empty()) return std::nullopt;
