@@ -320,6 +320,25 @@ std::string Folder_handle::path_of(const std::string& name) const
   return proc_path(fd) + "/" + name;
 }
 
+std::string Folder_handle::shared_path() const
+{
+  return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd);
+}
+
+std::string Folder_handle::present_path() const
+{
+  if (fd < 0) return std::string();
+  std::string target(4096, '\0');
+  const ssize_t length = ::readlink(proc_path(fd).c_str(), target.data(), target.size());
+  if (length <= 0 || static_cast<size_t>(length) >= target.size()) return std::string();
+  target.resize(static_cast<size_t>(length));
+  const std::string removed = " (deleted)";
+  if (target.front() != '/' || (target.size() > removed.size() &&
+                                target.compare(target.size() - removed.size(), removed.size(), removed) == 0))
+    return std::string();
+  return target;
+}
+
 std::string Folder_handle::shown_path_of(const std::string& name) const
 {
   return shown + (shown == "/" ? "" : "/") + name;
@@ -328,17 +347,17 @@ std::string Folder_handle::shown_path_of(const std::string& name) const
 std::string Folder_handle::user_text(std::string text) const
 {
   if (fd < 0) return text;
-  const std::string inner = proc_path(fd);
-  for (size_t at = text.find(inner); at != std::string::npos; at = text.find(inner, at)) {
-    const size_t end = at + inner.size();
-    // "/proc/self/fd/1" is no prefix of "/proc/self/fd/12".
-    if (end < text.size() && text[end] >= '0' && text[end] <= '9') {
-      at = end;
-      continue;
+  for (const std::string& inner : {proc_path(fd), shared_path()})
+    for (size_t at = text.find(inner); at != std::string::npos; at = text.find(inner, at)) {
+      const size_t end = at + inner.size();
+      // "/proc/self/fd/1" is no prefix of "/proc/self/fd/12".
+      if (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+        at = end;
+        continue;
+      }
+      text.replace(at, inner.size(), shown);
+      at += shown.size();
     }
-    text.replace(at, inner.size(), shown);
-    at += shown.size();
-  }
   return text;
 }
 

@@ -91,6 +91,13 @@ class Folder_handle {
   int descriptor() const { return fd; }
   // A path that reaches `name` in this very folder, for writers that take paths only.
   std::string path_of(const std::string& name) const;
+  // A path that reaches this very folder from this process and from the programs it starts,
+  // while it runs (through /proc/<its process number>/fd): for a child that reads by name
+  // what this process holds. user_text() knows these paths too.
+  std::string shared_path() const;
+  // Where the folder is now, as the system tells it (it may have been moved since it was
+  // opened); empty when that cannot be told, or the folder was removed.
+  std::string present_path() const;
   // The folder's path as the user named it, and `name` in it.
   const std::string& shown_path() const { return shown; }
   std::string shown_path_of(const std::string& name) const;

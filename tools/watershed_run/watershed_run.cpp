@@ -6,11 +6,12 @@
 // are whole: every cell simulated, its runoff routed and the run's own files written; 1
 // when the project is refused before anything is written (no watershed project, an
 // elevation grid that cannot be loaded or holds no cell, a grid the project names that is
-// missing or cannot be read whole, a model found nowhere ...; the reason goes to standard
-// error), and when the results are not whole (a cell's model that failed or ended by a
+// missing or cannot be read whole, a model found nowhere, what a re-run would remove or
+// replace that cannot go or that no run made ...; the reason goes to standard error, naming
+// the path), and when the results are not whole (a cell's model that failed or ended by a
 // signal, a run-on, outlet or channel database or another file of the run that could not
-// be written: the closing message says so and names the first failures); 2 for a wrong
-// command line.
+// be written, the project folder moved during the run: the closing message says so, names
+// the first failures and where the results are); 2 for a wrong command line.
 #include <cstdio>
 #include <memory>
 #include <string>

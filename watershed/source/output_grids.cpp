@@ -157,11 +157,38 @@ std::optional<Made_entry> made_entry(const std::string& entry)
                     folder ? std::string() : parts[2]};
 }
 
-// The entries of the list for a layer made at `relative`: its folder, then its files.
-std::vector<std::string> layer_entries(const std::string& relative, const std::string& name)
+// The name a layer is written under until it is whole: hidden, so that no GIS takes a layer
+// being written for one, and renamed to the layer's own name once it is whole.
+std::string making_name(const std::string& layer)
 {
-  const Created_layer_files files = created_layer_files(name);
-  return {relative + "/", relative + "/" + files.header, relative + "/" + files.cells};
+  return "." + layer + ".making";
+}
+
+// The files that may stand in the folder `place` of the layer `layer` (its own place or the
+// one it is made in): the files it is written as, then (while being made) its own names.
+std::vector<std::string> layer_files(const std::string& place, const std::string& layer)
+{
+  const Created_layer_files written = created_layer_files(place);
+  std::vector<std::string> files = {written.header, written.cells};
+  if (place != layer) {
+    const Created_layer_files own = created_layer_files(layer);
+    files.insert(files.end(), {own.header, own.cells});
+  }
+  return files;
+}
+
+// The entries of the list for a layer of the output folder `folder` that a run may make:
+// its folder and files at its own place and at the place it is made in, so that a run ended
+// at any moment leaves a list of everything it may have made there.
+std::vector<std::string> layer_entries(const std::string& folder, const std::string& name)
+{
+  std::vector<std::string> entries;
+  for (const std::string& place : {name, making_name(name)}) {
+    entries.push_back(folder + "/" + place + "/");
+    for (const std::string& file : layer_files(place, name))
+      entries.push_back(folder + "/" + place + "/" + file);
+  }
+  return entries;
 }
 
 // The project folder, held open while the layers are removed and made, and its two output
@@ -196,25 +223,22 @@ void prepare_output_folder(Output_places& places, size_t index, Watershed_status
               ")";
 }
 
-// The entries of the list runs left in the project folder; none when there is no list (or
-// one far too long to be a run's, which a note says). Only entries inside the two output
-// folders are taken, so whatever the list says, nothing else is removed.
-std::vector<std::string> read_made_list(Output_places& places, Watershed_status_lines& status)
+// The entries of the list runs left in the project folder, each once; none when there is no
+// list, or one longer than `most_list_bytes` (its size is then in `too_long`). Only entries
+// inside the two output folders are taken, so whatever the list says, nothing else is
+// removed.
+std::vector<std::string> listed_entries(const platform::Folder_handle& project, std::uintmax_t& too_long)
 {
   namespace fs = std::filesystem;
+  too_long = 0;
   std::vector<std::string> entries;
-  const std::string path = places.project.path_of(layers_made_file_name);
+  const std::string path = project.path_of(layers_made_file_name);
   std::error_code ec;
   if (!fs::is_regular_file(fs::status(path, ec))) return entries;
   const std::uintmax_t size = fs::file_size(path, ec);
   if (ec) return entries;
   if (size > most_list_bytes) {
-    const std::string note = places.project.shown_path_of(layers_made_file_name) + ": " +
-                             std::to_string(size) +
-                             " bytes, more than a list a run writes: it was not read, so the layers it "
-                             "names stay, and it is replaced by the list of this run's layers.";
-    status.status_line(note);
-    places.notes.push_back(note);
+    too_long = size;
     return entries;
   }
   std::ifstream list(path, std::ios::binary);
@@ -222,6 +246,23 @@ std::vector<std::string> read_made_list(Output_places& places, Watershed_status_
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (made_entry(line) && std::find(entries.begin(), entries.end(), line) == entries.end())
       entries.push_back(line);
+  }
+  return entries;
+}
+
+// The entries of the list runs left, for a run to remove; a list too long to be a run's is
+// not read, which a note says.
+std::vector<std::string> read_made_list(Output_places& places, Watershed_status_lines& status)
+{
+  std::uintmax_t too_long = 0;
+  std::vector<std::string> entries = listed_entries(places.project, too_long);
+  if (too_long > 0) {
+    const std::string note = places.project.shown_path_of(layers_made_file_name) + ": " +
+                             std::to_string(too_long) +
+                             " bytes, more than a list a run writes: it was not read, so the layers it "
+                             "names stay, and it is replaced by the list of this run's layers.";
+    status.status_line(note);
+    places.notes.push_back(note);
   }
   return entries;
 }
@@ -367,6 +408,18 @@ std::string taken_place_problem(const Layer_job& job, const std::string& there, 
          " (an earlier run's layer or your own): moving or removing it lets the run make this layer";
 }
 
+// The name of what stands at a layer's place in an output folder, found ignoring letter case
+// as a GIS on Windows would take it for the layer; empty when the place is free.
+std::string standing_at(const platform::Folder_handle& folder, const std::string& name)
+{
+  std::error_code error;
+  if (folder.kind_of(name, error) != platform::Entry_kind::none || error) return name;
+  if (const std::string found = platform::resolve_path(folder.path_of(name));
+      found != folder.path_of(name) && platform::path_exists(found))
+    return std::filesystem::path(found).filename().string();
+  return std::string();
+}
+
 // The layers to make, each with its place looked at before any is made: a link there is
 // removed as a link, and a place that is free is listed before anything is written there,
 // so that even a run that ends half way leaves a list of everything it may have made.
@@ -399,13 +452,7 @@ std::vector<Layer_job> plan_layers(const Output_places& places, Tally_table (&ta
         jobs.push_back(std::move(job));
         continue;
       }
-      std::error_code error;
-      std::string there;
-      if (folder.kind_of(job.name, error) != platform::Entry_kind::none || error)
-        there = job.name;
-      else if (const std::string found = platform::resolve_path(folder.path_of(job.name));
-               found != folder.path_of(job.name) && platform::path_exists(found))
-        there = std::filesystem::path(found).filename().string();
+      const std::string there = standing_at(folder, job.name);
       job.place_free = there.empty();
       if (!job.place_free) job.problem = taken_place_problem(job, there, removal);
       jobs.push_back(std::move(job));
@@ -413,14 +460,40 @@ std::vector<Layer_job> plan_layers(const Output_places& places, Tally_table (&ta
   return jobs;
 }
 
-// Writes one layer into its output folder; its problem stays empty when it was made
-// whole. A layer whose rows cannot all be written (a full disk) is removed again.
+// Gives a whole layer written under its making name its own name: its files first, inside
+// it, then its folder, which takes the layer's place in one step. Empty when done; otherwise
+// why not.
+std::string put_in_place(const platform::Folder_handle& folder, const std::string& name)
+{
+  const std::string making = making_name(name);
+  std::error_code error;
+  const platform::Folder_handle layer = folder.open_folder(making, error);
+  const Created_layer_files written = created_layer_files(making);
+  const Created_layer_files own = created_layer_files(name);
+  if (layer.is_open() && layer.move_to(written.header, layer, own.header, error) &&
+      layer.move_to(written.cells, layer, own.cells, error) && folder.move_to(making, folder, name, error))
+    return std::string();
+  return folder.shown_path_of(name) + ": the whole layer cannot take its place (" + error.message() + ")";
+}
+
+// Writes one layer into its output folder, under its making name until it is whole, so that
+// a layer at its own name is always whole, whenever the run ends; its problem stays empty
+// when it was made whole. A layer whose rows cannot all be written (a full disk) is removed
+// again.
 void write_layer(const Visualize_inputs& inputs, const platform::Folder_handle& folder,
                  const Open_layer& elevation, const double (&box)[4], std::vector<float>& row_buffer,
                  float missing, Layer_job& job)
 {
   if (!job.problem.empty()) return;
-  const int channel = CellLayerCreate(folder.path_of(job.name), grid_write_only, grid_row_io,
+  // A layer made since the places were looked at (one whose name differs only in letter
+  // case) takes the place.
+  if (const std::string there = standing_at(folder, job.name); !there.empty()) {
+    job.problem = "Could not open variable grid:" + job.name + ": grid layer \"" +
+                  folder.shown_path_of(there) + "\" exists already";
+    return;
+  }
+  const std::string making = making_name(job.name);
+  const int channel = CellLayerCreate(folder.path_of(making), grid_write_only, grid_row_io,
                                       elevation.cell_type, elevation.cell_size, box);
   if (channel < 0) {
     job.problem = "Could not open variable grid:" + job.name + ": " + folder.user_text(grid_io_last_error());
@@ -442,15 +515,14 @@ void write_layer(const Visualize_inputs& inputs, const platform::Folder_handle& 
     if (PutWindowRow(channel, r, row_buffer) < 0) write_error = grid_io_last_error();
   }
   if (CellLyrClose(channel) < 0 && write_error.empty()) write_error = grid_io_last_error();
+  if (write_error.empty()) write_error = put_in_place(folder, job.name);
   if (write_error.empty()) return;
   job.problem = "Could not write variable grid:" + job.name + ": " + folder.user_text(write_error);
   // Part of a grid would pass for the whole: what this run made of it goes again.
   std::error_code error;
-  if (const platform::Folder_handle layer = folder.open_folder(job.name, error); layer.is_open()) {
-    const Created_layer_files files = created_layer_files(job.name);
-    for (const std::string& file : {files.header, files.cells}) layer.remove(file, error);
-  }
-  folder.remove(job.name, error);
+  if (const platform::Folder_handle layer = folder.open_folder(making, error); layer.is_open())
+    for (const std::string& file : layer_files(making, job.name)) layer.remove(file, error);
+  folder.remove(making, error);
 }
 
 // The list after the run: besides what stayed of earlier runs, what is there of the layers
@@ -461,14 +533,18 @@ std::vector<std::string> made_list_after(const Output_places& places, const std:
   for (const Layer_job& job : jobs) {
     if (!job.created || !job.place_free) continue;
     const platform::Folder_handle& folder = places.folders[job.folder];
-    std::error_code error;
-    if (folder.kind_of(job.name, error) != platform::Entry_kind::folder) continue;
-    listed.push_back(job.relative + "/");
-    const platform::Folder_handle layer = folder.open_folder(job.name, error);
-    const Created_layer_files files = created_layer_files(job.name);
-    for (const std::string& file : {files.header, files.cells})
-      if (!layer.is_open() || layer.kind_of(file, error) != platform::Entry_kind::none || error)
-        listed.push_back(job.relative + "/" + file);
+    // The layer at its own place; and what is left at the place it was made in, when that
+    // could not be removed.
+    for (const std::string& place : {job.name, making_name(job.name)}) {
+      std::error_code error;
+      if (folder.kind_of(place, error) != platform::Entry_kind::folder) continue;
+      const std::string relative = std::string(output_folders[job.folder]) + "/" + place;
+      listed.push_back(relative + "/");
+      const platform::Folder_handle layer = folder.open_folder(place, error);
+      for (const std::string& file : layer_files(place, job.name))
+        if (!layer.is_open() || layer.kind_of(file, error) != platform::Entry_kind::none || error)
+          listed.push_back(relative + "/" + file);
+    }
   }
   return listed;
 }
@@ -500,6 +576,58 @@ std::string closing_text(const std::vector<Layer_job>& jobs, const std::vector<s
 }
 
 }  // namespace
+
+Made_layers_check check_made_layers(const platform::Folder_handle& project)
+{
+  Made_layers_check check;
+  std::uintmax_t too_long = 0;
+  const std::vector<std::string> entries = listed_entries(project, too_long);
+  auto is_listed = [&](const std::string& entry) {
+    return std::find(entries.begin(), entries.end(), entry) != entries.end();
+  };
+  std::error_code error;
+  platform::Folder_handle folders[output_folder_count];
+  for (size_t i = 0; i < output_folder_count; ++i)
+    if (project.kind_of(output_folders[i], error) == platform::Entry_kind::folder)
+      folders[i] = project.open_folder(output_folders[i], error);
+  // Each listed layer once, in the order of the list.
+  std::vector<std::string> layers_seen;
+  for (const std::string& entry : entries) {
+    const Made_entry made = *made_entry(entry);
+    const std::string key = std::string(output_folders[made.folder]) + "/" + made.layer;
+    if (std::find(layers_seen.begin(), layers_seen.end(), key) != layers_seen.end()) continue;
+    layers_seen.push_back(key);
+    // An output folder or a layer that is a link is removed as a link: nothing under it goes.
+    const platform::Folder_handle& folder = folders[made.folder];
+    if (!folder.is_open() || folder.kind_of(made.layer, error) != platform::Entry_kind::folder) continue;
+    const platform::Folder_handle layer = folder.open_folder(made.layer, error);
+    if (!layer.is_open()) continue;
+    bool foreign = false;
+    for (const std::string& file : layer.entries(error)) {
+      const platform::Entry_kind kind = layer.kind_of(file, error);
+      if ((kind == platform::Entry_kind::file || kind == platform::Entry_kind::link) &&
+          is_listed(key + "/" + file))
+        continue;
+      foreign = true;
+      check.foreign.push_back(layer.shown_path_of(file) + (kind == platform::Entry_kind::folder
+                                                               ? " (a folder no run makes there)"
+                                                               : " (a file no run makes there)"));
+    }
+    if (foreign) continue;
+    std::string failed;
+    if (is_listed(key + "/")) {
+      if (!folder.can_remove_tree(made.layer, error, &failed))
+        check.hindrances.push_back(failed + " (" + error.message() + ")");
+      continue;
+    }
+    for (const std::string& file : layer.entries(error))
+      if (!layer.can_remove_tree(file, error, &failed)) {
+        check.hindrances.push_back(failed + " (" + error.message() + ")");
+        break;
+      }
+  }
+  return check;
+}
 
 bool is_ID_field_name(const std::string& field_name)
 {
@@ -629,7 +757,8 @@ Output_grids visualize(const Visualize_inputs& inputs)
   std::vector<std::string> listed = removal.still_listed;
   for (const Layer_job& job : jobs)
     if (job.place_free)
-      for (std::string& entry : layer_entries(job.relative, job.name)) listed.push_back(std::move(entry));
+      for (std::string& entry : layer_entries(output_folders[job.folder], job.name))
+        listed.push_back(std::move(entry));
   std::string list_problem = write_made_list(places.project, listed, inputs.status);
 
   for (Layer_job& job : jobs) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "wren/format/dbase.h"
 #include "wren/gis/grid/gis_grid.h"
@@ -66,6 +67,18 @@ std::unique_ptr<WREN::GIS_grid_float_32> load_ArcView_grid(const std::string& la
 // listed and nothing else; a list longer than any a run writes is not read, and the
 // closing text says so.
 inline constexpr const char* layers_made_file_name = "layers_made.txt";
+
+// What keeps a re-run from removing the layers earlier runs made (layers_made_file_name),
+// found before the run removes anything: a layer's folder goes only when it holds nothing but
+// the files runs listed there, so anything else in it is named in `foreign`; a listed file or
+// folder that this user cannot remove (a mark on it or on its folder, a folder this user may
+// not write) is named in `hindrances`. Each as "path (why)". Layers behind a link are not
+// looked at: a link is removed as a link.
+struct Made_layers_check {
+  std::vector<std::string> foreign;
+  std::vector<std::string> hindrances;
+};
+Made_layers_check check_made_layers(const platform::Folder_handle& project);
 
 struct Visualize_inputs {
   // The project folder, held open by the run: the layers and their list are removed and

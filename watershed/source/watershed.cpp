@@ -30,6 +30,12 @@ watershed::watershed(const WREN::File_name& i_parameter_file)
 // numbered 0 (the boundary and null cells) never had files of their own.
 watershed::~watershed() = default;
 
+WREN::Directory_name watershed::work_folder() const
+{
+  if (!held_project_path.empty()) return WREN::Directory_name(held_project_path);
+  return ArcAG_cooperator_simulation::work_folder();
+}
+
 void watershed::set_defaults()
 {
   simulation_model_filename.set(std::string("agrun.exe"));

@@ -126,6 +126,13 @@ class watershed : public ArcAG_cooperator_simulation {
   // then every missing number from 1 to the highest.
   const std::vector<std::int16_t>& channel_numbers() const { return channel_order; }
 
+  // The project file's folder, absolute; while a run holds it, the folder the run holds,
+  // reached through its descriptor by this program and by the models it starts, so that
+  // every input (the template simulation, the report format and the files they name) is
+  // read from the project the run writes into, whatever is put at the folder's path
+  // meanwhile.
+  WREN::Directory_name work_folder() const override;
+
   // The cell loop of an initialised record: every cell simulated after all cells above it
   // and its runoff routed on, the report files, the water balance and the output grids
   // (watershed_run.cpp), all while the run holds its project folder (and so its lock).
@@ -175,6 +182,8 @@ class watershed : public ArcAG_cooperator_simulation {
 
  private:
   void set_defaults();
+  // The held project folder's path for this program and its models while a run holds it.
+  std::string held_project_path;
 
   // The theme grids the project names, as loaded (none where it names none); index 0 of the
   // horizons is never used.

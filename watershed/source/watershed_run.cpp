@@ -11,9 +11,12 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <locale>
 #include <optional>
+#include <set>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -169,30 +172,97 @@ bool is_run_name(const std::string& name, std::initializer_list<const char*> ext
                      [rest](const char* extension) { return rest == extension; });
 }
 
+// The name a writer's temporary file stands for, when `name` is one (".<name>.tmp<key>",
+// left by a writer ended part way); empty otherwise.
+std::string temporary_for(const std::string& name)
+{
+  const size_t mark = name.find(".tmp", 1);
+  return name.size() > 1 && name[0] == '.' && mark != std::string::npos ? name.substr(1, mark - 1)
+                                                                        : std::string();
+}
+
+// The names a run's cell folder holds: what the cell's model writes there (its result
+// sheets and reports, its runoff database, its "soil_profile" folder), the run-on, outlet
+// and identification files the run writes, and the temporary files of either.
+bool is_cell_folder_entry(const std::string& name, platform::Entry_kind kind)
+{
+  if (kind == platform::Entry_kind::folder) return name == "soil_profile";
+  if (kind != platform::Entry_kind::file && kind != platform::Entry_kind::link) return false;
+  static constexpr std::string_view made[] = {"out.qwd",
+                                              "in.qwd",
+                                              "outlet.qwd",
+                                              "daily.xls",
+                                              "annual.xls",
+                                              "harvest.xls",
+                                              "recorded.qwd",
+                                              "daily_N_balance.xls",
+                                              "growth_N_balance.xls",
+                                              "annual_N_balance.xls",
+                                              "schedule.txt",
+                                              "totals.txt",
+                                              "totals.htm",
+                                              "detail.txt"};
+  auto is_made = [](const std::string& file) {
+    return std::find(std::begin(made), std::end(made), file) != std::end(made) || is_run_name(file, {".id"});
+  };
+  return is_made(name) || is_made(temporary_for(name));
+}
+
+// The names the simulation builder's ".staging" holds: a cell's simulation while it is
+// written, and its temporary file.
+bool is_staging_entry(const std::string& name, platform::Entry_kind kind)
+{
+  return (kind == platform::Entry_kind::file || kind == platform::Entry_kind::link) &&
+         (is_run_name(name, {".SIM"}) || is_run_name(temporary_for(name), {".SIM"}));
+}
+
+// What a run replaces or removes in its project folder, by exact names.
+struct Run_places {
+  // Where a link is removed as a link before the run writes.
+  std::vector<std::string> link_places;
+  // The run's files in the project folder, each written anew in the place of the old one.
+  std::vector<std::string> replaced_files;
+  // The project's cell numbers, with 0, the boundary cell.
+  std::set<uint32_t> cells;
+};
+
 // What must go before a run writes, decided before anything goes: links that stand where
 // the run's files and folders go, and what an earlier run wrote in "sim_run" and "channel"
-// (see watershed_run.h), and nothing else. A folder that is a link is not looked into, and a
-// link named as a run's file or folder goes as a link; what it names is never looked into,
-// written or removed. A cell's folder goes with everything in it, links inside removed as
-// links. When any of it cannot go, nothing goes: the run stops, and the project stays as it
-// was, an earlier run's balance with the grids made of it.
+// and the layers it made (see watershed_run.h), and nothing else. A folder that is a link is
+// not looked into, and a link named as a run's file or folder goes as a link; what it names
+// is never looked into, written or removed. A cell's folder goes with everything in it,
+// links inside removed as links; so does ".staging". Whether the run may start is decided
+// over all it will replace or remove: a file of the run's that cannot be replaced, a file or
+// folder that cannot be removed, and anything in a folder the run removes whole that is no
+// name a run gives there (a user's file in a cell's folder or in a layer's folder, a folder
+// of a cell the project does not have) each stop it, named. When any of it cannot go,
+// nothing goes: the run stops, and the project stays as it was, an earlier run's balance
+// with the grids made of it.
 class Clean_start {
  public:
-  // Looks at the places of the run's own files and folders in the project folder (`places`)
-  // and into "sim_run" and "channel".
-  Clean_start(const platform::Folder_handle& project, const std::vector<std::string>& places)
+  // Looks at the places of the run's own files and folders in the project folder, into
+  // "sim_run" and "channel", and at the layers earlier runs made.
+  Clean_start(const platform::Folder_handle& project, const Run_places& places)
   {
     std::error_code error;
-    for (const std::string& place : places)
+    for (const std::string& place : places.link_places)
       if (project.kind_of(place, error) == platform::Entry_kind::link)
         doomed.push_back({&project, place, true});
-    walk(project, sim_run_name, earlier_sim_run, [](const std::string& name, platform::Entry_kind kind) {
-      const bool run_folder = is_run_name(name, {}) || name == staging_name;
+    walk(project, sim_run_name, earlier_sim_run, [&](const std::string& name, platform::Entry_kind kind) {
+      const bool cell_folder = is_run_name(name, {});
+      const bool run_folder = cell_folder || name == staging_name;
       const bool run_file = is_run_name(name, {".SIM", ".ROT", ".PRF"}) || name == "results.txt" ||
                             name == "stats.txt" || name == "runoff.txt";
-      return kind == platform::Entry_kind::link ? run_folder || run_file
-                                                : (kind == platform::Entry_kind::folder && run_folder) ||
-                                                      (kind == platform::Entry_kind::file && run_file);
+      if (kind == platform::Entry_kind::link) return run_folder || run_file;
+      if (kind == platform::Entry_kind::file) return run_file;
+      if (kind != platform::Entry_kind::folder || !run_folder) return false;
+      if (cell_folder && !places.cells.count(static_cast<uint32_t>(std::stoul(name)))) {
+        foreign.push_back(earlier_sim_run.shown_path_of(name) + " (a folder of cell " + name +
+                          ", which this project does not have)");
+        return false;
+      }
+      look_into(earlier_sim_run, name, cell_folder ? is_cell_folder_entry : is_staging_entry);
+      return true;
     });
     walk(project, channel_name, earlier_channel, [](const std::string& name, platform::Entry_kind kind) {
       return is_run_name(name, {".qwd"}) &&
@@ -203,14 +273,27 @@ class Clean_start {
       if (!each.folder->can_remove_tree(each.name, error, &failed))
         (each.link ? link_hindrances : hindrances).push_back(failed + " (" + error.message() + ")");
     }
+    // The run's files that it writes anew: a new file takes the old one's place, which a
+    // mark on either or a folder this user may not write keeps it from doing.
+    for (const std::string& file : places.replaced_files) {
+      std::string failed = project.shown_path_of(file);
+      if (project.kind_of(file, error) == platform::Entry_kind::file &&
+          !project.can_remove_tree(file, error, &failed))
+        hindrances.push_back(failed + " (" + error.message() + ")");
+    }
+    Made_layers_check layers = check_made_layers(project);
+    foreign.insert(foreign.end(), layers.foreign.begin(), layers.foreign.end());
+    hindrances.insert(hindrances.end(), layers.hindrances.begin(), layers.hindrances.end());
   }
 
   Clean_start(const Clean_start&) = delete;
   Clean_start& operator=(const Clean_start&) = delete;
 
-  // What keeps a link where the run writes from being removed, and what else of an earlier
-  // run keeps it from going, each as "path (why)"; nothing may go unless both are empty.
+  // What keeps a link where the run writes from being removed, what in the run's folders
+  // no run made, and what else of an earlier run keeps it from going or being replaced, each
+  // as "path (why)"; nothing may go unless all three are empty.
   std::vector<std::string> link_hindrances;
+  std::vector<std::string> foreign;
   std::vector<std::string> hindrances;
 
   // Removes what was found, through the open folders; false, with what stays in
@@ -269,6 +352,21 @@ class Clean_start {
       const platform::Entry_kind entry_kind = folder.kind_of(entry, error);
       if (is_runs(entry, entry_kind))
         doomed.push_back({&folder, entry, entry_kind == platform::Entry_kind::link});
+    }
+  }
+  // A folder of the run's that goes whole: every entry in it that `is_runs` does not take
+  // for a run's own is named. (One that cannot be listed is named by can_remove_tree.)
+  void look_into(const platform::Folder_handle& parent, const std::string& name,
+                 bool (*is_runs)(const std::string&, platform::Entry_kind))
+  {
+    std::error_code error;
+    const platform::Folder_handle inside = parent.open_folder(name, error);
+    for (const std::string& entry : inside.entries(error)) {
+      const platform::Entry_kind kind = inside.kind_of(entry, error);
+      if (!is_runs(entry, kind))
+        foreign.push_back(inside.shown_path_of(entry) + (kind == platform::Entry_kind::folder
+                                                             ? " (a folder no run makes there)"
+                                                             : " (a file no run makes there)"));
     }
   }
   platform::Folder_handle earlier_sim_run;
@@ -392,7 +490,8 @@ class Watershed_cell_steps : public Routing_steps {
     // A cell whose results could not be tallied is missing from the output grids.
     if (record.tally_polygon(job, false) == error_status && failure.empty())
       failure = job.failure.empty() ? "its results could not be tallied" : readable_status_line(job.failure);
-    if (!failure.empty()) cell_failed(ID, failure);
+    // The inputs are read through the held project folder: the user reads its own path.
+    if (!failure.empty()) cell_failed(ID, folders.project.user_text(failure));
     // Whatever output the cell left is routed, so its precipitation counts too.
     if (precipitation_column >= 0 && job.built && result_sheet_exists(job.sheets.annual, false)) {
       if (const auto precip_mm = column_sum(job.sheets.annual, precipitation_column)) {
@@ -488,7 +587,7 @@ namespace {
 // left goes, both decided before anything is removed (Clean_start). None, with the reason
 // in `outcome.message`, when the run cannot start; nothing was written or removed then,
 // unless a removal failed after it was found possible (the message says so).
-std::optional<Held_run_folders> start_clean(const std::string& folder, const std::vector<std::string>& places,
+std::optional<Held_run_folders> start_clean(const std::string& folder, const Run_places& places,
                                             Watershed_status_lines& status, Watershed_run_outcome& outcome)
 {
   const std::string stopped = "The run was stopped before it wrote anything: ";
@@ -525,13 +624,19 @@ std::optional<Held_run_folders> start_clean(const std::string& folder, const std
     outcome.message =
         listed(stopped + "a link stands where it writes and cannot be removed, so nothing was removed:",
                clean.link_hindrances);
-  else if (!clean.hindrances.empty())
-    outcome.message =
-        listed(stopped +
-                   "what an earlier run left cannot be removed, and this run would take it for its "
-                   "own; nothing of it was removed:",
-               clean.hindrances);
-  else if (!clean.remove(status))
+  else if (!clean.foreign.empty() || !clean.hindrances.empty()) {
+    // Both kinds are said at once, so that the user can clear the way in one go.
+    if (!clean.foreign.empty())
+      outcome.message = listed(stopped +
+                                   "a re-run removes only what runs make, and these stand in folders it "
+                                   "removes; nothing was removed (move them elsewhere to run the project):",
+                               clean.foreign);
+    if (!clean.hindrances.empty())
+      outcome.message = listed((outcome.message.empty() ? stopped : outcome.message + "\nAlso, ") +
+                                   "what an earlier run left cannot be removed, and this run would take it "
+                                   "for its own; nothing of it was removed:",
+                               clean.hindrances);
+  } else if (!clean.remove(status))
     outcome.message =
         listed(stopped + "what an earlier run left could not all be removed after all:", clean.hindrances);
   if (!outcome.message.empty()) return std::nullopt;
@@ -673,16 +778,43 @@ void check_still_in_place(const Held_run_folders& held, Watershed_run_outcome& o
     }
 }
 
+// The project folder no longer at its path once the run has written its last file (moved
+// away, another folder or a link put there): what the run wrote is in the folder it held,
+// not where the closing text would say, so the text says where that folder is now.
+void check_project_in_place(const std::string& folder, const Held_run_folders& held,
+                            Watershed_run_outcome& outcome)
+{
+  // A "sim_run" moved on its own is said by check_still_in_place.
+  if (!held.sim_run.is_at(held.project, sim_run_name)) return;
+  std::error_code error;
+  const platform::Folder_handle now = platform::Folder_handle::open(folder, error);
+  if (now.is_open() && held.sim_run.is_at(now, sim_run_name)) return;
+  const std::string present = held.project.present_path();
+  if (present.empty()) {
+    not_written(outcome, folder,
+                "moved or removed while the run wrote in it: what the run wrote is not there");
+    if (outcome.results_written) {
+      outcome.results_written = false;
+      outcome.results_problem = folder + " was moved or removed while the run wrote in it";
+    }
+    return;
+  }
+  not_written(outcome, folder,
+              "moved or replaced while the run wrote in it: what the run wrote is in " + present);
+  if (outcome.results_written) outcome.results_path = joined(joined(present, sim_run_name), "results.txt");
+}
+
 }  // namespace
 
 void watershed::set_up_tallies(const platform::Folder_handle& project, Watershed_status_lines& status,
                                Watershed_run_outcome& outcome)
 {
   std::string problem;
-  if (!setup_common_analysis_structures(false, &problem) && !problem.empty()) status.status_line(problem);
+  if (!setup_common_analysis_structures(false, &problem) && !problem.empty())
+    status.status_line(project.user_text(problem));
   problem.clear();
   if (!setup_tally_files(false, &problem, &project)) {
-    if (problem.empty()) problem = "the tally tables cannot be made";
+    problem = problem.empty() ? "the tally tables cannot be made" : project.user_text(problem);
     status.status_line(readable_status_line(problem));
     outcome.tally_tables_problem = problem;
     outcome.run_files_written = false;
@@ -767,12 +899,31 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   const auto name_of = [](const std::string& path) {
     return std::filesystem::path(path).filename().string();
   };
-  const std::vector<std::string> places = {
+  Run_places places;
+  places.link_places = {
       sim_run_name, channel_name, "errors.txt", name_of(harvest_map_name()), name_of(annual_map_name()),
       "harvest",    "annual"};
+  places.replaced_files = {"runoff.txt",
+                           "receive.txt",
+                           "debug.txt",
+                           "pending.txt",
+                           "errors.txt",
+                           name_of(harvest_map_name()),
+                           name_of(annual_map_name()),
+                           layers_made_file_name};
+  places.cells.insert(0);
+  for (int row = 0; row < cells.rows(); ++row)
+    for (int col = 0; col < cells.columns(); ++col)
+      if (const cell* here = cells.cell_at(row, col)) places.cells.insert(here->get_I_D());
   const std::optional<Held_run_folders> started = start_clean(folder, places, status, outcome);
   if (!started) return outcome;
   const Held_run_folders& held = *started;
+  // From here on the project's inputs are read through the folder the run holds.
+  held_project_path = held.project.shared_path();
+  struct Path_back {
+    std::string& path;
+    ~Path_back() { path.clear(); }
+  } path_back{held_project_path};
 
   {
     Run_file(held.project, "runoff.txt", status, outcome) << ' ' << "\r\n";
@@ -820,6 +971,7 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   const Output_grids grids = make_output_grids(*this, held.project, outcome, status);
   outcome.grids_text = grids.text;
   if (!grids.all_made) outcome.run_files_written = false;
+  check_project_in_place(folder, held, outcome);
   return outcome;
 }
 

@@ -16,11 +16,17 @@
 // "sim_run/<N>" and simulations "sim_run/<N>.SIM" (".ROT", ".PRF"), the simulation
 // builder's "sim_run/.staging", the models' "sim_run/runoff.txt", "sim_run/results.txt",
 // "sim_run/stats.txt" and "channel/<c>.qwd". A user's other files there stay. Whether all of
-// it can go is decided before anything goes: what an earlier run left that cannot be
-// removed (another user's folders this user may not write, a "sim_run" this user may not
-// enter) stops the run with nothing removed and nothing written, as its results would mix
-// with this run's. The output grids go to "annual" and "harvest"; "layers_made.txt" lists
-// the layers runs made there, and a re-run removes those and nothing else. One run at a time
+// it can go is decided before anything goes, over everything the run will remove or replace
+// (the layers earlier runs made, the report files, the tally tables and "errors.txt"
+// included): what cannot be removed or replaced (another user's folders this user may not
+// write, a "sim_run" this user may not enter, an immutable or append-only mark) stops the
+// run with nothing removed and nothing written, as its results would mix with this run's,
+// and so does anything in a folder the run removes whole that is no name a run gives there
+// (a user's file in a cell's folder, in "sim_run/.staging" or in a layer's folder, a folder
+// of a cell the project does not have), named. The output grids go to "annual" and
+// "harvest"; "layers_made.txt" lists the layers runs made there, and a re-run removes those
+// and nothing else. A layer is written under a hidden name and takes its own name once it
+// is whole, so that a run ended at any moment leaves no layer that is not whole. One run at a time
 // in a project folder: a run locks the folder from before its clean start until its last
 // grid and "layers_made.txt" are written, and a second run started meanwhile stops before
 // it removes or writes anything.
@@ -35,8 +41,12 @@
 // and writes and removes every file through them (the tally tables, "errors.txt" and the
 // output grids included), never by path, and each cell's model
 // starts in the held "sim_run" with its simulation named relative to it: a link put in the
-// run's way while it runs is never followed. A held folder found moved or replaced
-// afterwards is said, since what the run wrote there is not where the message says. The
+// run's way while it runs is never followed. The project's inputs (the template simulation,
+// the report format and the soils, location and weather they name) are read through the
+// held project folder too, by the run and by each cell's model, so that a run never mixes two
+// projects. A held folder found moved or replaced afterwards, the project folder included,
+// is said, since what the run wrote there is not where the message would say; the message
+// then says where the project folder is now, and the run ends as not whole. The
 // held folders are reached through /proc/self/fd; without /proc the run stops before it
 // writes anything. Every file of the run ("errors.txt" and the tally tables included) is
 // written whole to a new file that then takes its place, never through a link or another

@@ -18,6 +18,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -264,6 +265,9 @@ TEST_F(WatershedRun, AWriteThatFailsMakesTheResultsNotWholeAndIsNamed)
     SCOPED_TRACE(row.label);
     tree.write("my project/basin.aag", project_text);
     tree.write("my project/template.SIM", template_text);
+    // The folder an earlier row's model put in a cell's folder is no run's: it would stop
+    // the run.
+    std::filesystem::remove_all(basin.folder + "/sim_run");
     row.prepare();
     const Other_user_run ran = run_in_child(
         [&] {
@@ -486,8 +490,8 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
     std::string project;  // relative to the tree; the test project when empty
     std::function<void()> prepare;
     int exit_status;
-    std::string said;  // in standard output or error
-    bool refused;      // nothing of the run is written
+    std::string said;                  // in standard output or error
+    bool refused;                      // nothing of the run is written
     std::function<void()> check = {};  // what else must hold afterwards
   };
   bool no_mark = false;
@@ -1034,18 +1038,18 @@ TEST_F(WatershedRun, ALinkWhereARunFileOrFolderGoesIsRemovedAndWhatItNamesStaysA
   EXPECT_EQ(changed(before, snapshot(tree.path("outside"))), std::vector<std::string>{});
   EXPECT_EQ(read("sim_run/results.txt"), balance_before);
   EXPECT_EQ(started_cells().size(), starts_before);
-  // A read-only "annual" of that user's: the layers the list names cannot be removed, and
-  // the message says so and why.
+  // A read-only "annual" of that user's: the layers the list names cannot be removed, so
+  // the run stops before it removes anything, and says which and why.
   fs::remove(basin.folder + "/annual");
   fs::rename(tree.path("outside"), basin.folder + "/annual");
   ASSERT_EQ(::chmod((basin.folder + "/annual").c_str(), 0555), 0);
+  const size_t starts_before_annual = started_cells().size();
   const auto [ended, message] = run_as_user();
-  EXPECT_EQ(ended, 1) << message;
-  EXPECT_NE(message.find("\nCould not open variable grid:" + layer + ": " + basin.folder + "/" + first_layer +
-                         " could not be removed (Permission denied)"),
-            std::string::npos)
+  EXPECT_EQ(ended, 10) << message;
+  EXPECT_NE(message.find("\n" + basin.folder + "/" + first_layer + " (Permission denied)"), std::string::npos)
       << message;
-  EXPECT_EQ(message.find("exists already"), std::string::npos) << message;
+  EXPECT_EQ(read("sim_run/results.txt"), balance_before);
+  EXPECT_EQ(started_cells().size(), starts_before_annual);
   ASSERT_EQ(::chmod((basin.folder + "/annual").c_str(), 0755), 0);
   // A cell's folder an earlier run of another user's left, which this user may not write:
   // what is in it cannot be removed, so the run stops before it simulates a cell, says
@@ -1114,45 +1118,31 @@ TEST_F(WatershedRun, WithoutProcTheRunStopsBeforeItWritesAnything)
 }
 
 // A re-run removes only the layers a run made (listed in "layers_made.txt"): a user's layer
-// beside them stays, and a user's file in a layer folder stays with its folder; that one
-// layer is not made, its reason said, every other layer is made, and the exit status tells
-// that a file of the run's own could not be written. Once the folder is free again, the
-// next run makes the layer there.
-TEST_F(WatershedRun, ARerunRemovesOnlyTheLayersARunMadeAndMakesEveryOtherLayer)
+// beside them stays, and so does a user's file beside them in the output folder. A user's
+// file in a layer's folder is in a folder the run removes: the run stops before anything
+// goes, names it, and the project stays as it was. Once the folder is free again, the next
+// run makes the layer there.
+TEST_F(WatershedRun, ARerunRemovesOnlyTheLayersARunMadeAndStopsAtAUsersFileInOne)
 {
   ASSERT_EQ(run().exit_status(), 0);
   const std::string made_before = read("layers_made.txt");
   const std::vector<std::string> annual = tree.names("my project/annual");
   ASSERT_EQ(annual.size(), 2u);
   const std::string& taken = annual[0];  // a user's note goes into its folder
-  const std::string& other = annual[1];
-  const size_t harvest_layers = tree.names("my project/harvest").size();
   tree.write("my project/annual/mydem/mydem.flt", "the user's cells");
   tree.write("my project/annual/mydem/mydem.hdr", "ncols 1\n");
   tree.write("my project/annual/" + taken + "/notes.txt", "the user's note");
   tree.write("my project/harvest/" + taken + ".txt", "the user's table");
-  report.lines.clear();
+  const auto before = snapshot(basin.folder);
   const size_t earlier_calls = prompter.calls().size();
   const Watershed_run_outcome second = run();
-
-  EXPECT_EQ(read("annual/mydem/mydem.flt"), "the user's cells");
-  EXPECT_EQ(read("annual/mydem/mydem.hdr"), "ncols 1\n");
-  EXPECT_EQ(read("harvest/" + taken + ".txt"), "the user's table");
-  EXPECT_EQ(tree.names("my project/annual/" + taken), std::vector<std::string>{"notes.txt"});
-  EXPECT_EQ(read("annual/" + taken + "/notes.txt"), "the user's note");
-  EXPECT_TRUE(load_ArcView_grid(basin.folder + "/annual/" + other));
-  EXPECT_EQ(tree.names("my project/harvest").size(), harvest_layers + 1);
-  const auto said = std::find_if(report.lines.begin(), report.lines.end(), [&](const std::string& line) {
-    return line.rfind("Could not open variable grid:" + taken + ": ", 0) == 0;
-  });
-  ASSERT_NE(said, report.lines.end());
-  EXPECT_NE(said->find("exists already"), std::string::npos) << *said;
-  EXPECT_EQ(second.message.find("Grid already exists?"), std::string::npos) << second.message;
-  EXPECT_NE(second.message.find("\n" + *said + "\n"), std::string::npos) << second.message;
-  // The message names what was not made itself: the program ends with it.
-  EXPECT_EQ(second.message.find("status lines"), std::string::npos) << second.message;
-  EXPECT_EQ(second.exit_status(), 1);
-  // One message box only, the closing one.
+  EXPECT_FALSE(second.finished);
+  EXPECT_NE(second.message.find("\n" + basin.folder + "/annual/" + taken +
+                                "/notes.txt (a file no run makes there)"),
+            std::string::npos)
+      << second.message;
+  EXPECT_EQ(changed(before, snapshot(basin.folder)), std::vector<std::string>{});
+  // One message box only, the refusal.
   EXPECT_EQ(prompter.texts().size(), earlier_calls + 1);
   EXPECT_EQ(prompter.texts().back(), second.message);
 
@@ -1162,6 +1152,72 @@ TEST_F(WatershedRun, ARerunRemovesOnlyTheLayersARunMadeAndMakesEveryOtherLayer)
   EXPECT_TRUE(load_ArcView_grid(basin.folder + "/annual/" + taken));
   EXPECT_EQ(read("layers_made.txt"), made_before);
   EXPECT_EQ(read("annual/mydem/mydem.flt"), "the user's cells");
+  EXPECT_EQ(read("annual/mydem/mydem.hdr"), "ncols 1\n");
+  EXPECT_EQ(read("harvest/" + taken + ".txt"), "the user's table");
+}
+
+// Whether a re-run may start is decided over everything it would replace or remove, before
+// anything goes: an immutable or append-only mark on a file or folder of an earlier run's
+// outside "sim_run" and "channel" (a layer, its grid, the output folder, the list of layers
+// made, a tally table, the logs), and anything in a folder a run removes whole that no run
+// makes there (a user's file in a cell's folder or in ".staging", a folder of a cell the
+// project does not have) stop it with exit status 1, naming the path, and the project stays
+// as it was, byte for byte.
+TEST_F(WatershedRun, WhatARerunCannotReplaceOrDidNotMakeStopsItBeforeAnythingGoes)
+{
+  const Program_output earlier = run_captured({AGRO_WATERSHED_RUN, basin.project}, tree.path(""));
+  ASSERT_EQ(earlier.exit_status, 0) << earlier.out << earlier.err;
+  ASSERT_TRUE(fs::is_regular_file(basin.folder + "/annual/AVRUNOFF/AVRUNOFF.flt"));
+  struct Row {
+    std::string named;  // in the project folder: what stops the run, and is named
+    std::optional<Fixed_mark> mark;
+    std::string why;
+    // Without a mark: a user's file written there, in the folder `named`.
+    std::string users = {};
+    // What the message names, when not `named`: a marked folder keeps the layers in it from
+    // going, and the first of them is named.
+    std::string said = {};
+  };
+  const std::string marked = "(Operation not permitted)";
+  const Row rows[] = {
+      {"annual/AVRUNOFF", Fixed_mark::immutable, marked},
+      {"annual/AVRUNOFF/AVRUNOFF.flt", Fixed_mark::append_only, marked},
+      {"annual", Fixed_mark::immutable, marked, "", "annual/AVRUNOFF"},
+      {"layers_made.txt", Fixed_mark::append_only, marked},
+      {"ybasin.DBF", Fixed_mark::immutable, marked},
+      {"errors.txt", Fixed_mark::append_only, marked},
+      {"debug.txt", Fixed_mark::immutable, marked},
+      {"sim_run/0/mine.txt", std::nullopt, "(a file no run makes there)", "sim_run/0/mine.txt"},
+      {"sim_run/5/sub", std::nullopt, "(a folder no run makes there)", "sim_run/5/sub/deep.txt"},
+      {"sim_run/.staging/mine.txt", std::nullopt, "(a file no run makes there)", "sim_run/.staging/mine.txt"},
+      {"sim_run/300", std::nullopt, "(a folder of cell 300, which this project does not have)",
+       "sim_run/300/out.qwd"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.named);
+    const std::string path = basin.folder + "/" + row.named;
+    if (row.mark && !set_mark(path, *row.mark, true)) {
+      std::cout << "[ SKIPPED  ] " << row.named << ": the file system has no such mark\n";
+      continue;
+    }
+    if (!row.users.empty()) tree.write("my project/" + row.users, "the user's");
+    const auto before = snapshot(basin.folder);
+    const size_t starts_before = started_cells().size();
+    const Program_output ran = run_captured({AGRO_WATERSHED_RUN, basin.project}, tree.path(""));
+    if (row.mark) set_mark(path, *row.mark, false);
+    EXPECT_EQ(ran.exit_status, 1) << ran.out << ran.err;
+    EXPECT_NE(ran.err.find("The run was stopped before it wrote anything: "), std::string::npos) << ran.err;
+    EXPECT_NE(
+        ran.err.find("\n" + basin.folder + "/" + (row.said.empty() ? row.named : row.said) + " " + row.why),
+        std::string::npos)
+        << ran.err;
+    EXPECT_EQ(changed(before, snapshot(basin.folder)), std::vector<std::string>{});
+    EXPECT_EQ(started_cells().size(), starts_before);
+    if (!row.users.empty()) fs::remove_all(path);
+  }
+  // Once nothing stands in its way, the project runs again.
+  const Program_output again = run_captured({AGRO_WATERSHED_RUN, basin.project}, tree.path(""));
+  EXPECT_EQ(again.exit_status, 0) << again.out << again.err;
 }
 
 // When no cell was simulated no grid is written, and the closing message says so.
@@ -1211,27 +1267,104 @@ TEST_F(WatershedRun, ASecondRunWhileTheFirstMakesItsGridsIsRefused)
   EXPECT_TRUE(load_ArcView_grid(basin.folder + "/annual/" + tree.names("my project/annual").at(0)));
 }
 
-// What the run writes goes into the project folder it holds, the tally tables and the error
-// log included: a folder put at the project's path while it runs (the project moved away and
-// a copy put in its place) gets nothing of it.
-TEST_F(WatershedRun, TheRunWritesIntoTheProjectFolderItHoldsWhateverComesToItsPath)
+// A run killed while it writes a grid leaves no grid that is not whole under a layer's name,
+// listed or not: each is written under a hidden name and takes its place once whole. The
+// kill comes from the file size limit (without the program's own handling of it), set in a
+// child of the test's once the first layer is made, while the next one is written; the next
+// run removes what the killed one left and makes every layer.
+TEST_F(WatershedRun, ARunKilledWhileItWritesItsGridsLeavesNoGridThatIsNotWhole)
 {
-  Pausing_report moving;
-  std::map<std::string, std::string> copy_before;
-  moving.line = "Processing elevations";
-  moving.at = [&] {
-    fs::rename(basin.folder, tree.path("moved"));
-    fs::copy(tree.path("moved"), basin.folder, fs::copy_options::recursive);
-    copy_before = snapshot(basin.folder);
-  };
-  const Watershed_run_outcome outcome = run_watershed_model(basin.project, moving, moving, pump, prompter);
-  EXPECT_EQ(changed(copy_before, snapshot(basin.folder)), std::vector<std::string>{});
-  for (const char* made :
-       {"hbasin.DBF", "ybasin.DBF", "errors.txt", "layers_made.txt", "sim_run/results.txt"})
+  const Other_user_run killed =
+      run_in_child([] { return true; },
+                   [&] {
+                     Pausing_report report;
+                     report.line = "database field:";
+                     report.at = [] {
+                       const rlimit no_core{0, 0};
+                       ::setrlimit(RLIMIT_CORE, &no_core);
+                       std::signal(SIGXFSZ, SIG_DFL);
+                       const rlimit limit{100, RLIM_INFINITY};
+                       ::setrlimit(RLIMIT_FSIZE, &limit);
+                     };
+                     run_watershed_model(basin.project, report, report, pump, prompter);
+                     return std::string("not killed");
+                   });
+  ASSERT_FALSE(killed.ran) << killed.text;
+  EXPECT_EQ(read("sim_run/results.txt"), golden("results.txt"));
+  // Every layer under its own name is whole: a grid of 4 x 4 floats.
+  const std::string list = read("layers_made.txt");
+  size_t layers = 0;
+  for (const char* folder : {"annual", "harvest"})
+    for (const std::string& layer : tree.names("my project/" + std::string(folder))) {
+      if (layer.front() == '.') continue;
+      SCOPED_TRACE(std::string(folder) + "/" + layer);
+      ++layers;
+      EXPECT_TRUE(load_ArcView_grid(basin.folder + "/" + folder + "/" + layer));
+      std::error_code error;
+      EXPECT_EQ(fs::file_size(basin.folder + "/" + folder + "/" + layer + "/" + layer + ".flt", error), 64u);
+      EXPECT_NE(list.find(std::string(folder) + "/" + layer + "/\r\n"), std::string::npos) << list;
+    }
+  EXPECT_EQ(layers, 1u);
+  const Watershed_run_outcome again = run();
+  EXPECT_EQ(again.exit_status(), 0) << again.message;
+  for (const char* folder : {"annual", "harvest"})
+    for (const std::string& layer : tree.names("my project/" + std::string(folder))) {
+      EXPECT_NE(layer.front(), '.') << layer;
+      EXPECT_TRUE(load_ArcView_grid(basin.folder + "/" + folder + "/" + layer)) << layer;
+    }
+  EXPECT_EQ(read("layers_made.txt").find("/."), std::string::npos) << read("layers_made.txt");
+}
+
+// A run reads and writes through the project folder it holds: the project folder renamed
+// while the cells run and another copy of the project linked at its path (by cell 7's
+// model) gives no cell the other copy's template simulation or weather, and gets nothing of
+// the run written in it. The run ends with 1, and its closing message says where the
+// results are now.
+TEST_F(WatershedRun, AProjectFolderSwappedWhileTheCellsRunGivesThemNothingOfTheOtherCopy)
+{
+  // The other copy: a template of ten days (so that its cells would make ten times the
+  // runoff) and a location of its own.
+  fs::copy(basin.folder, tree.path("other"), fs::copy_options::recursive);
+  Simulation_parameters simulation;
+  WREN::VV_file template_file(tree.path("other/template.SIM"));
+  ASSERT_TRUE(template_file.get(simulation));
+  simulation.ending_date.set(1995, 10);
+  ASSERT_TRUE(template_file.set(simulation));
+  tree.write("other/weather/base.loc", "[location]\r\n; the other copy's\r\n");
+  const auto other_before = snapshot(tree.path("other"));
+  // Each cell's model logs the location its simulation names, as it reads it.
+  tree.write("bin/agrun_swapping",
+             "#!/bin/sh\nlocation=$(sed -n 's/^location_filename=//p' \"$1\" | tr -d '\\r')\ncat "
+             "\"$location\" >> \"" +
+                 tree.path("locations.log") + "\" || exit 1\n\"" + std::string(AGRO_TEST_BIN) +
+                 "/agrun_standin\" \"$@\" || exit $?\ncase \"$1\" in 7.SIM|*/7.SIM) mv \"" + basin.folder +
+                 "\" \"" + tree.path("moved") + "\" && ln -s \"" + tree.path("other") + "\" \"" +
+                 basin.folder + "\";; esac\n");
+  fs::permissions(tree.path("bin/agrun_swapping"), fs::perms::owner_exec, fs::perm_options::add);
+  set_model(tree.path("bin/agrun_swapping"));
+
+  const Watershed_run_outcome outcome = run();
+  ASSERT_TRUE(fs::is_symlink(basin.folder));
+  EXPECT_EQ(changed(other_before, snapshot(tree.path("other"))), std::vector<std::string>{});
+  const std::string locations = tree.read("locations.log");
+  EXPECT_EQ(locations.find("the other copy's"), std::string::npos) << locations;
+  EXPECT_NE(locations.find("[location]"), std::string::npos) << locations;
+  EXPECT_EQ(started_cells().size(), 14u);
+  EXPECT_EQ(tree.read("moved/sim_run/results.txt"), golden("results.txt"));
+  for (const char* made : {"hbasin.DBF", "ybasin.DBF", "errors.txt", "layers_made.txt"})
     EXPECT_TRUE(fs::is_regular_file(tree.path("moved/") + made)) << made;
-  EXPECT_EQ(outcome.exit_status(), 0) << outcome.message;
   ASSERT_TRUE(fs::is_directory(tree.path("moved/annual")));
   EXPECT_FALSE(tree.names("moved/annual").empty());
+  EXPECT_EQ(outcome.exit_status(), 1) << outcome.message;
+  EXPECT_NE(outcome.message.find("The water balance is in " + tree.path("moved") + "/sim_run/results.txt."),
+            std::string::npos)
+      << outcome.message;
+  EXPECT_NE(outcome.message.find(basin.folder +
+                                 " (moved or replaced while the run wrote in it: what the run "
+                                 "wrote is in " +
+                                 tree.path("moved") + ")"),
+            std::string::npos)
+      << outcome.message;
 }
 
 }  // namespace
