@@ -319,6 +319,12 @@ bool VV_file::is_of_kind(Data_record& record)
   if (record.parameter_file_kind().empty() || file_name.empty()) return true;
   std::string path = platform::resolve_path(file_name);
   if (!is_regular_file(path)) return true;
+  // What a save that did not finish left of the file says nothing of its kind.
+  if (std::string problem = platform::ui::settle_before_reading(path, tells_of_unfinished_saves);
+      !problem.empty()) {
+    error_message = std::move(problem);
+    return false;
+  }
   std::ifstream strm;
   open_unbuffered(strm, path);
   if (!strm.is_open()) return true;

@@ -76,7 +76,8 @@ class VV_file : public Data_source {
   // Whether the file may hold the record: true for a record without a kind, and for a file
   // that is missing or cannot be opened, is empty or blank, or has a line that is a
   // section or key the record binds. Otherwise false with error() saying why (not of the
-  // kind, or a line too long). Binds the record's layout for the look and removes it.
+  // kind, a line too long, or cut short by a save that did not finish, which is settled first
+  // as get() settles it). Binds the record's layout for the look and removes it.
   [[nodiscard]] bool is_of_kind(Data_record& record);
   // Why the last get, set, read or is_of_kind failed, naming the file (and the line);
   // empty when it did not say.

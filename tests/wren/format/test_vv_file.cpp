@@ -694,13 +694,13 @@ TEST_F(VVFile, AFileThatASaveLeftCutShortIsSettledAndToldBeforeItIsReadOrSaved)
   const std::string old_text = "[crop]\r\ndepth=7\r\nnotes=old\r\n",
                     new_text = "[crop]\r\ndepth=9\r\nnotes=new\r\n", cut = "[crop]\r\nde";
   const std::string saved = "[crop]\r\ndepth=8\r\nname=unset\r\nnotes=new\r\n";
-  enum class Act { read, save, save_as };
+  enum class Act { read, look_over, save, save_as };
   const char* const completed = ": a save of it did not finish and had cut it short; it was completed";
   const char* const not_writable =
       " may be cut short: a save of it did not finish, and you may not write it to complete it";
   struct Case {
     const char* what;
-    Act act;            // on a.prm; Save As writes b.prm with a.prm's unknown entries
+    Act act;            // on a.prm (look_over: is_of_kind); Save As writes b.prm with a.prm's unknown entries
     unsigned mode;      // of a.prm
     int16_t depth;      // the record's after the act
     const char* told;   // the warning after a.prm's name; null: none
@@ -711,7 +711,9 @@ TEST_F(VVFile, AFileThatASaveLeftCutShortIsSettledAndToldBeforeItIsReadOrSaved)
       {"read", Act::read, 0644, 9, completed, nullptr, new_text, ""},
       {"saved", Act::save, 0644, 8, completed, nullptr, saved, ""},
       {"saved as, from it", Act::save_as, 0644, 8, completed, nullptr, new_text, saved},
+      {"looked over", Act::look_over, 0644, -1, completed, nullptr, new_text, ""},
       {"read, the file read-only", Act::read, 0444, -1, nullptr, not_writable, cut, ""},
+      {"looked over, the file read-only", Act::look_over, 0444, -1, nullptr, not_writable, cut, ""},
       {"saved, the file read-only", Act::save, 0444, 8, not_writable,
        ": not replaced, as it may be cut short by a save of it that did not finish", cut, ""},
       {"saved as, from it read-only", Act::save_as, 0444, 8, nullptr, not_writable, cut, ""},
@@ -725,12 +727,17 @@ TEST_F(VVFile, AFileThatASaveLeftCutShortIsSettledAndToldBeforeItIsReadOrSaved)
     const std::string file = t.path("a.prm");
 
     platform::ui::Fake_ui ui;
-    Small_record record;
+    // Of a kind, so that is_of_kind looks at the file.
+    struct Crop_file_record : Small_record {
+      std::string_view parameter_file_kind() const override { return "crop"; }
+    } record;
     VV_file vv;
     vv.set_file_name(c.act == Act::save_as ? t.path("b.prm") : file);
     if (c.act == Act::save_as) vv.set_merge_source(file);
     if (c.act == Act::read) {
       EXPECT_EQ(vv.get(record), !c.error) << vv.error();
+    } else if (c.act == Act::look_over) {
+      EXPECT_EQ(vv.is_of_kind(record), !c.error) << vv.error();
     } else {
       record.depth = 8;
       EXPECT_EQ(vv.set(record), !c.error) << vv.error();
