@@ -189,8 +189,8 @@ bool Rotation_file::save(const ROT_filename& file, std::string* problem)
   }
   std::string error, notice;
   if (!platform::replace_file_contents(platform::resolve_path(file), text.str(), &error,
-                                       platform::Link_at_path::follow, platform::Replaced_file::users_document,
-                                       &notice)) {
+                                       platform::Link_at_path::follow,
+                                       platform::Replaced_file::users_document, &notice)) {
     if (problem) *problem = "The rotation " + file + " could not be written: " + error;
     return false;
   }

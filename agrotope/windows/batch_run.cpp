@@ -356,8 +356,9 @@ bool write_batch_file(const std::string& path, const std::vector<Batch_line>& li
   std::string text;
   for (const std::string& line : batch_file_lines(lines, unread)) text += line + "\r\n";
   std::string error, notice;
-  if (platform::replace_file_contents(platform::resolve_path(path), text, &error, platform::Link_at_path::follow,
-                                      platform::Replaced_file::users_document, &notice)) {
+  if (platform::replace_file_contents(platform::resolve_path(path), text, &error,
+                                      platform::Link_at_path::follow, platform::Replaced_file::users_document,
+                                      &notice)) {
     platform::ui::tell_save_notice(notice);
     return true;
   }

@@ -9,7 +9,8 @@ namespace platform::ui {
 std::string settle_before_reading(const std::string& path, bool tell)
 {
   Save_recovery recovery = recover_unfinished_save(path);
-  if (!recovery.whole) return recovery.message.empty() ? path + " may be cut short" : std::move(recovery.message);
+  if (!recovery.whole)
+    return recovery.message.empty() ? path + " may be cut short" : std::move(recovery.message);
   if (tell && !recovery.message.empty()) prompter().warn("A save that did not finish", recovery.message);
   return {};
 }

@@ -70,7 +70,9 @@ TEST_F(ReportWriteFailure, EveryParameterReportTellsTheUserAndKeepsTheOldReport)
     ASSERT_TRUE(leave_unfinished_save(tree.path(c.report), "old report", "new report", "new"));
     EXPECT_EQ(c.validate(c.file), written) << c.file;
     ASSERT_EQ(ui.prompter.calls().size(), 2u) << c.file;
-    EXPECT_EQ(ui.prompter.calls()[1].text.rfind(c.report + std::string(": a save of it did not finish and had cut it short"), 0), 0u)
+    EXPECT_EQ(ui.prompter.calls()[1].text.rfind(
+                  c.report + std::string(": a save of it did not finish and had cut it short"), 0),
+              0u)
         << ui.prompter.calls()[1].text;
   }
 }

@@ -66,7 +66,8 @@ TEST(Rotation, WhatIsNotARegularFileIsRefusedWithItsReasonAndNeverRead)
   std::filesystem::create_directory(tree.path("folder.rot"));
   const std::string two = "2001/1/1 a.crp a.mgt\r\n2002/1/1 b.crp b.mgt\r\n";
   tree.write("cut.rot", two);
-  ASSERT_TRUE(leave_unfinished_save(tree.path("cut.rot"), two, two + "2003/1/1 c.crp c.mgt\r\n", two + "2003/1/1 c"));
+  ASSERT_TRUE(
+      leave_unfinished_save(tree.path("cut.rot"), two, two + "2003/1/1 c.crp c.mgt\r\n", two + "2003/1/1 c"));
   ::chmod(tree.path("cut.rot").c_str(), 0444);
   const struct {
     std::string name;

@@ -119,8 +119,8 @@ TEST(BatchFile, WhatIsNoBatchFileIsRefusedWithItsNameAndReason)
   // write it to complete that save.
   const std::string whole = "------ a.SIM std.FMT\r\n------ b.SIM std.FMT\r\n";
   tree.write("cut.AGB", whole);
-  ASSERT_TRUE(
-      leave_unfinished_save(tree.path("cut.AGB"), whole, whole + "------ c.SIM std.FMT\r\n", whole + "------ c"));
+  ASSERT_TRUE(leave_unfinished_save(tree.path("cut.AGB"), whole, whole + "------ c.SIM std.FMT\r\n",
+                                    whole + "------ c"));
   ::chmod(tree.path("cut.AGB").c_str(), 0444);
   const struct {
     std::string path;
@@ -171,7 +171,6 @@ TEST(BatchFile, LinesThatAreNoBatchLineAreWrittenBackAsTheyWereWhereTheyWere)
   EXPECT_EQ(tree.read("run.AGB"), "# first\r\n------ a.SIM std.FMT\r\n------ my a.SIM std.FMT\r\n# last\r\n");
 }
 
-
 // Saving over a batch file that a killed save in place left cut short completes that save
 // first; the user hears what was found and where the file's earlier contents are.
 TEST(BatchFile, ASaveOverAFileThatASaveLeftCutShortTellsTheUser)
@@ -187,7 +186,8 @@ TEST(BatchFile, ASaveOverAFileThatASaveLeftCutShortTellsTheUser)
   EXPECT_EQ(tree.read("b.AGB"), "------ c.SIM std.FMT\r\n");
   ASSERT_EQ(ui.prompter.calls().size(), 1u);
   EXPECT_EQ(ui.prompter.calls()[0].icon, platform::ui::Icon::warning);
-  EXPECT_EQ(ui.prompter.calls()[0].text.rfind(file + ": a save of it did not finish and had cut it short", 0), 0u)
+  EXPECT_EQ(ui.prompter.calls()[0].text.rfind(file + ": a save of it did not finish and had cut it short", 0),
+            0u)
       << ui.prompter.calls()[0].text;
 }
 

@@ -505,8 +505,8 @@ bool write_raster(const File_name& filename, bool binary, const ArcView_raster_h
   std::string why, notice;
   if (!binary) {
     if (!platform::replace_file_contents(platform::resolve_path(name), text_raster(header, grid), &why,
-                                         platform::Link_at_path::follow, platform::Replaced_file::users_document,
-                                         &notice)) {
+                                         platform::Link_at_path::follow,
+                                         platform::Replaced_file::users_document, &notice)) {
       error = name + ": " + why;
       return false;
     }
@@ -520,9 +520,9 @@ bool write_raster(const File_name& filename, bool binary, const ArcView_raster_h
   }
   platform::ui::tell_save_notice(out.notice());
   const std::string header_name = File_name(filename, ".hdr").get();
-  if (!platform::replace_file_contents(platform::resolve_path(header_name), header_text_for(header, grid, true),
-                                       &why, platform::Link_at_path::follow,
-                                       platform::Replaced_file::users_document, &notice)) {
+  if (!platform::replace_file_contents(
+          platform::resolve_path(header_name), header_text_for(header, grid, true), &why,
+          platform::Link_at_path::follow, platform::Replaced_file::users_document, &notice)) {
     error = header_name + ": " + why;
     return false;
   }

@@ -468,8 +468,8 @@ bool weather_text_file::write_ASCII(formats format)
   for (uint16_t day = 1; day <= days; ++day) text += write_ASCII_line(day, format) + "\n";
   std::string error, notice;
   if (!platform::replace_file_contents(platform::resolve_path(file_name), text, &error,
-                                       platform::Link_at_path::follow, platform::Replaced_file::users_document,
-                                       &notice)) {
+                                       platform::Link_at_path::follow,
+                                       platform::Replaced_file::users_document, &notice)) {
     problem = file_name + " cannot be written: " + error;
     return false;
   }

@@ -455,7 +455,8 @@ TEST_F(CropEditor, OpeningAFileThatASaveLeftCutShortCompletesThatSaveOrRefusesIt
     std::string holds;
   } cases[] = {
       {"completed", 0644, true, platform::ui::Icon::warning,
-       ": a save of it did not finish and had cut it short; it was completed from the new contents that save had "
+       ": a save of it did not finish and had cut it short; it was completed from the new contents that save "
+       "had "
        "written beside it, as if it had finished, and what it held before that save is kept in ",
        new_text},
       {"the file read-only", 0444, false, platform::ui::Icon::error,

@@ -27,9 +27,9 @@ TEST(TextView, AFileThatASaveLeftCutShortIsSettledAndTheUserToldBeforeItIsShownO
     bool opens;
     platform::ui::Icon icon;
     const char* caption;
-    std::string told;  // the start of the message, after the file's name
-    std::string shown;   // the view's text
-    std::string holds;   // the file, after
+    std::string told;   // the start of the message, after the file's name
+    std::string shown;  // the view's text
+    std::string holds;  // the file, after
   } cases[] = {
       {"opened", false, 0644, true, platform::ui::Icon::warning, "A save that did not finish",
        ": a save of it did not finish and had cut it short; it was completed", new_text, new_text},
