@@ -6,7 +6,8 @@
 #include "platform/os/c_numbers.h"
 #include "platform/os/path_map.h"
 #include "platform/os/regular_file.h"
-#include "wren/format/binary_fstream.h"
+#include "platform/os/replace_file.h"
+#include "platform/ui/unfinished_saves.h"
 
 namespace {
 
@@ -149,6 +150,11 @@ bool Rotation_file::load(const ROT_filename& file, std::string* problem)
       *problem = "The rotation " + file + (not_regular.rfind("is ", 0) == 0 ? " " : ": ") + not_regular + ".";
     return false;
   }
+  // What a save of it that did not finish left of it is never taken for its plantings.
+  if (std::string cut = platform::ui::settle_before_reading(path); !cut.empty()) {
+    if (problem) *problem = "The rotation " + file + " is not read: " + cut + ".";
+    return false;
+  }
   std::ifstream strm(path, std::ios::binary);
   if (!strm) {
     if (problem) *problem = "The rotation " + file + " cannot be opened.";
@@ -181,12 +187,14 @@ bool Rotation_file::save(const ROT_filename& file, std::string* problem)
     }
     entry->write(text);
   }
-  WREN::Binary_fstream out(file.c_str(), false, WREN::Binary_fstream::replace_mode);
-  out.write_string(text.str(), false);
-  if (!out.close_file()) {
-    if (problem) *problem = "The rotation " + file + " could not be written.";
+  std::string error, notice;
+  if (!platform::replace_file_contents(platform::resolve_path(file), text.str(), &error,
+                                       platform::Link_at_path::follow,
+                                       platform::Replaced_file::users_document, &notice)) {
+    if (problem) *problem = "The rotation " + file + " could not be written: " + error;
     return false;
   }
+  platform::ui::tell_save_notice(notice);
   return true;
 }
 

@@ -52,11 +52,14 @@ class Rotation_file : public WREN::Bidirectional_list, public WREN::Data_record 
   // same date keep their file order). A line end is optional on the last line; blank
   // lines are skipped, and so are lines whose date does not scan. False (nothing added),
   // with the reason in `problem`, when the file is missing, is not a regular file (a
-  // folder, a pipe, a device) or cannot be opened.
+  // folder, a pipe, a device) or cannot be opened, or when a save of it that did not finish
+  // may have cut it short and could not be settled (what one left is settled first, and the
+  // user told through the prompter).
   bool load(const ROT_filename& file, std::string* problem = nullptr);
   // Writes every entry, head to tail, replacing the file at once. Refused, with the file
   // left as it was and the reason in `problem`, when an entry cannot be written as a
-  // line that reads back the same; false also when the file cannot be written.
+  // line that reads back the same; false also when the file cannot be written. What the
+  // save found of an earlier one that did not finish is told through the prompter.
   [[nodiscard]] bool save(const ROT_filename& file, std::string* problem = nullptr);
   // qualify() of every entry; true.
   bool qualify();

@@ -19,6 +19,7 @@
 #include "platform/ui/progress.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/unfinished_saves.h"
 #include "wren/format/vv_file.h"
 
 namespace {
@@ -285,6 +286,11 @@ Batch_file_read read_batch_file(const std::string& path)
       read.error = path + ": " + not_regular;
     return read;
   }
+  // What a save of the file that did not finish left of it is never taken for its lines.
+  if (std::string cut = platform::ui::settle_before_reading(native); !cut.empty()) {
+    read.error = std::move(cut);
+    return read;
+  }
   errno = 0;
   std::ifstream in(native, std::ios::binary);
   if (!in) {
@@ -349,8 +355,13 @@ bool write_batch_file(const std::string& path, const std::vector<Batch_line>& li
 {
   std::string text;
   for (const std::string& line : batch_file_lines(lines, unread)) text += line + "\r\n";
-  std::string error;
-  if (platform::replace_file_contents(platform::resolve_path(path), text, &error)) return true;
+  std::string error, notice;
+  if (platform::replace_file_contents(platform::resolve_path(path), text, &error,
+                                      platform::Link_at_path::follow, platform::Replaced_file::users_document,
+                                      &notice)) {
+    platform::ui::tell_save_notice(notice);
+    return true;
+  }
   return fail(problem, error.empty() ? path + ": cannot be written" : error);
 }
 

@@ -71,14 +71,17 @@ struct Batch_file_read {
   std::vector<std::string> problems;  // "<file>, line <n>: <why>", one per unread line
 };
 // Reads a batch file. A file that does not exist or is refused gives no lines and opened
-// false. A byte-order mark at its start is passed over.
+// false. A byte-order mark at its start is passed over. What a save of the file that did not
+// finish left is settled first and told through the prompter; a file that may still be cut
+// short is refused, `error` saying why.
 Batch_file_read read_batch_file(const std::string& path);
 // The lines of the file in their order: the batch lines in theirs, with each unread line
 // as it was at its place (after the lines before it, as many as are left), the unread lines
 // whose place lies beyond the end following in their order.
 std::vector<std::string> batch_file_lines(const std::vector<Batch_line>& lines,
                                           const std::vector<Unread_batch_line>& unread);
-// Writes batch_file_lines, each ended by CR LF, replacing the file safely. False with
+// Writes batch_file_lines, each ended by CR LF, replacing the file safely; what the save
+// found of an earlier one that did not finish is told through the prompter. False with
 // `problem` naming the file when it cannot be written.
 bool write_batch_file(const std::string& path, const std::vector<Batch_line>& lines, std::string* problem);
 bool write_batch_file(const std::string& path, const std::vector<Batch_line>& lines,

@@ -621,11 +621,12 @@ void Replacement_file::settle_unfinished_saves()
 }
 
 bool replace_file_contents(const std::string& path, const std::string& text, std::string* error,
-                           Link_at_path links, Replaced_file kind)
+                           Link_at_path links, Replaced_file kind, std::string* notice)
 {
   Replacement_file replacement;
   const bool done = replacement.begin(path, links, kind) && replacement.write(text) && replacement.commit();
   if (!done && error) *error = replacement.error();
+  if (notice) *notice = done ? replacement.notice() : std::string();
   return done;
 }
 

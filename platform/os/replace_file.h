@@ -193,11 +193,14 @@ class Replacement_file {
 // The whole text as the file's new contents. False when anything failed, and `error` (when
 // given) says what failed and why; no temporary file is left, and the old file is as it was
 // unless only the folder's flush failed after the rename, or old contents that could not be
-// put back are kept in a backup that `error` names (as with commit()).
+// put back are kept in a backup that `error` names (as with commit()). `notice` (when given)
+// gets what the user should know of a replacement that succeeded (commit()'s notice());
+// empty otherwise.
 [[nodiscard]] bool replace_file_contents(const std::string& path, const std::string& text,
                                          std::string* error = nullptr,
                                          Link_at_path links = Link_at_path::follow,
-                                         Replaced_file kind = Replaced_file::users_document);
+                                         Replaced_file kind = Replaced_file::users_document,
+                                         std::string* notice = nullptr);
 
 namespace detail {
 // A test's seam into commit(): told the name of each step as it is reached ("waiting for

@@ -1,4 +1,5 @@
 #include "platform/ui/console_ui.h"
+#include "platform/ui/unfinished_saves.h"
 
 namespace platform::ui {
 
@@ -21,6 +22,12 @@ Process_result Console_launcher::run(const Program& program)
 Launch_result Console_launcher::open_with_viewer(std::string_view path)
 {
   Launch_result r;
+  // The viewer reads the file as it is: what a save of it that did not finish left is
+  // settled first, and a file that may still be cut short is not shown as the document.
+  if (std::string cut = settle_before_reading(std::string(path)); !cut.empty()) {
+    r.error = std::move(cut);
+    return r;
+  }
   r.started = platform::open_with_viewer(path, &r.error);
   // The system's reason names the viewer ("cannot start xdg-open: ..."); without one, the
   // path at least.

@@ -49,6 +49,8 @@ class Launcher {
   // Starts the program and waits until it has ended (see Program::catch_error_output).
   virtual Process_result run(const Program& program) = 0;
   // Opens a file or folder with the desktop's viewer; "name.htm#anchor" keeps the anchor.
+  // What a save of the file that did not finish left is settled first (the user told); a
+  // file that may still be cut short is not opened, and the error says why.
   virtual Launch_result open_with_viewer(std::string_view path) = 0;
 };
 

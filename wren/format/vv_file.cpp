@@ -16,6 +16,7 @@
 #include "platform/os/unfinished_save.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/unfinished_saves.h"
 
 namespace WREN {
 
@@ -183,8 +184,13 @@ bool VV_file::get(Data_record& record)
   std::string path = platform::resolve_path(file_name);
   if (!is_regular_file(path)) return false;
   // A save that did not finish may have cut the file short: it is settled before the file
-  // is read, and the user hears what was found and done.
-  (void)settle_unfinished_saves(path);
+  // is read, and the user hears what was found and done. A file that may still be cut short
+  // is not read: its defaults would pass for its contents.
+  if (std::string problem = platform::ui::settle_before_reading(path, tells_of_unfinished_saves);
+      !problem.empty()) {
+    error_message = std::move(problem);
+    return false;
+  }
   std::ifstream strm;
   errno = 0;
   open_unbuffered(strm, path);
@@ -243,6 +249,15 @@ bool VV_file::set(Data_record& record)
         may_replace = read_lines(old_file, record, Mode::look_over) && holds_its_kind(record);
     }
     if (may_replace && merge && is_regular_file(source)) {
+      // The entries kept are the source's whole contents, not what a save of it that did not
+      // finish left of them: it is settled first (and the user told, whoever else was), and
+      // nothing is written while it may be cut short.
+      if (std::string problem = platform::ui::settle_before_reading(source); !problem.empty()) {
+        error_message = std::move(problem);
+        record.set_end();
+        record.delete_structure();
+        return false;
+      }
       std::ifstream kept;
       open_unbuffered(kept, source);
       tally = Tally();
@@ -304,6 +319,12 @@ bool VV_file::is_of_kind(Data_record& record)
   if (record.parameter_file_kind().empty() || file_name.empty()) return true;
   std::string path = platform::resolve_path(file_name);
   if (!is_regular_file(path)) return true;
+  // What a save that did not finish left of the file says nothing of its kind.
+  if (std::string problem = platform::ui::settle_before_reading(path, tells_of_unfinished_saves);
+      !problem.empty()) {
+    error_message = std::move(problem);
+    return false;
+  }
   std::ifstream strm;
   open_unbuffered(strm, path);
   if (!strm.is_open()) return true;

@@ -13,8 +13,8 @@
 // a save in place: the file may then be cut short, with its old contents whole in the
 // backup beside it and the new ones in the temporary file. Reading or saving such a file
 // first settles it (platform/os/unfinished_save.h) and tells the user through the prompter
-// what was found and done; a file that may be cut short and could not be settled is read as
-// it is, and not saved over.
+// what was found and done; a file that may be cut short and could not be settled is neither
+// read, nor saved over, nor merged into the file Save As writes.
 //
 // Texts are kept as the file's bytes. A file is written wholly in the encoding it was read
 // in (Windows-1252 for an old file that is not UTF-8), texts typed since included.
@@ -48,7 +48,8 @@ class VV_file : public Data_source {
   // get_start, read, get_end, delete_structure. A save of the file that did not finish is
   // settled first (see above). False, touching
   // nothing and running no hook, when the name is empty or the file is missing or cannot be
-  // opened. False too,
+  // opened, and, with error() naming it, when it may be cut short by a save that did not
+  // finish and that could not be settled. False too,
   // with error() saying why, when a line is longer than platform::longest_text_line (the
   // lines before it are read), and when the record is of a kind and no line of the file
   // is a section or key that the record binds ("<file>: not a crop file": nothing the
@@ -64,7 +65,9 @@ class VV_file : public Data_source {
   // once for an empty name. An existing file that is not of the record's kind (see get),
   // or whose unknown entries are to be kept but which has a line that is too long, is the
   // user's: it is not replaced, and error() says why; so is a file that a save that did
-  // not finish may have cut short, when that could not be settled.
+  // not finish may have cut short, when that could not be settled. The merge source is
+  // settled before its entries are read (the user told); when it may be cut short and could
+  // not be settled, nothing is written and error() says why, naming it.
   [[nodiscard]] bool set(Data_record& record) override;
   // The file whose unknown entries set() keeps, when that is not the file written: Save As
   // writes the entries the record does not know from the file it was read from. Empty (the
@@ -73,7 +76,8 @@ class VV_file : public Data_source {
   // Whether the file may hold the record: true for a record without a kind, and for a file
   // that is missing or cannot be opened, is empty or blank, or has a line that is a
   // section or key the record binds. Otherwise false with error() saying why (not of the
-  // kind, or a line too long). Binds the record's layout for the look and removes it.
+  // kind, a line too long, or cut short by a save that did not finish, which is settled first
+  // as get() settles it). Binds the record's layout for the look and removes it.
   [[nodiscard]] bool is_of_kind(Data_record& record);
   // Why the last get, set, read or is_of_kind failed, naming the file (and the line);
   // empty when it did not say.
@@ -84,7 +88,7 @@ class VV_file : public Data_source {
   const std::string& notice() const { return notice_message; }
   // Whether get and set tell the user, through the prompter, what they found and did of a
   // save of the file that did not finish (they do unless told not to: a caller that settled
-  // and told first).
+  // and told first). The merge source of a Save As is told of in any case.
   void tell_of_unfinished_saves(bool tell) { tells_of_unfinished_saves = tell; }
   // The file name.
   std::string label() const override { return file_name; }

@@ -11,6 +11,7 @@
 #include "platform/os/unfinished_save.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/unfinished_saves.h"
 #include "wren/format/vv_file.h"
 #include "wren/jiv/file_dialog.h"
 
@@ -32,8 +33,8 @@ std::string shown_name(const std::string& path)
 }
 
 // A save of the file that did not finish (its process ended while it wrote the file in
-// place) may have cut it short: it is settled before the file is read or saved, whatever
-// reads and writes the document's kind, and the user hears what was found and done.
+// place) may have cut it short: it is settled before the file is saved, whatever writes the
+// document's kind, and the user hears what was found and done.
 void tell_of_unfinished_save(const std::string& native_path)
 {
   const platform::Save_recovery recovery = platform::recover_unfinished_save(native_path);
@@ -114,7 +115,12 @@ bool VV_file_document::open(const std::string& path)
     platform::ui::prompter().report_error("File not opened", path + ": " + problem);
     return false;
   }
-  tell_of_unfinished_save(native);
+  // Whatever reads the kind's file, a file that a save that did not finish may still have
+  // cut short is not opened: the record's defaults would stand for what it lost.
+  if (const std::string cut = platform::ui::settle_before_reading(native); !cut.empty()) {
+    platform::ui::prompter().report_error("File not opened", cut);
+    return false;
+  }
   std::string read_problem;
   const bool read = read_record(path, read_problem);
   record.set_modified(false);

@@ -33,8 +33,8 @@
 // - A file that a save in place left cut short (its process ended before it finished) is
 //   never read or saved over silently: opening and saving first settle what that save left
 //   and say so, or say that it may be cut short and name what it left
-//   (platform::recover_unfinished_save); a parameter file that may be cut short is not
-//   saved over.
+//   (platform::recover_unfinished_save); a file that may be cut short is not opened, and a
+//   parameter file that may be cut short is not saved over, nor kept from by Save As.
 // - commit() writes first; only a write that succeeded clears the modified flag and is
 //   followed by the kind's validation report. A failed write is reported with the file and
 //   the system's reason; the document stays modified (closing asks again) and no report is

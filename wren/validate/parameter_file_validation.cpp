@@ -7,6 +7,7 @@
 #include "platform/os/replace_file.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/unfinished_saves.h"
 #include "wren/format/html/html.h"
 #include "wren/format/vv_file.h"
 #include "wren/translator.h"
@@ -178,8 +179,11 @@ Validation_status write_validation_report(const WREN::File_name& parameter_filen
   // A report that cannot be written leaves the old one in place; the user is told, since a
   // viewer would otherwise show the old report as if it were this one.
   const std::string path = platform::resolve_path(validation_report_name(parameter_filename).get());
-  std::string error;
-  if (!platform::replace_file_contents(path, report.str(), &error))
+  std::string error, notice;
+  if (!platform::replace_file_contents(path, report.str(), &error, platform::Link_at_path::follow,
+                                       platform::Replaced_file::users_document, &notice))
     platform::ui::prompter().warn("", "The validation report " + path + " could not be written: " + error);
+  else
+    platform::ui::tell_save_notice(notice);
   return result;
 }

@@ -25,6 +25,7 @@
 #include "platform/os/text_encoding.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/unfinished_saves.h"
 
 namespace agdesk {
 
@@ -75,6 +76,12 @@ std::unique_ptr<Text_view_document> Text_view_document::open(const std::string& 
   const std::string native = platform::resolve_path(path);
   if (const std::string problem = platform::regular_file_problem(native); !problem.empty()) {
     prompter.report_error("Open", path + ": " + problem);
+    return nullptr;
+  }
+  // A save in place that did not finish may have cut the file short: it is settled first, and
+  // the user told, so that no one edits what was left of it as if it were the file.
+  if (const std::string cut = platform::ui::settle_before_reading(native); !cut.empty()) {
+    prompter.report_error("Open", cut);
     return nullptr;
   }
   std::error_code error;
@@ -275,6 +282,9 @@ bool Text_view_document::write(const std::string& target)
     platform::ui::prompter().report_error("Save", target + ": " + out.error());
     return false;
   }
+  // Saved; what the save found of an earlier one that did not finish, or a backup it could
+  // not remove, is the user's to know.
+  platform::ui::tell_save_notice(out.notice());
   return true;
 }
 

@@ -1,5 +1,6 @@
 // A validation report that cannot be written is told to the user, naming the report file;
 // the old report stays as it was and the verdict is the same as when the report is written.
+// What a report's save found of an earlier one that did not finish is told too.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/suite_phrases.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/unfinished_save.h"
 
 namespace {
 
@@ -62,6 +64,16 @@ TEST_F(ReportWriteFailure, EveryParameterReportTellsTheUserAndKeepsTheOldReport)
     ASSERT_EQ(ui.prompter.calls().size(), 1u) << c.file;
     EXPECT_EQ(ui.prompter.calls()[0].icon, platform::ui::Icon::warning) << c.file;
     EXPECT_NE(ui.prompter.calls()[0].text.find(c.report), std::string::npos) << ui.prompter.calls()[0].text;
+
+    // A report that a save in place killed part way left cut short is settled by the next
+    // report's save, and the user hears what it found.
+    ASSERT_TRUE(leave_unfinished_save(tree.path(c.report), "old report", "new report", "new"));
+    EXPECT_EQ(c.validate(c.file), written) << c.file;
+    ASSERT_EQ(ui.prompter.calls().size(), 2u) << c.file;
+    EXPECT_EQ(ui.prompter.calls()[1].text.rfind(
+                  c.report + std::string(": a save of it did not finish and had cut it short"), 0),
+              0u)
+        << ui.prompter.calls()[1].text;
   }
 }
 

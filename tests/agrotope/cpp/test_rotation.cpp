@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/temp_tree.h"
+#include "tests/support/unfinished_save.h"
 
 namespace {
 
@@ -56,20 +57,28 @@ TEST(Rotation, LoadAppendsToWhatTheListHolds)
   EXPECT_EQ(rotation.count(), 5);
 }
 
+// So is a rotation that a save in place killed part way left cut short in its last planting,
+// when this user may not write it to complete that save.
 TEST(Rotation, WhatIsNotARegularFileIsRefusedWithItsReasonAndNeverRead)
 {
   Temp_tree tree;
   ASSERT_EQ(::mkfifo(tree.path("pipe.rot").c_str(), 0600), 0);
   std::filesystem::create_directory(tree.path("folder.rot"));
+  const std::string two = "2001/1/1 a.crp a.mgt\r\n2002/1/1 b.crp b.mgt\r\n";
+  tree.write("cut.rot", two);
+  ASSERT_TRUE(
+      leave_unfinished_save(tree.path("cut.rot"), two, two + "2003/1/1 c.crp c.mgt\r\n", two + "2003/1/1 c"));
+  ::chmod(tree.path("cut.rot").c_str(), 0444);
   const struct {
     std::string name;
-    const char* problem;
+    std::string problem;
   } cases[] = {
       {tree.path("pipe.rot"), "pipe.rot is not a regular file (a pipe)."},
       {tree.path("folder.rot"), "folder.rot is a folder."},
       {"/dev/zero", "/dev/zero is not a regular file (a device)."},
       {"/dev/urandom", "/dev/urandom is not a regular file (a device)."},
       {tree.path("missing.rot"), "missing.rot: No such file or directory."},
+      {tree.path("cut.rot"), "cut.rot is not read: " + tree.path("cut.rot") + " may be cut short"},
   };
   // A reader that waited on the pipe or read a device without end would end the test here.
   ::alarm(60);

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "agrotope/windows/batch_run.h"
+#include "platform/ui/fake_ui.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/unfinished_save.h"
 
 namespace {
 
@@ -105,7 +107,7 @@ TEST(BatchFile, InsertMakesProjectAndSimulationLinesAndRefusesBlanks)
 
 // What is no batch file is refused with its name and reason, and never waited on nor read
 // without end: a pipe, a device, a folder, a line beyond the bound, lines none of which is
-// a batch line.
+// a batch line, a file that a save that did not finish may have cut short.
 TEST(BatchFile, WhatIsNoBatchFileIsRefusedWithItsNameAndReason)
 {
   Temp_tree tree;
@@ -113,6 +115,13 @@ TEST(BatchFile, WhatIsNoBatchFileIsRefusedWithItsNameAndReason)
   std::filesystem::create_directory(tree.path("x.agb"));
   tree.write("long.AGB", "------ a.SIM std.FMT\r\n" + std::string(70000, 'x') + "\r\n");
   tree.write("a.SIM.AGB", "[simulation]\r\nID=-1\r\n");
+  // A save in place killed part way left it cut short in its last line, and this user may not
+  // write it to complete that save.
+  const std::string whole = "------ a.SIM std.FMT\r\n------ b.SIM std.FMT\r\n";
+  tree.write("cut.AGB", whole);
+  ASSERT_TRUE(leave_unfinished_save(tree.path("cut.AGB"), whole, whole + "------ c.SIM std.FMT\r\n",
+                                    whole + "------ c"));
+  ::chmod(tree.path("cut.AGB").c_str(), 0444);
   const struct {
     std::string path;
     std::string error;
@@ -123,6 +132,7 @@ TEST(BatchFile, WhatIsNoBatchFileIsRefusedWithItsNameAndReason)
       {tree.path("long.AGB"),
        tree.path("long.AGB") + ": line 2 is longer than 65536 bytes; the file is not read further"},
       {tree.path("a.SIM.AGB"), tree.path("a.SIM.AGB") + ": none of its lines is a batch line"},
+      {tree.path("cut.AGB"), tree.path("cut.AGB") + " may be cut short: a save of it did not finish"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -159,6 +169,26 @@ TEST(BatchFile, LinesThatAreNoBatchLineAreWrittenBackAsTheyWereWhereTheyWere)
   // With lines deleted, the lines kept as they were close up after the list.
   ASSERT_TRUE(write_batch_file(tree.path("run.AGB"), {read.lines[0]}, read.unread, &problem)) << problem;
   EXPECT_EQ(tree.read("run.AGB"), "# first\r\n------ a.SIM std.FMT\r\n------ my a.SIM std.FMT\r\n# last\r\n");
+}
+
+// Saving over a batch file that a killed save in place left cut short completes that save
+// first; the user hears what was found and where the file's earlier contents are.
+TEST(BatchFile, ASaveOverAFileThatASaveLeftCutShortTellsTheUser)
+{
+  Temp_tree tree;
+  const std::string file = tree.path("b.AGB");
+  const std::string old_text = "------ a.SIM std.FMT\r\n", new_text = old_text + "------ b.SIM std.FMT\r\n";
+  tree.write("b.AGB", old_text);
+  ASSERT_TRUE(leave_unfinished_save(file, old_text, new_text, new_text.substr(0, 30)));
+  platform::ui::Fake_ui ui;
+  std::string problem;
+  ASSERT_TRUE(write_batch_file(file, {Batch_line{"------", "c.SIM", "std.FMT"}}, &problem)) << problem;
+  EXPECT_EQ(tree.read("b.AGB"), "------ c.SIM std.FMT\r\n");
+  ASSERT_EQ(ui.prompter.calls().size(), 1u);
+  EXPECT_EQ(ui.prompter.calls()[0].icon, platform::ui::Icon::warning);
+  EXPECT_EQ(ui.prompter.calls()[0].text.rfind(file + ": a save of it did not finish and had cut it short", 0),
+            0u)
+      << ui.prompter.calls()[0].text;
 }
 
 }  // namespace

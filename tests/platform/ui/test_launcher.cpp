@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -7,7 +8,9 @@
 #include <thread>
 
 #include "platform/ui/console_ui.h"
+#include "platform/ui/fake_ui.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/unfinished_save.h"
 
 namespace fs = std::filesystem;
 using namespace platform::ui;
@@ -136,4 +139,35 @@ TEST(ConsoleLauncher, OpensFilesWithTheDesktopViewer)
   EXPECT_EQ(viewer_argv, (std::vector<std::string>{"xdg-open", t.path("out")}));
   EXPECT_FALSE(failed.started);
   EXPECT_NE(failed.error.find(t.path("out")), std::string::npos) << failed.error;
+}
+
+// A file that a save in place killed part way left cut short is completed before the viewer
+// gets it, and the user told; one that cannot be completed (this user may not write it) is
+// not handed to the viewer, and the error names it.
+TEST(ConsoleLauncher, AFileThatASaveLeftCutShortIsSettledBeforeTheViewerGetsIt)
+{
+  const std::string old_text = "<p>old</p>\n", new_text = "<p>new report</p>\n";
+  Temp_tree t;
+  for (const char* name : {"done.htm", "read_only.htm"}) {
+    t.write(name, old_text);
+    ASSERT_TRUE(leave_unfinished_save(t.path(name), old_text, new_text, "<p>new"));
+  }
+  ::chmod(t.path("read_only.htm").c_str(), 0444);
+  Fake_ui ui;
+  Console_launcher launcher;
+  platform::set_viewer_launcher(record_viewer);
+  viewer_result = true;
+  viewer_argv.clear();
+  const Launch_result refused = launcher.open_with_viewer(t.path("read_only.htm"));
+  EXPECT_TRUE(viewer_argv.empty());
+  const Launch_result opened = launcher.open_with_viewer(t.path("done.htm"));
+  platform::set_viewer_launcher(nullptr);
+
+  EXPECT_FALSE(refused.started);
+  EXPECT_EQ(refused.error.rfind(t.path("read_only.htm") + " may be cut short", 0), 0u) << refused.error;
+  EXPECT_TRUE(opened.started);
+  EXPECT_EQ(t.read("done.htm"), new_text);
+  ASSERT_EQ(ui.prompter.calls().size(), 1u);
+  EXPECT_EQ(ui.prompter.calls()[0].text.rfind(t.path("done.htm") + ": a save of it did not finish", 0), 0u)
+      << ui.prompter.calls()[0].text;
 }

@@ -20,6 +20,7 @@
 #include "tests/support/files.h"
 #include "tests/support/processes.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/unfinished_save.h"
 #include "wren/format/vv_file.h"
 
 namespace fs = std::filesystem;
@@ -683,71 +684,82 @@ TEST_F(VVFile, AWindows1252LineKeepsItsBytesThatLookLikeUtf8)
 
 // A save in place whose process ended part way leaves the file cut short, its old contents
 // whole in a backup beside it and the new ones in its temporary file. Reading or saving the
-// file settles it first (the save is completed) and tells the user, so that neither the
-// defaults of the missing keys nor a save make the loss permanent; a file that may not be
-// written is read as it is, and a file that may be cut short and could not be settled is
-// not saved over; both are told.
+// file, or saving another file with its unknown entries (Save As), settles it first (the save
+// is completed) and tells the user, so that neither the defaults of the missing keys nor a
+// save make the loss permanent. A file that may be cut short and could not be settled (here:
+// one the user may not write) is neither read, nor saved over, nor merged into another: the
+// failure names it, and the file written stays as it was.
 TEST_F(VVFile, AFileThatASaveLeftCutShortIsSettledAndToldBeforeItIsReadOrSaved)
 {
   const std::string old_text = "[crop]\r\ndepth=7\r\nnotes=old\r\n",
-                    new_text = "[crop]\r\ndepth=9\r\nnotes=new\r\n";
-  const std::string dead = std::to_string(ended_process());
+                    new_text = "[crop]\r\ndepth=9\r\nnotes=new\r\n", cut = "[crop]\r\nde";
+  const std::string saved = "[crop]\r\ndepth=8\r\nname=unset\r\nnotes=new\r\n";
+  enum class Act { read, look_over, save, save_as };
+  const char* const completed = ": a save of it did not finish and had cut it short; it was completed";
+  const char* const not_writable =
+      " may be cut short: a save of it did not finish, and you may not write it to complete it";
   struct Case {
     const char* what;
-    bool save;         // else read
-    unsigned mode;     // of the file
-    bool second_save;  // another save that did not finish left its files too
-    int16_t depth;     // the record's after the read
-    bool done;         // get or set succeeded
-    std::string holds;  // the file, after
-    const char* told;   // after the file's name
+    Act act;            // on a.prm (look_over: is_of_kind); Save As writes b.prm with a.prm's unknown entries
+    unsigned mode;      // of a.prm
+    int16_t depth;      // the record's after the act
+    const char* told;   // the warning after a.prm's name; null: none
+    const char* error;  // error() after a.prm's name; null: the act succeeded
+    std::string holds;  // a.prm, after
+    std::string b;      // b.prm, after ("" when it is not there)
   } cases[] = {
-      {"read", false, 0644, false, 9, true, new_text,
-       ": a save of it did not finish and had cut it short; it was completed"},
-      {"saved", true, 0644, false, 8, true, "[crop]\r\ndepth=8\r\nname=unset\r\nnotes=new\r\n",
-       ": a save of it did not finish and had cut it short; it was completed"},
-      {"read, the file read-only", false, 0444, false, -1, true, "[crop]\r\nde",
-       " may be cut short: a save of it did not finish, and you may not write it to complete it"},
-      {"saved, two saves could have cut it", true, 0644, true, 8, false, "[crop]\r\nde",
-       " may be cut short: 2 saves of it did not finish"},
+      {"read", Act::read, 0644, 9, completed, nullptr, new_text, ""},
+      {"saved", Act::save, 0644, 8, completed, nullptr, saved, ""},
+      {"saved as, from it", Act::save_as, 0644, 8, completed, nullptr, new_text, saved},
+      {"looked over", Act::look_over, 0644, -1, completed, nullptr, new_text, ""},
+      {"read, the file read-only", Act::read, 0444, -1, nullptr, not_writable, cut, ""},
+      {"looked over, the file read-only", Act::look_over, 0444, -1, nullptr, not_writable, cut, ""},
+      {"saved, the file read-only", Act::save, 0444, 8, not_writable,
+       ": not replaced, as it may be cut short by a save of it that did not finish", cut, ""},
+      {"saved as, from it read-only", Act::save_as, 0444, 8, nullptr, not_writable, cut, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Temp_tree t;
-    t.write("a.prm", "[crop]\r\nde");
-    t.write("a.prm.backup" + dead + "_2", old_text);
-    t.write(".a.prm.tmp" + dead + "_2", new_text);
-    if (c.second_save) {
-      t.write("a.prm.backup" + dead + "_5", old_text);
-      t.write(".a.prm.tmp" + dead + "_5", "[crop]\r\ndepth=5\r\n");
-    }
+    t.write("a.prm", old_text);
+    ASSERT_TRUE(leave_unfinished_save(t.path("a.prm"), old_text, new_text, cut));
     ::chmod(t.path("a.prm").c_str(), c.mode);
     const std::string file = t.path("a.prm");
 
     platform::ui::Fake_ui ui;
-    Small_record record;
+    // Of a kind, so that is_of_kind looks at the file.
+    struct Crop_file_record : Small_record {
+      std::string_view parameter_file_kind() const override { return "crop"; }
+    } record;
     VV_file vv;
-    vv.set_file_name(file);
-    if (c.save) {
-      record.depth = 8;
-      EXPECT_EQ(vv.set(record), c.done) << vv.error();
+    vv.set_file_name(c.act == Act::save_as ? t.path("b.prm") : file);
+    if (c.act == Act::save_as) vv.set_merge_source(file);
+    if (c.act == Act::read) {
+      EXPECT_EQ(vv.get(record), !c.error) << vv.error();
+    } else if (c.act == Act::look_over) {
+      EXPECT_EQ(vv.is_of_kind(record), !c.error) << vv.error();
     } else {
-      EXPECT_EQ(vv.get(record), c.done) << vv.error();
+      record.depth = 8;
+      EXPECT_EQ(vv.set(record), !c.error) << vv.error();
     }
     EXPECT_EQ(record.depth, c.depth);
-    ASSERT_EQ(ui.prompter.calls().size(), 1u);
-    EXPECT_EQ(ui.prompter.calls()[0].caption, "A save that did not finish");
-    EXPECT_EQ(ui.prompter.calls()[0].text.rfind(file + c.told, 0), 0u) << ui.prompter.calls()[0].text;
+    EXPECT_EQ(ui.prompter.calls().size(), c.told ? 1u : 0u);
+    if (c.told && !ui.prompter.calls().empty()) {
+      EXPECT_EQ(ui.prompter.calls()[0].caption, "A save that did not finish");
+      EXPECT_EQ(ui.prompter.calls()[0].text.rfind(file + c.told, 0), 0u) << ui.prompter.calls()[0].text;
+    }
+    EXPECT_EQ(vv.error().rfind(c.error ? file + c.error : std::string(), 0), 0u) << vv.error();
     EXPECT_EQ(vv.notice(), "");
     EXPECT_EQ(t.read("a.prm"), c.holds);
-    if (c.holds == "[crop]\r\nde") {
-      EXPECT_EQ(t.read("a.prm.backup" + dead + "_2"), old_text);
-    } else {
-      EXPECT_EQ(t.names(""), (std::vector<std::string>{"a.prm", "a.prm.earlier" + dead + "_2"}));
-      EXPECT_EQ(t.read("a.prm.earlier" + dead + "_2"), old_text);
-    }
-    if (!c.done) {
-      EXPECT_EQ(vv.error(), file + ": not replaced, as it may be cut short by a save of it that did not finish");
-    }
+    EXPECT_EQ(fs::exists(t.path("b.prm")) ? t.read("b.prm") : std::string(), c.b);
+    // What the file held before the killed save stays beside it, whatever its name; the new
+    // contents stay too while the file is still cut short.
+    std::vector<std::string> beside;
+    for (const std::string& name : t.names(""))
+      if (name != "a.prm" && name != "b.prm") beside.push_back(t.read(name));
+    std::sort(beside.begin(), beside.end());
+    const std::vector<std::string> kept =
+        c.holds == cut ? std::vector<std::string>{old_text, new_text} : std::vector<std::string>{old_text};
+    EXPECT_EQ(beside, kept);
   }
 }

@@ -18,6 +18,7 @@
 #include "platform/os/regular_file.h"
 #include "platform/os/replace_file.h"
 #include "platform/os/text_compare.h"
+#include "platform/ui/unfinished_saves.h"
 #include "wren/gis/grid/raster_text.h"
 #include "wren/gis/grid/read_failure.h"
 #include "wren/gis/grid/row_bands.h"
@@ -308,6 +309,10 @@ bool ArcView_raster_file::read_cells()
   const std::string path = platform::resolve_path(name);
   if (const std::string problem = platform::regular_file_problem(path); !problem.empty())
     return fail("cannot open the raster " + name + ": " + problem);
+  // A float raster's cells, like every header, are read only once what a save of them that
+  // did not finish left is settled: a file cut short is never taken for the grid.
+  if (std::string cut = platform::ui::settle_before_reading(path); !cut.empty())
+    return fail("cannot read the raster " + name + ": " + cut);
   std::error_code ec;
   const uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec) return fail("cannot read the raster " + name + ": " + ec.message());
@@ -497,12 +502,15 @@ bool write_raster(const File_name& filename, bool binary, const ArcView_raster_h
                   const GIS_grid_float_32& grid, std::string& error)
 {
   const std::string name = filename.get();
-  std::string why;
+  std::string why, notice;
   if (!binary) {
-    if (!platform::replace_file_contents(platform::resolve_path(name), text_raster(header, grid), &why)) {
+    if (!platform::replace_file_contents(platform::resolve_path(name), text_raster(header, grid), &why,
+                                         platform::Link_at_path::follow,
+                                         platform::Replaced_file::users_document, &notice)) {
       error = name + ": " + why;
       return false;
     }
+    platform::ui::tell_save_notice(notice);
     return true;
   }
   platform::Replacement_file out;
@@ -510,12 +518,15 @@ bool write_raster(const File_name& filename, bool binary, const ArcView_raster_h
     error = name + ": " + out.error();
     return false;
   }
+  platform::ui::tell_save_notice(out.notice());
   const std::string header_name = File_name(filename, ".hdr").get();
-  if (!platform::replace_file_contents(platform::resolve_path(header_name),
-                                       header_text_for(header, grid, true), &why)) {
+  if (!platform::replace_file_contents(
+          platform::resolve_path(header_name), header_text_for(header, grid, true), &why,
+          platform::Link_at_path::follow, platform::Replaced_file::users_document, &notice)) {
     error = header_name + ": " + why;
     return false;
   }
+  platform::ui::tell_save_notice(notice);
   return true;
 }
 

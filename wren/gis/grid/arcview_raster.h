@@ -51,7 +51,9 @@ class ArcView_raster_file : public ArcView_raster_header, public GIS_grid_float_
 
   // Reads the header: a float raster's from the ".hdr" file beside it (found ignoring
   // letter case), a text raster's from the file itself. False when it is not a regular file,
-  // cannot be read or is not a valid header (get_error says why).
+  // cannot be read or is not a valid header (get_error says why). Each file is read only
+  // after what a save of it that did not finish left is settled (the user told through the
+  // prompter); one that may still be cut short is not read, and get_error says why.
   bool read_header();
   // Reads the header, allocates the grid (cell size and no-data value from the header) and
   // reads the cells. False, with get_error naming the file, when a file is not a regular
@@ -62,8 +64,9 @@ class ArcView_raster_file : public ArcView_raster_header, public GIS_grid_float_
   // value.
   bool read();
   // Writes the grid (a float raster in the byte order of `byteorder`, with its header
-  // file); each file is replaced whole or left as it was. False when a file could not be
-  // written (get_error says why).
+  // file); each file is replaced whole or left as it was, and what its save found of an
+  // earlier one that did not finish is told through the prompter. False when a file could
+  // not be written (get_error says why).
   [[nodiscard]] bool write() const;
   // Writes `grid` under `name` as write() would from a raster made of `header` and a copy
   // of the grid, without the copy. False, with `why` filled when given, when a file could

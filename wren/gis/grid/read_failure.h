@@ -14,7 +14,10 @@
 namespace WREN {
 
 // Opens `name` (found as Windows would find it) into `in` for reading when it is a regular
-// file. Empty when it is open; otherwise "cannot open the <what> <name>: <reason>".
+// file, after settling what a save of it that did not finish left (the user told through
+// the prompter). Empty when it is open; otherwise "cannot open the <what> <name>: <reason>",
+// or "cannot read the <what> <name>: <why>" when a save that did not finish may have cut it
+// short.
 std::string open_grid_file(std::filebuf& in, const std::string& what, const std::string& name);
 
 // The system's reason for a stream failure ("Input/output error"), "not enough memory" for a

@@ -10,6 +10,7 @@
 #include "platform/os/c_numbers.h"
 #include "platform/os/path_map.h"
 #include "platform/os/replace_file.h"
+#include "platform/ui/unfinished_saves.h"
 #include "wren/datetime/date.h"
 #include "wren/math.h"
 
@@ -203,6 +204,12 @@ bool weather_text_file::load_content()
   found = file_name.exists();
   if (!found) return false;
   const std::string path = platform::resolve_path(file_name);
+  // A year that a save which did not finish may have cut short is settled before it is read,
+  // so that its missing days are never taken for the end of the file.
+  if (std::string cut = platform::ui::settle_before_reading(path); !cut.empty()) {
+    problem = std::move(cut);
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     problem = file_name + " cannot be read";
@@ -459,11 +466,14 @@ bool weather_text_file::write_ASCII(formats format)
   std::string text;
   const uint16_t days = days_in_year();
   for (uint16_t day = 1; day <= days; ++day) text += write_ASCII_line(day, format) + "\n";
-  std::string error;
-  if (!platform::replace_file_contents(platform::resolve_path(file_name), text, &error)) {
+  std::string error, notice;
+  if (!platform::replace_file_contents(platform::resolve_path(file_name), text, &error,
+                                       platform::Link_at_path::follow,
+                                       platform::Replaced_file::users_document, &notice)) {
     problem = file_name + " cannot be written: " + error;
     return false;
   }
+  platform::ui::tell_save_notice(notice);
   modified = false;
   return true;
 }

@@ -12,7 +12,10 @@
 //
 // A damaged file (a day out of sequence, a value that is not a number, a file that ends
 // early) is a failure: the year stays empty and get_problem() names the file and the day.
-// A missing file is no failure: the year stays empty.
+// A missing file is no failure: the year stays empty. What a save in place of the file that
+// did not finish left is settled before it is read, and the user told through the prompter;
+// a file that may still be cut short is a failure too. A save that succeeded tells the user
+// what it found of an earlier one that did not finish.
 #include <cstdint>
 #include <string>
 

@@ -436,30 +436,52 @@ TEST_F(CropEditor, ClosingAsksOnlyWhenModified)
 // A colleague's save that ended part way left the crop file cut short before its maximum
 // LAI, with its new contents whole in the save's temporary file and the old ones in its
 // backup: opening it completes that save and says so, instead of filling the missing keys
-// with defaults without a word.
-TEST_F(CropEditor, OpeningAFileThatASaveLeftCutShortCompletesThatSaveAndSaysSo)
+// with defaults without a word; a file that cannot be completed (this user may not write it)
+// is not opened, and the user hears why rather than seeing defaults as its values.
+TEST_F(CropEditor, OpeningAFileThatASaveLeftCutShortCompletesThatSaveOrRefusesItAndSaysSo)
 {
   const std::string old_text = Temp_tree::read_file(editor_test::data("maize.crp"));
   std::string new_text = old_text;
   const std::size_t lai = new_text.find("max_LAI=5");
   ASSERT_NE(lai, std::string::npos);
   new_text.replace(lai, 9, "max_LAI=7.5");
-  tree.write("work/maize.crp", old_text);
-  ASSERT_TRUE(leave_unfinished_save(tree.path("work/maize.crp"), old_text, new_text, new_text.substr(0, lai)));
-  const std::string earlier = "maize.crp.earlier" + std::to_string(tree.inode("work/maize.crp"));
+  const struct {
+    const char* what;
+    unsigned mode;
+    bool opens;
+    platform::ui::Icon icon;
+    std::string told;  // the start of the message, after the file's name
+    std::string holds;
+  } cases[] = {
+      {"completed", 0644, true, platform::ui::Icon::warning,
+       ": a save of it did not finish and had cut it short; it was completed from the new contents that save "
+       "had "
+       "written beside it, as if it had finished, and what it held before that save is kept in ",
+       new_text},
+      {"the file read-only", 0444, false, platform::ui::Icon::error,
+       " may be cut short: a save of it did not finish, and you may not write it to complete it; ",
+       new_text.substr(0, lai)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Temp_tree t;
+    const std::string file = t.path("work/maize.crp");
+    t.write("work/maize.crp", old_text);
+    ASSERT_TRUE(leave_unfinished_save(file, old_text, new_text, new_text.substr(0, lai)));
+    ::chmod(file.c_str(), c.mode);
 
-  ui.prompter.expect_messages(1);
-  ASSERT_TRUE(open(Document_kind::crop, tree.path("work/maize.crp")));
-  ASSERT_EQ(ui.prompter.calls().size(), 1u);
-  const platform::ui::Prompt_call& told = ui.prompter.calls().back();
-  EXPECT_EQ(told.icon, platform::ui::Icon::warning);
-  EXPECT_EQ(told.text, tree.path("work/maize.crp") +
-                           ": a save of it did not finish and had cut it short; it was completed from the new "
-                           "contents that save had written beside it, as if it had finished, and what it held "
-                           "before that save is kept in " +
-                           tree.path("work/" + earlier));
-  EXPECT_EQ(record().max_LAI, 7.5f);
-  EXPECT_FALSE(document->is_modified());
-  EXPECT_EQ(tree.read("work/maize.crp"), new_text);
-  EXPECT_EQ(tree.names("work"), (std::vector<std::string>{"maize.crp", earlier}));
+    const std::size_t before = ui.prompter.calls().size();
+    ui.prompter.expect_messages(1);
+    EXPECT_EQ(open(Document_kind::crop, file), c.opens);
+    ASSERT_EQ(ui.prompter.calls().size(), before + 1);
+    const platform::ui::Prompt_call& told = ui.prompter.calls().back();
+    EXPECT_EQ(told.icon, c.icon);
+    EXPECT_EQ(told.text.rfind(file + c.told, 0), 0u) << told.text;
+    if (c.opens) {
+      EXPECT_EQ(record().max_LAI, 7.5f);
+      EXPECT_FALSE(document->is_modified());
+    }
+    EXPECT_EQ(t.read("work/maize.crp"), c.holds);
+    document.reset();
+  }
 }

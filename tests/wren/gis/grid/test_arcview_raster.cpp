@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/temp_tree.h"
+#include "tests/support/unfinished_save.h"
 #include "wren/gis/grid/arcview_raster.h"
 
 using namespace WREN;
@@ -186,6 +187,28 @@ TEST(RasterFiles, FoldersPipesAndUnreadableFilesFailNamingTheFile)
   std::filesystem::create_symlink("/proc/self/mem", tree.path("mem.asc"));
   tree.write("mem_hdr.flt", std::string(4, '\0'));
   std::filesystem::create_symlink("/proc/self/mem", tree.path("mem_hdr.hdr"));
+  // A save in place killed part way left these cut short, and this user may not write them to
+  // complete that save: the text raster's last value cut to another number, a float
+  // raster's cells, a float raster's header.
+  const std::string cells = "1 2 3 4 5 6.25\n";
+  const std::string text_header = "ncols 3\nnrows 2\ncellsize 1\n";
+  const std::string float_header = "ncols 3\nnrows 2\ncellsize 1\nbyteorder LSBFIRST\n";
+  const std::string floats = float_bytes(six_values, false);
+  const struct {
+    const char* file;
+    std::string old_contents, new_contents, holds;
+  } cut_short[] = {
+      {"cut.asc", text_header + "1 2 3 4 5 6\n", text_header + cells, text_header + "1 2 3 4 5 6"},
+      {"cut_flt.flt", floats, floats, floats.substr(0, 10)},
+      {"cut_hdr.hdr", float_header, float_header, "ncols 3\nnrows 2\nce"},
+  };
+  tree.write("cut_flt.hdr", float_header);
+  tree.write("cut_hdr.flt", floats);
+  for (const auto& c : cut_short) {
+    tree.write(c.file, c.old_contents);
+    ASSERT_TRUE(leave_unfinished_save(tree.path(c.file), c.old_contents, c.new_contents, c.holds));
+    ::chmod(tree.path(c.file).c_str(), 0444);
+  }
   struct Case {
     const char* file;
     const char* named;
@@ -198,6 +221,9 @@ TEST(RasterFiles, FoldersPipesAndUnreadableFilesFailNamingTheFile)
       {"pipe_hdr.flt", "pipe_hdr.hdr", "a pipe"},
       {"mem.asc", "mem.asc", "Input/output error"},
       {"mem_hdr.flt", "mem_hdr.hdr", "Input/output error"},
+      {"cut.asc", "cut.asc", "may be cut short"},
+      {"cut_flt.flt", "cut_flt.flt", "may be cut short"},
+      {"cut_hdr.flt", "cut_hdr.hdr", "may be cut short"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

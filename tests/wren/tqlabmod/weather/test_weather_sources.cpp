@@ -2,15 +2,18 @@
 // database read in the weather's units; a year stored in a database reads back as the
 // text file gave it; storms are kept one record each.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 
+#include "platform/ui/fake_ui.h"
 #include "qwd/database_query.h"
 #include "qwd/indexed_database.h"
 #include "qwd/record_kinds.h"
 #include "qwd/standard_codes.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/unfinished_save.h"
 #include "wren/tqlabmod/weather/model_weather.h"
 #include "wren/tqlabmod/weather/weather_data_QWD.h"
 #include "wren/tqlabmod/weather/weather_data_text.h"
@@ -81,17 +84,64 @@ TEST(WeatherDataText, AGeneratedYearServesWhenNoMeasuredOneExists)
   EXPECT_NEAR(source.get_precipitation_m(quality, on(2004010)), 0.0075, 1e-9);
 }
 
-TEST(WeatherDataText, ADamagedYearIsAProblemNamingTheFile)
+// A year that cannot be read whole is a problem naming its file, and no day of it is taken:
+// a damaged file, and one that a save in place killed part way left cut short and that
+// cannot be completed (this user may not write it). One that can be completed is, before it
+// is read, and the user is told.
+TEST(WeatherDataText, AYearThatCannotBeReadWholeIsAProblemNamingTheFile)
 {
-  Temp_tree tree;
-  write_year(tree, "B1995.DAT", 200, 10);
-  Weather_data_text source(GEN_DAT_QWD_filename(tree.path("B1995.DAT")));
-  uint8_t quality = 0;
-  source.get_max_temperature(quality, on(1995001));
-  EXPECT_EQ(quality, weather_quality::not_loaded);
-  ASSERT_EQ(source.get_problems().size(), 1u);
-  EXPECT_EQ(source.get_problems()[0], tree.path("B1995.DAT") + " Appears to be corrupt Day:<>201" +
-                                          " (the file ends, or holds no day number, there)");
+  const auto year = [](int days, double max_temperature) {
+    std::string text;
+    for (int day = 1; day <= days; ++day)
+      text += std::to_string(day) + " 1 " + std::to_string(max_temperature) + " 0\n";
+    return text;
+  };
+  const std::string old_year = year(365, 10), new_year = year(365, 30);
+  const std::string cut = new_year.substr(0, new_year.find("\n201 "));
+  const struct {
+    const char* what;
+    std::string holds;
+    bool left_by_a_save;
+    unsigned mode;
+    double max_temperature;  // of day 1; 0: none read
+    const char* problem;     // after the file's name; null: none
+    const char* told;        // after the file's name; null: nothing
+  } cases[] = {
+      {"damaged", year(200, 10), false, 0644, 0,
+       " Appears to be corrupt Day:<>201 (the file ends, or holds no day number, there)", nullptr},
+      {"cut short by a save, completed", cut, true, 0644, 30, nullptr,
+       ": a save of it did not finish and had cut it short; it was completed"},
+      {"cut short by a save, read-only", cut, true, 0444, 0,
+       " may be cut short: a save of it did not finish, and you may not write it to complete it", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Temp_tree tree;
+    const std::string file = tree.path("B1995.DAT");
+    tree.write("B1995.DAT", c.left_by_a_save ? old_year : c.holds);
+    if (c.left_by_a_save) {
+      ASSERT_TRUE(leave_unfinished_save(file, old_year, new_year, c.holds));
+    }
+    ::chmod(file.c_str(), c.mode);
+    platform::ui::Fake_ui ui;
+    Weather_data_text source{GEN_DAT_QWD_filename(file)};
+    uint8_t quality = 0;
+    const double max_temperature = source.get_max_temperature(quality, on(1995001));
+    if (c.max_temperature) {
+      EXPECT_DOUBLE_EQ(max_temperature, c.max_temperature);
+      EXPECT_EQ(quality, weather_quality::read_from_source);
+    } else {
+      EXPECT_EQ(quality, weather_quality::not_loaded);
+    }
+    ASSERT_EQ(source.get_problems().size(), c.problem ? 1u : 0u);
+    if (c.problem) {
+      EXPECT_EQ(source.get_problems()[0].rfind(file + c.problem, 0), 0u) << source.get_problems()[0];
+    }
+    ASSERT_EQ(ui.prompter.calls().size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(ui.prompter.calls()[0].text.rfind(file + c.told, 0), 0u) << ui.prompter.calls()[0].text;
+    }
+  }
 }
 
 TEST(WeatherDataText, YearsOpenedForWritingAreWrittenWhenDropped)
