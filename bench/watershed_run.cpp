@@ -13,7 +13,15 @@
 // launcher (process start and the stand-in's own work included); "overhead_ms_per_cell"
 // takes that off the total; "overhead_vs_known_ms_per_cell" takes off only the known run
 // time, so it also counts starting the process and the stand-in's writing.
+//
+// The time reported per iteration is the run's own CPU time per cell: what this process
+// spent, user and system, without its children (the models). It is the figure that must not
+// grow with the basin: "sim_run" holds two entries a cell, so anything the run does per cell
+// that is as long as that folder (a listing of it) makes the time per cell grow with the
+// number of cells. The ratio of the two sizes, measured in the same run, is printed at the
+// end: 1 when a cell costs the same in both.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <string>
@@ -23,6 +31,7 @@
 
 #include "agrotope/cpp/report_format.h"
 #include "bench/quick.h"
+#include "bench/ratio_main.h"
 #include "bench/timed_launcher.h"
 #include "platform/grid/grid_io.h"
 #include "platform/ui/console_ui.h"
@@ -68,6 +77,15 @@ bool write_elevation_layer(const std::string& layer, int side)
     if (PutWindowRow(channel, r, row) < 0) return false;
   }
   return CellLyrClose(channel) >= 0;
+}
+
+// The CPU time this process has used, user and system, its children left out.
+double own_cpu_seconds()
+{
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 std::string channel_raster(int side)
@@ -120,7 +138,7 @@ void Watershed_run_standin_model(benchmark::State& state)
   ::setenv("AGRUN_RUN_TIME_MS", std::to_string(known_run_time_ms).c_str(), 1);
   ::setenv("AGRUN_CELL_RUNOFF_M", "0.001", 1);
 
-  double total_s = 0, model_s = 0;
+  double total_s = 0, model_s = 0, own_cpu_s = 0;
   for (auto _ : state) {
     Timed_standin model;
     gis_test::Ui_with_launcher ui(model);
@@ -128,8 +146,11 @@ void Watershed_run_standin_model(benchmark::State& state)
     platform::ui::Fake_event_pump pump;
     platform::ui::Fake_prompter prompter;
     const auto start = Clock::now();
+    const double cpu_start = own_cpu_seconds();
     const Watershed_run_outcome outcome = run_watershed_model(project, report, report, pump, prompter);
+    own_cpu_s = own_cpu_seconds() - cpu_start;
     const auto total = Clock::now() - start;
+    state.SetIterationTime(own_cpu_s / cells);
     if (!outcome.finished || outcome.cells_simulated != static_cast<uint32_t>(cells) ||
         !outcome.failed_cells.empty())
       state.SkipWithError("not every cell ran");
@@ -142,8 +163,15 @@ void Watershed_run_standin_model(benchmark::State& state)
   state.counters["total_s"] = total_s;
   state.counters["model_s"] = model_s;
   state.counters["overhead_ms_per_cell"] = (total_s - model_s) * 1000.0 / cells;
+  state.counters["own_cpu_ms_per_cell"] = own_cpu_s * 1000.0 / cells;
   state.counters["overhead_vs_known_ms_per_cell"] = (total_s * 1000.0 - cells * known_run_time_ms) / cells;
 }
-BENCHMARK(Watershed_run_standin_model)->Apply(sides)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Watershed_run_standin_model)
+    ->Apply(sides)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+AGRO_BENCH_RATIO("run's own CPU time per cell, 10,000 / 2,500 cells", "Watershed_run_standin_model/100",
+                 "Watershed_run_standin_model/50");
 
 }  // namespace

@@ -121,6 +121,7 @@ void ArcAG_parameters::open_attribute_table(bool with_equivalences)
 
 bool ArcAG_parameters::setup_common_analysis_structures(std::string* problem)
 {
+  template_names_found.clear();
   if (!pat && platform::path_exists(resolve(coverage_filename))) open_attribute_table(false);
   auto simulation = std::make_unique<Simulation_parameters>();
   const std::string template_name = resolve(template_simulation_filename);

@@ -15,6 +15,7 @@
 // changes the process's working folder.
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -155,6 +156,11 @@ class ArcAG_parameters : public WREN::Data_record_translating {
  protected:
   // The run's equivalence table, which the attribute table consults.
   Polygon_equivalences polygon_equivalences;
+  // Where the template's names led in this run (Simulation_parameters::qualify): every
+  // polygon or cell is built from the same template, and a name missing as written is
+  // looked up ignoring letter case, listing its folder and the large "sim_run", once a run
+  // instead of once a polygon. A run starts afresh (setup_common_analysis_structures).
+  std::map<std::string, std::string> template_names_found;
   void open_attribute_table(bool with_equivalences);
 };
 

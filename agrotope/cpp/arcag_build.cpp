@@ -77,7 +77,7 @@ bool ArcAG_parameters::build_simulation_rotation_file(
   const WREN::Directory_name template_folder = template_file.get_path(true);
   // Every name of the template is found as the model would find it: from the template's
   // folder, then from "sim_run", where the model runs.
-  sim.qualify(template_folder, run_folder);
+  sim.qualify(template_folder, run_folder, &template_names_found);
   const bool table_open = pat != nullptr;
 
   sim.cell_width = cell_width;
@@ -228,6 +228,9 @@ bool ArcAG_parameters::build_simulation_rotation_file(
   }
   const platform::Folder_handle& run = held ? held->run : own_run;
   const platform::Folder_handle& staging = held ? held->staging : own_staging;
+  // The staging folder holds the builder's own files alone: the new file takes its name as
+  // written, and the folder is not listed for it.
+  const platform::Names_as_written own_names(staging);
   WREN::VV_file writer(staging.path_of(file));
   if (!writer.set(sim)) {
     errors << "ID:" << cell_ID << ' '

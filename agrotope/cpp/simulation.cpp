@@ -385,14 +385,26 @@ void Simulation_parameters::set_start()
   old_runoff_enabled = runoff_model != NO_RUNOFF_MODEL;
 }
 
-bool Simulation_parameters::qualify(const WREN::Directory_name& folder, const std::string& working_folder)
+bool Simulation_parameters::qualify(const WREN::Directory_name& folder, const std::string& working_folder,
+                                    std::map<std::string, std::string>* remembered)
 {
   for (WREN::File_name* name :
        {static_cast<WREN::File_name*>(&soil_filename), static_cast<WREN::File_name*>(&location_filename),
         static_cast<WREN::File_name*>(&override_weather_filename),
         static_cast<WREN::File_name*>(&management_filename), &recalibration_filename,
         static_cast<WREN::File_name*>(&water_table_filename),
-        static_cast<WREN::File_name*>(&rotation_filename)})
-    if (is_selected_filename(*name)) name->set(name->found_in(folder, working_folder).get());
+        static_cast<WREN::File_name*>(&rotation_filename)}) {
+    if (!is_selected_filename(*name)) continue;
+    if (!remembered) {
+      name->set(name->found_in(folder, working_folder).get());
+      continue;
+    }
+    std::string key = folder;
+    key.append(1, '\0').append(working_folder).append(1, '\0').append(name->get());
+    auto found = remembered->find(key);
+    if (found == remembered->end())
+      found = remembered->emplace(std::move(key), name->found_in(folder, working_folder).get()).first;
+    name->set(found->second);
+  }
   return true;
 }

@@ -16,6 +16,7 @@
 // Per-layer arrays have 13 elements; element 0 is not used and the file binds the keys "1"
 // to "12".
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -155,9 +156,13 @@ class Simulation_parameters : public WREN::Data_record_translating {
   // (File_name::found_in): from `folder`, the simulation file's (the working folder when
   // empty), then from `working_folder`, where the model runs (the program's working folder
   // when empty). The report format name stays as it is, and so do unselected names.
-  // Returns true.
+  // With `remembered`, a name found before from the same two folders is not looked up
+  // again: a caller that qualifies the same names once for every polygon or cell of a run
+  // keeps the map for that run, so that a name missing as written is looked up ignoring
+  // letter case (which lists a folder) once a run, not once a cell. Returns true.
   bool qualify(const WREN::Directory_name& folder = WREN::Directory_name(std::string()),
-               const std::string& working_folder = std::string());
+               const std::string& working_folder = std::string(),
+               std::map<std::string, std::string>* remembered = nullptr);
 
   int32_t ID;  // the GIS cell or polygon the simulation was built for; negative otherwise
   std::string description;

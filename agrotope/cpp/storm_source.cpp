@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/os/c_numbers.h"
@@ -58,20 +60,24 @@ storm_database_or_generator::storm_database_or_generator(const QWD_filename& sto
       daily_weather(&i_daily_weather),
       database_name(storm_database_name)
 {
-  if (storm_database_name.exists()) {
+  // The name is looked up once: a database that is not there (the usual case, storms being
+  // generated) lists its folder once, not once for each question asked of it.
+  const std::string native =
+      storm_database_name.empty() ? std::string() : platform::resolve_path(storm_database_name);
+  std::error_code looked;
+  const std::filesystem::file_type kind =
+      native.empty() ? std::filesystem::file_type::not_found : std::filesystem::status(native, looked).type();
+  if (kind == std::filesystem::file_type::regular) {
     storm_database = std::make_unique<QWD_indexed_database>(storm_database_name, true);
     if (!storm_database->initialize()) {
       const std::string reason = storm_database->get_problem();
       note_problem("Storm database " + database_name + (reason.empty() ? " cannot be read" : ": " + reason),
                    true);
     }
-  } else {
+  } else if (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::none) {
     // A pipe, a device or a folder of that name is refused, not passed over as missing.
-    const std::string native = platform::resolve_path(storm_database_name);
-    if (platform::path_exists(native)) {
-      const std::string reason = platform::regular_file_problem(native);
-      if (!reason.empty()) note_problem("Storm database " + database_name + " " + reason, true);
-    }
+    const std::string reason = platform::regular_file_problem(native);
+    if (!reason.empty()) note_problem("Storm database " + database_name + " " + reason, true);
   }
 }
 

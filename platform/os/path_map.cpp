@@ -9,6 +9,10 @@
 #include <cstring>
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include "platform/os/folder_handle.h"
 #include "platform/os/text_compare.h"
 
 using platform::equal_ignoring_case;
@@ -16,6 +20,19 @@ using platform::equal_ignoring_case;
 namespace platform {
 
 namespace {
+
+// The path prefixes ("<folder>/") of the folders whose entries' names are taken as
+// written (Names_as_written), innermost last.
+thread_local std::vector<std::string> folders_as_written;
+
+bool names_an_entry_as_written(const std::string& path)
+{
+  for (const std::string& prefix : folders_as_written)
+    if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
+        path.find('/', prefix.size()) == std::string::npos)
+      return true;
+  return false;
+}
 
 bool exists_exact(const std::string& p)
 {
@@ -67,7 +84,7 @@ std::string to_native_path(std::string_view path)
 std::string resolve_path(std::string_view path)
 {
   std::string native = to_native_path(path);
-  if (native.empty() || exists_exact(native)) return native;
+  if (native.empty() || names_an_entry_as_written(native) || exists_exact(native)) return native;
 
   std::string resolved;
   size_t pos = 0;
@@ -98,6 +115,17 @@ std::string resolve_path(std::string_view path)
   }
   if (native.size() > 1 && native.back() == '/' && resolved.back() != '/') resolved += '/';
   return resolved;
+}
+
+Names_as_written::Names_as_written(const Folder_handle& folder) : prefix(folder.path_of(std::string()))
+{
+  folders_as_written.push_back(prefix);
+}
+
+Names_as_written::~Names_as_written()
+{
+  const auto mine = std::find(folders_as_written.rbegin(), folders_as_written.rend(), prefix);
+  if (mine != folders_as_written.rend()) folders_as_written.erase(std::next(mine).base());
 }
 
 bool path_exists(std::string_view path)

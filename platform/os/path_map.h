@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class Folder_handle;
+
 // "\" becomes "/", a leading drive letter with its colon is dropped. Nothing else changes.
 std::string to_native_path(std::string_view path);
 
@@ -22,5 +24,22 @@ std::string resolve_path(std::string_view path);
 
 // True when a file or folder exists at `path` under the lookup of resolve_path.
 bool path_exists(std::string_view path);
+
+// While one lives, resolve_path takes the path of an entry of `folder` (folder.path_of(name),
+// one name) as written: the folder is one the program made for files it names itself, so a
+// name there in another letter case is not its file, and a new file's name is not looked
+// for by listing the folder. Paths beneath the folder's subfolders, and every other path,
+// are looked up as before. It holds for the thread that made it, and `folder` must stay
+// open while it lives.
+class Names_as_written {
+ public:
+  explicit Names_as_written(const Folder_handle& folder);
+  ~Names_as_written();
+  Names_as_written(const Names_as_written&) = delete;
+  Names_as_written& operator=(const Names_as_written&) = delete;
+
+ private:
+  std::string prefix;
+};
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "watershed/source/run_folders.h"
 
 #include "agrotope/cpp/cell_database.h"
+#include "platform/os/path_map.h"
 #include "watershed/source/watershed_report.h"
 
 Run_place clear_link_where_run_writes(const platform::Folder_handle& folder, const std::string& name,
@@ -87,6 +88,8 @@ bool add_sender_runoff(const platform::Folder_handle& sender_folder, float share
     if (problem) *problem = place.problem;
     return false;
   }
+  // The target's folder is the run's own: its name is taken as written, not looked for.
+  const platform::Names_as_written own_names(target_folder);
   Target target{WREN::File_name(target_folder.path_of(name))};
   double added = 0.0;
   bool stored =

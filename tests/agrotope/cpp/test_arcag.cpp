@@ -244,4 +244,52 @@ TEST_F(Builder, AStagingFolderThatIsALinkIsRemovedAndWhatItNamedStays)
   EXPECT_EQ(tree.read("outside/7.SIM"), users);
 }
 
+// The staging folder holds the builder's own files by their own names: a file there whose
+// name differs only in letter case is not taken for the new simulation, which is written
+// and moved into "sim_run" as it is named, the other file left as it was.
+TEST_F(Builder, AFileOfAnotherCaseInTheStagingFolderIsNotTakenForTheNewSimulation)
+{
+  tree.write("my project/sim_run/.staging/7.sim", "someone else's\r\n");
+  const Built b = build(1, 7);
+  ASSERT_TRUE(b.valid) << b.errors;
+  EXPECT_EQ(b.file, files.folder + "/sim_run/7.SIM");
+  EXPECT_EQ(b.sim->ID, 7);
+  EXPECT_EQ(tree.read("my project/sim_run/.staging/7.sim"), "someone else's\r\n");
+}
+
+// A run looks the template's names up once and builds every polygon with what it found,
+// letter case ignored as before; the next run looks again, so a file that appeared between
+// two runs in the second place looked ("sim_run", where the model runs) is found there.
+TEST_F(Builder, TheTemplatesNamesAreLookedUpAgainByEachRun)
+{
+  Simulation_parameters sim;
+  ASSERT_TRUE(WREN::VV_file(files.folder + "/template.SIM").get(sim));
+  sim.location_filename = std::string("WEATHER\\Base.LOC");
+  sim.soil_filename = std::string("soils\\later.sil");
+  WREN::VV_file template_file(files.folder + "/template.SIM");
+  ASSERT_TRUE(template_file.set(sim)) << template_file.error();
+
+  // One run, two cells: the soil is missing in both, the location found in another case.
+  std::string problem;
+  ASSERT_TRUE(project.setup_common_analysis_structures(false, &problem)) << problem;
+  for (int cell : {1, 2}) {
+    project.pat->goto_record(1);
+    WREN::File_name name(std::to_string(cell) + ".SIM");
+    sim_combination comb;
+    comb.sim_template_fname = project.resolve(project.template_simulation_filename);
+    comb.muid = "ID001";
+    std::ostringstream errors;
+    EXPECT_FALSE(project.build_simulation_rotation_file(cell, cell, "", name, comb, errors, 1.0f, false, 0, 0,
+                                                        nullptr));
+    EXPECT_NE(errors.str().find("soils/later.sil"), std::string::npos) << errors.str();
+    EXPECT_EQ(comb.loc_fname, files.folder + "/WEATHER/Base.LOC") << cell;
+  }
+
+  gis_test::write_soil(files.folder + "/sim_run/soils/later.sil", 2, 0.10f, 0.30f);
+  const Built next_run = build(1, 3);
+  ASSERT_TRUE(next_run.valid) << next_run.errors;
+  EXPECT_EQ(next_run.sim->soil_filename, files.folder + "/sim_run/soils/later.sil");
+  EXPECT_EQ(next_run.sim->location_filename, files.folder + "/WEATHER/Base.LOC");
+}
+
 }  // namespace

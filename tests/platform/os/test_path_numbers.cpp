@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/os/c_numbers.h"
+#include "platform/os/folder_handle.h"
 #include "platform/os/path_map.h"
 #include "platform/os/program_path.h"
 #include "platform/os/text_compare.h"
@@ -77,6 +78,30 @@ TEST(PathMap, LookupInALargeFolderFindsNamesPastTheFirstRead)
   EXPECT_EQ(platform::resolve_path(root + "/zeta.DAT"), root + "/ZETA.dat");
   EXPECT_EQ(platform::resolve_path(root + "/FILLER_" + std::string(60, 'F') + "_599.DAT"),
             root + "/filler_" + std::string(60, 'f') + "_599.dat");
+}
+
+// In a folder the program made for files it names itself, while it says so, a name is
+// taken as written: a file there in another letter case is not its file. Its subfolders, other
+// folders and, once the program no longer says so, that folder too are looked up ignoring
+// case as before.
+TEST(PathMap, NamesInAFolderOfTheProgramsOwnAreTakenAsWritten)
+{
+  Temp_tree t;
+  t.touch("own/IN.QWD");
+  t.touch("own/Sub/A.txt");
+  t.touch("Users/B.txt");
+  std::error_code error;
+  const platform::Folder_handle own = platform::Folder_handle::open(t.path("own"), error);
+  ASSERT_TRUE(own.is_open()) << error.message();
+  const std::string root = t.root.string();
+  {
+    const platform::Names_as_written as_written(own);
+    EXPECT_EQ(platform::resolve_path(own.path_of("in.qwd")), own.path_of("in.qwd"));
+    EXPECT_EQ(platform::resolve_path(own.path_of("IN.QWD")), own.path_of("IN.QWD"));
+    EXPECT_EQ(platform::resolve_path(own.path_of("sub/a.TXT")), own.path_of("Sub/A.txt"));
+    EXPECT_EQ(platform::resolve_path(root + "/users/b.TXT"), root + "/Users/B.txt");
+  }
+  EXPECT_EQ(platform::resolve_path(own.path_of("in.qwd")), own.path_of("IN.QWD"));
 }
 
 TEST(CNumbers, ReadWith32BitBoundsWhateverTheLocale)

@@ -208,6 +208,8 @@ bool simple_model::store_runoff(std::vector<std::string>& errors)
   // The cell folder and an empty run-on database, as the watershed editor expects them.
   const platform::Folder_handle& folder = open_cell_folder(true, errors);
   if (!folder.is_open()) return false;
+  // The cell's folder holds the run's files alone: their names are taken as written.
+  const platform::Names_as_written own_names(folder);
   const watershed_cell_in_filename in_name(cell_number());
   std::error_code looked;
   if (folder.kind_of("in.qwd", looked) == platform::Entry_kind::none) {
@@ -259,6 +261,7 @@ bool simple_model::write_spreadsheet(std::vector<std::string>& errors)
     errors.push_back(output_folder + ": the output folder cannot be created");
     return false;
   }
+  const platform::Names_as_written own_names(cell_folder);
   WREN::Biff_file annual_spreadsheet(path.c_str(), 0, 1000, 0, 5);
   annual_spreadsheet.write_integer_cell(0, totals_row, static_cast<int16_t>(ending_date.get_year()));
   annual_spreadsheet.write_number_cell(1, totals_row, totals.runoff_mm, 3);

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <vector>
 
 #include "platform/os/c_numbers.h"
@@ -201,9 +203,12 @@ uint16_t weather_text_file::days_in_year() const
 bool weather_text_file::load_content()
 {
   content.clear();
-  found = file_name.exists();
+  // One lookup of the name: a year's file that is missing, or named in another letter case,
+  // has its folder listed once.
+  const std::string path = file_name.empty() ? std::string() : platform::resolve_path(file_name);
+  std::error_code looked;
+  found = !path.empty() && std::filesystem::is_regular_file(path, looked);
   if (!found) return false;
-  const std::string path = platform::resolve_path(file_name);
   // A year that a save which did not finish may have cut short is settled before it is read,
   // so that its missing days are never taken for the end of the file.
   if (std::string cut = platform::ui::settle_before_reading(path); !cut.empty()) {
