@@ -107,6 +107,9 @@ class ArcAG_parameters : public WREN::Data_record_translating {
   virtual WREN::Directory_name work_folder() const;
   // A name of the project file made absolute against work_folder().
   std::string resolve(const std::string& name) const;
+  // The name a polygon's or cell's simulation gives its model for `found`, a full name the
+  // build found: `found` itself here.
+  virtual std::string name_for_model(const std::string& found) const { return found; }
 
   // Builds the simulation control file of the attribute table's current record (or of a
   // watershed cell) from the template: see arcag_build.cpp. `run_sim_fname` comes in as the

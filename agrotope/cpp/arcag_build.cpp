@@ -231,6 +231,7 @@ bool ArcAG_parameters::build_simulation_rotation_file(
   // The staging folder holds the builder's own files alone: the new file takes its name as
   // written, and the folder is not listed for it.
   const platform::Names_as_written own_names(staging);
+  sim.rename_files([this](const std::string& found) { return name_for_model(found); });
   WREN::VV_file writer(staging.path_of(file));
   if (!writer.set(sim)) {
     errors << "ID:" << cell_ID << ' '

@@ -144,8 +144,9 @@ bool ArcAG_cooperator_simulation::setup_common_analysis_structures(bool restore_
 
 void ArcAG_cooperator_simulation::log_errors(const std::string& text)
 {
-  // A failed write is kept by the replacement and reported when it is committed.
-  if (error_log && error_log->active()) (void)error_log->write(text);
+  // A failed write is kept by the replacement and reported when it is committed. Names read
+  // through a held folder are written as the user knows them.
+  if (error_log && error_log->active()) (void)error_log->write(tally_text(text));
 }
 
 void ArcAG_cooperator_simulation::error_line(const std::string& line)

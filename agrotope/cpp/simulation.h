@@ -163,6 +163,20 @@ class Simulation_parameters : public WREN::Data_record_translating {
   bool qualify(const WREN::Directory_name& folder = WREN::Directory_name(std::string()),
                const std::string& working_folder = std::string(),
                std::map<std::string, std::string>* remembered = nullptr);
+  // Gives each selected name that qualify() makes full, and the soil survey's map unit
+  // table, the name `rename` makes of it (a std::string from a std::string): how a model that
+  // finds them from elsewhere is to name them.
+  template <class Rename>
+  void rename_files(Rename rename)
+  {
+    for (WREN::File_name* name :
+         {static_cast<WREN::File_name*>(&soil_filename), static_cast<WREN::File_name*>(&location_filename),
+          static_cast<WREN::File_name*>(&override_weather_filename),
+          static_cast<WREN::File_name*>(&management_filename), &recalibration_filename,
+          static_cast<WREN::File_name*>(&water_table_filename), static_cast<WREN::File_name*>(&rotation_filename),
+          static_cast<WREN::File_name*>(&statsgo_mapunit_dbf)})
+      if (is_selected_filename(*name)) name->set(rename(name->get()));
+  }
 
   int32_t ID;  // the GIS cell or polygon the simulation was built for; negative otherwise
   std::string description;

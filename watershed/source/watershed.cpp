@@ -36,6 +36,14 @@ WREN::Directory_name watershed::work_folder() const
   return ArcAG_cooperator_simulation::work_folder();
 }
 
+std::string watershed::name_for_model(const std::string& found) const
+{
+  if (held_project_path.empty()) return found;
+  const std::string inside = held_project_path + (held_project_path.back() == '/' ? "" : "/");
+  if (found.compare(0, inside.size(), inside) != 0) return found;
+  return "../" + found.substr(inside.size());
+}
+
 void watershed::set_defaults()
 {
   simulation_model_filename.set(std::string("agrun.exe"));

@@ -132,6 +132,10 @@ class watershed : public ArcAG_cooperator_simulation {
   // read from the project the run writes into, whatever is put at the folder's path
   // meanwhile.
   WREN::Directory_name work_folder() const override;
+  // A name inside the held project folder is given to a cell's model relative to "sim_run",
+  // where the model starts ("../prairie.sil"): the model then reads the very folder the run
+  // holds, and the cell's simulation still names the project's files once the run is over.
+  std::string name_for_model(const std::string& found) const override;
 
   // The cell loop of an initialised record: every cell simulated after all cells above it
   // and its runoff routed on, the report files, the water balance and the output grids

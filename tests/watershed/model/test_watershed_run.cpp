@@ -1350,6 +1350,11 @@ TEST_F(WatershedRun, AProjectFolderSwappedWhileTheCellsRunGivesThemNothingOfTheO
   EXPECT_EQ(locations.find("the other copy's"), std::string::npos) << locations;
   EXPECT_NE(locations.find("[location]"), std::string::npos) << locations;
   EXPECT_EQ(started_cells().size(), 14u);
+  // Each cell's simulation names the project's files from "sim_run", where its model starts:
+  // they are the held folder's while the run lasts and the project's own after it.
+  const std::string cell_simulation = tree.read("moved/sim_run/7.SIM");
+  EXPECT_NE(cell_simulation.find("\nlocation_filename=../weather/base.loc\r\n"), std::string::npos) << cell_simulation;
+  EXPECT_EQ(cell_simulation.find("/proc/"), std::string::npos) << cell_simulation;
   EXPECT_EQ(tree.read("moved/sim_run/results.txt"), golden("results.txt"));
   for (const char* made : {"hbasin.DBF", "ybasin.DBF", "errors.txt", "layers_made.txt"})
     EXPECT_TRUE(fs::is_regular_file(tree.path("moved/") + made)) << made;
@@ -1365,6 +1370,23 @@ TEST_F(WatershedRun, AProjectFolderSwappedWhileTheCellsRunGivesThemNothingOfTheO
                                  tree.path("moved") + ")"),
             std::string::npos)
       << outcome.message;
+}
+
+// What a run tells of the project's files, in its error log and its cells' simulations, names
+// them as the user knows them, never by the way the run reached the folder it holds.
+TEST_F(WatershedRun, TheErrorLogNamesTheProjectsFilesAsTheUserKnowsThem)
+{
+  Simulation_parameters simulation;
+  WREN::VV_file template_file(basin.folder + "/template.SIM");
+  ASSERT_TRUE(template_file.get(simulation));
+  simulation.soil_filename.set(std::string("missing.sil"));
+  ASSERT_TRUE(template_file.set(simulation));
+
+  const Watershed_run_outcome outcome = run();
+  EXPECT_EQ(outcome.exit_status(), 1) << outcome.message;
+  const std::string log = read("errors.txt");
+  EXPECT_NE(log.find(basin.folder + "/missing.sil"), std::string::npos) << log;
+  EXPECT_EQ(log.find("/proc/"), std::string::npos) << log;
 }
 
 }  // namespace
