@@ -920,12 +920,13 @@ TEST(ReplacementFile, AnOpenWaitsForASaveStillWritingAndASaveAfterAKilledOneStan
   if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
   constexpr unsigned a = 1234, b = 4321, c = 4322, g = 5000;
   const std::string old_text(100000, 'o'), new_text(150000, 'n'), later_text(50000, 'l');
-  {
-    Temp_tree t;
-    ASSERT_NO_FATAL_FAILURE(make_group_document(t, old_text, a, g));
+  // An open started while `saver`'s save of `text` pauses at `pause_at` waits for it, and
+  // then finds the file whole, holding `text`, with nothing to tell.
+  auto open_while_a_save_pauses = [&](const Temp_tree& t, const Other_user& saver, const std::string& text,
+                                      const char* pause_at) {
     const std::string file = t.path("shared/a.txt");
     Savers savers;
-    savers.start('1', {b, b, {g}}, file, new_text, "cut");
+    savers.start('1', saver, file, text, pause_at);
     ASSERT_EQ(savers.next_line(), "1 ready");
     savers.let_go('1');
     ASSERT_EQ(savers.next_line(), "1 paused");
@@ -937,7 +938,12 @@ TEST(ReplacementFile, AnOpenWaitsForASaveStillWritingAndASaveAfterAKilledOneStan
     const platform::Save_recovery opened = open.get();
     EXPECT_EQ(opened.message, "");
     EXPECT_TRUE(opened.whole);
-    EXPECT_TRUE(t.read("shared/a.txt") == new_text);
+    EXPECT_TRUE(t.read("shared/a.txt") == text);
+  };
+  {
+    Temp_tree t;
+    ASSERT_NO_FATAL_FAILURE(make_group_document(t, old_text, a, g));
+    open_while_a_save_pauses(t, {b, b, {g}}, new_text, "cut");
   }
   {
     Temp_tree t;
@@ -971,20 +977,7 @@ TEST(ReplacementFile, AnOpenWaitsForASaveStillWritingAndASaveAfterAKilledOneStan
       if (r.begin(file) && r.write(new_text)) (void)r.commit();
     });
     ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
-    Savers savers;
-    savers.start('1', {a, a, {g}}, file, later_text, "locked");
-    ASSERT_EQ(savers.next_line(), "1 ready");
-    savers.let_go('1');
-    ASSERT_EQ(savers.next_line(), "1 paused");
-    std::future<platform::Save_recovery> open =
-        std::async(std::launch::async, [&] { return platform::recover_unfinished_save(file); });
-    EXPECT_EQ(open.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
-    savers.let_go('1');
-    EXPECT_EQ(savers.next_line(), "1 done 1");
-    const platform::Save_recovery opened = open.get();
-    EXPECT_EQ(opened.message, "");
-    EXPECT_TRUE(opened.whole);
-    EXPECT_TRUE(t.read("shared/a.txt") == later_text);
+    open_while_a_save_pauses(t, {a, a, {g}}, later_text, "locked");
   }
 }
 
