@@ -5,9 +5,12 @@
 // in one of 50,000. A save looks up the names of what an unfinished save of the file may have
 // left beside it; it never lists the folder, so the two sizes should cost the same. The waits
 // for the disk are left out (scratch outputs: the same steps, without the flushes' waits),
-// as they are the same in any folder and would hide what grows with it. The ratios after the
-// run give each at 50,000 over the same at 20.
+// as they are the same in any folder and would hide what grows with it; for the same reason
+// the folders are made in memory (/dev/shm) where the system has it, so that the disk's
+// journal does not blur the figures. The ratios after the run give each at 50,000 over the
+// same at 20.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -43,7 +46,11 @@ struct Folder {
   std::string file;
   explicit Folder(long others)
   {
-    root = fs::temp_directory_path() / ("agro_bench_saves_" + std::to_string(others));
+    std::error_code in_memory;
+    const fs::path base = fs::is_directory("/dev/shm", in_memory) && ::access("/dev/shm", W_OK) == 0
+                              ? fs::path("/dev/shm")
+                              : fs::temp_directory_path();
+    root = base / ("agro_bench_saves_" + std::to_string(others) + "_" + std::to_string(::getpid()));
     std::error_code ec;
     fs::remove_all(root, ec);
     fs::create_directories(root);
