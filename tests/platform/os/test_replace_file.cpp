@@ -577,6 +577,12 @@ TEST(ReplacementFile, AFileOfAnotherUserInASharedFolder)
       std::filesystem::create_directory(t.root / "other");
       std::filesystem::create_hard_link(file, t.path("other/a.txt"));
     }
+    // A file with other names is written in place only where it can be marked.
+    if (extra == "another name" && ::setxattr(file.c_str(), "user.agrotope.probe", "x", 1, 0) != 0) {
+      skipped += std::string(skipped.empty() ? "" : ", ") + k.what;
+      continue;
+    }
+    ::removexattr(file.c_str(), "user.agrotope.probe");
     if (extra == "an ACL" && !give_acl(file, c)) {
       skipped += std::string(skipped.empty() ? "" : ", ") + k.what;
       continue;
@@ -640,7 +646,7 @@ TEST(ReplacementFile, AFileOfAnotherUserInASharedFolder)
       EXPECT_TRUE(std::filesystem::is_symlink(t.path("links/a.txt")));
     }
   }
-  if (!skipped.empty()) GTEST_SKIP() << "the file system of /tmp keeps no ACLs: not tried: " << skipped;
+  if (!skipped.empty()) GTEST_SKIP() << "the file system of /tmp keeps no ACLs or user attributes: not tried: " << skipped;
 }
 
 // Two saves of the owner's document in a folder its group shares, at the same moment: the
