@@ -55,6 +55,14 @@ bool in_group(gid_t group)
   return listed > 0 && std::find(groups.begin(), groups.begin() + listed, group) != groups.begin() + listed;
 }
 
+// Why a file with other names is not saved: it cannot be marked.
+std::string cannot_mark(const std::string& path)
+{
+  return "cannot replace " + path +
+         ", which has other names (hard links): it would be written in place, and the mark that lets an open "
+         "through its other names find what an unfinished save of it left cannot be set on it";
+}
+
 // Cuts the open file `to` to nothing, copies `from` into it and flushes it to disk. The
 // system's reason when it failed, else 0.
 int overwrite(int to, int from)
@@ -183,6 +191,16 @@ bool Replacement_file::begin(const std::string& path, Link_at_path links, Replac
           abandon();
           message = "cannot replace " + path + ": another program replaced it meanwhile";
           return false;
+        }
+        // A file with other names is written in place only where it can carry the mark that
+        // lets an open through its other names find what a save of it left: tried now, before
+        // anything is written, with the mark it would carry, and taken off again.
+        if (opened.st_nlink > 1) {
+          const std::string backup = at + detail::backup_name(name, static_cast<unsigned long long>(opened.st_ino));
+          if (const int code = mark_with(backup, true)) {
+            abandon();
+            return fail(cannot_mark(path), code);
+          }
         }
       } else {
         // The new file gets the old one's ACL: the users it names keep what it gives them.
@@ -514,11 +532,7 @@ bool Replacement_file::commit_in_place()
   if (marked) {
     if (const int code = mark_with(backup)) {
       abandon();
-      return fail("cannot replace " + requested +
-                      ", which has other names (hard links): it would be written in place, and the mark that "
-                      "lets an open through its other names find what an unfinished save of it left cannot be "
-                      "set on it",
-                  code);
+      return fail(cannot_mark(requested), code);
     }
   }
   auto unmark = [&] {
@@ -604,15 +618,19 @@ void Replacement_file::keep_temporary()
   temporary.clear();
 }
 
-int Replacement_file::mark_with(const std::string& backup)
+int Replacement_file::mark_with(const std::string& backup, bool only_try)
 {
   char* folder_path = ::realpath(folder.c_str(), nullptr);
   if (!folder_path) return errno;
   const std::string where = std::string(folder_path) + "/" + split_path(backup).name;
   std::free(folder_path);
-  return detail::set_file_attribute(old_file_fd, detail::unfinished_save_mark, where.data(), where.size(), 0) == 0
-             ? 0
-             : errno;
+  // Only tried: a mark that stands already is what an earlier save left, for the settling to
+  // follow, and stays; a new one is taken off again.
+  if (detail::set_file_attribute(old_file_fd, detail::unfinished_save_mark, where.data(), where.size(),
+                                 only_try ? XATTR_CREATE : 0) != 0)
+    return only_try && errno == EEXIST ? 0 : errno;
+  if (only_try) (void)::fremovexattr(old_file_fd, detail::unfinished_save_mark);
+  return 0;
 }
 
 void Replacement_file::settle_unfinished_saves()

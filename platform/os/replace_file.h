@@ -70,7 +70,8 @@ class Replacement_file {
   // written in place is opened then. False, with error() saying what and why, when `path`
   // names a folder or something else that is not a plain file, a file marked read-only (no
   // write permission for anyone), a user's document that this user may not write or cannot
-  // open to write in place, or when the temporary file cannot be made (for a document to be
+  // open to write in place, one with other names that cannot carry the mark a save in place
+  // sets (see commit()), or when the temporary file cannot be made (for a document to be
   // written in place, the message says that no backup can be made in its folder either, as
   // its backup goes there too). A replacement still open is abandoned first. The folder is
   // never listed: a temporary file that a killed process left stays where it is.
@@ -184,8 +185,8 @@ class Replacement_file {
   // Settles, under the old file's lock, what saves of it that did not finish left.
   void settle_unfinished_saves();
   // Sets on the old file the mark that names its backup; the system's reason when it could
-  // not be set, else 0.
-  int mark_with(const std::string& backup);
+  // not be set, else 0. `only_try`: whether it can be set, which changes nothing.
+  int mark_with(const std::string& backup, bool only_try = false);
   // The temporary file is closed and left where it is, for the next open to settle.
   void keep_temporary();
 };
