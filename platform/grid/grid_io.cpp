@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/os/durability.h"
 #include "platform/os/path_map.h"
 #include "platform/os/regular_file.h"
 #include "platform/os/text_compare.h"
@@ -461,7 +462,8 @@ bool write_new_file(const std::string& path, const std::string& text)
 {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  const bool written = write_at(fd, reinterpret_cast<const unsigned char*>(text.data()), text.size(), 0);
+  const bool written = write_at(fd, reinterpret_cast<const unsigned char*>(text.data()), text.size(), 0) &&
+                       platform::flush_file(fd);
   const int saved = errno;
   const bool closed = ::close(fd) == 0;
   if (!written) errno = saved;
@@ -579,7 +581,11 @@ int CellLyrClose(int channel)
   if (!layer) return -1;
   int result = 1;
   if (layer->fd >= 0) {
-    if (::close(layer->fd) != 0)
+    // A layer made here is on disk before it is closed, so that a layer its maker then
+    // gives its place (renamed whole) is whole after a crash of the machine too.
+    if (!platform::flush_file(layer->fd))
+      result = fail("cannot write grid layer " + in_quotes(layer->name) + " to disk: " + std::strerror(errno));
+    if (::close(layer->fd) != 0 && result > 0)
       result = fail("cannot close grid layer " + in_quotes(layer->name) + ": " + std::strerror(errno));
     layer->fd = -1;
   }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/os/durability.h"
+
 namespace platform {
 
 namespace {
@@ -283,8 +285,19 @@ bool Folder_handle::move_to(const std::string& name, const Folder_handle& into, 
     error = std::make_error_code(std::errc::invalid_argument);
     return false;
   }
-  if (::renameat(fd, name.c_str(), into.fd, new_name.c_str()) == 0) return true;
+  if (::renameat(fd, name.c_str(), into.fd, new_name.c_str()) == 0) {
+    if (durability_traced()) trace_durability(Durability_step::rename, path_of(name), into.path_of(new_name));
+    return true;
+  }
   error = last_error();
+  return false;
+}
+
+bool Folder_handle::flush(std::error_code& error) const
+{
+  error.clear();
+  if (fd >= 0 && flush_folder(fd)) return true;
+  error = fd < 0 ? std::make_error_code(std::errc::bad_file_descriptor) : last_error();
   return false;
 }
 

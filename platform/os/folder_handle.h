@@ -79,6 +79,10 @@ class Folder_handle {
   bool move_to(const std::string& name, const Folder_handle& into, const std::string& new_name,
                std::error_code& error) const;
 
+  // Flushes the folder's entries to disk (what was made, renamed or removed in it), so that
+  // they survive a crash of the machine.
+  bool flush(std::error_code& error) const;
+
   // Whether the folder is still the one at `name` in `parent` (not moved away, nor replaced
   // by a link or another folder since it was opened).
   bool is_at(const Folder_handle& parent, const std::string& name) const;

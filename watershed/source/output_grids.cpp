@@ -461,8 +461,10 @@ std::vector<Layer_job> plan_layers(const Output_places& places, Tally_table (&ta
 }
 
 // Gives a whole layer written under its making name its own name: its files first, inside
-// it, then its folder, which takes the layer's place in one step. Empty when done; otherwise
-// why not.
+// it, then its folder, which takes the layer's place in one step. The files are on disk
+// already (closing a layer flushes it); each folder is flushed after its renames, so that
+// after a crash of the machine too a layer at its own name is whole, and it is there before
+// the list names it. Empty when done; otherwise why not.
 std::string put_in_place(const platform::Folder_handle& folder, const std::string& name)
 {
   const std::string making = making_name(name);
@@ -471,7 +473,8 @@ std::string put_in_place(const platform::Folder_handle& folder, const std::strin
   const Created_layer_files written = created_layer_files(making);
   const Created_layer_files own = created_layer_files(name);
   if (layer.is_open() && layer.move_to(written.header, layer, own.header, error) &&
-      layer.move_to(written.cells, layer, own.cells, error) && folder.move_to(making, folder, name, error))
+      layer.move_to(written.cells, layer, own.cells, error) && layer.flush(error) &&
+      folder.move_to(making, folder, name, error) && folder.flush(error))
     return std::string();
   return folder.shown_path_of(name) + ": the whole layer cannot take its place (" + error.message() + ")";
 }
