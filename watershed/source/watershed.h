@@ -188,6 +188,12 @@ class watershed : public ArcAG_cooperator_simulation {
   void set_defaults();
   // The held project folder's path for this program and its models while a run holds it.
   std::string held_project_path;
+  // The project folder (device and inode) that initialize read the project file and its
+  // grids from, as it was when it began: a run that finds another folder at the path (moved
+  // or replaced meanwhile) is refused before it writes anything.
+  bool read_folder_known = false;
+  std::uint64_t read_folder_device = 0;
+  std::uint64_t read_folder_inode = 0;
 
   // The theme grids the project names, as loaded (none where it names none); index 0 of the
   // horizons is never used.

@@ -1,6 +1,8 @@
 // Initialisation of a watershed run: the project file, the elevation grid with its pits
 // raised, the theme grids, "keep.txt", slope and aspect estimated where no grid gives them,
 // and one cell per elevation inside the watershed.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -308,6 +310,12 @@ Watershed_initialization watershed::initialize(Watershed_status_lines& status, s
     if (problem) *problem = text;
     return why;
   };
+  struct stat folder_status;
+  read_folder_known = ::stat(project_folder().c_str(), &folder_status) == 0;
+  if (read_folder_known) {
+    read_folder_device = static_cast<std::uint64_t>(folder_status.st_dev);
+    read_folder_inode = static_cast<std::uint64_t>(folder_status.st_ino);
+  }
   if (!filename.empty())
     if (const std::string why = read_project_file(); !why.empty())
       return refuse(Watershed_initialization::not_a_project, why);

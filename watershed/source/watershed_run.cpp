@@ -4,6 +4,7 @@
 #include "watershed/source/watershed_run.h"
 
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -224,6 +225,8 @@ struct Run_places {
   std::vector<std::string> replaced_files;
   // The project's cell numbers, with 0, the boundary cell.
   std::set<uint32_t> cells;
+  // The project folder the project was read from (device, inode), when known.
+  std::optional<std::pair<uint64_t, uint64_t>> read_from;
 };
 
 // What must go before a run writes, decided before anything goes: links that stand where
@@ -609,6 +612,18 @@ std::optional<Held_run_folders> start_clean(const std::string& folder, const Run
                                            std::strerror(errno) + ").");
     return std::nullopt;
   }
+  // The cells and grids were read from the folder at this path when the project was read:
+  // another folder there now (the project moved, or another copy put in its place) would get
+  // a run of the first one's cells written into it.
+  struct stat held_status;
+  if (places.read_from && (::fstat(held.project.descriptor(), &held_status) != 0 ||
+                           static_cast<uint64_t>(held_status.st_dev) != places.read_from->first ||
+                           static_cast<uint64_t>(held_status.st_ino) != places.read_from->second)) {
+    outcome.message = stopped + "the project folder " + folder +
+                      " is no longer the folder its project file and grids were read from: it was moved or "
+                      "replaced while they were read. Run the project again.";
+    return std::nullopt;
+  }
   // Every file of the run goes through the folders it holds open, which paths reach through
   // /proc/self/fd: without it each would fail, after every cell was run.
   if (!held.project.reachable_by_path(error)) {
@@ -911,6 +926,7 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
                            name_of(harvest_map_name()),
                            name_of(annual_map_name()),
                            layers_made_file_name};
+  if (read_folder_known) places.read_from.emplace(read_folder_device, read_folder_inode);
   places.cells.insert(0);
   for (int row = 0; row < cells.rows(); ++row)
     for (int col = 0; col < cells.columns(); ++col)

@@ -24,9 +24,11 @@
 #include <utility>
 
 #include "agrotope/cpp/simulation.h"
+#include "agrotope/cpp/suite_paths.h"
 #include "platform/ui/console_ui.h"
 #include "platform/ui/fake_ui.h"
 #include "tests/support/captured_run.h"
+#include "tests/support/durability_trace.h"
 #include "tests/support/immutable.h"
 #include "tests/support/other_user.h"
 #include "tests/watershed/model/basin_fixture.h"
@@ -1315,6 +1317,42 @@ TEST_F(WatershedRun, ARunKilledWhileItWritesItsGridsLeavesNoGridThatIsNotWhole)
   EXPECT_EQ(read("layers_made.txt").find("/."), std::string::npos) << read("layers_made.txt");
 }
 
+// A grid is on disk before its folder takes the layer's name, and that name is on disk before
+// the list names the layer, so that a crash of the machine, as a kill, leaves no layer at its
+// own name that is not whole.
+TEST_F(WatershedRun, AGridIsOnDiskBeforeItTakesItsNameAndBeforeTheListNamesIt)
+{
+  using platform::Durability_step;
+  Durability_trace trace;
+  const Watershed_run_outcome outcome = run();
+  ASSERT_EQ(outcome.exit_status(), 0) << outcome.message;
+  std::error_code error;
+  const std::string annual = fs::weakly_canonical(basin.folder + "/annual", error).string();
+  const std::string list = fs::weakly_canonical(basin.folder + "/layers_made.txt", error).string();
+  const std::string making = annual + "/.AVSSCCRLTS.making";
+  // The place of the first step of its kind on `path` (and `target`) after `after`; -1 when
+  // there is none.
+  auto step = [&](Durability_step kind, const std::string& path, const std::string& target, long after = -1) {
+    for (size_t i = static_cast<size_t>(after + 1); i < trace.steps.size(); ++i) {
+      const Durability_trace::Step& s = trace.steps[i];
+      if (s.step == kind && (path.empty() || s.path == path) && s.target == target) return static_cast<long>(i);
+    }
+    return -1L;
+  };
+  const long cells = step(Durability_step::flush_file, making + "/.AVSSCCRLTS.making.flt", "");
+  const long header = step(Durability_step::flush_file, making + "/.AVSSCCRLTS.making.hdr", "");
+  const long inner = step(Durability_step::flush_folder, making, "", std::max(cells, header));
+  const long placed = step(Durability_step::rename, making, annual + "/AVSSCCRLTS", inner);
+  const long outer = step(Durability_step::flush_folder, annual, "", placed);
+  const long listed = step(Durability_step::rename, "", list, outer);
+  EXPECT_GE(cells, 0);
+  EXPECT_GE(header, 0);
+  EXPECT_GE(inner, 0);
+  EXPECT_GE(placed, 0);
+  EXPECT_GE(outer, 0);
+  EXPECT_GE(listed, 0);
+}
+
 // A run reads and writes through the project folder it holds: the project folder renamed
 // while the cells run and another copy of the project linked at its path (by cell 7's
 // model) gives no cell the other copy's template simulation or weather, and gets nothing of
@@ -1370,6 +1408,31 @@ TEST_F(WatershedRun, AProjectFolderSwappedWhileTheCellsRunGivesThemNothingOfTheO
                                  tree.path("moved") + ")"),
             std::string::npos)
       << outcome.message;
+}
+
+// The project folder moved and a copy put at its path after the project was read, before
+// the run takes hold of the folder: the cells read are the first copy's, so the run is
+// refused before it writes anything in either.
+TEST_F(WatershedRun, AProjectFolderReplacedAfterItWasReadIsNotRun)
+{
+  watershed record{WREN::File_name(basin.project)};
+  ASSERT_EQ(record.initialize(report), Watershed_initialization::ready);
+  const Model_program model =
+      find_model_program(record.simulation_model_filename.get(), record.project_folder());
+  ASSERT_TRUE(model.found()) << model.problem;
+  fs::rename(basin.folder, tree.path("moved"));
+  fs::copy(tree.path("moved"), basin.folder, fs::copy_options::recursive);
+  const auto moved_before = snapshot(tree.path("moved"));
+  const auto copy_before = snapshot(basin.folder);
+
+  const Watershed_run_outcome outcome = record.run(report, report, pump, model.path);
+  EXPECT_FALSE(outcome.finished);
+  EXPECT_NE(outcome.message.find(basin.folder + " is no longer the folder its project file and grids were read from"),
+            std::string::npos)
+      << outcome.message;
+  EXPECT_EQ(changed(moved_before, snapshot(tree.path("moved"))), std::vector<std::string>{});
+  EXPECT_EQ(changed(copy_before, snapshot(basin.folder)), std::vector<std::string>{});
+  EXPECT_TRUE(started_cells().empty());
 }
 
 // What a run tells of the project's files, in its error log and its cells' simulations, names
