@@ -6,6 +6,8 @@
 #include "agrotope/cpp/options.h"
 #include "agrotope/cpp/suite_paths.h"
 #include "platform/os/registry_store.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/ui.h"
 #include "wren/datetime/date.h"
 #include "wren/format/vv_file.h"
 #include "wren/translator.h"
@@ -145,15 +147,24 @@ void agApp::ProcessCmdLine(const Agdesk_command_line& command_line)
 
 void agApp::RegisterInfo()
 {
-  for (const File_type_entry& entry : agdesk_file_type_entries(program_path))
+  for (const File_type_entry& entry : agdesk_file_type_entries(program_path)) {
     registry.set_value(entry.key, entry.value);
+    tell_registry_notice();
+  }
 }
 
 void agApp::UnRegisterInfo()
 {
   for (const char* key : {"agrotope.Application\\DefaultIcon", "agrotope.Document.sim\\DefaultIcon",
-                          "agrotope.Application", "agrotope.Document.sim", ".sim"})
+                          "agrotope.Application", "agrotope.Document.sim", ".sim"}) {
     registry.delete_key(key);
+    tell_registry_notice();
+  }
+}
+
+void agApp::tell_registry_notice()
+{
+  if (!registry.notice().empty()) platform::ui::prompter().warn("A save that did not finish", registry.notice());
 }
 
 bool agApp::CmFileSelected(const std::string& entry)

@@ -81,7 +81,8 @@ class agApp {
   // template that takes it (nothing is said when none does); then the file-type entries
   // are removed when an option asks to unregister, written otherwise.
   void ProcessCmdLine(const Agdesk_command_line& command_line);
-  // Writes the file-type entries; failures are passed over.
+  // Writes the file-type entries; failures are passed over, but a save of the store that
+  // did not finish, settled before it was read, is told.
   void RegisterInfo();
   // Removes the file-type entries, sub-keys first; a missing key is passed over.
   void UnRegisterInfo();
@@ -145,6 +146,9 @@ class agApp {
   void CmSampleTutorial();
 
  private:
+  // Tells the user what the registry store's last read or change had to tell.
+  void tell_registry_notice();
+
   platform::Process_result last_model_run_;
   const Document_templates& templates;
   platform::Registry_store& registry;

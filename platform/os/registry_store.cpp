@@ -8,6 +8,7 @@
 
 #include "platform/os/line_bound.h"
 #include "platform/os/replace_file.h"
+#include "platform/os/unfinished_save.h"
 
 namespace platform {
 
@@ -62,6 +63,7 @@ bool Registry_store::load(std::vector<Entry>& entries) const
 {
   entries.clear();
   message.clear();
+  told.clear();
   std::error_code error;
   const auto status = std::filesystem::status(file, error);
   if (status.type() == std::filesystem::file_type::not_found) return true;  // an empty store
@@ -73,6 +75,15 @@ bool Registry_store::load(std::vector<Entry>& entries) const
     message = file + ": is not a regular file";
     return false;
   }
+  // A save of the store in place that did not finish may have left it cut short: it is
+  // settled first, so that a change never writes back a store that was read cut short.
+  Save_recovery recovery = recover_unfinished_save(file);
+  if (!recovery.whole) {
+    message = recovery.message.empty() ? file + ": may be cut short by a save that did not finish"
+                                       : std::move(recovery.message);
+    return false;
+  }
+  told = std::move(recovery.message);
   const auto size = std::filesystem::file_size(file, error);
   if (error || size > largest_store_file) {
     message = file + ": is too large to be the registry store";
@@ -126,6 +137,7 @@ bool Registry_store::save(const std::vector<Entry>& entries)
     message = replacement.error();
     return false;
   }
+  if (!replacement.notice().empty()) told += (told.empty() ? "" : "\n") + replacement.notice();
   return true;
 }
 

@@ -39,6 +39,10 @@ class Registry_store {
 
   const std::string& path() const { return file; }
   const std::string& error() const { return message; }
+  // What the last read or change had to tell the user, naming the file: a save of the store
+  // that did not finish, which was settled before the store was read (a file it left cut
+  // short is completed first, never read as the store). Empty when there is nothing to tell.
+  const std::string& notice() const { return told; }
 
  private:
   struct Entry {
@@ -50,6 +54,7 @@ class Registry_store {
 
   std::string file;
   mutable std::string message;
+  mutable std::string told;
 };
 
 }  // namespace platform

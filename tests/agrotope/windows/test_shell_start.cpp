@@ -13,8 +13,10 @@
 #include "agrotope/cpp/suite_paths.h"
 #include "agrotope/windows/app.h"
 #include "platform/os/registry_store.h"
+#include "platform/ui/fake_ui.h"
 #include "tests/support/locale.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/unfinished_save.h"
 #include "wren/translator.h"
 
 namespace {
@@ -154,6 +156,28 @@ TEST_F(ShellStart, UnregisterRemovesTheSuitesEntriesUntilTheNextPlainStart)
   app.ProcessCmdLine(start({}).command_line);
   EXPECT_EQ(registry.value(".sim"), "agrotope.Document.sim");
   EXPECT_EQ(registry.keys().size(), 6u);
+}
+
+// A store that a killed save of it left cut short is completed before the suite's entries
+// are written into it, and the user is told: another program's entries it held stay whole.
+TEST_F(ShellStart, AStoreThatASaveLeftCutShortIsCompletedBeforeTheEntriesAreWritten)
+{
+  platform::ui::Fake_ui ui;
+  const std::string path = tree.path("data/registry.txt");
+  const std::string before = ".txt\ttxtfile\n";
+  const std::string saved = before + ".png\tpngfile\n";
+  tree.write("data/registry.txt", before);
+  ASSERT_TRUE(leave_unfinished_save(path, before, saved, saved.substr(0, 8)));
+  platform::Registry_store registry(path);
+  agApp app(templates, registry, "/opt/suite/agrotope/agdesk");
+
+  app.ProcessCmdLine(start({}).command_line);
+  EXPECT_EQ(registry.value(".txt"), "txtfile");
+  EXPECT_EQ(registry.value(".png"), "pngfile");
+  EXPECT_EQ(registry.value(".sim"), "agrotope.Document.sim");
+  const std::vector<std::string> told = ui.prompter.texts();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(path), std::string::npos) << told[0];
 }
 
 TEST_F(ShellStart, TheOptionsFileHoldsCLocaleNumbersUnderACommaLocale)
