@@ -6,8 +6,7 @@
 #include "agrotope/cpp/options.h"
 #include "agrotope/cpp/suite_paths.h"
 #include "platform/os/registry_store.h"
-#include "platform/ui/prompter.h"
-#include "platform/ui/ui.h"
+#include "platform/ui/unfinished_saves.h"
 #include "wren/datetime/date.h"
 #include "wren/format/vv_file.h"
 #include "wren/translator.h"
@@ -164,7 +163,7 @@ void agApp::UnRegisterInfo()
 
 void agApp::tell_registry_notice()
 {
-  if (!registry.notice().empty()) platform::ui::prompter().warn("A save that did not finish", registry.notice());
+  platform::ui::tell_unfinished_save(registry.notice());
 }
 
 bool agApp::CmFileSelected(const std::string& entry)

@@ -11,8 +11,13 @@ std::string settle_before_reading(const std::string& path, bool tell)
   Save_recovery recovery = recover_unfinished_save(path);
   if (!recovery.whole)
     return recovery.message.empty() ? path + " may be cut short" : std::move(recovery.message);
-  if (tell && !recovery.message.empty()) prompter().warn("A save that did not finish", recovery.message);
+  if (tell) tell_unfinished_save(recovery.message);
   return {};
+}
+
+void tell_unfinished_save(const std::string& message)
+{
+  if (!message.empty()) prompter().warn("A save that did not finish", message);
 }
 
 void tell_save_notice(const std::string& notice)

@@ -16,6 +16,10 @@ namespace platform::ui {
 // cannot read.
 [[nodiscard]] std::string settle_before_reading(const std::string& path, bool tell = true);
 
+// Tells the user, through the prompter (a warning), what settling the saves of a file that
+// did not finish found and did (Save_recovery::message). Nothing when `message` is empty.
+void tell_unfinished_save(const std::string& message);
+
 // Tells the user, through the prompter, what a save that succeeded had to say
 // (Replacement_file::notice(): a save of the file that did not finish, settled before this
 // one; a backup that could not be removed). Nothing when `notice` is empty.

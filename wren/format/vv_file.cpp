@@ -14,8 +14,6 @@
 #include "platform/os/replace_file.h"
 #include "platform/os/text_encoding.h"
 #include "platform/os/unfinished_save.h"
-#include "platform/ui/prompter.h"
-#include "platform/ui/ui.h"
 #include "platform/ui/unfinished_saves.h"
 
 namespace WREN {
@@ -167,8 +165,7 @@ bool Line_source::next(std::string_view& line)
 bool VV_file::settle_unfinished_saves(const std::string& path) const
 {
   const platform::Save_recovery recovery = platform::recover_unfinished_save(path);
-  if (tells_of_unfinished_saves && !recovery.message.empty())
-    platform::ui::prompter().warn("A save that did not finish", recovery.message);
+  if (tells_of_unfinished_saves) platform::ui::tell_unfinished_save(recovery.message);
   return recovery.whole;
 }
 

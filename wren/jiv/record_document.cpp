@@ -37,9 +37,7 @@ std::string shown_name(const std::string& path)
 // document's kind, and the user hears what was found and done.
 void tell_of_unfinished_save(const std::string& native_path)
 {
-  const platform::Save_recovery recovery = platform::recover_unfinished_save(native_path);
-  if (!recovery.message.empty())
-    platform::ui::prompter().warn("A save that did not finish", recovery.message);
+  platform::ui::tell_unfinished_save(platform::recover_unfinished_save(native_path).message);
 }
 
 }  // namespace
@@ -156,7 +154,7 @@ bool VV_file_document::write_record(const std::string& path, std::string& proble
   problem = file.error();
   // Saved, but with characters the file's encoding cannot hold replaced, or with a backup
   // left: the user is told.
-  if (written && !file.notice().empty()) platform::ui::prompter().warn("File saved", file.notice());
+  if (written) platform::ui::tell_save_notice(file.notice());
   return written;
 }
 
