@@ -151,7 +151,7 @@ bool Rotation_file::load(const ROT_filename& file, std::string* problem)
     return false;
   }
   // What a save of it that did not finish left of it is never taken for its plantings.
-  if (std::string cut = platform::ui::settle_before_reading(path); !cut.empty()) {
+  if (std::string cut = platform::ui::settle_and_tell(path); !cut.empty()) {
     if (problem) *problem = "The rotation " + file + " is not read: " + cut + ".";
     return false;
   }

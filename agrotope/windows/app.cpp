@@ -6,6 +6,8 @@
 #include "agrotope/cpp/options.h"
 #include "agrotope/cpp/suite_paths.h"
 #include "platform/os/registry_store.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/ui.h"
 #include "platform/ui/unfinished_saves.h"
 #include "wren/datetime/date.h"
 #include "wren/format/vv_file.h"
@@ -147,8 +149,14 @@ void agApp::ProcessCmdLine(const Agdesk_command_line& command_line)
 void agApp::RegisterInfo()
 {
   for (const File_type_entry& entry : agdesk_file_type_entries(program_path)) {
-    registry.set_value(entry.key, entry.value);
+    const bool set = registry.set_value(entry.key, entry.value);
     tell_registry_notice();
+    // A store that cannot be read or written (one a save left cut short that cannot be
+    // completed, say) fails each entry alike: the user hears it once.
+    if (!set) {
+      platform::ui::prompter().warn("File types not registered", registry.error());
+      return;
+    }
   }
 }
 

@@ -287,7 +287,7 @@ Batch_file_read read_batch_file(const std::string& path)
     return read;
   }
   // What a save of the file that did not finish left of it is never taken for its lines.
-  if (std::string cut = platform::ui::settle_before_reading(native); !cut.empty()) {
+  if (std::string cut = platform::ui::settle_and_tell(native); !cut.empty()) {
     read.error = std::move(cut);
     return read;
   }

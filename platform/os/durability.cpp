@@ -43,6 +43,11 @@ void trace_durability(Durability_step step, const std::string& path, const std::
   if (detail::durability_observer) detail::durability_observer({step, path, target}, observer_context);
 }
 
+std::string traced_name(int fd)
+{
+  return detail::durability_observer ? name_of_descriptor(fd) : std::string();
+}
+
 bool scratch_outputs_requested()
 {
   const char* value = std::getenv(scratch_outputs_variable);

@@ -62,5 +62,9 @@ inline bool durability_traced()
 
 // Tells the observer, if any, of a step.
 void trace_durability(Durability_step step, const std::string& path, const std::string& target = {});
+// The name under which the observer is told of steps on the open file `fd` (an unnamed file's
+// is the system's "<folder>/#<number> (deleted)"), so that the name it takes later can be told
+// as a rename from it; empty when nobody watches.
+std::string traced_name(int fd);
 
 }  // namespace platform

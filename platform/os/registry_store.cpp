@@ -77,13 +77,10 @@ bool Registry_store::load(std::vector<Entry>& entries) const
   }
   // A save of the store in place that did not finish may have left it cut short: it is
   // settled first, so that a change never writes back a store that was read cut short.
-  Save_recovery recovery = recover_unfinished_save(file);
-  if (!recovery.whole) {
-    message = recovery.message.empty() ? file + ": may be cut short by a save that did not finish"
-                                       : std::move(recovery.message);
+  if (std::string problem = settle_for_reading(file, told); !problem.empty()) {
+    message = std::move(problem);
     return false;
   }
-  told = std::move(recovery.message);
   const auto size = std::filesystem::file_size(file, error);
   if (error || size > largest_store_file) {
     message = file + ": is too large to be the registry store";

@@ -194,10 +194,9 @@ bool Replacement_file::begin(const std::string& path, Link_at_path links, Replac
         }
         // A file with other names is written in place only where it can carry the mark that
         // lets an open through its other names find what a save of it left: tried now, before
-        // anything is written, with the mark it would carry, and taken off again.
+        // anything is written.
         if (opened.st_nlink > 1) {
-          const std::string backup = at + detail::backup_name(name, static_cast<unsigned long long>(opened.st_ino));
-          if (const int code = mark_with(backup, true)) {
+          if (const int code = can_be_marked()) {
             abandon();
             return fail(cannot_mark(path), code);
           }
@@ -209,23 +208,12 @@ bool Replacement_file::begin(const std::string& path, Link_at_path links, Replac
     }
   }
 
-  // A hidden name that no other writer uses, short enough for any file system; created
-  // exclusively, so that nothing already there is ever written through. It stays private
-  // to its owner until commit() gives it the old file's permissions (a new file gets the
-  // usual creation mode at once). Written in place, it holds the new contents until they
-  // are copied over the old file, and its folder takes the old file's backup then.
-  // A killed save leaves its temporary file: nothing lists the folder to find it, since a
-  // save costs the same in a folder of thousands of files as in a small one.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    key = std::to_string(::getpid()) + "_" + std::to_string(file_serial++);
-    temporary = at + temporary_prefix(name) + key;
-    fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, replaces_old_file ? 0600 : 0666);
-    if (fd >= 0) return true;
-    if (errno != EEXIST) break;
-  }
-  const int code = fd < 0 ? errno : EEXIST;
-  const std::string tried = temporary;
-  temporary.clear();
+  // The temporary file stays private to its owner until commit() gives it the old file's
+  // permissions (a new file gets the usual creation mode at once). Written in place, it holds
+  // the new contents until they are copied over the old file, and its folder takes the old
+  // file's backup then.
+  const int code = make_temporary(name, replaces_old_file ? 0600 : 0666);
+  if (!code) return true;
   if (old_file_fd >= 0) {
     // Its backup would go to the same folder, where this user cannot make a file.
     abandon();
@@ -233,7 +221,38 @@ bool Replacement_file::begin(const std::string& path, Link_at_path links, Replac
                     ": it would be written in place, but no backup of it can be made in its folder " + folder,
                 code);
   }
-  return fail("cannot write " + tried, code);
+  return fail("cannot write " + path + ", as no new file can be made in its folder " + folder, code);
+}
+
+int Replacement_file::make_temporary(const std::string& name, unsigned mode)
+{
+  fd = detail::open_unnamed_file(folder, mode);
+  if (fd >= 0) {
+    unnamed = true;
+    unnamed_path = "/proc/self/fd/" + std::to_string(fd);
+    return 0;
+  }
+  if (errno != EOPNOTSUPP) return errno;
+  // A file system without unnamed files: a hidden name that no other writer uses, short
+  // enough for any file system, created exclusively, so that nothing already there is ever
+  // written through. What killed saves of the file left under such names goes first.
+  detail::remove_stale_temporaries(folder, name);
+  const std::string at = split_path(target).at;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary =
+        at + temporary_prefix(name) + std::to_string(::getpid()) + "_" + std::to_string(file_serial++);
+    fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) return 0;
+    if (errno != EEXIST) break;
+  }
+  const int code = fd < 0 ? errno : EEXIST;
+  temporary.clear();
+  return code;
+}
+
+std::string Replacement_file::shown_temporary() const
+{
+  return unnamed ? "a temporary copy of " + requested : temporary;
 }
 
 std::FILE* Replacement_file::stream()
@@ -244,7 +263,7 @@ std::FILE* Replacement_file::stream()
     if (!file) {
       write_failed = true;
       write_error = errno;
-      fail("cannot write " + temporary, write_error);
+      fail("cannot write " + shown_temporary(), write_error);
     }
   }
   return file;
@@ -260,7 +279,7 @@ bool Replacement_file::write(const void* data, std::size_t size)
       if (errno == EINTR) continue;
       write_failed = true;
       write_error = errno;
-      message = "cannot write " + temporary + ": " +
+      message = "cannot write " + shown_temporary() + ": " +
                 write_reason(write_error, "the new contents of " + requested + " in this temporary copy");
       return false;
     }
@@ -287,6 +306,8 @@ void Replacement_file::abandon()
   close_temporary();
   if (!temporary.empty()) ::unlink(temporary.c_str());
   temporary.clear();
+  unnamed = false;
+  unnamed_path.clear();
   if (old_file_fd >= 0) ::close(old_file_fd);
   old_file_fd = -1;
 }
@@ -309,7 +330,7 @@ bool Replacement_file::commit()
     }
   }
   if (write_failed) {
-    if (message.empty()) fail("cannot write " + temporary, write_error ? write_error : EIO);
+    if (message.empty()) fail("cannot write " + shown_temporary(), write_error ? write_error : EIO);
     abandon();
     return false;
   }
@@ -337,10 +358,12 @@ bool Replacement_file::commit()
   }
   if (!code && replaces_old_file && ::fchmod(fd, old_mode) != 0) code = errno;
   if (!code && !flush_file(fd)) code = errno;
-  if (::close(fd) != 0 && !code) code = errno;
-  fd = -1;
+  if (!unnamed) {
+    if (::close(fd) != 0 && !code) code = errno;
+    fd = -1;
+  }
   if (code) {
-    const std::string written = temporary;
+    const std::string written = shown_temporary();
     abandon();
     return fail("cannot write " + written, code);
   }
@@ -361,16 +384,35 @@ bool Replacement_file::commit()
     abandon();
     return false;
   }
-  settle_unfinished_saves();
-  step("renaming");
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    code = errno;
+  auto give_up = [&](const std::string& what, int reason) {
     if (folder_fd >= 0) ::close(folder_fd);
     if (lock_fd >= 0) ::close(lock_fd);
     abandon();
-    return fail("cannot replace " + requested, code);
+    return fail(what, reason);
+  };
+  clear_the_way();
+  remove_dead_renamed_temporary();
+  // The new contents take a name only now, whole and on disk: a process killed before leaves
+  // nothing of them, one killed between this and the rename a name that the next save of the
+  // file removes.
+  bool placed = false;
+  if (unnamed) {
+    code = name_new_contents(placed);
+    if (code)
+      return give_up("cannot replace " + requested + ": its new contents cannot be given a name beside it",
+                     code);
+    const int closed = ::close(fd) != 0 ? errno : 0;
+    fd = -1;
+    unnamed = false;
+    unnamed_path.clear();
+    if (closed) return give_up("cannot write " + (temporary.empty() ? target : temporary), closed);
   }
-  if (durability_traced()) trace_durability(Durability_step::rename, temporary, target);
+  if (!placed) {
+    step("renaming");
+    if (::rename(temporary.c_str(), target.c_str()) != 0)
+      return give_up("cannot replace " + requested, errno);
+    if (durability_traced()) trace_durability(Durability_step::rename, temporary, target);
+  }
   temporary.clear();
   if (folder_fd >= 0) {
     if (!flush_folder(folder_fd)) code = errno;
@@ -379,6 +421,43 @@ bool Replacement_file::commit()
   if (lock_fd >= 0) ::close(lock_fd);
   if (code) return fail(requested + " was replaced, but its folder could not be flushed to disk", code);
   return true;
+}
+
+int Replacement_file::name_new_contents(bool& placed)
+{
+  placed = false;
+  const auto [at, name] = split_path(target);
+  struct stat now;
+  if (::lstat(target.c_str(), &now) != 0) {
+    if (errno != ENOENT) return errno;
+    // Nothing stands at the name: the new file takes it at once, and none can be lost.
+    step("renaming");
+    const int code = detail::give_name(fd, target);
+    if (code != EEXIST) {
+      placed = code == 0;
+      return code;
+    }
+    if (::lstat(target.c_str(), &now) != 0) return errno;  // made meanwhile: renamed over as usual
+  }
+  temporary = at + detail::renamed_temporary_name(name, static_cast<unsigned long long>(now.st_ino));
+  int code = detail::give_name(fd, temporary);
+  if (code == EEXIST) {
+    // Left by a save of what stands at the name that was killed between these two steps.
+    struct stat left;
+    if (::lstat(temporary.c_str(), &left) == 0 && S_ISREG(left.st_mode) && ::unlink(temporary.c_str()) == 0)
+      code = detail::give_name(fd, temporary);
+  }
+  if (code) temporary.clear();
+  return code;
+}
+
+void Replacement_file::remove_dead_renamed_temporary()
+{
+  if (!replaces_old_file) return;
+  const auto [at, name] = split_path(target);
+  const std::string left = at + detail::renamed_temporary_name(name, old_inode);
+  struct stat st;
+  if (::lstat(left.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(left.c_str());
 }
 
 bool Replacement_file::lock_old_file(int& opened)
@@ -453,25 +532,28 @@ void Replacement_file::share_as_document(int file)
   (void)::fchmod(file, old_mode & 0777);
 }
 
-// The backup is written whole under a hidden temporary name and flushed, then takes the
-// name `backup`, which no file there loses; the caller flushes the folder. A backup that
-// stands beside the file always holds the old contents whole.
+// The backup is written whole in a file of its own (unnamed where the file system can, else
+// under a hidden temporary name) and flushed, then takes the name `backup`, which no file there
+// loses; the caller flushes the folder. A backup that stands beside the file always holds the
+// old contents whole.
 bool Replacement_file::make_backup(const std::string& backup, int& backup_fd)
 {
   const auto [at, name] = split_path(target);
-  const std::string process = std::to_string(::getpid()) + "_";
   std::string hidden;
-  backup_fd = -1;
-  int code = EEXIST;
-  for (int attempt = 0; attempt < 100 && backup_fd < 0; ++attempt) {
-    hidden = at + temporary_prefix(name) + process + std::to_string(file_serial++);
-    backup_fd = ::open(hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    code = backup_fd < 0 ? errno : 0;
-    if (backup_fd < 0 && code != EEXIST) break;
+  backup_fd = detail::open_unnamed_file(folder, 0600);
+  int code = backup_fd < 0 ? errno : 0;
+  if (code == EOPNOTSUPP) {
+    const std::string process = std::to_string(::getpid()) + "_";
+    for (int attempt = 0; attempt < 100 && backup_fd < 0; ++attempt) {
+      hidden = at + temporary_prefix(name) + process + std::to_string(file_serial++);
+      backup_fd = ::open(hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      code = backup_fd < 0 ? errno : 0;
+      if (backup_fd < 0 && code != EEXIST) break;
+    }
+    // A name that every attempt found taken is another's file: only one this call made is
+    // ever removed.
+    if (backup_fd < 0) hidden.clear();
   }
-  // A name that every attempt found taken is another's file: only one this call made is
-  // ever removed.
-  if (backup_fd < 0) hidden.clear();
   if (backup_fd >= 0) {
     share_as_document(backup_fd);
     code = detail::copy_contents(old_file_fd, backup_fd);
@@ -479,10 +561,10 @@ bool Replacement_file::make_backup(const std::string& backup, int& backup_fd)
   }
   bool taken = false;
   if (!code) {
-    code = rename_without_replacing(hidden, backup);
+    code = hidden.empty() ? detail::give_name(backup_fd, backup) : rename_without_replacing(hidden, backup);
     taken = code == EEXIST;
     if (!code) {
-      if (durability_traced()) trace_durability(Durability_step::rename, hidden, backup);
+      if (!hidden.empty() && durability_traced()) trace_durability(Durability_step::rename, hidden, backup);
       return true;
     }
   }
@@ -505,9 +587,11 @@ bool Replacement_file::make_backup(const std::string& backup, int& backup_fd)
 // new contents take their name beside it too, before the old file is cut: whatever happens
 // from there on, the file holds the old contents, the new, or a start of the new, and the
 // next open or save of it settles which by what it holds. Both names are fixed by the file
-// (its inode number), so that whoever opens it looks them up; a file with other names also
-// carries a mark naming its backup, set before anything else and refused with the save when
-// it cannot be set, so that an open through any of its names finds them.
+// (its inode number), so that whoever opens it looks them up. Before anything else the file
+// is marked with its backup's path: the mark proves that what stands at those names was left
+// for this file, and not for an earlier one whose inode number it took, and leads an open
+// through any of its names to them. It goes only once they are gone for good. A file with
+// other names that cannot carry it is not written.
 bool Replacement_file::commit_in_place()
 {
   int unused = -1;
@@ -515,12 +599,13 @@ bool Replacement_file::commit_in_place()
     abandon();
     return false;
   }
-  settle_unfinished_saves();
+  clear_the_way();
+  remove_dead_renamed_temporary();
   share_as_document(fd);
   struct stat old_stat;
   if (!flush_file(fd) || ::fstat(old_file_fd, &old_stat) != 0) {
     const int code = errno;
-    const std::string written = temporary;
+    const std::string written = shown_temporary();
     abandon();
     return fail("cannot write " + written, code);
   }
@@ -528,35 +613,33 @@ bool Replacement_file::commit_in_place()
   const auto id = static_cast<unsigned long long>(old_stat.st_ino);
   const std::string backup = at + detail::backup_name(name, id);
   const std::string new_contents = at + detail::new_contents_name(name, id);
-  const bool marked = old_stat.st_nlink > 1;
-  if (marked) {
-    if (const int code = mark_with(backup)) {
-      abandon();
-      return fail(cannot_mark(requested), code);
-    }
+  // Where the file system keeps no user attributes, a file of one name is saved unmarked: its
+  // birth time, older than what its save leaves, is the proof then.
+  if (const int code = mark_with(backup); code && old_stat.st_nlink > 1) {
+    abandon();
+    return fail(cannot_mark(requested), code);
   }
-  auto unmark = [&] {
-    if (marked) (void)::fremovexattr(old_file_fd, detail::unfinished_save_mark);
-  };
   int backup_fd = -1;
   if (!make_backup(backup, backup_fd)) {
-    unmark();
+    remove_leftovers_then_unmark("");
     abandon();
     return false;
   }
-  int code = rename_without_replacing(temporary, new_contents);
+  int code =
+      unnamed ? detail::give_name(fd, new_contents) : rename_without_replacing(temporary, new_contents);
   if (!code) {
-    if (durability_traced()) trace_durability(Durability_step::rename, temporary, new_contents);
+    if (!unnamed && durability_traced()) trace_durability(Durability_step::rename, temporary, new_contents);
     temporary = new_contents;
+    unnamed = false;
+    unnamed_path.clear();
     code = detail::flush_folder_at(folder);
   }
   if (code) {
     // A backup alone beside a file that holds it is what a save that changed nothing left.
     const std::string where = code == EEXIST ? new_contents + " stands beside it" : std::strerror(code);
-    abandon();
     ::close(backup_fd);
-    ::unlink(backup.c_str());
-    unmark();
+    remove_leftovers_then_unmark(backup);
+    abandon();
     message = "cannot replace " + requested + ": its new contents cannot be put beside it: " + where +
               "; nothing was written";
     return false;
@@ -573,15 +656,13 @@ bool Replacement_file::commit_in_place()
     const int put_back = overwrite(old_file_fd, backup_fd);
     ::close(backup_fd);
     if (!put_back) {
-      abandon();
-      ::unlink(backup.c_str());
-      unmark();
+      remove_leftovers_then_unmark(backup);
     } else {
-      // The new contents stay beside the backup, so that the next open or save settles
-      // what the file now holds.
+      // The new contents stay beside the backup, and the mark on the file, so that the next
+      // open or save settles what the file now holds.
       keep_temporary();
-      abandon();
     }
+    abandon();
     message = "cannot replace " + requested + ": " + write_reason(code, "its new contents") +
               (put_back ? "; its old contents could not be put back (" +
                               std::string(std::strerror(put_back)) + ") and are kept in " + backup
@@ -590,11 +671,10 @@ bool Replacement_file::commit_in_place()
   }
   step("written");
   ::close(backup_fd);
-  // The file is whole: a mark on it, its own or one a copy brought, goes.
-  (void)::fremovexattr(old_file_fd, detail::unfinished_save_mark);
   if (::unlink(backup.c_str()) != 0) {
     // The file holds its new contents: it is saved. The new contents stay beside the backup
-    // too, so that the next open or save, finding the file holds them, removes both.
+    // too, and the mark on the file, so that the next open or save, finding the file holds
+    // them, removes both.
     code = errno;
     keep_temporary();
     notice_message += (notice_message.empty() ? "" : "\n") + requested + " was saved, but its backup " + backup +
@@ -602,14 +682,29 @@ bool Replacement_file::commit_in_place()
                       " held before this save";
   } else {
     // The backup is gone for good before the new contents go and the lock is let go: new
-    // contents alone beside a file that holds them are what a save that finished left.
+    // contents alone beside a file that holds them are what a save that finished left. The
+    // file is whole: its mark, or one a copy brought, goes once they are gone too.
     (void)detail::flush_folder_at(folder);
     step("backup removed");
+    remove_leftovers_then_unmark("");
   }
   // The new contents reached the disk before the file is closed, which lets go of its lock:
   // a failed close loses none.
   abandon();
   return true;
+}
+
+void Replacement_file::remove_leftovers_then_unmark(const std::string& backup)
+{
+  close_temporary();
+  if (!temporary.empty()) ::unlink(temporary.c_str());
+  temporary.clear();
+  unnamed = false;
+  unnamed_path.clear();
+  if (!backup.empty()) ::unlink(backup.c_str());
+  (void)detail::flush_folder_at(folder);
+  step("leftovers removed");
+  (void)::fremovexattr(old_file_fd, detail::unfinished_save_mark);
 }
 
 void Replacement_file::keep_temporary()
@@ -618,24 +713,31 @@ void Replacement_file::keep_temporary()
   temporary.clear();
 }
 
-int Replacement_file::mark_with(const std::string& backup, bool only_try)
+int Replacement_file::mark_with(const std::string& backup)
 {
   char* folder_path = ::realpath(folder.c_str(), nullptr);
   if (!folder_path) return errno;
   const std::string where = std::string(folder_path) + "/" + split_path(backup).name;
   std::free(folder_path);
-  // Only tried: a mark that stands already is what an earlier save left, for the settling to
-  // follow, and stays; a new one is taken off again.
-  if (detail::set_file_attribute(old_file_fd, detail::unfinished_save_mark, where.data(), where.size(),
-                                 only_try ? XATTR_CREATE : 0) != 0)
-    return only_try && errno == EEXIST ? 0 : errno;
-  if (only_try) (void)::fremovexattr(old_file_fd, detail::unfinished_save_mark);
+  return detail::set_file_attribute(old_file_fd, detail::unfinished_save_mark, where.data(), where.size(),
+                                    0) != 0
+             ? errno
+             : 0;
+}
+
+int Replacement_file::can_be_marked()
+{
+  // Under an attribute of its own, so that the mark of a save that holds the file's lock is
+  // never taken off by this one, which does not.
+  static const char* const probe = "user.agrotope.probe";
+  if (detail::set_file_attribute(old_file_fd, probe, "1", 1, 0) != 0) return errno;
+  (void)::fremovexattr(old_file_fd, probe);
   return 0;
 }
 
-void Replacement_file::settle_unfinished_saves()
+void Replacement_file::clear_the_way()
 {
-  if (replaces_old_file) notice_message = detail::settle_unfinished_saves(requested, target, true).message;
+  if (replaces_old_file) notice_message = detail::settle_locked(requested, target, true).message;
 }
 
 bool replace_file_contents(const std::string& path, const std::string& text, std::string* error,

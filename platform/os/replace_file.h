@@ -73,12 +73,15 @@ class Replacement_file {
   // open to write in place, one with other names that cannot carry the mark a save in place
   // sets (see commit()), or when the temporary file cannot be made (for a document to be
   // written in place, the message says that no backup can be made in its folder either, as
-  // its backup goes there too). A replacement still open is abandoned first. The folder is
-  // never listed: a temporary file that a killed process left stays where it is.
+  // its backup goes there too). A replacement still open is abandoned first. The temporary
+  // file has no name until commit() (platform/os/save_files.h), so that a process killed
+  // before then leaves nothing; the folder is never listed, but where the file system makes
+  // no unnamed files.
   [[nodiscard]] bool begin(const std::string& path, Link_at_path links = Link_at_path::follow,
                            Replaced_file kind = Replaced_file::users_document);
 
-  // The open temporary file; -1 when none is open.
+  // The open temporary file; -1 when none is open. temporary_path() opens it again (a path
+  // under /proc while it has no name).
   int descriptor() const { return fd; }
   // A stdio stream on the temporary file (reading and writing), made on first use; null
   // when none is open. commit() flushes and closes it; the object must stay where it is
@@ -91,15 +94,18 @@ class Replacement_file {
 
   // Checks that every write reached the temporary file, gives it the old file's owner,
   // group, ACL and permission bits (only the permission bits to a program's output), flushes
-  // it to disk, closes it, renames it over the file and flushes the folder. Written in place,
+  // it to disk, gives it a name beside the file (the file's own, when no file stands there),
+  // closes it, renames it over the file and flushes the folder. Written in place,
   // the temporary file gets the document's group, ACL and permission bits and is flushed, the
   // old file is copied to a backup beside it, shared as the temporary file is so that whoever
   // could read the document can read both, which reaches the disk whole before it takes its
   // name; the temporary file then takes the name of the new contents (both names are fixed by
   // the file: platform/os/save_files.h), the old file is cut to nothing, gets the new contents
-  // and is flushed, and the backup and then the new contents are removed. A file with other
-  // names is first marked with its backup's path: where that mark cannot be set, nothing is
-  // written and error() says why.
+  // and is flushed, and the backup and then the new contents are removed, each removal flushed.
+  // The file is first marked with its backup's path, which ties what the save leaves to this
+  // very file and lets an open through its other names find it, and the mark goes only once
+  // both are gone for good; a file with other names that cannot carry the mark is not
+  // written (error() says why).
   // From the last check of the name until the new contents are in place, the old file is
   // locked as a database writer locks it: a save that finds it locked waits for up to
   // save_lock_wait. Under the lock the name must still hold the file begin() found there;
@@ -129,7 +135,7 @@ class Replacement_file {
   bool writes_in_place() const { return old_file_fd >= 0; }
   // The file that is replaced: `path`, with symbolic links followed when asked.
   const std::string& target_path() const { return target; }
-  const std::string& temporary_path() const { return temporary; }
+  const std::string& temporary_path() const { return unnamed ? unnamed_path : temporary; }
   const std::string& error() const { return message; }
   // What the user should know of a commit that did not fail: a save of the file that did
   // not finish, settled before this one, or a backup that could not be removed. Empty when
@@ -139,12 +145,14 @@ class Replacement_file {
  private:
   std::string requested;  // the path as given, for messages
   std::string target;
+  // The temporary file's name; empty while it has none (`unnamed`: it is reached through
+  // `unnamed_path`, under /proc).
   std::string temporary;
+  bool unnamed = false;
+  std::string unnamed_path;
   std::string folder;
   std::string message;
   std::string notice_message;
-  // "<process>_<serial>": names the temporary file and, written in place, the backup.
-  std::string key;
   int fd = -1;
   std::FILE* file = nullptr;
   // An old file stood at the target: the new file gets `old_mode`, all of a document's
@@ -173,6 +181,21 @@ class Replacement_file {
   bool fail(const std::string& what, int code);
   void close_temporary();
   bool commit_in_place();
+  // Makes the temporary file (unnamed where the file system can) with the mode `mode`: the
+  // system's reason when it could not, else 0.
+  int make_temporary(const std::string& name, unsigned mode);
+  // The temporary file, for messages.
+  std::string shown_temporary() const;
+  // Gives the unnamed new contents their place at the target (a new file) or the name they are
+  // renamed from; `placed` says that they stand at the target already. The system's reason
+  // when it failed, else 0.
+  int name_new_contents(bool& placed);
+  // Under the old file's lock: removes the new contents that a save of it killed between
+  // naming them and renaming them over the file left (".<name>.tmp<id>").
+  void remove_dead_renamed_temporary();
+  // Written in place: the new contents (when they have a name), then `backup`, are removed
+  // with the folder flushed, and only then the file's mark.
+  void remove_leftovers_then_unmark(const std::string& backup);
   // Takes the lock on the old file (`opened` then holds a descriptor of this call's own that
   // keeps it, or -1) and checks under it that the name still holds the file begin() found.
   bool lock_old_file(int& opened);
@@ -182,11 +205,15 @@ class Replacement_file {
   // document can read it.
   void share_as_document(int file);
   bool make_backup(const std::string& backup, int& backup_fd);
-  // Settles, under the old file's lock, what saves of it that did not finish left.
-  void settle_unfinished_saves();
+  // Under the old file's lock: what saves of it that did not finish left is settled, and what
+  // cannot be is set aside, before anything is written; notice() says what was found.
+  void clear_the_way();
   // Sets on the old file the mark that names its backup; the system's reason when it could
-  // not be set, else 0. `only_try`: whether it can be set, which changes nothing.
-  int mark_with(const std::string& backup, bool only_try = false);
+  // not be set, else 0.
+  int mark_with(const std::string& backup);
+  // Whether the old file can carry a mark at all, tried under another attribute, which changes
+  // nothing that another save set: the system's reason when it cannot, else 0.
+  int can_be_marked();
   // The temporary file is closed and left where it is, for the next open to settle.
   void keep_temporary();
 };

@@ -1,12 +1,15 @@
 #include "platform/os/save_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/os/durability.h"
@@ -19,6 +22,43 @@ Replacement_step_hook replacement_step_hook = nullptr;
 const char* const access_acl_name = "system.posix_acl_access";
 const char* const unfinished_save_mark = "user.agrotope.unfinished_save";
 int (*set_file_attribute)(int, const char*, const void*, std::size_t, int) = &::fsetxattr;
+
+namespace {
+
+std::string descriptor_path(int fd)
+{
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
+int open_unnamed(const std::string& folder, unsigned mode)
+{
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (fd < 0) {
+    // An old kernel takes O_TMPFILE for O_DIRECTORY.
+    if (errno == EISDIR) errno = EOPNOTSUPP;
+    return -1;
+  }
+  // It is named through /proc: without it, the file could never be given a name.
+  if (::access(descriptor_path(fd).c_str(), F_OK) != 0) {
+    ::close(fd);
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+int (*open_unnamed_file)(const std::string& folder, unsigned mode) = &open_unnamed;
+
+int give_name(int fd, const std::string& name)
+{
+  const std::string traced = traced_name(fd);
+  if (::linkat(AT_FDCWD, descriptor_path(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    return errno;
+  if (!traced.empty()) trace_durability(Durability_step::rename, traced, name);
+  return 0;
+}
 
 void step(const char* name)
 {
@@ -60,6 +100,10 @@ std::string temporary_prefix(const std::string& name)
 {
   return "." + cut(name) + ".tmp";
 }
+std::string renamed_temporary_name(const std::string& name, unsigned long long id)
+{
+  return temporary_prefix(name) + std::to_string(id);
+}
 std::string backup_name(const std::string& name, unsigned long long id)
 {
   return cut(name) + ".backup" + std::to_string(id);
@@ -75,6 +119,48 @@ std::string unfinished_name(const std::string& name, unsigned long long id)
 std::string earlier_name(const std::string& name, unsigned long long id)
 {
   return cut(name) + ".earlier" + std::to_string(id);
+}
+
+namespace {
+
+// The process that made the temporary file `entry` of a save of `name`, when `entry` is named
+// ".<name>.tmp<process>_<serial>"; 0 otherwise.
+long temporary_owner(const char* entry, const std::string& name)
+{
+  const std::string prefix = temporary_prefix(name);
+  if (std::strncmp(entry, prefix.c_str(), prefix.size()) != 0) return 0;
+  const char* p = entry + prefix.size();
+  long process = 0;
+  int digits = 0;
+  for (; *p >= '0' && *p <= '9'; ++p, ++digits) {
+    if (digits == 9) return 0;  // longer than any process number
+    process = process * 10 + (*p - '0');
+  }
+  if (digits == 0 || *p != '_' || !p[1]) return 0;
+  for (++p; *p; ++p)
+    if (*p < '0' || *p > '9') return 0;
+  return process;
+}
+
+}  // namespace
+
+void remove_stale_temporaries(const std::string& folder, const std::string& name)
+{
+  DIR* listing = ::opendir(folder.c_str());
+  if (!listing) return;
+  const long own = static_cast<long>(::getpid());
+  while (const dirent* entry = ::readdir(listing)) {
+    const long process = temporary_owner(entry->d_name, name);
+    if (process <= 0 || process == own || process > INT_MAX) continue;
+    // A process that runs, or that cannot be asked, keeps its file.
+    if (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH) continue;
+    struct stat st;
+    if (::fstatat(::dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid())
+      continue;
+    ::unlinkat(::dirfd(listing), entry->d_name, 0);
+  }
+  ::closedir(listing);
 }
 
 bool is_regular_at(int folder, const std::string& name)

@@ -3,8 +3,14 @@
 // (unfinished_save.cpp) share: the names of the files a save makes beside the file it
 // replaces, and the few steps both take on them. Not for use outside platform/os.
 //
-// A save of the file "<name>" makes a temporary file of its own, ".<name>.tmp<process>_<serial>",
-// and writes the new contents there. A save in place gives the files it leaves beside the
+// A save of the file "<name>" writes the new contents into a file of its own in the same folder,
+// made without a name where the file system can (so that a process killed while it writes
+// leaves nothing), and gives it a name only once it is whole: the name of the new contents of a
+// save in place, or ".<name>.tmp<id>" just before it is renamed over the file, where <id> is the
+// inode number of what stands at the name (the next save of the file, under its lock, removes
+// one that a killed save left there). Where the file system makes no unnamed files, the file is
+// made under ".<name>.tmp<process>_<serial>" from the start, and a save removes those that
+// processes which ended left. A save in place gives the files it leaves beside the
 // file, while it may be cut short, names fixed by the file itself: its inode number <id>, which
 // every name of the file shares, so that whoever opens it finds them by looking two names up,
 // never by listing the folder, and no other file (a copy, another file whose name begins
@@ -37,6 +43,24 @@ std::string replacement_target(const std::string& path);
 inline constexpr std::size_t kept_name_length = 200;
 // The start of the names of a save's temporary files: ".<name>.tmp".
 std::string temporary_prefix(const std::string& name);
+// The name a save's new contents take just before they are renamed over the file `name`, whose
+// inode number (or the link's, for a link that is replaced) is `id`: ".<name>.tmp<id>".
+std::string renamed_temporary_name(const std::string& name, unsigned long long id);
+
+// Makes an unnamed file in the folder `folder`, open for reading and writing, with the mode
+// `mode` (less the umask); -1 with errno set when it could not be made. A file system that
+// makes no unnamed files (or a system without /proc, through which it is given a name) fails
+// with EOPNOTSUPP. A test may replace it.
+extern int (*open_unnamed_file)(const std::string& folder, unsigned mode);
+// Gives the unnamed file open as `fd` the name `name`, unless something stands there (EEXIST),
+// and tells a test's observer (platform/os/durability.h) of it as a rename. The system's reason
+// when it failed, else 0.
+int give_name(int fd, const std::string& name);
+// Where the file system makes no unnamed files: removes the temporary files that saves of the
+// file `name` in `folder` left when their process ended (named ".<name>.tmp<process>_<serial>",
+// regular files of this user's, of a process that no longer runs). Lists the folder, which
+// only such file systems need.
+void remove_stale_temporaries(const std::string& folder, const std::string& name);
 // The names of what a save in place of the file `name`, of inode `id`, leaves beside it.
 std::string backup_name(const std::string& name, unsigned long long id);
 std::string new_contents_name(const std::string& name, unsigned long long id);

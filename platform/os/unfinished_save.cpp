@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/os/durability.h"
@@ -52,6 +53,43 @@ bool same_file(const struct stat& a, const struct stat& b)
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// When a file was made, where the file system records it (statx's birth time).
+struct Birth {
+  bool known = false;
+  long long seconds = 0;
+  unsigned nanoseconds = 0;
+};
+
+Birth birth_at(int at, const char* path, int flags)
+{
+  struct statx st;
+  Birth birth;
+  if (::statx(at, path, flags | AT_SYMLINK_NOFOLLOW, STATX_BTIME, &st) == 0 && (st.stx_mask & STATX_BTIME)) {
+    birth.known = true;
+    birth.seconds = st.stx_btime.tv_sec;
+    birth.nanoseconds = st.stx_btime.tv_nsec;
+  }
+  return birth;
+}
+
+Birth birth_of(const std::string& path)
+{
+  return birth_at(AT_FDCWD, path.c_str(), 0);
+}
+
+Birth birth_of(int fd)
+{
+  return birth_at(fd, "", AT_EMPTY_PATH);
+}
+
+// Below zero when `a` was made before `b`, zero in the same tick of the clock, above it after.
+int compare(const Birth& a, const Birth& b)
+{
+  if (a.seconds != b.seconds) return a.seconds < b.seconds ? -1 : 1;
+  if (a.nanoseconds != b.nanoseconds) return a.nanoseconds < b.nanoseconds ? -1 : 1;
+  return 0;
+}
+
 // What one save in place of a file left beside one of its names: its backup, its new
 // contents, or both, named after that name (`name` in the folder `at`, with its slash) and the
 // file's inode number.
@@ -68,6 +106,9 @@ struct Leftovers {
   // those names is not a save's.
   bool well_formed = false;
   uid_t owner = 0;
+  // When each was made, where the file system records it.
+  Birth backup_birth;
+  Birth new_birth;
 
   std::string backup() const { return at + detail::backup_name(name, id); }
   std::string new_contents() const { return at + detail::new_contents_name(name, id); }
@@ -87,6 +128,8 @@ void look_up(const std::string& at, const std::string& name, const struct stat& 
   save.has_backup = ::lstat(save.backup().c_str(), &save.backup_stat) == 0;
   save.has_new = ::lstat(save.new_contents().c_str(), &save.new_stat) == 0;
   if (!save.has_backup && !save.has_new) return;
+  if (save.has_backup) save.backup_birth = birth_of(save.backup());
+  if (save.has_new) save.new_birth = birth_of(save.new_contents());
   for (const Leftovers& other : found)
     if ((save.has_backup && other.has_backup && same_file(save.backup_stat, other.backup_stat)) ||
         (save.has_new && other.has_new && same_file(save.new_stat, other.new_stat)))
@@ -119,6 +162,19 @@ bool mark_is_of(const std::string& mark, const struct stat& document)
          mark.size() > slash + 1 + ending.size() && mark.compare(mark.size() - ending.size(), ending.size(), ending) == 0;
 }
 
+// The mark names the backup of `save`: its name, in the same folder.
+bool mark_names(const std::string& mark, const Leftovers& save)
+{
+  const std::size_t slash = mark.rfind('/');
+  if (slash == std::string::npos ||
+      mark.compare(slash + 1, std::string::npos, detail::backup_name(save.name, save.id)) != 0)
+    return false;
+  struct stat marked, at;
+  const std::string folder = slash == 0 ? std::string("/") : mark.substr(0, slash);
+  return ::stat(folder.c_str(), &marked) == 0 && ::stat(save.at.empty() ? "." : save.at.c_str(), &at) == 0 &&
+         same_file(marked, at);
+}
+
 // What saves of the file `document`, which `target` names, left beside that name and beside
 // the name its mark gives.
 std::vector<Leftovers> find_leftovers(const std::string& target, const struct stat& document, const std::string& mark)
@@ -136,14 +192,14 @@ std::vector<Leftovers> find_leftovers(const std::string& target, const struct st
   return found;
 }
 
-// The groups of the user `uid` as the user database gives them; for a user it does not know,
-// the group of the file the user left (`left_group`).
-std::vector<gid_t> groups_of(uid_t uid, gid_t left_group)
+// The groups of the user `uid` as the user database gives them; none when it does not know
+// the user.
+std::optional<std::vector<gid_t>> groups_of(uid_t uid)
 {
   struct passwd entry;
   struct passwd* known = nullptr;
   std::vector<char> buffer(16384);
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &known) != 0 || !known) return {left_group};
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &known) != 0 || !known) return std::nullopt;
   int count = 32;
   std::vector<gid_t> groups(static_cast<std::size_t>(count));
   if (::getgrouplist(known->pw_name, known->pw_gid, groups.data(), &count) < 0) {
@@ -155,20 +211,30 @@ std::vector<gid_t> groups_of(uid_t uid, gid_t left_group)
   return groups;
 }
 
-// The user `uid`, a member of `groups`, could have written the file `document`, whose access
-// ACL as the system stores it is `acl` (empty when it has none), as the system decides it:
-// root and the owner may; with an ACL, a named-user entry for that user decides, else the
-// entries of every group the user is in (the file's own group and named groups), else the
-// entry for anyone, each named-user and group entry within the ACL's mask; without one, the
-// file's group bits for its members, the bits for anyone for everyone else.
-bool could_have_written(uid_t uid, const std::vector<gid_t>& groups, const struct stat& document,
-                        const std::string& acl)
+// Whether a user could have written a file.
+enum class Writer { could, could_not, not_known };
+
+// Whether the user `uid`, a member of `groups` (none: the user database does not know the user),
+// could have written the file `document`, whose access ACL as the system stores it is `acl`
+// (empty when it has none), as the system decides it: root and the owner may; with an ACL, a
+// named-user entry for that user decides, else the entries of every group the user is in (the
+// file's own group and named groups), else the entry for anyone, each named-user and group
+// entry within the ACL's mask; without one, the file's group bits for its members, the bits for
+// anyone for everyone else. Where the answer turns on groups that are not known, it is not
+// known: they are never guessed.
+Writer could_have_written(uid_t uid, const std::optional<std::vector<gid_t>>& groups,
+                          const struct stat& document, const std::string& acl)
 {
-  if (uid == 0 || uid == document.st_uid) return true;
+  auto answer = [](bool yes) { return yes ? Writer::could : Writer::could_not; };
+  if (uid == 0 || uid == document.st_uid) return Writer::could;
   auto member = [&groups](std::uint32_t group) {
-    return std::find(groups.begin(), groups.end(), static_cast<gid_t>(group)) != groups.end();
+    return std::find(groups->begin(), groups->end(), static_cast<gid_t>(group)) != groups->end();
   };
-  if (acl.size() < 4) return member(document.st_gid) ? (document.st_mode & S_IWGRP) : (document.st_mode & S_IWOTH);
+  if (acl.size() < 4) {
+    const bool group_writes = document.st_mode & S_IWGRP, anyone_writes = document.st_mode & S_IWOTH;
+    if (!groups) return group_writes == anyone_writes ? answer(anyone_writes) : Writer::not_known;
+    return answer(member(document.st_gid) ? group_writes : anyone_writes);
+  }
   // Version (4 bytes), then entries of a tag (2 bytes), permissions (2) and an id (4), in
   // little-endian order.
   auto number = [&acl](std::size_t at, int bytes) {
@@ -179,26 +245,45 @@ bool could_have_written(uid_t uid, const std::vector<gid_t>& groups, const struc
   };
   constexpr std::uint32_t named_user = 0x02, owning_group = 0x04, named_group = 0x08, mask = 0x10, anyone = 0x20;
   constexpr std::uint32_t may_write = 0x02;
-  bool by_mask = true, user_entry = false, user_writes = false, in_a_group = false, group_writes = false,
-       anyone_writes = false;
+  struct Group_entry {
+    std::uint32_t group;
+    bool writes;
+  };
+  std::vector<Group_entry> group_entries;
+  bool by_mask = true, user_entry = false, user_writes = false, anyone_writes = false;
   for (std::size_t at = 4; at + 8 <= acl.size(); at += 8) {
     const std::uint32_t tag = number(at, 2), id = number(at + 4, 4);
     const bool writes = (number(at + 2, 2) & may_write) != 0;
     if (tag == named_user && id == uid) {
       user_entry = true;
       user_writes = writes;
-    } else if ((tag == owning_group && member(document.st_gid)) || (tag == named_group && member(id))) {
-      in_a_group = true;
-      group_writes = group_writes || writes;
+    } else if (tag == owning_group || tag == named_group) {
+      group_entries.push_back(
+          {tag == owning_group ? static_cast<std::uint32_t>(document.st_gid) : id, writes});
     } else if (tag == mask) {
       by_mask = writes;
     } else if (tag == anyone) {
       anyone_writes = writes;
     }
   }
-  if (user_entry) return user_writes && by_mask;
-  if (in_a_group) return group_writes && by_mask;
-  return anyone_writes;
+  if (user_entry) return answer(user_writes && by_mask);
+  if (groups) {
+    bool in_a_group = false, group_writes = false;
+    for (const Group_entry& entry : group_entries)
+      if (member(entry.group)) {
+        in_a_group = true;
+        group_writes = group_writes || entry.writes;
+      }
+    return answer(in_a_group ? group_writes && by_mask : anyone_writes);
+  }
+  // In no group of the entries, the entry for anyone decides; in any of them, that entry.
+  const bool every_group_writes = std::all_of(group_entries.begin(), group_entries.end(),
+                                              [&](const Group_entry& e) { return e.writes && by_mask; });
+  const bool no_group_writes = std::none_of(group_entries.begin(), group_entries.end(),
+                                            [&](const Group_entry& e) { return e.writes && by_mask; });
+  if (anyone_writes && every_group_writes) return Writer::could;
+  if (!anyone_writes && no_group_writes) return Writer::could_not;
+  return Writer::not_known;
 }
 
 // How the file stands to another: holds the same bytes, a proper start of them (nothing
@@ -349,149 +434,220 @@ const char* const completed_text =
 const char* const put_back_text =
     ": a save of it failed and ended while it put back what it held before; that was put back";
 
-}  // namespace
+// Which life of the file a save's leftovers were made for.
+enum class Life {
+  this_file,     // proved: the file carries that save's mark, or was born before them
+  earlier_file,  // the file was born after them: they were left for a file deleted before it
+  not_proved,    // neither: no mark, and no birth times that tell
+};
 
-Save_recovery detail::settle_unfinished_saves(const std::string& shown, const std::string& target,
-                                              bool clear_the_way)
+// Which life of the file `document` (born `born`, carrying `mark`) what `save` left was made for.
+Life life_of(const Leftovers& save, const std::string& mark, const struct stat& document, const Birth& born)
 {
-  Save_recovery recovery;
-  Descriptor document(open_to_read(target));
-  struct stat document_stat;
-  if (document.get() < 0 || ::fstat(document.get(), &document_stat) != 0) {
-    const int code = errno;
-    // Nothing can be found without the file's identity; a save that cannot read the file
-    // writes it whole all the same.
-    struct stat st;
-    if (::stat(target.c_str(), &st) != 0) return recovery;
-    const std::vector<Leftovers> saves = find_leftovers(target, st, mark_of(target));
-    if (saves.empty()) return recovery;
-    recovery.found = true;
-    recovery.whole = false;
-    recovery.message = shown + " may be cut short: a save of it did not finish, and it cannot be read: " +
-                       std::strerror(code);
-    return recovery;
+  if (mark_is_of(mark, document) && mark_names(mark, save)) return Life::this_file;
+  if (!born.known) return Life::not_proved;
+  bool born_before = true;
+  const std::pair<bool, Birth> made_by_save[] = {{save.has_backup, save.backup_birth},
+                                                 {save.has_new, save.new_birth}};
+  for (const auto& [present, made] : made_by_save) {
+    if (!present) continue;
+    if (!made.known) return Life::not_proved;
+    const int order = compare(born, made);
+    if (order > 0) return Life::earlier_file;
+    born_before = born_before && order < 0;
   }
-  const std::string mark = mark_of(target);
-  std::vector<Leftovers> saves = find_leftovers(target, document_stat, mark);
-  std::string copied;  // a mark that came with a copy of another file, whose backup still stands
-  if (!mark.empty() && !mark_is_of(mark, document_stat)) {
-    struct stat st;
-    if (::lstat(mark.c_str(), &st) == 0) copied = mark;
-  }
-  if (saves.empty()) {
-    if (!copied.empty())
-      recovery.message = shown + " carries the mark of a save of another file that did not finish, whose backup is " +
-                         copied + ": it may be a copy of that file made while the save had it cut short; it is "
-                                  "read as it is, and that file's save is settled when that file is opened";
-    return recovery;
-  }
-  recovery.found = true;
-  const std::string acl = detail::access_acl(document.get());
+  return born_before ? Life::this_file : Life::not_proved;
+}
 
-  struct Judged {
-    Leftovers* save;
-    bool trusted;  // a save whose user could have written the file
-    Holds holds;
-    std::string why;  // why what the file holds beside it is unknown
-    bool settled = false;
-  };
+// One save's leftovers, as judged beside the file.
+struct Judged {
+  Leftovers* save = nullptr;
+  Writer writer = Writer::could_not;
+  Life life = Life::not_proved;
+  Holds holds = Holds::something_else;
+  std::string why;  // why what the file holds beside it is unknown
+  bool settled = false;
+
+  // What it left may be acted on: a save of this very file by a user who could have written it.
+  bool acts() const { return save->well_formed && writer == Writer::could && life == Life::this_file; }
+  // It may have cut the file short: the file holds nothing or a start of what it was putting
+  // there, whoever made it, unless it was made for an earlier file; or what a save that could
+  // have written the file left cannot be read.
+  bool may_have_cut() const
+  {
+    if (!save->well_formed || life == Life::earlier_file) return false;
+    return holds == Holds::part_of_new || holds == Holds::part_of_old ||
+           (holds == Holds::unknown && writer == Writer::could);
+  }
+};
+
+// The settling of one file's unfinished saves under its lock, step by step: what was left is
+// judged without changing anything, then the one save that cut the file short is repaired,
+// the other saves of this file are settled by what it holds, what is not this file's or may
+// not be acted on is told of, and a save about to write the file clears the way.
+class Settling {
+ public:
+  Settling(const std::string& shown, const std::string& target, int document,
+           const struct stat& document_stat)
+      : shown(shown), target(target), document(document), document_stat(document_stat), mark(mark_of(target))
+  {
+  }
+
+  Save_recovery run(bool clear_the_way);
+
+ private:
+  const std::string& shown;
+  const std::string& target;
+  const int document;
+  const struct stat& document_stat;
+  const std::string mark;
+  std::vector<Leftovers> saves;
   std::vector<Judged> judged;
+  Judged* wrote_it = nullptr;         // a save of this file that finished: the file holds its contents
+  std::vector<Judged*> may_have_cut;  // each save that may have cut the file short
+  Judged* cut = nullptr;              // the one that did, when it may be repaired here
+  std::string cannot_act;             // why the file, which may be cut short, is left as it is
+  std::vector<std::string> told;
+  std::string notes;  // files that could not be removed or renamed
+
+  std::string foreign_mark() const;
+  void judge();
+  void decide();
+  std::string why_not_repaired(const Judged& j) const;
+  void repair();
+  void settle_the_rest();
+  void tell_what_is_not_acted_on();
+  void set_aside_the_rest();
+  void flush_and_unmark();
+};
+
+// The mark of a save of another file, which a copy of that file brings: said whether or not
+// that save's leftovers still stand. Empty when the file carries none.
+std::string Settling::foreign_mark() const
+{
+  if (mark.empty() || mark_is_of(mark, document_stat)) return {};
+  return shown + " carries the mark of a save of another file that did not finish, whose backup was " + mark +
+         ": it may be a copy made while a save had that file cut short";
+}
+
+// Reads what each save left and what the file holds beside it; changes nothing.
+void Settling::judge()
+{
+  const std::string acl = detail::access_acl(document);
+  const Birth born = birth_of(document);
   for (Leftovers& save : saves) {
-    Judged j{&save, false, Holds::something_else, {}};
+    Judged j;
+    j.save = &save;
     if (save.well_formed) {
-      const gid_t left_group = save.has_backup ? save.backup_stat.st_gid : save.new_stat.st_gid;
-      j.trusted = could_have_written(save.owner, groups_of(save.owner, left_group), document_stat, acl);
-      j.holds = holds(document.get(), save, j.why);
+      j.writer = could_have_written(save.owner, groups_of(save.owner), document_stat, acl);
+      j.life = life_of(save, mark, document_stat, born);
+      j.holds = holds(document, save, j.why);
     }
     judged.push_back(std::move(j));
   }
-  // Only a save whose user could have written the file counts. The file holds whole contents
-  // when it holds what such a save wrote; else each such save that left nothing or a start of
-  // what it was putting there, or whose files cannot be read, may have cut it short.
-  Judged* wrote_it = nullptr;
+}
+
+// The file holds whole contents when it holds what a save of it that finished wrote; else each
+// save that may have cut it short counts, and exactly one that may be acted on can be repaired
+// here, or nothing is done and the file is not whole.
+void Settling::decide()
+{
   for (Judged& j : judged)
-    if (j.trusted && j.holds == Holds::new_contents && !wrote_it) wrote_it = &j;
-  std::vector<Judged*> may_have_cut;
+    if (j.acts() && j.holds == Holds::new_contents && !wrote_it) wrote_it = &j;
   if (!wrote_it)
     for (Judged& j : judged)
-      if (j.trusted && (j.holds == Holds::part_of_new || j.holds == Holds::part_of_old || j.holds == Holds::unknown))
-        may_have_cut.push_back(&j);
-
-  // Exactly one save may have cut it, and may be completed here, or nothing is done.
-  Judged* cut = may_have_cut.size() == 1 ? may_have_cut.front() : nullptr;
-  std::string cannot_act;
+      if (j.may_have_cut()) may_have_cut.push_back(&j);
   if (may_have_cut.size() > 1) {
     cannot_act = std::to_string(may_have_cut.size()) +
                  " saves of it did not finish, and which of them cut it short is not known";
-  } else if (cut && cut->holds == Holds::unknown) {
-    cannot_act = "a save of it did not finish, and what it left cannot be read (" + cut->why + ")";
-  } else if (cut && ((document_stat.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
-    cannot_act = "a save of it did not finish, and you may not write it to complete it";
+  } else if (may_have_cut.size() == 1) {
+    cannot_act = why_not_repaired(*may_have_cut.front());
+    if (cannot_act.empty()) cut = may_have_cut.front();
   }
+}
 
-  std::vector<std::string> told;
-  if (!copied.empty())
-    told.push_back(shown + " carries the mark of a save of another file that did not finish, whose backup is " +
-                   copied + ": it may be a copy of that file made while the save had it cut short");
-  std::string notes;  // files that could not be removed or renamed
-  if (cut && cannot_act.empty()) {
-    // What the repair keeps takes its visible name before the file is written, so that a
-    // repair that ends part way leaves it in view: the next open completes the file alike.
-    Leftovers& save = *cut->save;
-    const bool putting_back = cut->holds == Holds::part_of_old;
-    std::string kept;
-    if (putting_back && save.has_new) {
-      kept = set_aside(save.new_contents(), save.unfinished(), notes);
-      save.has_new = kept == save.new_contents();
-    } else if (!putting_back && save.has_backup) {
-      kept = set_aside(save.backup(), save.earlier(), notes);
-      save.has_backup = kept == save.backup();
-    }
-    if (putting_back ? save.has_new : save.has_backup) {
-      cannot_act = "a save of it did not finish, and what it held before could not be set aside before it was "
-                   "completed";
-    } else {
-      if (!kept.empty()) {
-        flush_folder_of(kept, notes);
-        detail::step("set aside");
-      } else {
-        // A repair that ended part way set it aside already.
-        kept = set_aside_after(putting_back ? save.unfinished() : save.earlier(),
-                               putting_back ? save.backup_stat : save.new_stat);
-      }
-      const std::string& from = putting_back ? save.backup() : save.new_contents();
-      const std::string kept_text =
-          kept.empty() ? std::string()
-                       : (putting_back ? ", and the new contents that save was writing are kept in "
-                                       : ", and what it held before that save is kept in ") +
-                             kept;
-      if (const int code = complete_from(target, document_stat, from)) {
-        cannot_act = "a save of it did not finish, and it could not be completed from " +
-                     std::string(putting_back ? "what it held before" : "the new contents that save was writing") +
-                     ": " + detail::write_reason(code, "the file") + kept_text;
-      } else {
-        detail::step("completed");
-        remove_left(from, notes);
-        told.push_back(shown + (putting_back ? put_back_text : completed_text) + kept_text);
-        cut->settled = true;
-      }
-    }
-  }
-  if (!cannot_act.empty()) {
-    recovery.message = shown + " may be cut short: " + cannot_act;
-    for (const Judged* j : may_have_cut) {
-      if (j->save->has_backup || j->save->has_new) recovery.message += "; " + where_left(*j->save);
-      recovery.whole = false;
-    }
-  }
+// Why the one save that may have cut the file short cannot be repaired here; empty when it can.
+std::string Settling::why_not_repaired(const Judged& j) const
+{
+  const std::string user = std::to_string(j.save->owner);
+  if (j.writer == Writer::could_not)
+    return "a save of it by user " + user +
+           " did not finish, and that user may not write it, so it was not completed";
+  if (j.writer == Writer::not_known)
+    return "a save of it by user " + user +
+           " did not finish, and whether that user may write it is not known, as the user database does not "
+           "know "
+           "that user, so it was not completed";
+  if (j.life == Life::not_proved)
+    return "a save of it did not finish, and what it left beside it cannot be proved to be this file's "
+           "rather than "
+           "an earlier file's of this name (the file carries no mark of that save, and the file system gives "
+           "no "
+           "birth times that tell them apart), so it was not completed";
+  if (j.holds == Holds::unknown)
+    return "a save of it did not finish, and what it left cannot be read (" + j.why + ")";
+  if ((document_stat.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+    return "a save of it did not finish, and you may not write it to complete it";
+  return {};
+}
 
-  // Every other save its user could have made is settled by what the file holds: one that
-  // finished goes (its backup first: new contents alone beside a whole file mean that it
-  // finished); one that ended before the cut or whose file was changed since is set aside
-  // under visible names.
+// Completes the file cut short from the new contents that save wrote beside it (or puts back
+// the old ones it was putting back). What the repair keeps takes its visible name before the
+// file is written, so that a repair that ends part way leaves it in view and the next open
+// completes the file alike.
+void Settling::repair()
+{
+  Leftovers& save = *cut->save;
+  const bool putting_back = cut->holds == Holds::part_of_old;
+  std::string kept;
+  if (putting_back && save.has_new) {
+    kept = set_aside(save.new_contents(), save.unfinished(), notes);
+    save.has_new = kept == save.new_contents();
+  } else if (!putting_back && save.has_backup) {
+    kept = set_aside(save.backup(), save.earlier(), notes);
+    save.has_backup = kept == save.backup();
+  }
+  if (putting_back ? save.has_new : save.has_backup) {
+    cannot_act =
+        "a save of it did not finish, and what it held before could not be set aside before it was completed";
+    return;
+  }
+  if (!kept.empty()) {
+    flush_folder_of(kept, notes);
+    detail::step("set aside");
+  } else {
+    // A repair that ended part way set it aside already.
+    kept = set_aside_after(putting_back ? save.unfinished() : save.earlier(),
+                           putting_back ? save.backup_stat : save.new_stat);
+  }
+  const std::string& from = putting_back ? save.backup() : save.new_contents();
+  const std::string kept_text =
+      kept.empty() ? std::string()
+                   : (putting_back ? ", and the new contents that save was writing are kept in "
+                                   : ", and what it held before that save is kept in ") +
+                         kept;
+  if (const int code = complete_from(target, document_stat, from)) {
+    cannot_act =
+        "a save of it did not finish, and it could not be completed from " +
+        std::string(putting_back ? "what it held before" : "the new contents that save was writing") + ": " +
+        detail::write_reason(code, "the file") + kept_text;
+    return;
+  }
+  detail::step("completed");
+  remove_left(from, notes);
+  told.push_back(shown + (putting_back ? put_back_text : completed_text) + kept_text);
+  cut->settled = true;
+}
+
+// Every other save of this file that its user could have made is settled by what the file
+// holds: one that finished goes (its backup first: new contents alone beside a whole file mean
+// that it finished); one that ended before the cut or whose file was changed since is set aside
+// under visible names.
+void Settling::settle_the_rest()
+{
   for (Judged& j : judged) {
     Leftovers& save = *j.save;
-    if (j.settled || !j.trusted || !cannot_act.empty()) continue;
+    if (j.settled || !j.acts()) continue;
     if (j.holds == Holds::new_contents && &j == wrote_it) {
       if (!save.has_backup) {
         // New contents alone, and the file holds them: a save that finished, or a repair that
@@ -512,69 +668,143 @@ Save_recovery detail::settle_unfinished_saves(const std::string& shown, const st
     } else if (j.holds == Holds::old_contents) {
       const std::string unfinished = set_aside(save.new_contents(), save.unfinished(), notes);
       remove_left(save.backup(), notes);
-      told.push_back(shown + ": a save of it did not finish before it changed it, so it is as it was; the new "
-                             "contents that save was writing are kept in " +
-                     unfinished);
+      told.push_back(
+          shown +
+          ": a save of it did not finish before it changed it, so it is as it was; the new contents that "
+          "save was writing are kept in " +
+          unfinished);
       j.settled = true;
     } else if (j.holds != Holds::unknown && (wrote_it || cut || j.holds == Holds::something_else)) {
       std::string text = shown + ": a save of it did not finish, and it was changed since, so nothing was put into it";
       // The new contents take their name first: new contents alone beside a whole file are
       // taken for a save that finished.
-      if (save.has_new) {
-        const std::string unfinished = set_aside(save.new_contents(), save.unfinished(), notes);
-        text += "; the new contents that save was writing are kept in " + unfinished;
-      }
-      if (save.has_backup) {
-        const std::string earlier = set_aside(save.backup(), save.earlier(), notes);
-        text += "; what it held before that save is kept in " + earlier;
-      }
-      told.push_back(text);
-      j.settled = true;
-    }
-  }
-
-  // Another user's files named as a save's are told of when the file may be one of theirs cut
-  // short; the file is used as it is.
-  if (!wrote_it && !cut && may_have_cut.empty())
-    for (const Judged& j : judged)
-      if (!j.trusted && j.save->well_formed && (j.holds == Holds::part_of_new || j.holds == Holds::part_of_old))
-        told.push_back(shown + " may be cut short: a save of it by user " + std::to_string(j.save->owner) +
-                       " did not finish, and that user may not write it, so it was not completed; " +
-                       where_left(*j.save));
-
-  // A save about to write the file sets aside whatever is left, so that nothing can later
-  // be taken for its own leftovers or completed over what it writes.
-  if (clear_the_way)
-    for (Judged& j : judged) {
-      Leftovers& save = *j.save;
-      if (j.settled || (!save.has_backup && !save.has_new)) continue;
-      std::string text = shown + ": what a save of it that did not finish left is set aside, as this save writes it";
-      if (save.has_new && ::lstat(save.new_contents().c_str(), &save.new_stat) == 0)
+      if (save.has_new)
         text += "; the new contents that save was writing are kept in " +
                 set_aside(save.new_contents(), save.unfinished(), notes);
-      if (save.has_backup && ::lstat(save.backup().c_str(), &save.backup_stat) == 0)
+      if (save.has_backup)
         text += "; what it held before that save is kept in " + set_aside(save.backup(), save.earlier(), notes);
       told.push_back(text);
       j.settled = true;
     }
+  }
+}
 
-  std::vector<std::string> changed;  // the folders whose names changed
+// What was left for an earlier file of this name, or cannot be proved to be this file's, is
+// told of and left as it is; so is another user's that the file may be a cut-short copy of,
+// which made the file not whole already.
+void Settling::tell_what_is_not_acted_on()
+{
+  for (const Judged& j : judged) {
+    if (j.settled || !j.save->well_formed || j.may_have_cut()) continue;
+    if (j.life == Life::earlier_file)
+      told.push_back(
+          shown +
+          ": what a save that did not finish left beside it was left for an earlier file of this name, "
+          "which this one replaced, so nothing was done with it; " +
+          where_left(*j.save));
+    else if (j.life == Life::not_proved && j.writer == Writer::could)
+      told.push_back(
+          shown +
+          ": what a save that did not finish left beside it cannot be proved to be this file's rather "
+          "than an earlier file's of this name, so nothing was done with it; " +
+          where_left(*j.save));
+  }
+}
+
+// A save about to write the file sets aside whatever is left, so that nothing can later be
+// taken for its own leftovers or completed over what it writes: another user's files at those
+// names too.
+void Settling::set_aside_the_rest()
+{
+  for (Judged& j : judged) {
+    Leftovers& save = *j.save;
+    if (j.settled || (!save.has_backup && !save.has_new)) continue;
+    std::string text =
+        shown + ": what a save of it that did not finish left is set aside, as this save writes it";
+    if (save.has_new && ::lstat(save.new_contents().c_str(), &save.new_stat) == 0)
+      text += "; the new contents that save was writing are kept in " +
+              set_aside(save.new_contents(), save.unfinished(), notes);
+    if (save.has_backup && ::lstat(save.backup().c_str(), &save.backup_stat) == 0)
+      text += "; what it held before that save is kept in " + set_aside(save.backup(), save.earlier(), notes);
+    told.push_back(text);
+    j.settled = true;
+  }
+}
+
+// Each folder whose names changed is flushed once, so that the settling lasts; only then does
+// the file's mark go, once nothing it leads to stands.
+void Settling::flush_and_unmark()
+{
+  std::vector<std::string> changed;
   for (const Judged& j : judged) {
     if (!j.settled) continue;
     const std::string folder = j.save->at.empty() ? std::string(".") : j.save->at;
     if (std::find(changed.begin(), changed.end(), folder) == changed.end()) changed.push_back(folder);
   }
-  // Each folder whose names changed is flushed once, so that the settling lasts.
   for (const std::string& folder : changed)
     if (const int code = detail::flush_folder_at(folder))
       notes += "; " + folder + " could not be flushed to disk: " + std::strerror(code);
-  const bool all_settled =
-      std::all_of(judged.begin(), judged.end(), [](const Judged& j) { return j.settled || !j.trusted; });
-  if (all_settled && mark_is_of(mark, document_stat)) (void)::lremovexattr(target.c_str(), detail::unfinished_save_mark);
+  if (!mark_is_of(mark, document_stat)) return;
+  for (const Judged& j : judged)
+    if (!j.settled && mark_names(mark, *j.save)) return;
+  (void)::lremovexattr(target.c_str(), detail::unfinished_save_mark);
+}
+
+Save_recovery Settling::run(bool clear_the_way)
+{
+  Save_recovery recovery;
+  saves = find_leftovers(target, document_stat, mark);
+  const std::string copied = foreign_mark();
+  if (saves.empty()) {
+    recovery.found = !copied.empty();
+    recovery.message = copied;
+    return recovery;
+  }
+  recovery.found = true;
+  judge();
+  decide();
+  if (!copied.empty()) told.push_back(copied);
+  if (cut) repair();
+  if (!cannot_act.empty()) {
+    // A save about to write the file whole says only where it sets what was left.
+    recovery.whole = false;
+    if (!clear_the_way) recovery.message = shown + " may be cut short: " + cannot_act;
+    for (const Judged* j : may_have_cut)
+      if (!clear_the_way && (j->save->has_backup || j->save->has_new))
+        recovery.message += "; " + where_left(*j->save);
+  } else {
+    settle_the_rest();
+  }
+  tell_what_is_not_acted_on();
+  if (clear_the_way) set_aside_the_rest();
+  flush_and_unmark();
   for (const std::string& text : told) recovery.message += (recovery.message.empty() ? "" : "\n") + text;
   if (!notes.empty())
     recovery.message += (recovery.message.empty() ? shown + ": a save of it that had finished left files" : "") + notes;
   return recovery;
+}
+
+}  // namespace
+
+Save_recovery detail::settle_locked(const std::string& shown, const std::string& target, bool clear_the_way)
+{
+  Descriptor document(open_to_read(target));
+  struct stat document_stat;
+  if (document.get() < 0 || ::fstat(document.get(), &document_stat) != 0) {
+    // Nothing can be judged without the file's contents; a save that cannot read the file
+    // writes it whole all the same.
+    const int code = errno;
+    Save_recovery recovery;
+    struct stat st;
+    if (::stat(target.c_str(), &st) != 0 || find_leftovers(target, st, mark_of(target)).empty())
+      return recovery;
+    recovery.found = true;
+    recovery.whole = false;
+    recovery.message = shown + " may be cut short: a save of it did not finish, and it cannot be read: " +
+                       std::strerror(code);
+    return recovery;
+  }
+  return Settling(shown, target, document.get(), document_stat).run(clear_the_way);
 }
 
 Save_recovery recover_unfinished_save(const std::string& path)
@@ -591,13 +821,12 @@ Save_recovery recover_unfinished_save(const std::string& path)
       // A file this user may not read is looked at by its name.
       if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
       if (find_leftovers(target, st, mark_of(target)).empty()) return {};
-      return detail::settle_unfinished_saves(path, target, false);
+      return detail::settle_locked(path, target, false);
     }
     if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     // Most opens find nothing: two names looked up and the mark read, without the lock.
     const std::string mark = mark_of(target);
-    if (find_leftovers(target, st, mark).empty() && (mark.empty() || mark_is_of(mark, st)))
-      return {};
+    if (find_leftovers(target, st, mark).empty() && (mark.empty() || mark_is_of(mark, st))) return {};
     std::string why;
     if (!lock_exclusively(file.get(), save_lock_wait, why)) {
       Save_recovery recovery;
@@ -610,12 +839,22 @@ Save_recovery recover_unfinished_save(const std::string& path)
     }
     struct stat now;
     if (::stat(target.c_str(), &now) != 0) return {};
-    if (same_file(now, st)) return detail::settle_unfinished_saves(path, target, false);
+    if (same_file(now, st)) return detail::settle_locked(path, target, false);
   }
   Save_recovery recovery;
   recovery.found = true;
   recovery.message = path + ": other programs kept replacing it while a save of it that did not finish was looked for";
   return recovery;
+}
+
+std::string settle_for_reading(const std::string& path, std::string& told)
+{
+  told.clear();
+  Save_recovery recovery = recover_unfinished_save(path);
+  if (!recovery.whole)
+    return recovery.message.empty() ? path + " may be cut short" : std::move(recovery.message);
+  told = std::move(recovery.message);
+  return {};
 }
 
 }  // namespace platform

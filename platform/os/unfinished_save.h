@@ -11,13 +11,21 @@
 // while the lock can be taken was left by a save that has ended.
 //
 // Leftovers belong to a file by proof, not by a name that begins alike or a mark a copy
-// carries: they are looked up under the names that the file's own inode number gives them,
+// carries. They are looked up under the names that the file's own inode number gives them,
 // beside the name opened and beside the name its mark gives (a file with other names), on the
-// file's own disk. Only what a user who could have written the file left counts, in every
-// judgement (its owner, root, a group of that user's or an ACL entry that lets the user
-// write, or anyone); another user's files standing at those names are told of at most.
+// file's own disk; and they were left for this very file, not for an earlier one whose inode
+// number it took after that was deleted, when
+// - the file carries the mark that the save set on it before it made them, naming them, or
+// - the file was born before them, by the birth times the file system records.
+// A file born after them is another file: they are told of and used for nothing. Where
+// neither proves it (no user attributes, no birth times, or both born in one tick of the
+// clock), they are told of and nothing is changed; a file that may then be cut short is not
+// whole to its readers.
 //
-// Under that lock, what the file holds decides, by one rule:
+// Only what a user who could have written the file left is acted on (its owner, root, a group
+// of that user's or an ACL entry that lets the user write, or anyone); for a user whom the
+// user database does not know, that is not known, and what such a user left is not acted on
+// either. Under the lock, what the file holds decides, by one rule:
 // - the new contents: that save finished; what it left is removed (the backup first);
 // - the old contents: that save ended before it changed the file, which stays as it is; the
 //   new contents it was writing are kept beside it ("<name>.unfinished<id>");
@@ -29,8 +37,12 @@
 //   new contents are set aside first, then the old ones are put back;
 // - anything else: the file was changed since; nothing is put into it, and what that save
 //   left is kept beside it under both names.
-// A file this user may not write, and several saves that each could have cut it, are only
-// told. A save that is about to write the file sets aside whatever it could not settle, so
+// A file that a save may have cut short and that cannot be completed here (its user may not
+// write it now or is not known, its life is not proved, several saves each could have cut it,
+// or this user may not write it) is not whole: its readers fail, naming it and where its
+// contents are. Settling writes the file and renames what stands beside it only in the cases
+// above; an open that finds nothing changes nothing. A save that is about to write the file
+// sets aside whatever it could not settle, another user's files at those names included, so
 // that nothing is later taken for its own or completed over what it wrote.
 #include <string>
 
@@ -38,9 +50,9 @@ namespace platform {
 
 // What settling a file's unfinished saves found and did.
 struct Save_recovery {
-  bool found = false;  // a save's files stood beside the file
-  // The file holds whole contents: nothing was found, or what was found is settled. False
-  // when the file may be cut short and nothing could be done about it.
+  bool found = false;  // a save's files stood beside the file, or it carries another file's mark
+  // The file holds whole contents: nothing was found, or what was found is settled or is not
+  // this file's. False when the file may be cut short and nothing could be done about it.
   bool whole = true;
   // For the user, naming the file and where its contents are; empty when there is nothing
   // to tell (nothing found, or a save that had finished).
@@ -52,13 +64,19 @@ struct Save_recovery {
 // locked or changed when no save's files stand beside it.
 [[nodiscard]] Save_recovery recover_unfinished_save(const std::string& path);
 
+// The one step every reader of a user's document takes before it reads: what saves of the
+// file that did not finish left is settled (recover_unfinished_save). Empty when the file may
+// be read, with `told` holding what the user should hear of what was found and done (empty when
+// nothing); else the reason it may not, naming the file and where its contents are.
+[[nodiscard]] std::string settle_for_reading(const std::string& path, std::string& told);
+
 namespace detail {
 // The same, for a caller that holds the lock on `target` (the file a save replaces, links
 // followed) and checked that the name still holds the file it locked. `shown` names the file
 // in the message. With `clear_the_way` (a save about to write the file), whatever was found
 // and not settled is set aside under visible names, and the message says so.
-[[nodiscard]] Save_recovery settle_unfinished_saves(const std::string& shown, const std::string& target,
-                                                    bool clear_the_way);
+[[nodiscard]] Save_recovery settle_locked(const std::string& shown, const std::string& target,
+                                          bool clear_the_way);
 }  // namespace detail
 
 }  // namespace platform

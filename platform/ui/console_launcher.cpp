@@ -24,7 +24,7 @@ Launch_result Console_launcher::open_with_viewer(std::string_view path)
   Launch_result r;
   // The viewer reads the file as it is: what a save of it that did not finish left is
   // settled first, and a file that may still be cut short is not shown as the document.
-  if (std::string cut = settle_before_reading(std::string(path)); !cut.empty()) {
+  if (std::string cut = settle_and_tell(std::string(path)); !cut.empty()) {
     r.error = std::move(cut);
     return r;
   }

@@ -6,13 +6,12 @@
 
 namespace platform::ui {
 
-std::string settle_before_reading(const std::string& path, bool tell)
+std::string settle_and_tell(const std::string& path)
 {
-  Save_recovery recovery = recover_unfinished_save(path);
-  if (!recovery.whole)
-    return recovery.message.empty() ? path + " may be cut short" : std::move(recovery.message);
-  if (tell) tell_unfinished_save(recovery.message);
-  return {};
+  std::string told;
+  std::string problem = settle_for_reading(path, told);
+  if (problem.empty()) tell_unfinished_save(told);
+  return problem;
 }
 
 void tell_unfinished_save(const std::string& message)

@@ -7,14 +7,14 @@
 
 namespace platform::ui {
 
-// Settles what saves of the file at `path` that did not finish left beside it, under its
-// lock, and tells the user what was found and done through the prompter (a warning: a box
-// in a window program, standard error in a console one), unless `tell` is false (a caller
-// that settled and told first). Empty when the file may be read. When it may be cut short
-// and could not be settled, nothing is told and the reason is returned, naming the file and
-// where its contents are: the caller reads nothing and fails with it, as with a file it
-// cannot read.
-[[nodiscard]] std::string settle_before_reading(const std::string& path, bool tell = true);
+// The one step every reader of a user's document takes first (platform::settle_for_reading):
+// what saves of the file at `path` that did not finish left beside it is settled under its
+// lock, which may complete the file or rename what stands beside it, and the user hears what
+// was found and done through the prompter (a warning: a box in a window program, standard
+// error in a console one). Empty when the file may be read. When it may be cut short and could
+// not be settled, nothing is told and the reason is returned, naming the file and where its
+// contents are: the caller reads nothing and fails with it, as with a file it cannot read.
+[[nodiscard]] std::string settle_and_tell(const std::string& path);
 
 // Tells the user, through the prompter (a warning), what settling the saves of a file that
 // did not finish found and did (Save_recovery::message). Nothing when `message` is empty.

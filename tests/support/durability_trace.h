@@ -34,10 +34,18 @@ class Durability_trace {
     const std::string target = absolute(file);
     const std::string folder = std::filesystem::path(target).parent_path().string();
     std::set<std::string> temporaries, backups;
-    for (const Step& s : steps) {
-      if (s.step != platform::Durability_step::rename) continue;
-      if (s.target == target) temporaries.insert(s.path);
-      if (s.target.rfind(target + ".backup", 0) == 0) backups.insert(s.path);
+    // A file renamed to a temporary's or a backup's name plays its part before: an unnamed
+    // file is told as renamed from its "#<number> (deleted)" name to the name it takes.
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (const Step& s : steps) {
+        if (s.step != platform::Durability_step::rename) continue;
+        if ((s.target == target || temporaries.count(s.target)) && temporaries.insert(s.path).second)
+          grew = true;
+        if ((s.target.rfind(target + ".backup", 0) == 0 || backups.count(s.target)) &&
+            backups.insert(s.path).second)
+          grew = true;
+      }
     }
     auto role = [&](const std::string& path) -> std::string {
       if (path == target) return "file";

@@ -6,7 +6,11 @@
 // such a state only through this.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
 
 #include <fstream>
 #include <string>
@@ -22,8 +26,8 @@ inline bool put(const std::string& path, const std::string& contents)
 }  // namespace unfinished_save_detail
 
 // Leaves `file` (which must exist) holding `holds`, with the backup of `old_contents` and the
-// new contents `new_contents` of a killed save in place beside it. False when a file could
-// not be written.
+// new contents `new_contents` of a killed save in place beside it, and the mark such a save
+// sets on the file, which ties them to it. False when a file could not be written.
 inline bool leave_unfinished_save(const std::string& file, const std::string& old_contents,
                                   const std::string& new_contents, const std::string& holds)
 {
@@ -39,5 +43,11 @@ inline bool leave_unfinished_save(const std::string& file, const std::string& ol
                        ::write(fd, holds.data(), holds.size()) == static_cast<ssize_t>(holds.size());
   ::close(fd);
   const std::string id = std::to_string(static_cast<unsigned long long>(st.st_ino));
-  return written && put(at + name + ".backup" + id, old_contents) && put(at + "." + name + ".new" + id, new_contents);
+  char* folder = ::realpath(at.empty() ? "." : at.c_str(), nullptr);
+  if (!folder) return false;
+  const std::string mark = std::string(folder) + "/" + name + ".backup" + id;
+  std::free(folder);
+  return written &&
+         ::setxattr(file.c_str(), "user.agrotope.unfinished_save", mark.data(), mark.size(), 0) == 0 &&
+         put(at + name + ".backup" + id, old_contents) && put(at + "." + name + ".new" + id, new_contents);
 }

@@ -29,3 +29,16 @@ inline bool see_user_database(const std::string& passwd_lines, const std::string
   ::rmdir(folder);
   return done;
 }
+
+// The users that the tests of saves by several users act as, as a machine that has them knows
+// them: the owner 1234, the colleagues 4321 and 4322 in the group 5000 that shares a folder
+// (4321 also in 5001), and 4323, in none of those groups.
+inline bool see_test_users()
+{
+  return see_user_database(
+      "root:x:0:0::/root:/bin/sh\nowner:x:1234:1234::/:/bin/sh\n"
+      "colleague:x:4321:4321::/:/bin/sh\nsecond:x:4322:4322::/:/bin/sh\n"
+      "stranger:x:4323:4323::/:/bin/sh\n",
+      "root:x:0:\nowner:x:1234:\ncolleague:x:4321:\nsecond:x:4322:\nstranger:x:4323:\n"
+      "shared:x:5000:colleague,second\ncolleagues:x:5001:colleague\n");
+}

@@ -162,11 +162,11 @@ bool Line_source::next(std::string_view& line)
 
 }  // namespace
 
-bool VV_file::settle_unfinished_saves(const std::string& path) const
+std::string VV_file::settle_first(const std::string& path) const
 {
-  const platform::Save_recovery recovery = platform::recover_unfinished_save(path);
-  if (tells_of_unfinished_saves) platform::ui::tell_unfinished_save(recovery.message);
-  return recovery.whole;
+  if (!quiet_settling) return platform::ui::settle_and_tell(path);
+  std::string told;
+  return platform::settle_for_reading(path, told);
 }
 
 VV_file::VV_file() : preserve_unexpected_entries(true) {}
@@ -183,8 +183,7 @@ bool VV_file::get(Data_record& record)
   // A save that did not finish may have cut the file short: it is settled before the file
   // is read, and the user hears what was found and done. A file that may still be cut short
   // is not read: its defaults would pass for its contents.
-  if (std::string problem = platform::ui::settle_before_reading(path, tells_of_unfinished_saves);
-      !problem.empty()) {
+  if (std::string problem = settle_first(path); !problem.empty()) {
     error_message = std::move(problem);
     return false;
   }
@@ -226,8 +225,8 @@ bool VV_file::set(Data_record& record)
   // The old file's lines that the record does not know are kept from its whole contents,
   // not from what a save that did not finish left of them: a file that may be cut short and
   // could not be settled is not saved over.
-  if (is_regular_file(path) && !settle_unfinished_saves(path)) {
-    error_message = file_name + ": not replaced, as it may be cut short by a save of it that did not finish";
+  if (std::string problem = is_regular_file(path) ? settle_first(path) : std::string(); !problem.empty()) {
+    error_message = std::move(problem) + "; it was not replaced";
     record.set_end();
     record.delete_structure();
     return false;
@@ -249,7 +248,7 @@ bool VV_file::set(Data_record& record)
       // The entries kept are the source's whole contents, not what a save of it that did not
       // finish left of them: it is settled first (and the user told, whoever else was), and
       // nothing is written while it may be cut short.
-      if (std::string problem = platform::ui::settle_before_reading(source); !problem.empty()) {
+      if (std::string problem = platform::ui::settle_and_tell(source); !problem.empty()) {
         error_message = std::move(problem);
         record.set_end();
         record.delete_structure();
@@ -317,8 +316,7 @@ bool VV_file::is_of_kind(Data_record& record)
   std::string path = platform::resolve_path(file_name);
   if (!is_regular_file(path)) return true;
   // What a save that did not finish left of the file says nothing of its kind.
-  if (std::string problem = platform::ui::settle_before_reading(path, tells_of_unfinished_saves);
-      !problem.empty()) {
+  if (std::string problem = settle_first(path); !problem.empty()) {
     error_message = std::move(problem);
     return false;
   }

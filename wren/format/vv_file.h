@@ -86,10 +86,10 @@ class VV_file : public Data_source {
   // the file's encoding cannot hold, written as "?", and a backup of a save in place that
   // could not be removed. Empty when there was nothing.
   const std::string& notice() const { return notice_message; }
-  // Whether get and set tell the user, through the prompter, what they found and did of a
-  // save of the file that did not finish (they do unless told not to: a caller that settled
-  // and told first). The merge source of a Save As is told of in any case.
-  void tell_of_unfinished_saves(bool tell) { tells_of_unfinished_saves = tell; }
+  // Whether get and set keep to themselves what they found and did of a save of the file that
+  // did not finish, which they tell the user of through the prompter unless made quiet (a
+  // caller that settled and told first). The merge source of a Save As is told of in any case.
+  void set_quiet_settling(bool quiet) { quiet_settling = quiet; }
   // The file name.
   std::string label() const override { return file_name; }
 
@@ -115,14 +115,15 @@ class VV_file : public Data_source {
   // False, with error(), when the record is of a kind and the lines last read held
   // none of it.
   bool holds_its_kind(const Data_record& record);
-  // Settles a save of the file at `path` that did not finish, and tells the user when asked.
-  // False when the file may be cut short and that could not be settled.
-  bool settle_unfinished_saves(const std::string& path) const;
+  // The step before the file at `path` is read: what a save of it that did not finish left is
+  // settled, and the user told unless settling is quiet. Empty when the file may be read; else
+  // why not, naming the file and where its contents are.
+  std::string settle_first(const std::string& path) const;
 
   std::string file_name;
   std::string merge_source;
   bool preserve_unexpected_entries;
-  bool tells_of_unfinished_saves = true;
+  bool quiet_settling = false;
   std::string error_message;
   std::string notice_message;
   // The encoding of the lines of the last read.

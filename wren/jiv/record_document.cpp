@@ -32,14 +32,6 @@ std::string shown_name(const std::string& path)
   return path.empty() ? std::string("(no name)") : path;
 }
 
-// A save of the file that did not finish (its process ended while it wrote the file in
-// place) may have cut it short: it is settled before the file is saved, whatever writes the
-// document's kind, and the user hears what was found and done.
-void tell_of_unfinished_save(const std::string& native_path)
-{
-  platform::ui::tell_unfinished_save(platform::recover_unfinished_save(native_path).message);
-}
-
 }  // namespace
 
 namespace JIV {
@@ -115,7 +107,7 @@ bool VV_file_document::open(const std::string& path)
   }
   // Whatever reads the kind's file, a file that a save that did not finish may still have
   // cut short is not opened: the record's defaults would stand for what it lost.
-  if (const std::string cut = platform::ui::settle_before_reading(native); !cut.empty()) {
+  if (const std::string cut = platform::ui::settle_and_tell(native); !cut.empty()) {
     platform::ui::prompter().report_error("File not opened", cut);
     return false;
   }
@@ -139,7 +131,7 @@ bool VV_file_document::open(const std::string& path)
 bool VV_file_document::read_record(const std::string& path, std::string& problem)
 {
   WREN::VV_file file(path);
-  file.tell_of_unfinished_saves(false);  // open() told
+  file.set_quiet_settling(true);  // open() told
   const bool read = file.get(get_data_record());
   problem = file.error();
   return read;
@@ -148,7 +140,7 @@ bool VV_file_document::read_record(const std::string& path, std::string& problem
 bool VV_file_document::write_record(const std::string& path, std::string& problem)
 {
   WREN::VV_file file(path);
-  file.tell_of_unfinished_saves(false);  // commit() told
+  file.set_quiet_settling(true);  // commit() told
   file.set_merge_source(kept_entries_source);
   const bool written = file.set(get_data_record());
   problem = file.error();
@@ -161,7 +153,14 @@ bool VV_file_document::write_record(const std::string& path, std::string& proble
 bool VV_file_document::commit(bool report_failure)
 {
   if (file_path.empty()) return false;
-  tell_of_unfinished_save(platform::resolve_path(platform::to_native_path(file_path)));
+  // A save of the file that did not finish (its process ended while it wrote the file in
+  // place) may have cut it short: it is settled before the file is saved, whatever writes the
+  // document's kind, and the user hears what was found and done, or that it may still be cut
+  // short (a writer that keeps the file's unknown entries then refuses to save over it).
+  std::string told;
+  const std::string cut =
+      platform::settle_for_reading(platform::resolve_path(platform::to_native_path(file_path)), told);
+  platform::ui::tell_unfinished_save(cut.empty() ? told : cut);
   std::string problem;
   const bool written = write_record(file_path, problem);
   if (!written) {

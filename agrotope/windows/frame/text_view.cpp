@@ -80,7 +80,7 @@ std::unique_ptr<Text_view_document> Text_view_document::open(const std::string& 
   }
   // A save in place that did not finish may have cut the file short: it is settled first, and
   // the user told, so that no one edits what was left of it as if it were the file.
-  if (const std::string cut = platform::ui::settle_before_reading(native); !cut.empty()) {
+  if (const std::string cut = platform::ui::settle_and_tell(native); !cut.empty()) {
     prompter.report_error("Open", cut);
     return nullptr;
   }

@@ -4,7 +4,10 @@
 // the program before any options file is touched, the file-type entries written or removed
 // by the command line, and options written with "." whatever the numeric locale.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -162,22 +165,34 @@ TEST_F(ShellStart, UnregisterRemovesTheSuitesEntriesUntilTheNextPlainStart)
 // are written into it, and the user is told: another program's entries it held stay whole.
 TEST_F(ShellStart, AStoreThatASaveLeftCutShortIsCompletedBeforeTheEntriesAreWritten)
 {
-  platform::ui::Fake_ui ui;
-  const std::string path = tree.path("data/registry.txt");
   const std::string before = ".txt\ttxtfile\n";
   const std::string saved = before + ".png\tpngfile\n";
-  tree.write("data/registry.txt", before);
-  ASSERT_TRUE(leave_unfinished_save(path, before, saved, saved.substr(0, 8)));
-  platform::Registry_store registry(path);
-  agApp app(templates, registry, "/opt/suite/agrotope/agdesk");
+  // A store that can be neither completed nor written (read-only) is left as it is, and the
+  // user hears of it once.
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "writable" : "read-only");
+    platform::ui::Fake_ui ui;
+    const std::string path = tree.path("data/registry.txt");
+    tree.write("data/registry.txt", before);
+    ASSERT_TRUE(leave_unfinished_save(path, before, saved, saved.substr(0, 8)));
+    ASSERT_EQ(::chmod(path.c_str(), writable ? 0644 : 0444), 0);
+    platform::Registry_store registry(path);
+    agApp app(templates, registry, "/opt/suite/agrotope/agdesk");
 
-  app.ProcessCmdLine(start({}).command_line);
-  EXPECT_EQ(registry.value(".txt"), "txtfile");
-  EXPECT_EQ(registry.value(".png"), "pngfile");
-  EXPECT_EQ(registry.value(".sim"), "agrotope.Document.sim");
-  const std::vector<std::string> told = ui.prompter.texts();
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_NE(told[0].find(path), std::string::npos) << told[0];
+    app.ProcessCmdLine(start({}).command_line);
+    EXPECT_EQ(registry.value(".txt"), writable ? std::optional<std::string>("txtfile") : std::nullopt);
+    EXPECT_EQ(registry.value(".png"), writable ? std::optional<std::string>("pngfile") : std::nullopt);
+    EXPECT_EQ(registry.value(".sim"),
+              writable ? std::optional<std::string>("agrotope.Document.sim") : std::nullopt);
+    if (!writable) {
+      EXPECT_EQ(tree.read("data/registry.txt"), saved.substr(0, 8));
+    }
+    const std::vector<std::string> told = ui.prompter.texts();
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+    EXPECT_NE(told[0].find(path), std::string::npos) << told[0];
+    ::chmod(path.c_str(), 0644);
+    for (const std::string& name : tree.names("data")) std::filesystem::remove(tree.path("data/" + name));
+  }
 }
 
 TEST_F(ShellStart, TheOptionsFileHoldsCLocaleNumbersUnderACommaLocale)

@@ -3,8 +3,11 @@
 // temporary file; the temporary file reaches the disk before it is renamed; another user's
 // files in a folder a group shares, written in place or replaced; saves of one file at the
 // same moment follow each other; a save killed part way is settled by the next open or save.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -84,13 +88,19 @@ bool give_acl(const std::string& path, unsigned user, std::uint32_t group = 6, s
   return ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
 }
 
+// Work done as another user in a child process that knows the test's users; what it returned.
+Other_user_run run_as_known(const Other_user& user, const std::function<std::string()>& work)
+{
+  return run_in_child([&] { return see_test_users() && take_identity(user); }, work);
+}
+
 // Work done as another user in a child process that runs on by itself; its number.
 pid_t start_as(const Other_user& user, const std::function<void()>& work)
 {
   std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child != 0) return child;
-  if (!take_identity(user)) ::_exit(2);
+  if (!see_test_users() || !take_identity(user)) ::_exit(2);
   work();
   ::_exit(0);
 }
@@ -442,6 +452,209 @@ TEST(ReplacementFile, AFailedOrAbandonedReplacementLeavesTheOldFileAndNoTemporar
   EXPECT_EQ(t.names("data"), std::vector<std::string>{"a.txt"});
 }
 
+// A save killed before its new contents took the file's place leaves nothing that the next
+// save of the file keeps: its new contents have no name until they are whole, and the name
+// they take just before the rename is removed by the next save, whichever way it goes. Where
+// the file system makes no unnamed files, the next save removes the named temporary files of
+// processes that ended.
+TEST(ReplacementFile, ASaveKilledBeforeItsRenameLeavesNothingThatTheNextSaveKeeps)
+{
+  if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
+  constexpr unsigned a = 1234, c = 4322, g = 5000;
+  static bool named_only = false;
+  struct Row {
+    const char* what;
+    const char* kill_at;
+    bool named_only;      // a file system that makes no unnamed files
+    unsigned later_user;  // whose whole save follows: the owner renames a new file over it, a colleague
+                          // writes in place
+  } rows[] = {
+      {"killed once locked, before its new contents had a name", "locked", false, a},
+      {"killed between naming its new contents and the rename", "renaming", false, a},
+      {"then a colleague saved in place", "renaming", false, c},
+      {"where the file system makes no unnamed files", "renaming", true, a},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Temp_tree t;
+    ASSERT_NO_FATAL_FAILURE(make_group_document(t, std::string(50000, 'o'), a, g));
+    const std::string file = t.path("shared/a.txt");
+    named_only = row.named_only;
+    auto no_unnamed_files = [](const std::string& folder, unsigned mode) {
+      if (!named_only)
+        return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, static_cast<mode_t>(mode));
+      errno = EOPNOTSUPP;
+      return -1;
+    };
+    const pid_t killed = start_as({a, a, {g}}, [&] {
+      platform::detail::open_unnamed_file = no_unnamed_files;
+      saver_steps.kill_at = row.kill_at;
+      platform::detail::replacement_step_hook = &saver_step;
+      platform::Replacement_file r;
+      if (r.begin(file) && r.write(std::string(60000, 'n'))) (void)r.commit();
+    });
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(t.read("shared/a.txt"), std::string(50000, 'o'));
+    const Other_user_run later = run_as_known({row.later_user, row.later_user, {g}}, [&] {
+      platform::detail::open_unnamed_file = no_unnamed_files;
+      platform::Replacement_file r;
+      return r.begin(file) && r.write("whole") && r.commit() ? std::string("saved") : r.error();
+    });
+    EXPECT_EQ(later.text, "saved");
+    EXPECT_EQ(t.read("shared/a.txt"), "whole");
+    EXPECT_EQ(t.names("shared"), std::vector<std::string>{"a.txt"});
+  }
+}
+
+// Where the file system records neither the mark a save sets on its file nor birth times,
+// nothing proves that what a killed save left beside a file was left for this file rather
+// than for an earlier one of its name and inode number: it is told of and nothing is changed,
+// the file is not whole to its readers, and a save that writes it sets what was left aside.
+TEST(ReplacementFile, WhatNothingProvesToBeTheFilesIsToldAndLeftAsItIs)
+{
+  if (!can_act_as_other_users()) GTEST_SKIP() << "only root can mount a file system";
+  Temp_tree t;
+  const std::string folder = t.path("ramfs");
+  std::filesystem::create_directories(folder);
+  const Other_user_run run = run_in_child(
+      [&] {
+        return ::unshare(CLONE_NEWNS) == 0 &&
+               ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               ::mount("none", folder.c_str(), "ramfs", 0, nullptr) == 0;
+      },
+      [&] {
+        const std::string file = folder + "/a.txt";
+        std::string said;
+        auto put = [](const std::string& path, const std::string& text) {
+          std::FILE* out = std::fopen(path.c_str(), "w");
+          const bool done = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+          return out && std::fclose(out) == 0 && done;
+        };
+        struct stat st;
+        if (!put(file, "ne") || ::stat(file.c_str(), &st) != 0) return std::string("no file");
+        const std::string id = std::to_string(st.st_ino);
+        if (!put(folder + "/a.txt.backup" + id, "old") || !put(folder + "/.a.txt.new" + id, "new"))
+          return std::string("no leftovers");
+        const platform::Save_recovery opened = platform::recover_unfinished_save(file);
+        said += std::string(opened.whole ? "whole" : "not whole") + "\n" + opened.message + "\n";
+        std::FILE* in = std::fopen(file.c_str(), "r");
+        char held[16] = {};
+        if (in) said += std::string(held, std::fread(held, 1, sizeof held, in)) + "\n";
+        if (in) std::fclose(in);
+        platform::Replacement_file r;
+        said += r.begin(file) && r.write("saved") && r.commit() ? "saved\n" + r.notice() : r.error();
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+          said += "\n" + entry.path().filename().string();
+        return said;
+      });
+  ASSERT_TRUE(run.ran) << run.text;
+  EXPECT_EQ(run.text.rfind("not whole\n" + folder +
+                               "/a.txt may be cut short: a save of it did not finish, and what it "
+                               "left beside it cannot be proved to be this file's",
+                           0),
+            0u)
+      << run.text;
+  EXPECT_NE(run.text.find("\nne\nsaved\n" + folder +
+                          "/a.txt: what a save of it that did not finish left is set aside, "
+                          "as this save writes it"),
+            std::string::npos)
+      << run.text;
+  EXPECT_NE(run.text.find("\na.txt.earlier"), std::string::npos) << run.text;
+  EXPECT_NE(run.text.find("\na.txt.unfinished"), std::string::npos) << run.text;
+}
+
+// A file made at the name of a deleted file that a killed save left cut short, which takes its
+// inode number (as a new file soon does on ext4), is another file: what that save left is told
+// of and never completes it, whatever the new file holds.
+TEST(ReplacementFile, ANewFileNeverTakesWhatASaveOfADeletedOneLeft)
+{
+  if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
+  constexpr unsigned a = 1234, b = 4321, g = 5000;
+  const std::string old_text(100000, 'o'), new_text(320 * 1024, 'n');
+  struct Row {
+    const char* what;
+    std::string holds;  // the new file
+  } rows[] = {
+      {"an empty new file", ""},
+      {"a new file holding a start of what the killed save was writing", new_text.substr(0, 4096)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    // Other programs that make files meanwhile may take the freed number first: the state is
+    // made afresh a few times.
+    std::unique_ptr<Temp_tree> tree;
+    std::string file;
+    std::vector<std::string> left;
+    for (int tries = 0; tries < 8 && !tree; ++tries) {
+      auto made = std::make_unique<Temp_tree>();
+      const Temp_tree& t = *made;
+      ASSERT_NO_FATAL_FAILURE(make_group_document(t, old_text, a, g));
+      file = t.path("shared/a.txt");
+      const unsigned long long id = t.inode("shared/a.txt");
+      const pid_t killed = start_as({b, b, {g}}, [&] {
+        saver_steps.kill_at = "cut";
+        platform::detail::replacement_step_hook = &saver_step;
+        platform::Replacement_file r;
+        if (r.begin(file) && r.write(new_text)) (void)r.commit();
+      });
+      ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
+      left = t.names("shared");
+      ASSERT_EQ(left.size(), 3u) << ::testing::PrintToString(left);
+      // The owner deletes the document, and the suite saves a new one at its name at once, and
+      // again until the new file has the old one's inode number; the new files that took other
+      // numbers are kept meanwhile, so that each takes the next free one.
+      std::filesystem::create_directory(t.root / "taken");
+      const Other_user_run saved = run_in_child(
+          [&] {
+            return take_identity({a, a, {g}});
+          },
+          [&] {
+            if (::unlink(file.c_str()) != 0) return std::string("not deleted");
+            for (int attempt = 0; attempt < 200; ++attempt) {
+              std::string error;
+              if (!platform::replace_file_contents(file, row.holds, &error)) return error;
+              if (t.inode("shared/a.txt") == id) return std::string("reused");
+              std::error_code ec;
+              std::filesystem::rename(file, t.path("taken/" + std::to_string(attempt)), ec);
+            }
+            return std::string("not reused");
+          });
+      ASSERT_TRUE(saved.text == "reused" || saved.text == "not reused") << saved.text;
+      if (saved.text == "reused") tree = std::move(made);
+    }
+    if (!tree) GTEST_SKIP() << "no new file took the deleted one's inode number here";
+    const Temp_tree& t = *tree;
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    const Other_user_run opened = run_as_known({a, a, {g}}, [&] {
+      const platform::Save_recovery recovery = platform::recover_unfinished_save(file);
+      return std::string(recovery.whole ? "1" : "0") + recovery.message;
+    });
+    EXPECT_EQ(opened.text.rfind("1" + file +
+                                    ": what a save that did not finish left beside it was left for an "
+                                    "earlier file of this name",
+                                0),
+              0u)
+        << opened.text;
+    EXPECT_TRUE(t.read("shared/a.txt") == row.holds);
+    std::vector<std::string> now = t.names("shared");
+    now.erase(std::remove(now.begin(), now.end(), "a.txt"), now.end());
+    std::vector<std::string> before = left;
+    before.erase(std::remove(before.begin(), before.end(), "a.txt"), before.end());
+    EXPECT_EQ(now, before);
+    // A save of the new file sets them aside and stands.
+    const Other_user_run saved = run_as_known({a, a, {g}}, [&] {
+      platform::Replacement_file r;
+      return r.begin(file) && r.write("saved") && r.commit() ? std::string("saved") : r.error();
+    });
+    EXPECT_EQ(saved.text, "saved");
+    EXPECT_EQ(t.read("shared/a.txt"), "saved");
+    EXPECT_EQ(run_as_known({a, a, {g}}, [&] { return platform::recover_unfinished_save(file).message; }).text,
+              "");
+  }
+}
+
 // A process whose outputs are scratch writes the same bytes and takes the same steps in the
 // same order, but never waits for the disk: a flush of a pipe, which the system refuses,
 // then counts as done.
@@ -591,7 +804,7 @@ TEST(ReplacementFile, AFileOfAnotherUserInASharedFolder)
     struct stat before;
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
 
-    const Other_user_run run = run_as({k.saver, k.saver, {g}}, [&] {
+    const Other_user_run run = run_as_known({k.saver, k.saver, {g}}, [&] {
       if (extra == "another name, no mark")
         platform::detail::set_file_attribute = [](int, const char*, const void*, std::size_t, int) {
           errno = ENOTSUP;
@@ -723,10 +936,6 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
   if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
   constexpr unsigned a = 1234, b = 4321, c = 4322, stranger = 4323, g = 5000, colleagues = 5001;
   const std::string old_text(100000, 'o'), new_text(150000, 'n'), later_text(50000, 'l');
-  // What a colleague who writes by a named group of an ACL entry needs: the user database
-  // knows that colleague and that group.
-  const std::string passwd_lines = "owner:x:1234:1234::/:/bin/sh\ncolleague:x:4321:4321::/:/bin/sh\n";
-  const std::string group_lines = "owner:x:1234:\ncolleague:x:4321:\nshared:x:5000:colleague\ncolleagues:x:5001:colleague\n";
   struct Context {
     const Temp_tree& t;
     std::string file;
@@ -735,7 +944,7 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
   // A later save of `text` by `user`, which takes the way `way` ("renamed" or "in place").
   auto later_save = [&](const Other_user& user, const char* way, const std::string& text) {
     return [&, user, way, text](Context& x) {
-      const Other_user_run run = run_as(user, [&] {
+      const Other_user_run run = run_as_known(user, [&] {
         platform::Replacement_file r;
         if (!r.begin(x.file)) return "not saved: " + r.error();
         const std::string taken = r.writes_in_place() ? "in place" : "renamed";
@@ -761,7 +970,7 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
     const Other_user_run run = run_in_child(
         [&] {
           struct rlimit small = {60000, 60000};
-          return take_identity({c, c, {g}}) && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+          return see_test_users() && take_identity({c, c, {g}}) && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
         },
         [&] { return platform::recover_unfinished_save(x.file).message; });
     EXPECT_FALSE(run.ran) << run.text;
@@ -772,13 +981,26 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
   // ... or at a step of its repair.
   auto repair_killed_at = [&](const char* step) {
     return [&, step](Context& x) {
-      const Other_user_run run = run_as({c, c, {g}}, [&] {
+      const Other_user_run run = run_as_known({c, c, {g}}, [&] {
         saver_steps.kill_at = step;
         platform::detail::replacement_step_hook = &saver_step;
         return platform::recover_unfinished_save(x.file).message;
       });
       EXPECT_FALSE(run.ran) << run.text;
     };
+  };
+  // The owner saves a start of what the killed save was writing through the file's other
+  // name, in another folder.
+  const Between start_saved_through_other_name = [&](Context& x) {
+    ASSERT_EQ(::chown(x.t.path("other").c_str(), a, g), 0);
+    ASSERT_EQ(::chmod(x.t.path("other").c_str(), 02775), 0);
+    const Other_user_run run = run_as_known({a, a, {g}}, [&] {
+      platform::Replacement_file r;
+      if (!r.begin(x.t.path("other/a.txt"))) return "not saved: " + r.error();
+      const std::string taken = r.writes_in_place() ? "in place" : "renamed";
+      return r.write(new_text.substr(0, 5000)) && r.commit() ? taken : "not saved: " + r.error();
+    });
+    EXPECT_EQ(run.text, "in place");
   };
   // Files of another user, who may not write the document, at the names a save of it through
   // its other name would leave; their new contents are what the cut file holds.
@@ -802,34 +1024,124 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
     std::vector<std::string> kept;  // the visible files of the killed save after it
     std::string told;               // what the open says after the name ("": nothing)
   } rows[] = {
-      {"killed once its backup was made", "backup made", nullptr, "", "shared/a.txt", old_text, {"unfinished"},
-       ": a save of it did not finish before it changed it, so it is as it was; the new contents that save was "
+      {"killed once its backup was made",
+       "backup made",
+       nullptr,
+       "",
+       "shared/a.txt",
+       old_text,
+       {"unfinished"},
+       ": a save of it did not finish before it changed it, so it is as it was; the new contents that save "
+       "was "
        "writing are kept in "},
-      {"killed once it had cut the file", "cut", nullptr, "", "shared/a.txt", new_text, {"earlier"}, completed},
+      {"killed once it had cut the file",
+       "cut",
+       nullptr,
+       "",
+       "shared/a.txt",
+       new_text,
+       {"earlier"},
+       completed},
       {"killed once the file was written", "written", nullptr, "", "shared/a.txt", new_text, {}, ""},
       {"killed once its backup was removed", "backup removed", nullptr, "", "shared/a.txt", new_text, {}, ""},
-      {"then the owner saved through a new file", "cut", owner_saves, "", "shared/a.txt", later_text, {"earlier"},
+      {"then the owner saved through a new file",
+       "cut",
+       owner_saves,
+       "",
+       "shared/a.txt",
+       later_text,
+       {"earlier"},
        ""},
-      {"then a colleague saved in place", "cut", colleague_saves, "", "shared/a.txt", later_text, {"earlier"}, ""},
-      {"a colleague whom an ACL entry alone lets write", "cut", nullptr, "ACL", "shared/a.txt", new_text,
-       {"earlier"}, completed},
-      {"a colleague whom an ACL entry for a group of theirs lets write", "cut", nullptr, "group ACL",
-       "shared/a.txt", new_text, {"earlier"}, completed},
-      {"opened through another name", "cut", nullptr, "another name", "other/a.txt", new_text, {"earlier"},
+      {"then a colleague saved in place",
+       "cut",
+       colleague_saves,
+       "",
+       "shared/a.txt",
+       later_text,
+       {"earlier"},
+       ""},
+      {"a colleague whom an ACL entry alone lets write",
+       "cut",
+       nullptr,
+       "ACL",
+       "shared/a.txt",
+       new_text,
+       {"earlier"},
        completed},
-      {"opened through another name beside another user's look-alikes", "cut", look_alikes, "another name",
-       "other/a.txt", new_text, {"earlier"}, completed},
-      {"the group may no longer write it", "cut", made_644, "", "shared/a.txt", "", {"backup"},
-       " may be cut short: a save of it by user 4321 did not finish, and that user may not write it, so it was "
+      {"a colleague whom an ACL entry for a group of theirs lets write",
+       "cut",
+       nullptr,
+       "group ACL",
+       "shared/a.txt",
+       new_text,
+       {"earlier"},
+       completed},
+      {"opened through another name",
+       "cut",
+       nullptr,
+       "another name",
+       "other/a.txt",
+       new_text,
+       {"earlier"},
+       completed},
+      {"killed once its backup was removed, then a start of it saved through another name",
+       "backup removed",
+       start_saved_through_other_name,
+       "another name",
+       "shared/a.txt",
+       new_text.substr(0, 5000),
+       {},
+       ""},
+      {"opened through another name beside another user's look-alikes",
+       "cut",
+       look_alikes,
+       "another name",
+       "other/a.txt",
+       new_text,
+       {"earlier"},
+       completed},
+      {"the group may no longer write it",
+       "cut",
+       made_644,
+       "",
+       "shared/a.txt",
+       "",
+       {"backup"},
+       " may be cut short: a save of it by user 4321 did not finish, and that user may not write it, so it "
+       "was "
        "not completed; the new contents that save was writing are in "},
-      {"then the owner saved a start of its new contents while the group might not write", "cut",
-       start_saved_meanwhile, "", "shared/a.txt", new_text.substr(0, 5000), {"earlier", "unfinished"}, ""},
-      {"a colleague's repair was killed part way", "cut", repair_killed, "", "shared/a.txt", new_text, {"earlier"},
+      {"then the owner saved a start of its new contents while the group might not write",
+       "cut",
+       start_saved_meanwhile,
+       "",
+       "shared/a.txt",
+       new_text.substr(0, 5000),
+       {"earlier", "unfinished"},
+       ""},
+      {"a colleague's repair was killed part way",
+       "cut",
+       repair_killed,
+       "",
+       "shared/a.txt",
+       new_text,
+       {"earlier"},
        completed},
-      {"a colleague's repair was killed once it set the old contents aside", "cut", repair_killed_at("set aside"),
-       "", "shared/a.txt", new_text, {"earlier"}, completed},
-      {"a colleague's repair was killed once it had completed the file", "cut", repair_killed_at("completed"), "",
-       "shared/a.txt", new_text, {"earlier"}, completed},
+      {"a colleague's repair was killed once it set the old contents aside",
+       "cut",
+       repair_killed_at("set aside"),
+       "",
+       "shared/a.txt",
+       new_text,
+       {"earlier"},
+       completed},
+      {"a colleague's repair was killed once it had completed the file",
+       "cut",
+       repair_killed_at("completed"),
+       "",
+       "shared/a.txt",
+       new_text,
+       {"earlier"},
+       completed},
   };
   std::string skipped;
   for (const Row& row : rows) {
@@ -877,12 +1189,7 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
 
     const std::string opened = t.path(row.opened_as);
     auto open = [&] {
-      return run_in_child(
-          [&] {
-            return (set_up != "group ACL" || see_user_database(passwd_lines, group_lines)) &&
-                   take_identity({a, a, {g}});
-          },
-          [&] { return platform::recover_unfinished_save(opened).message; });
+      return run_as_known({a, a, {g}}, [&] { return platform::recover_unfinished_save(opened).message; });
     };
     const Other_user_run first = open();
     ASSERT_TRUE(first.ran);
@@ -962,7 +1269,8 @@ TEST(ReplacementFile, AnOpenWaitsForASaveStillWritingAndASaveAfterAKilledOneStan
     ASSERT_EQ(savers.next_line(), "2 waiting");
     savers.kill('1');
     EXPECT_EQ(savers.next_line(), "2 done 1");
-    EXPECT_EQ(run_as({a, a, {g}}, [&] { return platform::recover_unfinished_save(file).message; }).text, "");
+    EXPECT_EQ(run_as_known({a, a, {g}}, [&] { return platform::recover_unfinished_save(file).message; }).text,
+              "");
     EXPECT_TRUE(t.read("shared/a.txt") == later_text);
     std::vector<std::string> kept;
     for (const std::string& name : t.names("shared"))
@@ -990,12 +1298,14 @@ TEST(ReplacementFile, AnOpenWaitsForASaveStillWritingAndASaveAfterAKilledOneStan
 // Only what a save in place of the file left is acted on, and what the file holds decides:
 // the save's backup and new contents, at the names the file's inode number gives them beside
 // the name opened or the name its mark gives, each a regular file of one name and one owner
-// who could have written the file. Anything else at those names is left alone; a save whose
-// user may not write the file now, a file this user may not write, or several saves that
-// each could have cut the file, are told and nothing is done.
+// who could have written the file, left for this very file (it carries that save's mark, or
+// was born before them). Anything else at those names is left alone; a save whose user may not
+// write the file now or is not known, a save whose files cannot be proved to be this file's, a
+// file this user may not write, or several saves that each could have cut the file, are told
+// and nothing is done, and a file that one of them may have cut short is not whole.
 TEST(ReplacementFile, OnlyWhatASaveOfTheFileLeftIsActedOnAndWhatTheFileHoldsDecides)
 {
-  constexpr unsigned mine = ~0u, b = 4321, g = 5000;
+  constexpr unsigned mine = ~0u, b = 4321, stranger = 4323, unknown = 4330, g = 5000, colleagues = 5001;
   struct Row {
     const char* what;
     std::string holds = "ne";  // the file
@@ -1004,91 +1314,214 @@ TEST(ReplacementFile, OnlyWhatASaveOfTheFileLeftIsActedOnAndWhatTheFileHoldsDeci
     unsigned group = mine;
     unsigned temporary_owner = mine;
     unsigned mode = 0644;  // of the file, which is this user's in group `g`
-    const char* extra = "";  // "hard link", "ACL", "second save"
+    const char* extra = "";  // "hard link", "ACL", "group ACL", "second save"
+    // How the save's files are tied to the file: "mark" (the save's mark on it), "born
+    // before" (the file was born before them, unmarked), "born after" (they were made before
+    // the file, which took their inode number's name).
+    const char* tie = "mark";
     std::string after;       // what the file holds after the open
     std::vector<std::string> visible;  // the visible names in the folder after it ("<id>": the inode)
     const char* told;                  // the start of the message after the file's name
+    bool whole = true;
   } rows[] = {
-      {.what = "a save that cut the file short", .after = "new", .visible = {"a.txt", "a.txt.earlier<id>"},
+      {.what = "a save that cut the file short",
+       .after = "new",
+       .visible = {"a.txt", "a.txt.earlier<id>"},
        .told = ": a save of it did not finish and had cut it short"},
       {.what = "a save that finished", .holds = "new", .after = "new", .visible = {"a.txt"}, .told = ""},
-      {.what = "a save that ended before the cut", .holds = "old", .after = "old",
-       .visible = {"a.txt", "a.txt.unfinished<id>"}, .told = ": a save of it did not finish before it"},
-      {.what = "a save that failed and was putting the old contents back", .holds = "ol", .after = "old",
+      {.what = "a save that ended before the cut",
+       .holds = "old",
+       .after = "old",
+       .visible = {"a.txt", "a.txt.unfinished<id>"},
+       .told = ": a save of it did not finish before it"},
+      {.what = "a save that failed and was putting the old contents back",
+       .holds = "ol",
+       .after = "old",
        .visible = {"a.txt", "a.txt.unfinished<id>"},
        .told = ": a save of it failed and ended while it put back what it held before; that was put back"},
-      {.what = "a file changed since", .holds = "other", .after = "other",
+      {.what = "a file changed since",
+       .holds = "other",
+       .after = "other",
        .visible = {"a.txt", "a.txt.earlier<id>", "a.txt.unfinished<id>"},
        .told = ": a save of it did not finish, and it was changed since, so nothing was put into it"},
-      {.what = "a save that ended before its new contents took their name", .holds = "old", .temporary = false,
-       .after = "old", .visible = {"a.txt"}, .told = ""},
-      {.what = "a repair that set the old contents aside and ended", .backup = false, .after = "new",
-       .visible = {"a.txt"}, .told = ": a save of it did not finish and had cut it short"},
-      {.what = "a backup with another name", .extra = "hard link", .after = "ne",
-       .visible = {"a.txt", "a.txt.backup<id>", "other.txt"}, .told = ""},
-      {.what = "a temporary file of another owner", .owner = b, .group = g, .mode = 0664, .after = "ne",
-       .visible = {"a.txt", "a.txt.backup<id>"}, .told = ""},
-      {.what = "another user's, in the group that may write the file", .owner = b, .group = g,
-       .temporary_owner = b, .mode = 0664, .after = "new", .visible = {"a.txt", "a.txt.earlier<id>"},
-       .told = ": a save of it did not finish and had cut it short"},
-      {.what = "another user's, where anyone may write the file", .owner = b, .group = b, .temporary_owner = b,
-       .mode = 0646, .after = "new", .visible = {"a.txt", "a.txt.earlier<id>"},
-       .told = ": a save of it did not finish and had cut it short"},
-      {.what = "another user's, whom an ACL entry lets write the file", .owner = b, .group = b,
-       .temporary_owner = b, .extra = "ACL", .after = "new", .visible = {"a.txt", "a.txt.earlier<id>"},
-       .told = ": a save of it did not finish and had cut it short"},
-      {.what = "another user's, who may not write the file", .owner = b, .group = b, .temporary_owner = b,
-       .after = "ne", .visible = {"a.txt", "a.txt.backup<id>"},
-       .told = " may be cut short: a save of it by user 4321 did not finish"},
-      {.what = "another user's, who may not write the file, holding what the file holds", .holds = "new",
-       .owner = b, .group = b, .temporary_owner = b, .after = "new", .visible = {"a.txt", "a.txt.backup<id>"},
+      {.what = "a save that ended before its new contents took their name",
+       .holds = "old",
+       .temporary = false,
+       .after = "old",
+       .visible = {"a.txt"},
        .told = ""},
-      {.what = "a file this user may not write", .mode = 0444, .after = "ne",
+      {.what = "a repair that set the old contents aside and ended",
+       .backup = false,
+       .after = "new",
+       .visible = {"a.txt"},
+       .told = ": a save of it did not finish and had cut it short"},
+      {.what = "a backup with another name",
+       .extra = "hard link",
+       .after = "ne",
+       .visible = {"a.txt", "a.txt.backup<id>", "other.txt"},
+       .told = ""},
+      {.what = "a temporary file of another owner",
+       .owner = b,
+       .group = g,
+       .mode = 0664,
+       .after = "ne",
        .visible = {"a.txt", "a.txt.backup<id>"},
-       .told = " may be cut short: a save of it did not finish, and you may not write it to complete it"},
-      {.what = "two saves that each could have cut it", .holds = "", .extra = "second save", .after = "",
+       .told = ""},
+      {.what = "another user's, in the group that may write the file",
+       .owner = b,
+       .group = g,
+       .temporary_owner = b,
+       .mode = 0664,
+       .after = "new",
+       .visible = {"a.txt", "a.txt.earlier<id>"},
+       .told = ": a save of it did not finish and had cut it short"},
+      {.what = "another user's, where anyone may write the file",
+       .owner = stranger,
+       .group = stranger,
+       .temporary_owner = stranger,
+       .mode = 0646,
+       .after = "new",
+       .visible = {"a.txt", "a.txt.earlier<id>"},
+       .told = ": a save of it did not finish and had cut it short"},
+      {.what = "another user's, whom an ACL entry lets write the file",
+       .owner = b,
+       .group = b,
+       .temporary_owner = b,
+       .extra = "ACL",
+       .after = "new",
+       .visible = {"a.txt", "a.txt.earlier<id>"},
+       .told = ": a save of it did not finish and had cut it short"},
+      {.what = "another user's, who may not write the file",
+       .owner = b,
+       .group = b,
+       .temporary_owner = b,
+       .after = "ne",
        .visible = {"a.txt", "a.txt.backup<id>"},
-       .told = " may be cut short: 2 saves of it did not finish, and which of them cut it short is not known"},
+       .told = " may be cut short: a save of it by user 4321 did not finish, and that user may not write it",
+       .whole = false},
+      {.what = "another user's, who may not write the file, holding what the file holds",
+       .holds = "new",
+       .owner = b,
+       .group = b,
+       .temporary_owner = b,
+       .after = "new",
+       .visible = {"a.txt", "a.txt.backup<id>"},
+       .told = ""},
+      {.what = "a user the database does not know, whom an ACL entry for a group may let write the file",
+       .owner = unknown,
+       .group = unknown,
+       .temporary_owner = unknown,
+       .extra = "group ACL",
+       .after = "ne",
+       .visible = {"a.txt", "a.txt.backup<id>"},
+       .told =
+           " may be cut short: a save of it by user 4330 did not finish, and whether that user may write it "
+           "is not known",
+       .whole = false},
+      {.what = "a file this user may not write",
+       .mode = 0444,
+       .after = "ne",
+       .visible = {"a.txt", "a.txt.backup<id>"},
+       .told = " may be cut short: a save of it did not finish, and you may not write it to complete it",
+       .whole = false},
+      {.what = "two saves that each could have cut it",
+       .holds = "",
+       .extra = "second save",
+       .after = "",
+       .visible = {"a.txt", "a.txt.backup<id>"},
+       .told = " may be cut short: 2 saves of it did not finish, and which of them cut it short is not known",
+       .whole = false},
+      {.what = "an unmarked save of a file born before it",
+       .tie = "born before",
+       .after = "new",
+       .visible = {"a.txt", "a.txt.earlier<id>"},
+       .told = ": a save of it did not finish and had cut it short"},
+      {.what = "what a save of an earlier file of the name and inode number left",
+       .holds = "",
+       .tie = "born after",
+       .after = "",
+       .visible = {"a.txt", "a.txt.backup<id>"},
+       .told = ": what a save that did not finish left beside it was left for an earlier file of this name"},
   };
+  auto born = [](const std::string& path) {
+    struct statx st;
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &st) != 0 ||
+        !(st.stx_mask & STATX_BTIME))
+      return std::pair<long long, long long>{-1, -1};
+    return std::pair<long long, long long>{st.stx_btime.tv_sec, st.stx_btime.tv_nsec};
+  };
+  auto next_tick = [] { ::usleep(30000); };
+  std::string skipped;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     if ((row.owner != mine || row.temporary_owner != mine) && !can_act_as_other_users()) continue;
     Temp_tree t;
-    const std::string extra = row.extra;
+    const std::string extra = row.extra, tie = row.tie;
+    const std::string file = t.path("data/a.txt");
+    if (tie == "born after") {
+      t.write("data/made.backup", "old");
+      t.write("data/made.new", "new");
+      next_tick();
+    }
     t.write("data/a.txt", row.holds);
     const std::string id = std::to_string(t.inode("data/a.txt"));
-    const std::string backup = "data/a.txt.backup" + id;
-    const std::string temporary = "data/.a.txt.new" + id;
-    if (row.backup) t.write(backup, "old");
-    if (row.temporary) t.write(temporary, "new");
+    const std::string backup = "data/a.txt.backup" + id, temporary = "data/.a.txt.new" + id;
+    if (tie == "born before") next_tick();
+    if (tie == "born after") {
+      std::filesystem::rename(t.path("data/made.backup"), t.path(backup));
+      std::filesystem::rename(t.path("data/made.new"), t.path(temporary));
+    } else {
+      if (row.backup) t.write(backup, "old");
+      if (row.temporary) t.write(temporary, "new");
+    }
+    if (tie != "mark" && born(file).first < 0) {
+      skipped += std::string(skipped.empty() ? "" : ", ") + row.what;
+      continue;
+    }
+    if (tie == "mark") {
+      // The mark that the save set on the file before it made them.
+      const std::string mark = t.path("data/a.txt.backup" + id);
+      if (::setxattr(file.c_str(), "user.agrotope.unfinished_save", mark.data(), mark.size(), 0) != 0) {
+        skipped += std::string(skipped.empty() ? "" : ", ") + row.what;
+        continue;
+      }
+    }
     if (extra == "second save") {
       // Another save through the file's other name, which its mark gives.
       std::filesystem::create_directory(t.root / "other");
-      std::filesystem::create_hard_link(t.path("data/a.txt"), t.path("other/b.txt"));
+      std::filesystem::create_hard_link(file, t.path("other/b.txt"));
       t.write("other/b.txt.backup" + id, "old");
       t.write("other/.b.txt.new" + id, "newer");
       const std::string mark = t.path("other/b.txt.backup" + id);
-      if (::setxattr(t.path("data/a.txt").c_str(), "user.agrotope.unfinished_save", mark.data(), mark.size(), 0) != 0)
-        continue;  // no user attributes here
+      ASSERT_EQ(::setxattr(file.c_str(), "user.agrotope.unfinished_save", mark.data(), mark.size(), 0), 0);
     }
     if (extra == "hard link") std::filesystem::create_hard_link(t.path(backup), t.path("data/other.txt"));
-    const std::string file = t.path("data/a.txt");
     if (row.owner != mine) {
       ASSERT_EQ(::chown(file.c_str(), ::geteuid(), g), 0);
       ASSERT_EQ(::chown(t.path(backup).c_str(), row.owner, row.group), 0);
     }
     if (row.temporary_owner != mine) {
-      ASSERT_EQ(::chown(t.path(temporary).c_str(), row.temporary_owner, g), 0);
+      ASSERT_EQ(::chown(t.path(temporary).c_str(), row.temporary_owner, row.group == g ? g : row.group), 0);
     }
     ASSERT_EQ(::chmod(file.c_str(), row.mode), 0);
     if (extra == "ACL" && !give_acl(file, b, 4)) continue;
+    if (extra == "group ACL" && !give_acl(file, colleagues, 4, 0x08)) continue;
 
-    const platform::Save_recovery recovery = platform::recover_unfinished_save(file);
+    // Opened by this user, on a machine that knows the test's users.
+    platform::Save_recovery recovery;
+    const Other_user_run opened = run_in_child(see_test_users, [&] {
+      recovery = platform::recover_unfinished_save(file);
+      return std::string(recovery.whole ? "1" : "0") + recovery.message;
+    });
+    ASSERT_TRUE(opened.ran);
+    recovery.whole = opened.text[0] == '1';
+    recovery.message = opened.text.substr(1);
     if (*row.told) {
       EXPECT_EQ(recovery.message.rfind(file + row.told, 0), 0u) << recovery.message;
     } else {
       EXPECT_EQ(recovery.message, "");
     }
+    EXPECT_EQ(recovery.whole, row.whole);
     EXPECT_EQ(t.read("data/a.txt"), row.after);
     std::vector<std::string> visible;
     for (const std::string& name : t.names("data"))
@@ -1100,6 +1533,8 @@ TEST(ReplacementFile, OnlyWhatASaveOfTheFileLeftIsActedOnAndWhatTheFileHoldsDeci
     }
     EXPECT_EQ(visible, expected);
   }
+  if (!skipped.empty())
+    GTEST_SKIP() << "the file system of /tmp keeps no user attributes or birth times: not tried: " << skipped;
 }
 
 // What a save left belongs to the file it saved, and to no other: a copy that carries its
@@ -1115,6 +1550,8 @@ TEST(ReplacementFile, WhatASaveLeftBelongsToTheFileItSavedAlone)
     const char* made;    // how the other file came: "copied with its mark", "its own"
   } rows[] = {
       {"a copy made with its mark", "data/a.txt", "copy/a.txt", "copied with its mark"},
+      {"a copy made with its mark, opened once its file was settled", "data/a.txt", "copy/a.txt",
+       "copied with its mark, its file settled first"},
       {"a name that is the start of the saved file's", "data/" + stem + ".prm", "data/" + stem, "its own"},
       {"a name the saved file's is the start of", "data/" + stem, "data/" + stem + ".prm", "its own"},
   };
@@ -1143,7 +1580,9 @@ TEST(ReplacementFile, WhatASaveLeftBelongsToTheFileItSavedAlone)
     ASSERT_EQ(::waitpid(killed, &status, 0), killed);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     ASSERT_EQ(t.read(row.saved), "");
-    if (made == "copied with its mark") {
+    const bool copied = made.rfind("copied with its mark", 0) == 0;
+    const bool settled_first = made == "copied with its mark, its file settled first";
+    if (copied) {
       // As "cp -a" copies it: its contents and its attributes.
       char mark[4096];
       const ssize_t size = ::getxattr(saved.c_str(), "user.agrotope.unfinished_save", mark, sizeof mark);
@@ -1151,11 +1590,21 @@ TEST(ReplacementFile, WhatASaveLeftBelongsToTheFileItSavedAlone)
       t.write(row.opened, t.read(row.saved));
       ASSERT_EQ(::setxattr(other.c_str(), "user.agrotope.unfinished_save", mark, static_cast<std::size_t>(size), 0), 0);
     }
+    // The saved file's own next open finds its save and completes it.
+    auto open_saved = [&] {
+      const platform::Save_recovery own = platform::recover_unfinished_save(t.path("links/a.txt"));
+      EXPECT_EQ(
+          own.message.rfind(t.path("links/a.txt") + ": a save of it did not finish and had cut it short", 0),
+          0u)
+          << own.message;
+      EXPECT_TRUE(t.read(row.saved) == new_text);
+    };
+    if (settled_first) open_saved();
     const std::vector<std::string> left = t.names("data");
 
     // The other file is opened and saved; what the killed save left stays as it was.
     const platform::Save_recovery opened = platform::recover_unfinished_save(other);
-    if (made == "copied with its mark") {
+    if (copied) {
       EXPECT_NE(opened.message.find(other + " carries the mark of a save of another file that did not finish"),
                 std::string::npos)
           << opened.message;
@@ -1167,14 +1616,9 @@ TEST(ReplacementFile, WhatASaveLeftBelongsToTheFileItSavedAlone)
     platform::Replacement_file r;
     ASSERT_TRUE(r.begin(other) && r.write("saved") && r.commit()) << r.error();
     EXPECT_EQ(t.read(row.opened), "saved");
-    EXPECT_EQ(t.read(row.saved), "");
+    EXPECT_TRUE(t.read(row.saved) == (settled_first ? new_text : std::string()));
     EXPECT_EQ(t.names("data"), left);
-
-    // The saved file's own next open finds its save and completes it.
-    const platform::Save_recovery own = platform::recover_unfinished_save(t.path("links/a.txt"));
-    EXPECT_EQ(own.message.rfind(t.path("links/a.txt") + ": a save of it did not finish and had cut it short", 0), 0u)
-        << own.message;
-    EXPECT_TRUE(t.read(row.saved) == new_text);
+    if (!settled_first) open_saved();
   }
 }
 
@@ -1223,10 +1667,13 @@ TEST(ReplacementFile, ASaveKilledAtAnyMomentIsFollowedByALaterSaveThatStands)
   const std::string file = t.path("shared/a.txt");
   // The kills fall anywhere in the time a whole save takes here, from a fixed sequence.
   const auto started = std::chrono::steady_clock::now();
-  ASSERT_EQ(run_as({b, b, {g}}, [&] {
-              platform::Replacement_file r;
-              return r.begin(file) && r.write(std::string(size, 'z')) && r.commit() ? "saved" : r.error();
-            }).text,
+  ASSERT_EQ(run_as_known({b, b, {g}},
+                         [&] {
+                           platform::Replacement_file r;
+                           return r.begin(file) && r.write(std::string(size, 'z')) && r.commit() ? "saved"
+                                                                                                 : r.error();
+                         })
+                .text,
             "saved");
   const long long whole_save_us = std::chrono::duration_cast<std::chrono::microseconds>(
                                       std::chrono::steady_clock::now() - started)
@@ -1246,12 +1693,13 @@ TEST(ReplacementFile, ASaveKilledAtAnyMomentIsFollowedByALaterSaveThatStands)
     ::waitpid(saver, nullptr, 0);
     // The owner renames a new file over it, or a colleague writes it in place.
     const Other_user later = round % 2 ? Other_user{a, a, {g}} : Other_user{c, c, {g}};
-    const Other_user_run saved = run_as(later, [&] {
+    const Other_user_run saved = run_as_known(later, [&] {
       platform::Replacement_file r;
       return r.begin(file) && r.write(later_text) && r.commit() ? std::string("saved") : r.error();
     });
     EXPECT_EQ(saved.text, "saved");
-    EXPECT_EQ(run_as({a, a, {g}}, [&] { return platform::recover_unfinished_save(file).message; }).text, "");
+    EXPECT_EQ(run_as_known({a, a, {g}}, [&] { return platform::recover_unfinished_save(file).message; }).text,
+              "");
     EXPECT_TRUE(t.read("shared/a.txt") == later_text);
   }
 }

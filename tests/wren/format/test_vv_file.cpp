@@ -698,6 +698,10 @@ TEST_F(VVFile, AFileThatASaveLeftCutShortIsSettledAndToldBeforeItIsReadOrSaved)
   const char* const completed = ": a save of it did not finish and had cut it short; it was completed";
   const char* const not_writable =
       " may be cut short: a save of it did not finish, and you may not write it to complete it";
+  const char* const by_a_colleague =
+      " may be cut short: a save of it by user 4321 did not finish, and that user may not write it, so it "
+      "was not "
+      "completed; the new contents that save was writing are in ";
   struct Case {
     const char* what;
     Act act;            // on a.prm (look_over: is_of_kind); Save As writes b.prm with a.prm's unknown entries
@@ -707,6 +711,7 @@ TEST_F(VVFile, AFileThatASaveLeftCutShortIsSettledAndToldBeforeItIsReadOrSaved)
     const char* error;  // error() after a.prm's name; null: the act succeeded
     std::string holds;  // a.prm, after
     std::string b;      // b.prm, after ("" when it is not there)
+    unsigned left_by = 0;  // the user whose save left the files beside a.prm (0: this user)
   } cases[] = {
       {"read", Act::read, 0644, 9, completed, nullptr, new_text, ""},
       {"saved", Act::save, 0644, 8, completed, nullptr, saved, ""},
@@ -714,9 +719,14 @@ TEST_F(VVFile, AFileThatASaveLeftCutShortIsSettledAndToldBeforeItIsReadOrSaved)
       {"looked over", Act::look_over, 0644, -1, completed, nullptr, new_text, ""},
       {"read, the file read-only", Act::read, 0444, -1, nullptr, not_writable, cut, ""},
       {"looked over, the file read-only", Act::look_over, 0444, -1, nullptr, not_writable, cut, ""},
-      {"saved, the file read-only", Act::save, 0444, 8, not_writable,
-       ": not replaced, as it may be cut short by a save of it that did not finish", cut, ""},
+      {"saved, the file read-only", Act::save, 0444, 8, nullptr, not_writable, cut, ""},
       {"saved as, from it read-only", Act::save_as, 0444, 8, nullptr, not_writable, cut, ""},
+      // A colleague's save, killed once it had cut the file, after which the colleague lost the
+      // right to write it (the owner took the group's write permission away).
+      {"read, a save by a user who may no longer write it", Act::read, 0644, -1, nullptr, by_a_colleague, cut,
+       "", 4321},
+      {"saved as, from a save by a user who may no longer write it", Act::save_as, 0644, 8, nullptr,
+       by_a_colleague, cut, "", 4321},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -725,6 +735,13 @@ TEST_F(VVFile, AFileThatASaveLeftCutShortIsSettledAndToldBeforeItIsReadOrSaved)
     ASSERT_TRUE(leave_unfinished_save(t.path("a.prm"), old_text, new_text, cut));
     ::chmod(t.path("a.prm").c_str(), c.mode);
     const std::string file = t.path("a.prm");
+    if (c.left_by) {
+      if (::geteuid() != 0) continue;  // only root can give files to another user
+      for (const std::string& name : t.names("")) {
+        if (name == "a.prm") continue;
+        ASSERT_EQ(::chown(t.path(name).c_str(), c.left_by, c.left_by), 0);
+      }
+    }
 
     platform::ui::Fake_ui ui;
     // Of a kind, so that is_of_kind looks at the file.

@@ -311,7 +311,7 @@ bool ArcView_raster_file::read_cells()
     return fail("cannot open the raster " + name + ": " + problem);
   // A float raster's cells, like every header, are read only once what a save of them that
   // did not finish left is settled: a file cut short is never taken for the grid.
-  if (std::string cut = platform::ui::settle_before_reading(path); !cut.empty())
+  if (std::string cut = platform::ui::settle_and_tell(path); !cut.empty())
     return fail("cannot read the raster " + name + ": " + cut);
   std::error_code ec;
   const uintmax_t size = std::filesystem::file_size(path, ec);

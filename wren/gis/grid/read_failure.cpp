@@ -14,7 +14,7 @@ std::string open_grid_file(std::filebuf& in, const std::string& what, const std:
   const std::string path = platform::resolve_path(name);
   std::string problem = platform::regular_file_problem(path);
   if (problem.empty())
-    if (std::string cut = platform::ui::settle_before_reading(path); !cut.empty())
+    if (std::string cut = platform::ui::settle_and_tell(path); !cut.empty())
       return "cannot read the " + what + " " + name + ": " + cut;
   if (problem.empty() && !in.open(path, std::ios::in | std::ios::binary)) problem = std::strerror(errno);
   return problem.empty() ? problem : "cannot open the " + what + " " + name + ": " + problem;

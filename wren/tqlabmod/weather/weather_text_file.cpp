@@ -211,7 +211,7 @@ bool weather_text_file::load_content()
   if (!found) return false;
   // A year that a save which did not finish may have cut short is settled before it is read,
   // so that its missing days are never taken for the end of the file.
-  if (std::string cut = platform::ui::settle_before_reading(path); !cut.empty()) {
+  if (std::string cut = platform::ui::settle_and_tell(path); !cut.empty()) {
     problem = std::move(cut);
     return false;
   }
