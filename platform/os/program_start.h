@@ -14,6 +14,11 @@ namespace platform {
 //   afresh, and each hand-back flushes the address translations of every processor the
 //   program ran on. Up to 16 MB of free heap are kept, and blocks up to 4 MB come from
 //   the heap; larger ones (whole grids) still come from and go back to the system.
+// - A program linked whole (the runoff model, which a watershed run starts once per cell)
+//   looks users and groups up in the system's files alone (/etc/passwd, /etc/group): the
+//   modules of the user database's other sources cannot be loaded into it. A user that only
+//   those other sources know is unknown to it: a file that such a user's save may have cut
+//   short is not settled there (platform/os/unfinished_save.h), and the program says so.
 void start_program();
 
 }  // namespace platform

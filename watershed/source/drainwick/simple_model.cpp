@@ -67,7 +67,9 @@ std::vector<std::string> simple_model::input_problems() const
 {
   std::vector<std::string> problems;
   if (!was_read()) {
-    problems.push_back(sim_name + ": the simulation file cannot be read");
+    // The reader's own reason names the file: one that a save that did not finish may have
+    // cut short says where its contents are.
+    problems.push_back(error().empty() ? sim_name + ": the simulation file cannot be read" : error());
     return problems;
   }
   if (ID < 1 || ID > 32767)

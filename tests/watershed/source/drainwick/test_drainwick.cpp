@@ -17,6 +17,7 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/other_user.h"
 #include "tests/support/unfinished_save.h"
+#include "tests/support/user_database.h"
 #include "tests/watershed/source/drainwick/cell_fixture.h"
 #include "wren/format/spreadsheet.h"
 #include "wren/tqlabmod/weather/weather_data_QWD.h"
@@ -512,6 +513,97 @@ TEST_F(Drainwick, ASimulationThatASaveLeftCutShortIsCompletedAndTold)
   const auto records = runoff_records();
   ASSERT_FALSE(records.empty());
   EXPECT_LE(records.rbegin()->first, 1995010);  // the completed file's ending date
+}
+
+// The owner's simulation in the owner's shared folder (2775) was saved in place by a colleague
+// of the folder's group, and the save was killed once it had cut the file. The colleague then
+// runs the cell, on the system's own nsswitch.conf: settling the save asks the user database
+// for the colleague's groups. Where it knows the colleague, the model completes the file, keeps
+// the owner's file where it stands and tells what it did; where it does not, whether the
+// colleague could write the file is not known, and the model runs nothing, names the file and
+// where its contents are, and leaves them as they are. It never crashes.
+TEST_F(Drainwick, AColleagueRunsASimulationTheirKilledSaveLeftCutShort)
+{
+  constexpr unsigned owner = 1001, colleague = 1002, field = 2345, soils = 2346;
+  const Other_user as_colleague{colleague, colleague, {field, soils}};
+  if (const std::string why =
+          program_out_of_reach(as_colleague, std::string(AGRO_SUITE_DIR) + "/watershed/drainwick");
+      !why.empty())
+    GTEST_SKIP() << why;
+  const std::string passwd =
+      "root:x:0:0:root:/root:/bin/sh\nowner:x:1001:1001::/nonexistent:/usr/sbin/nologin\n";
+  const std::string colleague_entry = "colleague:x:1002:1002::/nonexistent:/usr/sbin/nologin\n";
+  const std::string groups =
+      "root:x:0:\nowner:x:1001:\ncolleague:x:1002:\nfield:x:2345:owner,colleague\n"
+      "soils:x:2346:colleague\n";
+  ASSERT_EQ(::chmod(tree.root.c_str(), 0755), 0);
+
+  for (const bool known : {true, false}) {
+    SCOPED_TRACE(known ? "the user database knows the colleague"
+                       : "the user database does not know the colleague");
+    std::filesystem::remove_all(tree.path("sim_run"));
+    location("weather_filename=site1995.DAT\r\n");
+    weather_year("sim_run/site1995.DAT", 365, wet_days);
+    simulation(cell_12("1995001", "1995010"));
+    const std::string new_text = tree.read("sim_run/12.SIM");
+    simulation(cell_12("1995001", "1995365"));
+    const std::string old_text = tree.read("sim_run/12.SIM");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.path("sim_run"))) {
+      ASSERT_EQ(::chown(entry.path().c_str(), owner, field), 0);
+      ASSERT_EQ(::chmod(entry.path().c_str(), 0664), 0);
+    }
+    ASSERT_EQ(::chown(tree.path("sim_run").c_str(), owner, field), 0);
+    ASSERT_EQ(::chmod(tree.path("sim_run").c_str(), 02775), 0);
+
+    const Other_user_run saved = run_as(as_colleague, [&] {
+      ::umask(002);
+      return leave_unfinished_save(tree.path("sim_run/12.SIM"), old_text, new_text,
+                                   new_text.substr(0, new_text.find("ending_date")))
+                 ? std::string()
+                 : std::string("the save's files could not be written");
+    });
+    ASSERT_TRUE(saved.ran && saved.text.empty()) << saved.text;
+    const std::string earlier = "12.SIM.earlier" + std::to_string(tree.inode("sim_run/12.SIM"));
+
+    const Other_user_run ran = run_in_child(
+        [&] {
+          return see_user_database(passwd + (known ? colleague_entry : ""), groups) &&
+                 take_identity(as_colleague);
+        },
+        [&] {
+          ::umask(002);
+          const Program_output result = run({"12.SIM"}, "sim_run");
+          return std::to_string(result.exit_status) + "\n" + result.err;
+        });
+    ASSERT_TRUE(ran.ran) << ran.text;
+    const bool ended_well = ran.text.rfind("0\n", 0) == 0;
+    EXPECT_EQ(ran.text.substr(0, 2), known ? "0\n" : "1\n")
+        << "exit status (-1: it did not end by itself) and standard error:\n"
+        << ran.text;
+    EXPECT_NE(ran.text.find(
+                  known ? "12.SIM: a save of it did not finish and had cut it short; it was completed from "
+                          "the new contents that save had written beside it"
+                        : "12.SIM may be cut short: a save of it by user 1002 did not finish, and whether "
+                          "that user may write it is not known"),
+              std::string::npos)
+        << ran.text;
+    EXPECT_EQ(tree.read("sim_run/12.SIM"),
+              known ? new_text : new_text.substr(0, new_text.find("ending_date")));
+    if (known) {
+      EXPECT_EQ(tree.read("sim_run/" + earlier), old_text);
+    } else {
+      EXPECT_EQ(tree.read("sim_run/12.SIM.backup" + std::to_string(tree.inode("sim_run/12.SIM"))), old_text);
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(tree.path("sim_run/12.SIM").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, owner);
+    EXPECT_EQ(st.st_gid, field);
+    if (ended_well) {
+      const auto records = runoff_records();
+      ASSERT_FALSE(records.empty());
+      EXPECT_LE(records.rbegin()->first, 1995010);
+    }
+  }
 }
 
 TEST_F(Drainwick, AFileSizeLimitIsReportedAndTheOldRunoffStays)
