@@ -38,8 +38,10 @@ int open_unnamed(const std::string& folder, unsigned mode)
     if (errno == EISDIR) errno = EOPNOTSUPP;
     return -1;
   }
-  // It is named through /proc: without it, the file could never be given a name.
-  if (::access(descriptor_path(fd).c_str(), F_OK) != 0) {
+  // It is named through /proc: without it, the file could never be given a name. Whether
+  // /proc is there is asked once.
+  static const bool named_through_proc = ::access(descriptor_path(fd).c_str(), F_OK) == 0;
+  if (!named_through_proc) {
     ::close(fd);
     errno = EOPNOTSUPP;
     return -1;
