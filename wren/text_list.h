@@ -13,7 +13,8 @@ std::string listed(const std::vector<std::string>& items, std::string_view conju
 
 // A reason given right after `subject` (a file's path, say): where it names the subject
 // again, that becomes "it" ("x.txt: cannot write x.txt: Permission denied" reads "x.txt:
-// cannot write it: Permission denied").
+// cannot write it: Permission denied"). Only where the subject stands whole: a longer
+// path it begins ("x.txt.backup", "folder/x") is left as it is.
 std::string reason_about(const std::string& subject, std::string reason);
 
 }  // namespace WREN

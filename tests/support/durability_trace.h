@@ -5,6 +5,7 @@
 // temporary over file, flush folder", or "flush backup, flush folder, flush file" for a file
 // written in place.
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -20,6 +21,8 @@ class Durability_trace {
     std::string target;
   };
   std::vector<Step> steps;
+  // Told of each step as it is taken, when set: a test can look at the files then.
+  std::function<void(const Step&)> on_step;
 
   Durability_trace() { platform::set_durability_observer(&record, this); }
   ~Durability_trace() { platform::set_durability_observer(nullptr, nullptr); }
@@ -86,7 +89,9 @@ class Durability_trace {
   }
   static void record(const platform::Durability_event& event, void* self)
   {
-    static_cast<Durability_trace*>(self)->steps.push_back(
+    auto* trace = static_cast<Durability_trace*>(self);
+    trace->steps.push_back(
         {event.step, absolute(event.path), event.target.empty() ? std::string() : absolute(event.target)});
+    if (trace->on_step) trace->on_step(trace->steps.back());
   }
 };

@@ -105,4 +105,22 @@ TEST(TextList, NamesAreListedWithCommasAndTheConjunctionBeforeTheLast)
   for (const Case& c : cases) EXPECT_EQ(WREN::listed(c.items, c.conjunction), c.expected) << c.expected;
 }
 
+// The subject becomes "it" only where it stands whole, never where it begins a longer path.
+TEST(TextList, AReasonNamesItsSubjectAsItOnlyWhereThePathStandsWhole)
+{
+  struct Case {
+    const char* subject;
+    const char* reason;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"x.txt", "cannot write x.txt: Permission denied", "cannot write it: Permission denied"},
+      {"/data/valley", "moved while the run wrote in it: what the run wrote is in /data/valley.moved",
+       "moved while the run wrote in it: what the run wrote is in /data/valley.moved"},
+      {"/data/valley", "/data/valley/sim_run (/data/valley was moved).",
+       "/data/valley/sim_run (it was moved)."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WREN::reason_about(c.subject, c.reason), c.expected) << c.reason;
+}
+
 }  // namespace

@@ -6,6 +6,9 @@
 #include <iterator>
 #include <map>
 #include <new>
+#include <set>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/grid/grid_io.h"
@@ -299,17 +302,19 @@ struct Removal {
   std::map<std::string, std::string> problems;
 };
 
-// Removes what the list names, through the open folders: each file that is still there (a
-// link in its place as a link), then each layer folder that is left empty. A link standing
-// at a layer's folder is removed as a link and the entries under it are dropped: nothing is
-// ever removed through it. A folder now where a file was, or a file where a folder was, is
-// no longer the run's and leaves the list.
-Removal remove_made_layers(const Output_places& places, const std::vector<std::string>& entries,
-                           Watershed_status_lines& status)
+// Whether `name` is the hidden name of a layer that is not whole (making_name).
+bool is_making_name(const std::string& name)
 {
-  Removal removal;
-  // The entries by layer, in the order the list gives them.
-  std::vector<std::pair<std::string, std::vector<Made_entry>>> layers;
+  constexpr std::string_view suffix = ".making";
+  return name.size() > suffix.size() + 1 && name.front() == '.' &&
+         std::string_view(name).substr(name.size() - suffix.size()) == suffix;
+}
+
+// The list's entries by layer ("annual/NAME"), in the order the list gives them.
+using Listed_layers = std::vector<std::pair<std::string, std::vector<Made_entry>>>;
+Listed_layers listed_layers(const std::vector<std::string>& entries)
+{
+  Listed_layers layers;
   for (const std::string& entry : entries) {
     const Made_entry made = *made_entry(entry);
     const std::string key = std::string(output_folders[made.folder]) + "/" + made.layer;
@@ -317,8 +322,178 @@ Removal remove_made_layers(const Output_places& places, const std::vector<std::s
     if (layer == layers.end()) layer = layers.insert(layers.end(), {key, {}});
     layer->second.push_back(made);
   }
+  return layers;
+}
+
+// The list's entries, and for every layer it names at its own name the same entries at the
+// hidden name it leaves its name for before it is emptied, so that the list names whatever
+// of it a run ended part way leaves there.
+std::vector<std::string> with_hidden_places(std::vector<std::string> entries)
+{
+  const size_t listed = entries.size();
+  for (size_t i = 0; i < listed; ++i) {
+    const Made_entry made = *made_entry(entries[i]);
+    if (is_making_name(made.layer)) continue;
+    const std::string hidden =
+        std::string(output_folders[made.folder]) + "/" + making_name(made.layer) + "/" + made.file;
+    if (std::find(entries.begin(), entries.end(), hidden) == entries.end()) entries.push_back(hidden);
+  }
+  return entries;
+}
+
+// Whether the list names the layer's folder itself, and not only files in it.
+bool folder_listed(const std::vector<Made_entry>& made)
+{
+  return std::any_of(made.begin(), made.end(), [](const Made_entry& entry) { return entry.file.empty(); });
+}
+
+// Whether the open folder of a listed layer holds nothing but files the list names there.
+bool holds_only_listed_files(const platform::Folder_handle& layer, const std::vector<Made_entry>& made)
+{
+  std::error_code error;
+  const std::vector<std::string> files = layer.entries(error);
+  if (error) return false;
+  return std::all_of(files.begin(), files.end(), [&](const std::string& file) {
+    const platform::Entry_kind kind = layer.kind_of(file, error);
+    return (kind == platform::Entry_kind::file || kind == platform::Entry_kind::link) &&
+           std::any_of(made.begin(), made.end(), [&](const Made_entry& entry) { return entry.file == file; });
+  });
+}
+
+// Removes what the list names of one layer, through its open output folder: each file that
+// is still there (a link in its place as a link), then the layer's folder when it is left
+// empty and is still the folder whose files went. A link standing at the layer's folder is
+// removed as a link and the entries under it are dropped: nothing is ever removed through
+// it. A file where a folder was is no longer the run's and leaves the list.
+void remove_listed_layer(const platform::Folder_handle& folder, const std::string& key,
+                         const std::vector<Made_entry>& made, Removal& removal,
+                         Watershed_status_lines& status)
+{
+  const std::string& name = made.front().layer;
+  std::error_code error;
+  const platform::Entry_kind kind = folder.kind_of(name, error);
+  if (kind == platform::Entry_kind::link) {
+    if (const Run_place place = clear_link_where_run_writes(folder, name, status); !place.cleared)
+      removal.problems[key] = place.problem;
+    return;
+  }
+  if (kind != platform::Entry_kind::folder) return;
+  const platform::Folder_handle layer = folder.open_folder(name, error);
+  if (!layer.is_open()) {
+    removal.problems[key] = folder.shown_path_of(name) + " cannot be opened (" + error.message() + ")";
+    for (const Made_entry& entry : made) removal.still_listed.push_back(key + "/" + entry.file);
+    return;
+  }
+  for (const Made_entry& entry : made) {
+    if (entry.file.empty()) continue;
+    const platform::Entry_kind file_kind = layer.kind_of(entry.file, error);
+    if (file_kind != platform::Entry_kind::file && file_kind != platform::Entry_kind::link) continue;
+    if (layer.remove(entry.file, error)) continue;
+    const std::string why =
+        layer.shown_path_of(entry.file) + " could not be removed (" + error.message() + ")";
+    status.status_line(why);
+    removal.problems.try_emplace(key, why);
+    removal.still_listed.push_back(key + "/" + entry.file);
+  }
+  // A folder put at the name meanwhile is not the one whose files went, and is not the run's.
+  if (!folder_listed(made) || !layer.is_at(folder, name) || folder.remove(name, error)) return;
+  removal.still_listed.push_back(key + "/");
+  if (error != std::errc::directory_not_empty) {
+    const std::string why = folder.shown_path_of(name) + " could not be removed (" + error.message() + ")";
+    status.status_line(why);
+    removal.problems.try_emplace(key, why);
+  }
+}
+
+// Takes away the layers the list names, through the open output folders, so that a run
+// ended at any moment leaves no layer at its own name that is not whole. First every listed
+// layer that stands whole at its own name (its folder holds only files the list names there)
+// leaves that name in one rename, to its hidden making name, which the list names before
+// (it is written again first when it does not); the output folders are flushed once they
+// all have. Only then is anything in them removed: the listed files, then each folder left
+// empty. A layer's folder that holds anything else stays where it is, whole and listed; so
+// does one that cannot be moved, with the reason. What a run ended part way left at a
+// hidden name goes the same way.
+Removal remove_made_layers(const platform::Folder_handle& project,
+                           const platform::Folder_handle (&folders)[output_folder_count],
+                           const std::vector<std::string>& entries, Watershed_status_lines& status)
+{
+  Removal removal;
+  const std::vector<std::string> covered = with_hidden_places(entries);
+  const Listed_layers layers = listed_layers(covered);
+  // The layers to move: whole at their own names, by their listed entries.
+  std::vector<const Listed_layers::value_type*> moving;
+  for (const auto& layer : layers) {
+    const Made_entry& first = layer.second.front();
+    const platform::Folder_handle& folder = folders[first.folder];
+    std::error_code error;
+    if (is_making_name(first.layer) || !folder_listed(layer.second) || !folder.is_open() ||
+        folder.kind_of(first.layer, error) != platform::Entry_kind::folder)
+      continue;
+    if (const platform::Folder_handle held = folder.open_folder(first.layer, error);
+        held.is_open() && holds_only_listed_files(held, layer.second))
+      moving.push_back(&layer);
+  }
+  // A layer that stays at its own name, whole and listed, and why.
+  auto stays = [&](const std::string& key, const std::string& why) {
+    removal.problems.try_emplace(key, why);
+    status.status_line(why);
+  };
+  if (!moving.empty() && covered.size() != entries.size())
+    if (const std::string problem = write_made_list(project, covered, status); !problem.empty()) {
+      for (const auto* layer : moving) removal.problems.try_emplace(layer->first, problem);
+      moving.clear();
+    }
+  // Hidden places that hold what is not the run's: nothing there is removed or listed.
+  std::set<std::string> not_the_runs;
+  bool moved[output_folder_count] = {};
+  for (const auto* layer : moving) {
+    const Made_entry& first = layer->second.front();
+    const platform::Folder_handle& folder = folders[first.folder];
+    const std::string hidden = making_name(first.layer);
+    // What a run ended part way left at the hidden name goes first; it is listed.
+    const auto left = std::find_if(layers.begin(), layers.end(), [&](const auto& l) {
+      return l.first == std::string(output_folders[first.folder]) + "/" + hidden;
+    });
+    std::error_code error;
+    if (left != layers.end() && folder.kind_of(hidden, error) != platform::Entry_kind::none)
+      remove_listed_layer(folder, left->first, left->second, removal, status);
+    const platform::Folder_handle held = folder.open_folder(first.layer, error);
+    if (!held.is_open() || !holds_only_listed_files(held, layer->second)) continue;
+    if (folder.kind_of(hidden, error) != platform::Entry_kind::none || error) {
+      stays(layer->first, folder.shown_path_of(first.layer) + " cannot be moved aside to be removed: " +
+                              folder.shown_path_of(hidden) + " is taken");
+      continue;
+    }
+    if (!folder.move_to(first.layer, folder, hidden, error)) {
+      stays(layer->first, folder.shown_path_of(first.layer) + " cannot be moved aside to be removed (" +
+                              error.message() + ")");
+      continue;
+    }
+    moved[first.folder] = true;
+    // The rename went by name: what took the hidden name must be the folder looked into.
+    if (!held.is_at(folder, hidden)) {
+      if (!folder.move_to(hidden, folder, first.layer, error))
+        not_the_runs.insert(std::string(output_folders[first.folder]) + "/" + hidden);
+      stays(layer->first, folder.shown_path_of(first.layer) + " was replaced while the run moved it aside");
+    }
+  }
+  for (size_t i = 0; i < output_folder_count; ++i) {
+    std::error_code error;
+    if (moved[i] && !folders[i].flush(error)) {
+      // Nothing is removed while the moves may still be lost in a crash.
+      const std::string why = project.shown_path_of(output_folders[i]) +
+                              ": the earlier layers moved aside in it cannot be flushed to disk (" +
+                              error.message() + ")";
+      status.status_line(why);
+      removal.problems.try_emplace(output_folders[i], why);
+      for (const auto& [key, made] : layers)
+        for (const Made_entry& entry : made) removal.still_listed.push_back(key + "/" + entry.file);
+      return removal;
+    }
+  }
   for (const auto& [key, made] : layers) {
-    const platform::Folder_handle& folder = places.folders[made.front().folder];
+    const platform::Folder_handle& folder = folders[made.front().folder];
     auto keep_all = [&] {
       for (const Made_entry& entry : made) removal.still_listed.push_back(key + "/" + entry.file);
     };
@@ -327,46 +502,18 @@ Removal remove_made_layers(const Output_places& places, const std::vector<std::s
       keep_all();
       continue;
     }
+    if (is_making_name(made.front().layer)) {
+      if (!not_the_runs.count(key)) remove_listed_layer(folder, key, made, removal, status);
+      continue;
+    }
+    // At its own name a layer is never emptied: it left the name, or it stays whole. Files
+    // listed in a folder the list does not name are no layer, and go where they are.
     std::error_code error;
     const platform::Entry_kind kind = folder.kind_of(made.front().layer, error);
-    if (kind == platform::Entry_kind::link) {
-      if (const Run_place place = clear_link_where_run_writes(folder, made.front().layer, status);
-          !place.cleared)
-        removal.problems[key] = place.problem;
-      continue;
-    }
-    if (kind != platform::Entry_kind::folder) continue;
-    const platform::Folder_handle layer = folder.open_folder(made.front().layer, error);
-    if (!layer.is_open()) {
-      removal.problems[key] =
-          folder.shown_path_of(made.front().layer) + " cannot be opened (" + error.message() + ")";
+    if (kind == platform::Entry_kind::link || (kind == platform::Entry_kind::folder && !folder_listed(made)))
+      remove_listed_layer(folder, key, made, removal, status);
+    else if (kind == platform::Entry_kind::folder)
       keep_all();
-      continue;
-    }
-    bool folder_listed = false;
-    for (const Made_entry& entry : made) {
-      if (entry.file.empty()) {
-        folder_listed = true;
-        continue;
-      }
-      const platform::Entry_kind file_kind = layer.kind_of(entry.file, error);
-      if (file_kind != platform::Entry_kind::file && file_kind != platform::Entry_kind::link) continue;
-      if (layer.remove(entry.file, error)) continue;
-      const std::string why =
-          layer.shown_path_of(entry.file) + " could not be removed (" + error.message() + ")";
-      status.status_line(why);
-      removal.problems.try_emplace(key, why);
-      removal.still_listed.push_back(key + "/" + entry.file);
-    }
-    if (!folder_listed) continue;
-    if (folder.remove(made.front().layer, error)) continue;
-    removal.still_listed.push_back(key + "/");
-    if (error != std::errc::directory_not_empty) {
-      const std::string why =
-          folder.shown_path_of(made.front().layer) + " could not be removed (" + error.message() + ")";
-      status.status_line(why);
-      removal.problems.try_emplace(key, why);
-    }
   }
   return removal;
 }
@@ -584,7 +731,9 @@ Made_layers_check check_made_layers(const platform::Folder_handle& project)
 {
   Made_layers_check check;
   std::uintmax_t too_long = 0;
-  const std::vector<std::string> entries = listed_entries(project, too_long);
+  // A listed layer leaves its name for its hidden one before it is emptied: what stands
+  // there is looked at as the list's too.
+  const std::vector<std::string> entries = with_hidden_places(listed_entries(project, too_long));
   auto is_listed = [&](const std::string& entry) {
     return std::find(entries.begin(), entries.end(), entry) != entries.end();
   };
@@ -621,6 +770,13 @@ Made_layers_check check_made_layers(const platform::Folder_handle& project)
     if (is_listed(key + "/")) {
       if (!folder.can_remove_tree(made.layer, error, &failed))
         check.hindrances.push_back(failed + " (" + error.message() + ")");
+      // Only a folder goes where the layer is moved aside; a link there goes as a link.
+      const std::string hidden = making_name(made.layer);
+      const platform::Entry_kind there =
+          is_making_name(made.layer) ? platform::Entry_kind::none : folder.kind_of(hidden, error);
+      if (there == platform::Entry_kind::file || there == platform::Entry_kind::other)
+        check.hindrances.push_back(folder.shown_path_of(hidden) +
+                                   " (a file stands where the earlier layer is moved to be removed)");
       continue;
     }
     for (const std::string& file : layer.entries(error))
@@ -630,6 +786,27 @@ Made_layers_check check_made_layers(const platform::Folder_handle& project)
       }
   }
   return check;
+}
+
+std::vector<std::string> remove_earlier_layers(const platform::Folder_handle& project,
+                                               Watershed_status_lines& status)
+{
+  std::uintmax_t too_long = 0;
+  const std::vector<std::string> entries = listed_entries(project, too_long);
+  if (entries.empty()) return {};
+  std::error_code error;
+  platform::Folder_handle folders[output_folder_count];
+  for (size_t i = 0; i < output_folder_count; ++i)
+    if (project.kind_of(output_folders[i], error) == platform::Entry_kind::folder)
+      folders[i] = project.open_folder(output_folders[i], error);
+  const Removal removal = remove_made_layers(project, folders, entries, status);
+  std::vector<std::string> problems;
+  for (const auto& [layer, why] : removal.problems) problems.push_back(why);
+  // From here on the list names no layer that is gone, so that none of them counts as this
+  // run's, whenever the run ends.
+  if (std::string problem = write_made_list(project, removal.still_listed, status); !problem.empty())
+    problems.push_back(std::move(problem));
+  return problems;
 }
 
 bool is_ID_field_name(const std::string& field_name)
@@ -746,7 +923,8 @@ Output_grids visualize(const Visualize_inputs& inputs)
   Output_places places(inputs.project);
   for (size_t i = 0; i < output_folder_count; ++i) prepare_output_folder(places, i, inputs.status);
   // What earlier runs made goes; what stays of it stays listed.
-  const Removal removal = remove_made_layers(places, read_made_list(places, inputs.status), inputs.status);
+  const Removal removal = remove_made_layers(places.project, places.folders,
+                                             read_made_list(places, inputs.status), inputs.status);
   float missing = 0;
   GetMissingFloat(&missing);
 

@@ -80,6 +80,16 @@ struct Made_layers_check {
 };
 Made_layers_check check_made_layers(const platform::Folder_handle& project);
 
+// Takes away the layers earlier runs made (layers_made_file_name) at a run's start, once
+// check_made_layers found nothing in their way, so that no grid of an earlier run stands
+// beside this run's balance. Each leaves its own name in one rename, to a hidden name the
+// list names, and only once all have left theirs, on disk, is anything in them removed: a
+// run ended at any moment leaves no layer at its own name that is not whole, and the next
+// run removes what is left. The list then names only what stays. Empty when everything
+// went; otherwise what stays, each as "path (why)", also said in status lines.
+std::vector<std::string> remove_earlier_layers(const platform::Folder_handle& project,
+                                               Watershed_status_lines& status);
+
 struct Visualize_inputs {
   // The project folder, held open by the run: the layers and their list are removed and
   // written through it, and the names below are relative to it unless they are absolute
@@ -111,12 +121,13 @@ struct Output_grids {
 // of the harvest and the annual tally table (key fields left out), each on the window of
 // the elevation layer, holding the field's value at every cell that has a record and the
 // missing value everywhere else. The layers earlier runs made there (layers_made_file_name)
-// go first, and only those, matched by their exact names: a folder of the user's stays
-// (one whose name differs from a run's layer only in letter case too), and so does a file
-// of the user's in a layer folder, with its folder. Everything is removed and written
-// through the folders held open, never through a link: a link at the place of either
-// folder or of a layer is removed as a link, and the list's entries under it are dropped.
-// A layer whose place is taken is not made and its reason is said (what stands there and
-// whose it is, or why the run's own could not be removed); every other layer is still
-// made. Reports on the status lines as it goes.
+// that are still listed go first, as remove_earlier_layers takes them, and only those,
+// matched by their exact names: a folder of the user's stays (one whose name differs from a
+// run's layer only in letter case too), and so does a layer's folder that holds a file of
+// the user's, whole. Everything is removed and written through the folders held open,
+// never through a link: a link at the place of either folder or of a layer is removed as a
+// link, and the list's entries under it are dropped. A layer whose place is taken is not
+// made and its reason is said (what stands there and whose it is, or why the run's own
+// could not be removed); every other layer is still made. Reports on the status lines as
+// it goes.
 Output_grids visualize(const Visualize_inputs& inputs);

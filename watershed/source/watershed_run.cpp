@@ -173,21 +173,30 @@ bool is_run_name(const std::string& name, std::initializer_list<const char*> ext
                      [rest](const char* extension) { return rest == extension; });
 }
 
-// The name a writer's temporary file stands for, when `name` is one (".<name>.tmp<key>",
-// left by a writer ended part way); empty otherwise.
+// The name a writer's temporary file stands for, when `name` is one, left by a writer ended
+// part way: ".<name>.tmp<process>_<serial>", or ".<name>.tmp<inode>" (the inode number of
+// the file it replaces); empty otherwise.
 std::string temporary_for(const std::string& name)
 {
-  const size_t mark = name.find(".tmp", 1);
-  return name.size() > 1 && name[0] == '.' && mark != std::string::npos ? name.substr(1, mark - 1)
-                                                                        : std::string();
+  const size_t mark = name.rfind(".tmp");
+  if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2) return std::string();
+  const std::string_view key = std::string_view(name).substr(mark + 4);
+  const size_t joint = key.find('_');
+  auto is_number = [](std::string_view digits) {
+    return !digits.empty() &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  const bool whole = joint == std::string_view::npos
+                         ? is_number(key)
+                         : is_number(key.substr(0, joint)) && is_number(key.substr(joint + 1));
+  return whole ? name.substr(1, mark - 1) : std::string();
 }
 
-// The names a run's cell folder holds: what the cell's model writes there (its result
-// sheets and reports, its runoff database, its "soil_profile" folder), the run-on, outlet
-// and identification files the run writes, and the temporary files of either.
+// The files a run's cell folder holds: what the cell's model writes there (its result
+// sheets and reports, its runoff database), the run-on, outlet and identification files the
+// run writes, and the temporary files of either.
 bool is_cell_folder_entry(const std::string& name, platform::Entry_kind kind)
 {
-  if (kind == platform::Entry_kind::folder) return name == "soil_profile";
   if (kind != platform::Entry_kind::file && kind != platform::Entry_kind::link) return false;
   static constexpr std::string_view made[] = {"out.qwd",
                                               "in.qwd",
@@ -216,6 +225,20 @@ bool is_staging_entry(const std::string& name, platform::Entry_kind kind)
   return (kind == platform::Entry_kind::file || kind == platform::Entry_kind::link) &&
          (is_run_name(name, {".SIM"}) || is_run_name(temporary_for(name), {".SIM"}));
 }
+
+// What a run makes in a folder that a re-run removes whole: the files it makes there, and
+// the folder it makes there (none when null), with what a run makes in that.
+struct Run_folder_rule {
+  bool (*is_runs_file)(const std::string& name, platform::Entry_kind kind);
+  const char* folder = nullptr;
+  const Run_folder_rule* inside = nullptr;
+};
+
+// The folder "soil_profile" that the cell's model makes in its folder: no name of what a
+// model prints there is fixed, so a re-run removes it only when it is empty.
+constexpr Run_folder_rule soil_profile_rule{[](const std::string&, platform::Entry_kind) { return false; }};
+constexpr Run_folder_rule cell_folder_rule{is_cell_folder_entry, "soil_profile", &soil_profile_rule};
+constexpr Run_folder_rule staging_rule{is_staging_entry};
 
 // What a run replaces or removes in its project folder, by exact names.
 struct Run_places {
@@ -264,7 +287,7 @@ class Clean_start {
                           ", which this project does not have)");
         return false;
       }
-      look_into(earlier_sim_run, name, cell_folder ? is_cell_folder_entry : is_staging_entry);
+      look_into(earlier_sim_run, name, cell_folder ? cell_folder_rule : staging_rule);
       return true;
     });
     walk(project, channel_name, earlier_channel, [](const std::string& name, platform::Entry_kind kind) {
@@ -357,16 +380,18 @@ class Clean_start {
         doomed.push_back({&folder, entry, entry_kind == platform::Entry_kind::link});
     }
   }
-  // A folder of the run's that goes whole: every entry in it that `is_runs` does not take
-  // for a run's own is named. (One that cannot be listed is named by can_remove_tree.)
-  void look_into(const platform::Folder_handle& parent, const std::string& name,
-                 bool (*is_runs)(const std::string&, platform::Entry_kind))
+  // A folder of the run's that goes whole: every entry in it that `rule` does not take for a
+  // run's own is named, and the run's folder in it is looked into by its own rule. (One
+  // that cannot be listed is named by can_remove_tree.)
+  void look_into(const platform::Folder_handle& parent, const std::string& name, const Run_folder_rule& rule)
   {
     std::error_code error;
     const platform::Folder_handle inside = parent.open_folder(name, error);
     for (const std::string& entry : inside.entries(error)) {
       const platform::Entry_kind kind = inside.kind_of(entry, error);
-      if (!is_runs(entry, kind))
+      if (kind == platform::Entry_kind::folder && rule.folder && entry == rule.folder)
+        look_into(inside, entry, *rule.inside);
+      else if (!rule.is_runs_file(entry, kind))
         foreign.push_back(inside.shown_path_of(entry) + (kind == platform::Entry_kind::folder
                                                              ? " (a folder no run makes there)"
                                                              : " (a file no run makes there)"));
@@ -655,6 +680,14 @@ std::optional<Held_run_folders> start_clean(const std::string& folder, const Run
     outcome.message =
         listed(stopped + "what an earlier run left could not all be removed after all:", clean.hindrances);
   if (!outcome.message.empty()) return std::nullopt;
+  // The grids of an earlier run go now, not after this run's balance: whenever this run ends,
+  // no balance stands beside grids of another run.
+  if (const std::vector<std::string> staying = remove_earlier_layers(held.project, status);
+      !staying.empty()) {
+    outcome.message =
+        listed(stopped + "what an earlier run left could not all be removed after all:", staying);
+    return std::nullopt;
+  }
 
   auto make = [&](const platform::Folder_handle& in, const char* name, platform::Folder_handle& made) {
     made = in.make_folder(name, error);
@@ -850,13 +883,18 @@ void watershed::close_tallies(Watershed_status_lines& status, Watershed_run_outc
 namespace {
 
 // The output grids of a run, in the project folder it holds. Grids are made only of cells
-// that were simulated (without any, every grid would hold only missing values), and only
-// from this run's tables.
+// that were simulated (without any, every grid would hold only missing values), only of a
+// routing that did not fail, and only from this run's tables.
 Output_grids make_output_grids(watershed& record, const platform::Folder_handle& project,
                                const Watershed_run_outcome& outcome, Watershed_status_lines& status)
 {
   Output_grids grids;
-  if (!outcome.tally_tables_problem.empty()) {
+  if (!outcome.routing_failures.empty()) {
+    // A cell's results (its runoff above all) depend on the run-on it received.
+    grids.text =
+        "No output grids were made: the runoff of some cells could not be routed, so the cells' "
+        "results are not this watershed's.";
+  } else if (!outcome.tally_tables_problem.empty()) {
     std::string why = outcome.tally_tables_problem;
     for (size_t at = why.find('\n'); at != std::string::npos; at = why.find('\n', at))
       why.replace(at, 1, "; ");

@@ -22,11 +22,14 @@
 // write, a "sim_run" this user may not enter, an immutable or append-only mark) stops the
 // run with nothing removed and nothing written, as its results would mix with this run's,
 // and so does anything in a folder the run removes whole that is no name a run gives there
-// (a user's file in a cell's folder, in "sim_run/.staging" or in a layer's folder, a folder
-// of a cell the project does not have), named. The output grids go to "annual" and
-// "harvest"; "layers_made.txt" lists the layers runs made there, and a re-run removes those
-// and nothing else. A layer is written under a hidden name and takes its own name once it
-// is whole, so that a run ended at any moment leaves no layer that is not whole. One run at a time
+// (a user's file in a cell's folder or in its "soil_profile", in "sim_run/.staging" or in
+// a layer's folder, a folder of a cell the project does not have), named. The output grids
+// go to "annual" and "harvest"; "layers_made.txt" lists the layers runs made there, and a
+// re-run removes those and nothing else, at its clean start: each leaves its own name for a
+// hidden one before anything in it goes, so that no grid of an earlier run stands beside
+// this run's balance. A layer is written under a hidden name and takes its own name once it
+// is whole, so that a run ended at any moment leaves no layer that is not whole. No grid is
+// made when the runoff of a cell could not be routed. One run at a time
 // in a project folder: a run locks the folder from before its clean start until its last
 // grid and "layers_made.txt" are written, and a second run started meanwhile stops before
 // it removes or writes anything.

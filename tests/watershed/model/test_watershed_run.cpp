@@ -247,9 +247,15 @@ TEST_F(WatershedRun, AWriteThatFailsMakesTheResultsNotWholeAndIsNamed)
     std::function<void()> prepare;
     rlim_t size_limit;  // bytes a file may hold; 0: no limit
     std::string said;
+    // Runoff could not be routed: no grid is made of what the cells received, and none of an
+    // earlier run's stays listed.
+    bool routing_fails = false;
   };
+  const std::string no_grids =
+      "\nNo output grids were made: the runoff of some cells could not be routed, so the cells' results "
+      "are not this watershed's.\n";
   const Row rows[] = {
-      {"a file size limit on the run's writes", limited_year, 6000, "File too large"},
+      {"a file size limit on the run's writes", limited_year, 6000, "File too large", true},
       {"a cell's model ended by the file size limit's signal",
        model("case \"$1\" in 9.SIM|*/9.SIM) kill -XFSZ $$;; esac", ""), 0,
        "\nCell 9 was not simulated: the model ended by signal 25"},
@@ -257,9 +263,9 @@ TEST_F(WatershedRun, AWriteThatFailsMakesTheResultsNotWholeAndIsNamed)
       {"a file size limit no cell's model can write under", [] {}, 3000,
        "\nNo water balance was written: 14 cells were not simulated"},
       {"a run-on database that cannot be written", blocking("2/in.qwd"), 0,
-       "Unable to route the runoff of cell:1: " + basin.folder + "/sim_run/2/in.qwd"},
+       "Unable to route the runoff of cell:1: " + basin.folder + "/sim_run/2/in.qwd", true},
       {"a channel database that cannot be written", blocking("../channel/1.qwd"), 0,
-       basin.folder + "/channel/1.qwd"},
+       basin.folder + "/channel/1.qwd", true},
   };
   const std::string project_text = tree.read("my project/basin.aag");
   const std::string template_text = tree.read("my project/template.SIM");
@@ -290,6 +296,15 @@ TEST_F(WatershedRun, AWriteThatFailsMakesTheResultsNotWholeAndIsNamed)
     EXPECT_NE(ran.text.find(row.said), std::string::npos) << ran.text;
     EXPECT_FALSE(std::filesystem::exists(basin.folder + "/sim_run/results.txt"));
     EXPECT_EQ(ran.text.find("The water balance is in"), std::string::npos) << ran.text;
+    if (!row.routing_fails) continue;
+    EXPECT_NE(ran.text.find(no_grids), std::string::npos) << ran.text;
+    const std::string list = read("layers_made.txt");
+    EXPECT_EQ(list.find("annual/"), std::string::npos) << list;
+    EXPECT_EQ(list.find("harvest/"), std::string::npos) << list;
+    for (const char* folder : {"/annual", "/harvest"}) {
+      if (!std::filesystem::exists(basin.folder + folder)) continue;
+      EXPECT_EQ(tree.names("my project" + std::string(folder)), std::vector<std::string>{}) << folder;
+    }
   }
 }
 
@@ -1191,6 +1206,11 @@ TEST_F(WatershedRun, WhatARerunCannotReplaceOrDidNotMakeStopsItBeforeAnythingGoe
       {"debug.txt", Fixed_mark::immutable, marked},
       {"sim_run/0/mine.txt", std::nullopt, "(a file no run makes there)", "sim_run/0/mine.txt"},
       {"sim_run/5/sub", std::nullopt, "(a folder no run makes there)", "sim_run/5/sub/deep.txt"},
+      // The folder a cell's model makes for its soil profiles is looked into as well.
+      {"sim_run/5/soil_profile/mine.txt", std::nullopt, "(a file no run makes there)",
+       "sim_run/5/soil_profile/mine.txt"},
+      {"sim_run/5/soil_profile/sub", std::nullopt, "(a folder no run makes there)",
+       "sim_run/5/soil_profile/sub/deep.txt"},
       {"sim_run/.staging/mine.txt", std::nullopt, "(a file no run makes there)", "sim_run/.staging/mine.txt"},
       {"sim_run/300", std::nullopt, "(a folder of cell 300, which this project does not have)",
        "sim_run/300/out.qwd"},
@@ -1351,6 +1371,130 @@ TEST_F(WatershedRun, AGridIsOnDiskBeforeItTakesItsNameAndBeforeTheListNamesIt)
   EXPECT_GE(placed, 0);
   EXPECT_GE(outer, 0);
   EXPECT_GE(listed, 0);
+}
+
+// On a re-run the earlier run's layers go at its start: each layer's folder leaves its name
+// in one rename, whole, to a hidden name that the list of layers made names already, and
+// that is on disk before anything in it is removed and before the balance is written. A
+// re-run killed between its balance and its grids leaves the balance with no earlier grid
+// standing or listed beside it.
+TEST_F(WatershedRun, AnEarlierLayerLeavesItsNameWholeBeforeItIsEmptiedAndBeforeTheBalance)
+{
+  using platform::Durability_step;
+  ASSERT_EQ(run().exit_status(), 0);
+  std::vector<std::string> layers;  // "annual/AVSSCCRLTS"
+  for (const char* folder : {"annual", "harvest"})
+    for (const std::string& layer : tree.names("my project/" + std::string(folder)))
+      layers.push_back(std::string(folder) + "/" + layer);
+  ASSERT_FALSE(layers.empty());
+  auto canonical = [](const std::string& path) {
+    std::error_code error;
+    return fs::weakly_canonical(path, error).string();
+  };
+  std::map<std::string, std::string> seen_moved;  // layer: what its hidden place held as it moved
+  Durability_trace trace;
+  trace.on_step = [&](const Durability_trace::Step& step) {
+    if (step.step != Durability_step::rename) return;
+    for (const std::string& layer : layers) {
+      if (step.path != canonical(basin.folder + "/" + layer)) continue;
+      const fs::path place(layer);
+      const std::string name = place.filename().string();
+      const std::string hidden = place.parent_path().string() + "/." + name + ".making";
+      std::error_code error;
+      const std::string list = read("layers_made.txt");
+      seen_moved[layer] =
+          (step.target == canonical(basin.folder + "/" + hidden) ? "to " + hidden : "to " + step.target) +
+          ", cells " + std::to_string(fs::file_size(step.target + "/" + name + ".flt", error)) + " bytes" +
+          (fs::is_regular_file(step.target + "/" + name + ".hdr") ? ", header" : ", no header") +
+          (list.find(hidden + "/" + name + ".flt\r\n") != std::string::npos ? ", listed" : ", not listed");
+    }
+  };
+  const Watershed_run_outcome again = run();
+  ASSERT_EQ(again.exit_status(), 0) << again.message;
+  // The place of the first step of its kind on `path` (and `target`); -1 when there is none.
+  auto step = [&](Durability_step kind, const std::string& path, const std::string& target) {
+    for (size_t i = 0; i < trace.steps.size(); ++i)
+      if (trace.steps[i].step == kind && trace.steps[i].path == path && trace.steps[i].target == target)
+        return static_cast<long>(i);
+    return -1L;
+  };
+  long balance = -1;
+  for (size_t i = 0; i < trace.steps.size() && balance < 0; ++i)
+    if (trace.steps[i].step == Durability_step::rename &&
+        trace.steps[i].target == canonical(basin.folder + "/sim_run/results.txt"))
+      balance = static_cast<long>(i);
+  ASSERT_GE(balance, 0);
+  for (const std::string& layer : layers) {
+    SCOPED_TRACE(layer);
+    const fs::path place(layer);
+    const std::string name = place.filename().string();
+    const std::string hidden = place.parent_path().string() + "/." + name + ".making";
+    EXPECT_EQ(seen_moved[layer], "to " + hidden + ", cells 64 bytes, header, listed");
+    const long moved = step(Durability_step::rename, canonical(basin.folder + "/" + layer),
+                            canonical(basin.folder + "/" + hidden));
+    EXPECT_GE(moved, 0);
+    EXPECT_LT(moved, balance);
+    long flushed = -1;
+    for (long i = moved + 1; i < balance && flushed < 0; ++i)
+      if (trace.steps[static_cast<size_t>(i)].step == Durability_step::flush_folder &&
+          trace.steps[static_cast<size_t>(i)].path ==
+              canonical(basin.folder + "/" + place.parent_path().string()))
+        flushed = i;
+    EXPECT_GT(flushed, moved);
+  }
+
+  const Other_user_run killed =
+      run_in_child([] { return true; },
+                   [&] {
+                     Pausing_report report;
+                     report.line = "Generating output maps:";
+                     report.at = [] { ::raise(SIGKILL); };
+                     run_watershed_model(basin.project, report, report, pump, prompter);
+                     return std::string("not killed");
+                   });
+  ASSERT_FALSE(killed.ran) << killed.text;
+  EXPECT_EQ(read("sim_run/results.txt"), golden("results.txt"));
+  const std::string list = read("layers_made.txt");
+  for (const std::string& layer : layers) {
+    EXPECT_FALSE(fs::exists(basin.folder + "/" + layer)) << layer;
+    EXPECT_EQ(list.find(layer + "/"), std::string::npos) << list;
+  }
+}
+
+// A run killed while its cells run leaves none of its temporary files behind for good: once
+// the project has run whole, no ".<name>.tmp..." file stands in the project folder, in
+// "sim_run", in "channel" or in a cell's folder.
+TEST_F(WatershedRun, NoTemporaryFileOfARunKilledDuringItsCellsStaysAfterAWholeRun)
+{
+  // Cell 5's model ends the run that started it, as a user's kill would.
+  tree.write("bin/agrun_killing",
+             "#!/bin/sh\ncase \"$1\" in 5.SIM|*/5.SIM) kill -KILL $PPID; exit 1;; esac\nexec \"" +
+                 std::string(AGRO_TEST_BIN) + "/agrun_standin\" \"$@\"\n");
+  fs::permissions(tree.path("bin/agrun_killing"), fs::perms::owner_exec, fs::perm_options::add);
+  set_model(tree.path("bin/agrun_killing"));
+  const Program_output killed = run_captured({AGRO_WATERSHED_RUN, basin.project}, tree.path(""));
+  ASSERT_TRUE(killed.started);
+  EXPECT_EQ(killed.exit_status, -1) << killed.out << killed.err;
+  ASSERT_TRUE(fs::is_directory(basin.folder + "/sim_run/1"));
+  // A cell's folder goes whole with the temporary files of its models and of the run, left
+  // by either kind of writer: one that names its temporary by its process, and one that
+  // names it by the file it replaces.
+  tree.write("my project/sim_run/3/.out.qwd.tmp4242_7", "a dead model's");
+  tree.write("my project/sim_run/3/.in.qwd.tmp987654", "a dead run's");
+
+  set_model(std::string(AGRO_TEST_BIN) + "/agrun_standin");
+  const Program_output whole = run_captured({AGRO_WATERSHED_RUN, basin.project}, tree.path(""));
+  ASSERT_EQ(whole.exit_status, 0) << whole.out << whole.err;
+  std::vector<std::string> folders = {"", "sim_run", "channel"};
+  for (const std::string& cell : tree.names("my project/sim_run"))
+    if (fs::is_directory(basin.folder + "/sim_run/" + cell) && cell.front() != '.')
+      folders.push_back("sim_run/" + cell);
+  std::vector<std::string> temporaries;
+  for (const std::string& folder : folders)
+    for (const std::string& name : tree.names("my project/" + folder))
+      if (name.front() == '.' && name.find(".tmp") != std::string::npos)
+        temporaries.push_back((folder.empty() ? "" : folder + "/") + name);
+  EXPECT_EQ(temporaries, std::vector<std::string>{});
 }
 
 // A run reads and writes through the project folder it holds: the project folder renamed
