@@ -1,6 +1,7 @@
 #include "agrotope/cpp/arcag_coop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -301,13 +302,32 @@ std::string ArcAG_cooperator_simulation::inputs_key(const sim_combination& c)
   return key;
 }
 
+std::vector<std::size_t> ArcAG_cooperator_simulation::equal_combinations(
+    const sim_combination& combination) const
+{
+  std::vector<std::size_t> equal;
+  const auto twins = combinations_by_inputs.find(inputs_key(combination));
+  // A steepness that is not a number, or infinite, is equal to none.
+  if (twins == combinations_by_inputs.end() || !std::isfinite(combination.steepness)) return equal;
+  // Steepness values closer than 0.0001 are equal (sim_combination::compare); all of them
+  // lie well within this window, and compare decides.
+  constexpr double window = 0.001;
+  const double steepness = combination.steepness;
+  for (auto twin = twins->second.lower_bound(steepness - window);
+       twin != twins->second.end() && twin->first <= steepness + window; ++twin)
+    if (unique_sim_combinations[twin->second].combination.compare(combination) == 0)
+      equal.push_back(twin->second);
+  std::sort(equal.begin(), equal.end());
+  return equal;
+}
+
 void ArcAG_cooperator_simulation::match_polygon(Polygon_job& job)
 {
   if (!job.built) return;
-  std::vector<std::size_t>& twins = combinations_by_inputs[inputs_key(job.combination)];
-  for (std::size_t index : twins) {
-    const Known_combination& known = unique_sim_combinations[index];
-    if (known.combination.compare(job.combination) != 0) continue;
+  const std::vector<std::size_t> equal = equal_combinations(job.combination);
+  if (!equal.empty()) {
+    // The first polygon simulated with these inputs.
+    const Known_combination& known = unique_sim_combinations[equal.front()];
     if (known.failed) {
       job.status = error_status;
       job.failure = "shares the inputs of polygon " + std::to_string(known.combination.polygon_ID) +
@@ -317,7 +337,9 @@ void ArcAG_cooperator_simulation::match_polygon(Polygon_job& job)
     }
     return;
   }
-  twins.push_back(unique_sim_combinations.size());
+  if (std::isfinite(job.combination.steepness))
+    combinations_by_inputs[inputs_key(job.combination)].emplace(job.combination.steepness,
+                                                                unique_sim_combinations.size());
   unique_sim_combinations.push_back({job.combination, false});
 }
 
@@ -325,9 +347,11 @@ void ArcAG_cooperator_simulation::run_polygon_model(Polygon_job& job, const Gis_
 {
   if (!job.built || job.same_as_ID >= 0 || job.status == error_status) return;
   auto sheets_of = [&] {
-    if (!job.output_folder) return polygon_result_sheets(project_folder(), job.cell_ID, options.older_model);
-    return Polygon_result_sheets{job.output_folder->path_of("annual.xls"),
-                                 job.output_folder->path_of("harvest.xls")};
+    if (job.output_folder)
+      return Polygon_result_sheets{job.output_folder->path_of("annual.xls"),
+                                   job.output_folder->path_of("harvest.xls")};
+    if (job.sheet_finder) return job.sheet_finder->sheets_of(job.cell_ID);
+    return Polygon_sheet_finder(project_folder(), options.older_model).sheets_of(job.cell_ID);
   };
   job.sheets = sheets_of();
   if (result_sheet_exists(job.sheets.annual, options.older_model) &&
@@ -394,9 +418,8 @@ Validation_status ArcAG_cooperator_simulation::tally_polygon(Polygon_job& job, b
   auto fail = [&](const std::string& why) {
     error_line("ID:" + ID_text + " " + why);
     job.failure = why;
-    for (std::size_t index : combinations_by_inputs[inputs_key(job.combination)])
-      if (unique_sim_combinations[index].combination.compare(job.combination) == 0)
-        unique_sim_combinations[index].failed = true;
+    for (std::size_t index : equal_combinations(job.combination))
+      unique_sim_combinations[index].failed = true;
     return job.status = error_status;
   };
   if (job.model_failed) return fail(job.failure);
@@ -467,6 +490,8 @@ Gis_run_result ArcAG_cooperator_simulation::run(const Gis_run_options& options)
     return refuse(problem);
   }
   result.started = true;
+  // Found once the earlier run's "sim_run" is gone and "results" is made.
+  const Polygon_sheet_finder sheet_finder(folder, options.older_model);
   platform::ui::Progress_sink& progress = platform::ui::progress();
   progress.stoppable_step("GIS cooperator run");
   if (options.polygon_count_known) options.polygon_count_known(count);
@@ -495,6 +520,7 @@ Gis_run_result ArcAG_cooperator_simulation::run(const Gis_run_options& options)
       pat->get_string("MUID", muid);
       while (!muid.empty() && muid.back() == ' ') muid.pop_back();
       Polygon_job job = build_polygon(record, ID, ID, muid, pat->get_uint16("SEQNUM"), options.older_model);
+      job.sheet_finder = &sheet_finder;
       match_polygon(job);
       run_polygon_model(job, run_options);
       outcome.status = tally_polygon(job, options.equivalence_optimization);

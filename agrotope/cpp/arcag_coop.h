@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -106,6 +107,9 @@ struct Polygon_job {
   // exact names, in `output_folder`.
   const platform::Folder_handle* run_folder = nullptr;
   const platform::Folder_handle* output_folder = nullptr;
+  // Without an output folder, the sheets are found by the run's finder, not owned; without
+  // one either, by a finder of their own.
+  const Polygon_sheet_finder* sheet_finder = nullptr;
 };
 
 class ArcAG_cooperator_simulation : public ArcAG_parameters {
@@ -184,9 +188,13 @@ class ArcAG_cooperator_simulation : public ArcAG_parameters {
   };
   std::vector<Known_combination> unique_sim_combinations;
   // The combinations by everything but the steepness (which matches within a tolerance),
-  // so that matching a polygon looks at its likely twins only.
-  std::unordered_map<std::string, std::vector<std::size_t>> combinations_by_inputs;
+  // and within those by steepness, so that matching a polygon looks at the few whose
+  // steepness is near its own: polygons that differ in their steepness alone would
+  // otherwise each be compared with all the polygons before them.
+  std::unordered_map<std::string, std::multimap<double, std::size_t>> combinations_by_inputs;
   static std::string inputs_key(const sim_combination& combination);
+  // The indexes of the known combinations that compare equal to `combination`, in order.
+  std::vector<std::size_t> equal_combinations(const sim_combination& combination) const;
   std::unique_ptr<avg_prob_map_tallier> Y_tally_file;
   std::unique_ptr<avg_prob_map_tallier> single_H_tally_file;
   std::ofstream equivelence;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "agrotope/cpp/report_format.h"
@@ -99,27 +100,67 @@ std::string year_text(double year)
   return text;
 }
 
+bool entry_exists(const std::string& path)
+{
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+// The older model's sheet "<ID><extension>" (extension ".XLY" or ".XLH") as it stands in
+// `folder`, or "" when it is not there. The extension's three letters are the name's only
+// ones, so its eight spellings are tried in name order (capitals first, so the name as
+// written first) and the first there is taken, as platform::resolve_path would take it,
+// without listing the folder.
+std::string older_sheet_in(const std::string& folder, const std::string& ID, const std::string& extension)
+{
+  const WREN::Directory_name in(folder);
+  for (unsigned small = 0; small < 8; ++small) {
+    std::string name = ID + extension;
+    // The first letter is the highest bit: counting up goes through the names in order.
+    for (std::size_t k = 0; k < 3; ++k)
+      if ((small >> (2 - k)) & 1u)
+        name[ID.size() + 1 + k] = static_cast<char>(name[ID.size() + 1 + k] - 'A' + 'a');
+    std::string path = in.qualify_to(name);
+    if (entry_exists(path)) return path;
+  }
+  return {};
+}
+
 }  // namespace
 
-Polygon_result_sheets polygon_result_sheets(const std::string& project_folder, std::int32_t polygon_ID,
-                                            bool older_model)
+Polygon_sheet_finder::Polygon_sheet_finder(const std::string& project_folder, bool older_model)
+    : sheets_folder(platform::resolve_path(
+          WREN::Directory_name(project_folder).qualify_to(older_model ? "results" : "sim_run"))),
+      older_model(older_model)
 {
-  const WREN::Directory_name folder(project_folder);
+}
+
+Polygon_result_sheets Polygon_sheet_finder::sheets_of(std::int32_t polygon_ID) const
+{
+  const WREN::Directory_name folder(sheets_folder);
   const std::string ID = std::to_string(polygon_ID);
   if (older_model) {
-    const WREN::Directory_name results(folder.qualify_to("results"));
-    return {platform::resolve_path(results.qualify_to(ID + ".XLY")),
-            platform::resolve_path(results.qualify_to(ID + ".XLH"))};
+    Polygon_result_sheets sheets;
+    for (auto [sheet, extension] : {std::pair{&sheets.annual, ".XLY"}, {&sheets.harvest, ".XLH"}}) {
+      *sheet = older_sheet_in(sheets_folder, ID, extension);
+      if (sheet->empty()) *sheet = folder.qualify_to(ID + extension);
+    }
+    return sheets;
   }
-  const WREN::Directory_name output(WREN::Directory_name(folder.qualify_to("sim_run")).qualify_to(ID));
-  return {platform::resolve_path(output.qualify_to("annual.xls")),
-          platform::resolve_path(output.qualify_to("harvest.xls"))};
+  const WREN::Directory_name output(folder.qualify_to(ID));
+  const std::string annual = output.qualify_to("annual.xls");
+  const std::string harvest = output.qualify_to("harvest.xls");
+  // A polygon not run yet has no folder, and nothing in it to look for.
+  if (!entry_exists(output)) return {annual, harvest};
+  return {platform::resolve_path(annual), platform::resolve_path(harvest)};
 }
 
 bool result_sheet_exists(const std::string& sheet, bool older_model)
 {
-  if (older_model) return platform::path_exists(sheet);
+  // The name is the one the finder found: looking it up again would list the folder of
+  // the sheets for every sheet that is missing.
   std::error_code error;
+  if (older_model) return std::filesystem::exists(sheet, error);
   return std::filesystem::is_regular_file(sheet, error);
 }
 
@@ -275,6 +316,7 @@ Average_years_result average_years(const Report_formats_parameters& format, std:
   }
 
   auto sums = std::make_unique<Year_sums>();
+  const Polygon_sheet_finder sheet_finder(project_folder, older_model);
   platform::ui::Progress_sink& progress = platform::ui::progress();
   progress.step("Multi-year averages");
   const std::int32_t count = pat.record_count();
@@ -292,7 +334,7 @@ Average_years_result average_years(const Report_formats_parameters& format, std:
     progress.count_done(record, count);
     platform::ui::event_pump().pump();
     const std::int32_t results_polygon = entry >= 0 ? entry : ID;
-    const Polygon_result_sheets sheets = polygon_result_sheets(project_folder, results_polygon, older_model);
+    const Polygon_result_sheets sheets = sheet_finder.sheets_of(results_polygon);
     bool read = false;
     if (result_sheet_exists(sheets.annual, older_model)) {
       add_yly_report(*sums, sheets.annual, format, area, first_year, static_cast<std::int16_t>(years));

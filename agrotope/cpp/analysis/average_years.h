@@ -37,10 +37,27 @@ struct Polygon_result_sheets {
   std::string annual;
   std::string harvest;
 };
-Polygon_result_sheets polygon_result_sheets(const std::string& project_folder, std::int32_t polygon_ID,
-                                            bool older_model);
-// Whether a sheet named by polygon_result_sheets exists (the older model's looked up
-// ignoring case).
+
+// Finds the polygons' sheets for one run or one analysis, names in any letter case as a
+// project made on Windows holds them. The folder of the sheets ("sim_run", or the older
+// model's "results") is looked up when the finder is made, once; that folder holds two
+// entries for every polygon, so a polygon's sheets are found without listing it: the
+// current model's folder "<ID>" has no letters and is taken as written (only that small
+// folder is searched, for a sheet missing as written), and the older model's "<ID>.XLY"
+// has three, whose eight spellings are tried in name order.
+class Polygon_sheet_finder {
+ public:
+  Polygon_sheet_finder(const std::string& project_folder, bool older_model);
+  // The sheets as found, or as written where they are missing.
+  Polygon_result_sheets sheets_of(std::int32_t polygon_ID) const;
+
+ private:
+  std::string sheets_folder;
+  bool older_model;
+};
+
+// Whether a sheet as Polygon_sheet_finder names it exists, for the current model only as a
+// regular file (or a link to one).
 bool result_sheet_exists(const std::string& sheet, bool older_model);
 
 struct Average_years_result {

@@ -116,6 +116,84 @@ TEST_F(GisRuns, ContinuingAPreviousRunRunsNoModelAndClearingRunsAgain)
   EXPECT_EQ(model.runs.size(), 6u);
 }
 
+// A project copied from Windows may hold an earlier run's sheets under names in other
+// letter cases, for either model: a continued run takes them for the sheets they are, runs
+// no model for their polygons and maps them as before, and the averages read them.
+TEST_F(GisRuns, AnEarlierRunsSheetsInOtherLetterCasesAreReusedMappedAndAveraged)
+{
+  {
+    ArcAG_cooperator_simulation first;
+    set_up_project(first, files);
+    first.run(options);
+  }
+  ASSERT_EQ(model.runs.size(), 3u);
+  const auto annual_map = table_records(files.folder + "/ybasin.DBF");
+  const auto harvest_map = table_records(files.folder + "/hbasin.DBF");
+  struct Row {
+    bool older;
+    const char* folder;  // "sim_run" as the copy spells it, or the older model's "results"
+    const char* annual;  // the sheets' names, "#" the polygon's ID
+    const char* harvest;
+  };
+  const Row rows[] = {
+      {false, "sim_run", "#/ANNUAL.XLS", "#/HARVEST.XLS"},
+      {false, "SIM_RUN", "#/annual.xls", "#/harvest.xls"},
+      {false, "Sim_Run", "#/Annual.xls", "#/Harvest.Xls"},
+      {true, "results", "#.XLY", "#.XLH"},
+      {true, "results", "#.xly", "#.xlH"},
+      {true, "results", "#.Xly", "#.xLh"},
+  };
+  const auto named = [](const char* pattern, int ID) {
+    std::string name = pattern;
+    name.replace(name.find('#'), 1, std::to_string(ID));
+    return name;
+  };
+  const std::string sheets = tree.path("sheets");
+  std::filesystem::rename(files.folder + "/sim_run", sheets);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.folder) + "/" + row.annual);
+    for (const char* earlier : {"sim_run", "SIM_RUN", "Sim_Run", "results"})
+      std::filesystem::remove_all(files.folder + "/" + earlier);
+    for (int ID : {1, 3, 4}) {
+      const std::string from = sheets + "/" + std::to_string(ID) + "/";
+      const std::string to = files.folder + "/" + row.folder + "/";
+      std::filesystem::create_directories(std::filesystem::path(to + named(row.annual, ID)).parent_path());
+      std::filesystem::copy_file(from + "annual.xls", to + named(row.annual, ID));
+      std::filesystem::copy_file(from + "harvest.xls", to + named(row.harvest, ID));
+    }
+
+    ArcAG_cooperator_simulation project;
+    set_up_project(project, files);
+    options.clear_previous_run = false;
+    options.older_model = row.older;
+    const Gis_run_result again = project.run(options);
+    EXPECT_EQ(model.runs.size(), 3u);
+    EXPECT_EQ(again.reused, 3);
+    EXPECT_EQ(table_records(files.folder + "/ybasin.DBF"), annual_map);
+    EXPECT_EQ(table_records(files.folder + "/hbasin.DBF"), harvest_map);
+    const Average_years_result averages = project.vesterby_analysis(row.older);
+    EXPECT_TRUE(averages.written) << averages.message;
+    EXPECT_EQ(averages.polygons, 3);  // 1, 2 with 1's sheets, and 3; 4 has no area
+  }
+}
+
+// Steepness values closer than 0.0001 count as equal, which need not hold from one polygon
+// to the next: a polygon equal to two before it shares the run of the first of them, not
+// that of the nearer one.
+TEST_F(GisRuns, APolygonEqualToTwoBeforeItSharesTheFirstOnesRun)
+{
+  std::vector<gis_test::Polygon_row> rows;
+  for (auto [ID, slope] : {std::pair{1, 10.00015}, {2, 10.0}, {3, 10.00008}})
+    rows.push_back({ID, 10, "s1", "w1", "r1", slope, 0.5, 40, "ID001", 1});
+  gis_test::write_coverage(files.folder + "/basin.dbf", rows);
+  ArcAG_cooperator_simulation project;
+  set_up_project(project, files);
+  const Gis_run_result result = project.run(options);
+  EXPECT_EQ(model.runs.size(), 2u);
+  EXPECT_EQ(result.shared, 1);
+  EXPECT_EQ(tree.read("my project/results/equiv.equ"), "1 0 -1\n2 0 -1\n3 3 1\n");
+}
+
 TEST_F(GisRuns, FirstAndLastPolygonSkipTheOthers)
 {
   ArcAG_cooperator_simulation project;

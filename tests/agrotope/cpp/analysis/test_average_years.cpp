@@ -107,12 +107,27 @@ TEST_F(Averages, YearsAreReadFromCellsOfEitherKind)
   EXPECT_NEAR((cells(folder + "/results/avg_yly.xls")[{2, 1}]), 50, 1e-3);
 }
 
+// Of several spellings, the first in name order: the name as written ("7.XLY") when it is
+// there.
 TEST_F(Averages, TheOlderModelsSheetsAreFoundIgnoringCase)
 {
   coverage({{7, 10}});
-  write_sheet(folder + "/results/7.xly", {{1995, 80, 1, 2, 3, 4}}, true);
-  ASSERT_TRUE(run(1995, 1, 1, nullptr, true).written);
-  EXPECT_NEAR((cells(folder + "/results/avg_yly.xls")[{2, 1}]), 80, 1e-3);
+  const struct {
+    std::vector<std::pair<const char*, double>> sheets;  // name in "results", drainage
+    double drainage;
+  } cases[] = {
+      {{{"7.xly", 80}}, 80},
+      {{{"7.xLy", 70}}, 70},
+      {{{"7.xly", 80}, {"7.XLY", 60}}, 60},
+      {{{"7.xlY", 80}, {"7.Xly", 50}}, 50},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(folder + "/results");
+    for (auto [name, drainage] : c.sheets)
+      write_sheet(folder + "/results/" + name, {{1995, drainage, 1, 2, 3, 4}}, true);
+    ASSERT_TRUE(run(1995, 1, 1, nullptr, true).written);
+    EXPECT_NEAR((cells(folder + "/results/avg_yly.xls")[{2, 1}]), c.drainage, 1e-3) << c.sheets[0].first;
+  }
 }
 
 TEST_F(Averages, LimitsAndANoAreaCoverageStopWithAMessageAndWriteNothing)
