@@ -391,7 +391,6 @@ bool Replacement_file::commit()
     return fail(what, reason);
   };
   clear_the_way();
-  remove_dead_renamed_temporary();
   // The new contents take a name only now, whole and on disk: a process killed before leaves
   // nothing of them, one killed between this and the rename a name that the next save of the
   // file removes.
@@ -427,8 +426,10 @@ int Replacement_file::name_new_contents(bool& placed)
 {
   placed = false;
   const auto [at, name] = split_path(target);
+  // The old file, checked under its lock to stand at the name still, or what stands there.
   struct stat now;
-  if (::lstat(target.c_str(), &now) != 0) {
+  now.st_ino = static_cast<ino_t>(old_inode);
+  if (!replaces_old_file && ::lstat(target.c_str(), &now) != 0) {
     if (errno != ENOENT) return errno;
     // Nothing stands at the name: the new file takes it at once, and none can be lost.
     step("renaming");
@@ -442,7 +443,8 @@ int Replacement_file::name_new_contents(bool& placed)
   temporary = at + detail::renamed_temporary_name(name, static_cast<unsigned long long>(now.st_ino));
   int code = detail::give_name(fd, temporary);
   if (code == EEXIST) {
-    // Left by a save of what stands at the name that was killed between these two steps.
+    // Left by a save of what stands at the name that was killed between these two steps:
+    // under the old file's lock, no live save has it.
     struct stat left;
     if (::lstat(temporary.c_str(), &left) == 0 && S_ISREG(left.st_mode) && ::unlink(temporary.c_str()) == 0)
       code = detail::give_name(fd, temporary);

@@ -8,6 +8,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -56,6 +57,16 @@ int (*open_unnamed_file)(const std::string& folder, unsigned mode) = &open_unnam
 int give_name(int fd, const std::string& name)
 {
   const std::string traced = traced_name(fd);
+  // The descriptor itself where the system lets this process name a file by it (its newer
+  // kernels, for a file this process opened; or a process that may read any folder), else
+  // through /proc; once refused, it is not tried again.
+  static std::atomic<bool> by_descriptor{true};
+  if (by_descriptor && ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+    if (!traced.empty()) trace_durability(Durability_step::rename, traced, name);
+    return 0;
+  }
+  if (by_descriptor && errno != ENOENT && errno != EPERM) return errno;
+  by_descriptor = false;
   if (::linkat(AT_FDCWD, descriptor_path(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
     return errno;
   if (!traced.empty()) trace_durability(Durability_step::rename, traced, name);
