@@ -140,6 +140,20 @@ void saver_step(const char* step)
   }
 }
 
+// A save of `text` into `file` by `user`, whose process ends at the step `kill_at` of its
+// commit; false when it did not end so.
+bool save_killed_at(const Other_user& user, const std::string& file, const std::string& text, const char* kill_at)
+{
+  const pid_t killed = start_as(user, [&] {
+    saver_steps.kill_at = kill_at;
+    platform::detail::replacement_step_hook = &saver_step;
+    platform::Replacement_file r;
+    if (r.begin(file) && r.write(text)) (void)r.commit();
+  });
+  int status = 0;
+  return ::waitpid(killed, &status, 0) == killed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 // Savers of one file in child processes, each as a user of its own: each makes its
 // replacement and writes its version, says "ready" and waits; let_go() lets it commit (or go
 // on from where it paused), and it says "done 1" or "done 0 <why>".
@@ -593,13 +607,7 @@ TEST(ReplacementFile, ANewFileNeverTakesWhatASaveOfADeletedOneLeft)
       ASSERT_NO_FATAL_FAILURE(make_group_document(t, old_text, a, g));
       file = t.path("shared/a.txt");
       const unsigned long long id = t.inode("shared/a.txt");
-      const pid_t killed = start_as({b, b, {g}}, [&] {
-        saver_steps.kill_at = "cut";
-        platform::detail::replacement_step_hook = &saver_step;
-        platform::Replacement_file r;
-        if (r.begin(file) && r.write(new_text)) (void)r.commit();
-      });
-      ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
+      ASSERT_TRUE(save_killed_at({b, b, {g}}, file, new_text, "cut"));
       left = t.names("shared");
       ASSERT_EQ(left.size(), 3u) << ::testing::PrintToString(left);
       // The owner deletes the document, and the suite saves a new one at its name at once, and
@@ -1087,15 +1095,7 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
       ::removexattr(file.c_str(), "user.agrotope.probe");
     }
 
-    const pid_t killed = start_as(saver, [&] {
-      saver_steps.kill_at = row.kill_at;
-      platform::detail::replacement_step_hook = &saver_step;
-      platform::Replacement_file r;
-      if (r.begin(file) && r.write(new_text)) (void)r.commit();
-    });
-    int status = 0;
-    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_TRUE(save_killed_at(saver, file, new_text, row.kill_at));
     Context context{t, file};
     if (row.between) row.between(context);
 
@@ -1196,13 +1196,7 @@ TEST(ReplacementFile, AnOpenWaitsForASaveStillWritingAndASaveAfterAKilledOneStan
     Temp_tree t;
     ASSERT_NO_FATAL_FAILURE(make_group_document(t, old_text, a, g));
     const std::string file = t.path("shared/a.txt");
-    const pid_t killed = start_as({b, b, {g}}, [&] {
-      saver_steps.kill_at = "cut";
-      platform::detail::replacement_step_hook = &saver_step;
-      platform::Replacement_file r;
-      if (r.begin(file) && r.write(new_text)) (void)r.commit();
-    });
-    ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
+    ASSERT_TRUE(save_killed_at({b, b, {g}}, file, new_text, "cut"));
     open_while_a_save_pauses(t, {a, a, {g}}, later_text, "locked");
   }
 }
