@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -32,8 +31,6 @@ using detail::write_reason;
 
 namespace {
 
-// One serial number for every file this process makes beside a file it replaces.
-std::atomic<unsigned> file_serial{0};
 
 // The group that a file made in `folder` gets: the folder's own when it is set-group-id,
 // else this process's.
@@ -226,27 +223,12 @@ bool Replacement_file::begin(const std::string& path, Link_at_path links, Replac
 
 int Replacement_file::make_temporary(const std::string& name, unsigned mode)
 {
-  fd = detail::open_unnamed_file(folder, mode);
-  if (fd >= 0) {
-    unnamed = true;
-    unnamed_path = "/proc/self/fd/" + std::to_string(fd);
-    return 0;
-  }
-  if (errno != EOPNOTSUPP) return errno;
-  // A file system without unnamed files: a hidden name that no other writer uses, short
-  // enough for any file system, created exclusively, so that nothing already there is ever
-  // written through. What killed saves of the file left under such names goes first.
-  detail::remove_stale_temporaries(folder, name);
-  const std::string at = split_path(target).at;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary =
-        at + temporary_prefix(name) + std::to_string(::getpid()) + "_" + std::to_string(file_serial++);
-    fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) return 0;
-    if (errno != EEXIST) break;
-  }
-  const int code = fd < 0 ? errno : EEXIST;
-  temporary.clear();
+  const int code = detail::make_own_file(folder, split_path(target).at, name, mode, fd, temporary);
+  unnamed = !code && temporary.empty();
+  unnamed_path = unnamed ? "/proc/self/fd/" + std::to_string(fd) : std::string();
+  // Where the file system makes no unnamed files, what killed saves of the file left under
+  // such names goes.
+  if (!code && !unnamed) detail::remove_stale_temporaries(folder, name);
   return code;
 }
 
@@ -442,24 +424,18 @@ int Replacement_file::name_new_contents(bool& placed)
   }
   temporary = at + detail::renamed_temporary_name(name, static_cast<unsigned long long>(now.st_ino));
   int code = detail::give_name(fd, temporary);
-  if (code == EEXIST) {
-    // Left by a save of what stands at the name that was killed between these two steps:
-    // under the old file's lock, no live save has it.
-    struct stat left;
-    if (::lstat(temporary.c_str(), &left) == 0 && S_ISREG(left.st_mode) && ::unlink(temporary.c_str()) == 0)
-      code = detail::give_name(fd, temporary);
-  }
+  if (code == EEXIST && remove_dead_renamed_temporary(static_cast<unsigned long long>(now.st_ino)))
+    code = detail::give_name(fd, temporary);
   if (code) temporary.clear();
   return code;
 }
 
-void Replacement_file::remove_dead_renamed_temporary()
+bool Replacement_file::remove_dead_renamed_temporary(unsigned long long id)
 {
-  if (!replaces_old_file) return;
   const auto [at, name] = split_path(target);
-  const std::string left = at + detail::renamed_temporary_name(name, old_inode);
+  const std::string left = at + detail::renamed_temporary_name(name, id);
   struct stat st;
-  if (::lstat(left.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(left.c_str());
+  return ::lstat(left.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(left.c_str()) == 0;
 }
 
 bool Replacement_file::lock_old_file(int& opened)
@@ -542,20 +518,7 @@ bool Replacement_file::make_backup(const std::string& backup, int& backup_fd)
 {
   const auto [at, name] = split_path(target);
   std::string hidden;
-  backup_fd = detail::open_unnamed_file(folder, 0600);
-  int code = backup_fd < 0 ? errno : 0;
-  if (code == EOPNOTSUPP) {
-    const std::string process = std::to_string(::getpid()) + "_";
-    for (int attempt = 0; attempt < 100 && backup_fd < 0; ++attempt) {
-      hidden = at + temporary_prefix(name) + process + std::to_string(file_serial++);
-      backup_fd = ::open(hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      code = backup_fd < 0 ? errno : 0;
-      if (backup_fd < 0 && code != EEXIST) break;
-    }
-    // A name that every attempt found taken is another's file: only one this call made is
-    // ever removed.
-    if (backup_fd < 0) hidden.clear();
-  }
+  int code = detail::make_own_file(folder, at, name, 0600, backup_fd, hidden);
   if (backup_fd >= 0) {
     share_as_document(backup_fd);
     code = detail::copy_contents(old_file_fd, backup_fd);
@@ -602,7 +565,7 @@ bool Replacement_file::commit_in_place()
     return false;
   }
   clear_the_way();
-  remove_dead_renamed_temporary();
+  (void)remove_dead_renamed_temporary(old_inode);
   share_as_document(fd);
   struct stat old_stat;
   if (!flush_file(fd) || ::fstat(old_file_fd, &old_stat) != 0) {

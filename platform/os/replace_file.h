@@ -190,9 +190,10 @@ class Replacement_file {
   // renamed from; `placed` says that they stand at the target already. The system's reason
   // when it failed, else 0.
   int name_new_contents(bool& placed);
-  // Under the old file's lock: removes the new contents that a save of it killed between
-  // naming them and renaming them over the file left (".<name>.tmp<id>").
-  void remove_dead_renamed_temporary();
+  // Under the lock of the file of inode number `id` at the target: removes the new contents
+  // that a save of it killed between naming them and renaming them over it left
+  // (".<name>.tmp<id>"). Whether there were such and they went.
+  bool remove_dead_renamed_temporary(unsigned long long id);
   // Written in place: the new contents (when they have a name), then `backup`, are removed
   // with the folder flushed, and only then the file's mark.
   void remove_leftovers_then_unmark(const std::string& backup);

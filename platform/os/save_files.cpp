@@ -54,6 +54,29 @@ int open_unnamed(const std::string& folder, unsigned mode)
 
 int (*open_unnamed_file)(const std::string& folder, unsigned mode) = &open_unnamed;
 
+int make_own_file(const std::string& folder, const std::string& at, const std::string& name, unsigned mode,
+                  int& fd, std::string& hidden)
+{
+  // One serial number for every file this process makes beside a file it replaces.
+  static std::atomic<unsigned> serial{0};
+  hidden.clear();
+  fd = open_unnamed_file(folder, mode);
+  if (fd >= 0) return 0;
+  if (errno != EOPNOTSUPP) return errno;
+  // A name that no other writer uses, short enough for any file system; a name that every
+  // attempt found taken is another's file, and only one made here is ever removed.
+  const std::string prefix = at + temporary_prefix(name) + std::to_string(::getpid()) + "_";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    hidden = prefix + std::to_string(serial++);
+    fd = ::open(hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd >= 0) return 0;
+    if (errno != EEXIST) break;
+  }
+  const int code = fd < 0 ? errno : EEXIST;
+  hidden.clear();
+  return code;
+}
+
 int give_name(int fd, const std::string& name)
 {
   const std::string traced = traced_name(fd);

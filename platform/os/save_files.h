@@ -52,6 +52,14 @@ std::string renamed_temporary_name(const std::string& name, unsigned long long i
 // makes no unnamed files (or a system without /proc, through which it is given a name) fails
 // with EOPNOTSUPP. A test may replace it.
 extern int (*open_unnamed_file)(const std::string& folder, unsigned mode);
+// Makes a file of a save's own beside the file `name` in the folder `folder` (`at`: the same
+// folder as the start of a path, with its slash), open for reading and writing, with the mode
+// `mode`: an unnamed one (open_unnamed_file), else, where the file system makes none, one
+// made exclusively under a hidden name of this process's (".<name>.tmp<process>_<serial>"),
+// which `hidden` then holds (empty for an unnamed file). The system's reason when it could not
+// be made, else 0; `fd` is then -1.
+int make_own_file(const std::string& folder, const std::string& at, const std::string& name, unsigned mode,
+                  int& fd, std::string& hidden);
 // Gives the unnamed file open as `fd` the name `name`, unless something stands there (EEXIST),
 // and tells a test's observer (platform/os/durability.h) of it as a rename. The system's reason
 // when it failed, else 0.

@@ -411,20 +411,32 @@ void flush_folder_of(const std::string& file, std::string& notes)
     notes += "; " + folder + " could not be flushed to disk: " + std::strerror(code);
 }
 
-// Completes the file `target` (the file `document` stands for) from `from`, of which it
-// holds a start: the rest is written after it and the file flushed to disk. A kill part way
-// leaves a longer start, which the next open completes alike. The system's reason when it
+// The open file is still the one `was` describes: the same file, unchanged since.
+bool unchanged(int fd, const struct stat& was)
+{
+  struct stat now;
+  return ::fstat(fd, &now) == 0 && same_file(now, was) && now.st_size == was.st_size &&
+         now.st_mtim.tv_sec == was.st_mtim.tv_sec && now.st_mtim.tv_nsec == was.st_mtim.tv_nsec;
+}
+
+// Completes the file `target` from `from`, of which it holds a start: the rest is written
+// after it and the file flushed to disk. Only the very file that was judged (`document`, born
+// `born`: a file deleted since whose inode number a new one took is another) is written, and
+// only while it and `from` (`judged`) are as they were when they were compared. A kill part
+// way leaves a longer start, which the next open completes alike. The system's reason when it
 // failed, else 0.
-int complete_from(const std::string& target, const struct stat& document, const std::string& from)
+int complete_from(const std::string& target, const struct stat& document, const Birth& born, const std::string& from,
+                  const struct stat& judged)
 {
   Descriptor source(open_to_read(from));
   if (source.get() < 0) return errno;
+  if (!unchanged(source.get(), judged)) return ESTALE;
   Descriptor file(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-  struct stat now;
   if (file.get() < 0) return errno;
-  if (::fstat(file.get(), &now) != 0) return errno;
-  if (!same_file(now, document)) return ESTALE;
-  if (const int code = detail::copy_contents(source.get(), file.get(), now.st_size)) return code;
+  const Birth now_born = birth_of(file.get());
+  if (!unchanged(file.get(), document) || now_born.known != born.known || (born.known && compare(now_born, born) != 0))
+    return ESTALE;
+  if (const int code = detail::copy_contents(source.get(), file.get(), document.st_size)) return code;
   return flush_file(file.get()) ? 0 : errno;
 }
 
@@ -501,6 +513,7 @@ class Settling {
   const int document;
   const struct stat& document_stat;
   const std::string mark;
+  Birth born;  // the file's
   std::vector<Leftovers> saves;
   std::vector<Judged> judged;
   Judged* wrote_it = nullptr;         // a save of this file that finished: the file holds its contents
@@ -534,7 +547,7 @@ std::string Settling::foreign_mark() const
 void Settling::judge()
 {
   const std::string acl = detail::access_acl(document);
-  const Birth born = birth_of(document);
+  born = birth_of(document);
   for (Leftovers& save : saves) {
     Judged j;
     j.save = &save;
@@ -626,7 +639,8 @@ void Settling::repair()
                    : (putting_back ? ", and the new contents that save was writing are kept in "
                                    : ", and what it held before that save is kept in ") +
                          kept;
-  if (const int code = complete_from(target, document_stat, from)) {
+  if (const int code =
+          complete_from(target, document_stat, born, from, putting_back ? save.backup_stat : save.new_stat)) {
     cannot_act =
         "a save of it did not finish, and it could not be completed from " +
         std::string(putting_back ? "what it held before" : "the new contents that save was writing") + ": " +
