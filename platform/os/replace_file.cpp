@@ -60,6 +60,10 @@ std::string cannot_mark(const std::string& path)
          "through its other names find what an unfinished save of it left cannot be set on it";
 }
 
+// What name_new_contents() returns when a file was made at the name, where none stood when the
+// save began: it is not replaced.
+constexpr int made_meanwhile = -1;
+
 // Cuts the open file `to` to nothing, copies `from` into it and flushes it to disk. The
 // system's reason when it failed, else 0.
 int overwrite(int to, int from)
@@ -138,9 +142,11 @@ bool Replacement_file::begin(const std::string& path, Link_at_path links, Replac
   // A link that is replaced is no old file: the new file gets the usual creation mode, and
   // what the link names is neither looked at nor changed.
   struct stat old_stat;
-  replaces_old_file = (links == Link_at_path::follow ? ::stat(target.c_str(), &old_stat)
-                                                     : ::lstat(target.c_str(), &old_stat)) == 0 &&
-                      !S_ISLNK(old_stat.st_mode);
+  const bool stands = (links == Link_at_path::follow ? ::stat(target.c_str(), &old_stat)
+                                                     : ::lstat(target.c_str(), &old_stat)) == 0;
+  link_at_begin = stands && S_ISLNK(old_stat.st_mode);
+  replaces_old_file = stands && !link_at_begin;
+  old_locked = false;
   gives_old_owner = false;
   old_mode = old_owner = old_group = 0;
   old_device = old_inode = 0;
@@ -226,9 +232,6 @@ int Replacement_file::make_temporary(const std::string& name, unsigned mode)
   const int code = detail::make_own_file(folder, split_path(target).at, name, mode, fd, temporary);
   unnamed = !code && temporary.empty();
   unnamed_path = unnamed ? "/proc/self/fd/" + std::to_string(fd) : std::string();
-  // Where the file system makes no unnamed files, what killed saves of the file left under
-  // such names goes.
-  if (!code && !unnamed) detail::remove_stale_temporaries(folder, name);
   return code;
 }
 
@@ -366,19 +369,31 @@ bool Replacement_file::commit()
     abandon();
     return false;
   }
+  // The temporary file's name goes while the lock is still held: once it is let go, the next
+  // save of the file may give its own new contents that name.
   auto give_up = [&](const std::string& what, int reason) {
+    abandon();
     if (folder_fd >= 0) ::close(folder_fd);
     if (lock_fd >= 0) ::close(lock_fd);
-    abandon();
-    return fail(what, reason);
+    if (reason) return fail(what, reason);
+    message = what;
+    return false;
   };
-  clear_the_way();
+  // What saves of the file that did not finish left is settled as an open settles it; what may
+  // not be acted on stays as it is, the file's mark too, until the new contents stand at the
+  // name, so that a save ended before then leaves the file as the next open must find it.
+  detail::Locked_settling settling;
+  if (replaces_old_file) settling = detail::settle_locked(requested, target);
+  notice_message = settling.done;
+  const auto [at, name] = split_path(target);
+  if (!unnamed && old_locked) detail::remove_stale_temporaries(folder, name);
   // The new contents take a name only now, whole and on disk: a process killed before leaves
   // nothing of them, one killed between this and the rename a name that the next save of the
   // file removes.
   bool placed = false;
   if (unnamed) {
     code = name_new_contents(placed);
+    if (code == made_meanwhile) return give_up(made_meanwhile_text(), 0);
     if (code)
       return give_up("cannot replace " + requested + ": its new contents cannot be given a name beside it",
                      code);
@@ -390,8 +405,12 @@ bool Replacement_file::commit()
   }
   if (!placed) {
     step("renaming");
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
-      return give_up("cannot replace " + requested, errno);
+    // Where no file stood, none made meanwhile is replaced.
+    const bool over_nothing = !replaces_old_file && !link_at_begin;
+    code = over_nothing ? rename_without_replacing(temporary, target)
+                        : (::rename(temporary.c_str(), target.c_str()) != 0 ? errno : 0);
+    if (code == EEXIST && over_nothing) return give_up(made_meanwhile_text(), 0);
+    if (code) return give_up("cannot replace " + requested, code);
     if (durability_traced()) trace_durability(Durability_step::rename, temporary, target);
   }
   temporary.clear();
@@ -399,43 +418,85 @@ bool Replacement_file::commit()
     if (!flush_folder(folder_fd)) code = errno;
     if (::close(folder_fd) != 0 && !code) code = errno;
   }
+  step("renamed");
+  // The new contents stand at the name: what was left as it is beside the old file goes into
+  // view, once the old file has no name left where an open could find it.
+  if (!settling.left.empty()) {
+    const int old_file = held_lock ? held_lock->descriptor() : lock_fd;
+    struct stat old_now;
+    std::string text;
+    if (old_file >= 0 && ::fstat(old_file, &old_now) == 0 && old_now.st_nlink == 0) {
+      bool all = true;
+      text = detail::set_aside_left(requested, settling.left, all);
+    } else {
+      text = settling.not_whole.empty() ? settling.not_done : settling.not_whole;
+    }
+    notice_message += (notice_message.empty() || text.empty() ? "" : "\n") + text;
+  }
   if (lock_fd >= 0) ::close(lock_fd);
   if (code) return fail(requested + " was replaced, but its folder could not be flushed to disk", code);
   return true;
+}
+
+std::string Replacement_file::made_meanwhile_text() const
+{
+  return requested + " was made by another program meanwhile; yours was not written";
 }
 
 int Replacement_file::name_new_contents(bool& placed)
 {
   placed = false;
   const auto [at, name] = split_path(target);
-  // The old file, checked under its lock to stand at the name still, or what stands there.
-  struct stat now;
-  now.st_ino = static_cast<ino_t>(old_inode);
-  if (!replaces_old_file && ::lstat(target.c_str(), &now) != 0) {
-    if (errno != ENOENT) return errno;
-    // Nothing stands at the name: the new file takes it at once, and none can be lost.
-    step("renaming");
-    const int code = detail::give_name(fd, target);
-    if (code != EEXIST) {
+  if (!replaces_old_file) {
+    struct stat now;
+    if (::lstat(target.c_str(), &now) != 0) {
+      if (errno != ENOENT) return errno;
+      // Nothing stands at the name: the new file takes it at once, unless one was made
+      // meanwhile, which is not replaced.
+      step("renaming");
+      const int code = detail::give_name(fd, target);
       placed = code == 0;
-      return code;
+      return code == EEXIST ? made_meanwhile : code;
     }
-    if (::lstat(target.c_str(), &now) != 0) return errno;  // made meanwhile: renamed over as usual
+    if (!link_at_begin || !S_ISLNK(now.st_mode)) return made_meanwhile;
   }
-  temporary = at + detail::renamed_temporary_name(name, static_cast<unsigned long long>(now.st_ino));
+  if (!old_locked) {
+    // No lock keeps other saves off a name taken after the old file's (a link that is replaced,
+    // a program's output this user may neither read nor write): the new contents take a name
+    // after their own inode number, which no other file has.
+    struct stat own;
+    if (::fstat(fd, &own) != 0) return errno;
+    temporary = at + detail::renamed_temporary_name(name, static_cast<unsigned long long>(own.st_ino));
+    const int code = detail::give_name(fd, temporary);
+    if (code) temporary.clear();
+    return code;
+  }
+  // Under the old file's lock, the name after its inode number is this save's alone.
+  temporary = at + detail::renamed_temporary_name(name, old_inode);
   int code = detail::give_name(fd, temporary);
-  if (code == EEXIST && remove_dead_renamed_temporary(static_cast<unsigned long long>(now.st_ino)))
-    code = detail::give_name(fd, temporary);
+  if (code == EEXIST && clear_renamed_temporary(old_inode)) code = detail::give_name(fd, temporary);
   if (code) temporary.clear();
   return code;
 }
 
-bool Replacement_file::remove_dead_renamed_temporary(unsigned long long id)
+bool Replacement_file::clear_renamed_temporary(unsigned long long id)
 {
   const auto [at, name] = split_path(target);
   const std::string left = at + detail::renamed_temporary_name(name, id);
   struct stat st;
-  return ::lstat(left.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(left.c_str()) == 0;
+  if (::lstat(left.c_str(), &st) != 0) return errno == ENOENT;
+  if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) return ::unlink(left.c_str()) == 0 || errno == ENOENT;
+  // Another user's, or no regular file: no save of this user's made it, so it is only moved
+  // into view.
+  std::string notes;
+  const std::string kept = detail::set_aside(left, at + detail::unfinished_name(name, id), notes);
+  std::string text =
+      requested + ": " +
+      (S_ISREG(st.st_mode) ? "a file of user " + std::to_string(st.st_uid) : detail::kind_of_entry(st)) +
+      " stood at " + left + ", where a save of it names its new contents just before they take its place; ";
+  text += kept == left ? "it was left there" + notes : "it is kept in " + kept;
+  notice_message += (notice_message.empty() ? "" : "\n") + text;
+  return kept != left;
 }
 
 bool Replacement_file::lock_old_file(int& opened)
@@ -463,6 +524,7 @@ bool Replacement_file::lock_and_check(int& opened)
       message = requested + " was replaced by another save meanwhile; yours was not written";
       return false;
     }
+    old_locked = true;
   } else if (old_file_fd >= 0) {
     locked = old_file_fd;
   } else {
@@ -484,6 +546,7 @@ bool Replacement_file::lock_and_check(int& opened)
       return false;
     }
   }
+  if (!held_lock) old_locked = locked >= 0;
   struct stat now;
   if (::lstat(target.c_str(), &now) != 0) {
     if (errno != ENOENT) return fail("cannot replace " + requested, errno);
@@ -564,8 +627,32 @@ bool Replacement_file::commit_in_place()
     abandon();
     return false;
   }
-  clear_the_way();
-  (void)remove_dead_renamed_temporary(old_inode);
+  // What saves of the file that did not finish left is settled first. Its backup and new
+  // contents go where this save puts its own, and the file's mark is this save's from its
+  // start: what may not be acted on is set aside only while the file is whole; a file that may
+  // be cut short is not written in place, so that nothing it tells of is lost.
+  const detail::Locked_settling settling = detail::settle_locked(requested, target);
+  if (!settling.recovery.whole) {
+    abandon();
+    message =
+        "cannot replace " + requested +
+        " in place while what a save of it that did not finish left stands beside it; nothing was written: " +
+        settling.recovery.message;
+    return false;
+  }
+  notice_message = settling.done;
+  if (!settling.left.empty()) {
+    bool all = true;
+    const std::string text = detail::set_aside_left(requested, settling.left, all);
+    if (!all) {
+      abandon();
+      message = "cannot replace " + requested + " in place; nothing was written: " + text;
+      return false;
+    }
+    notice_message += (notice_message.empty() ? "" : "\n") + text;
+  }
+  (void)clear_renamed_temporary(old_inode);
+  if (!unnamed) detail::remove_stale_temporaries(folder, split_path(target).name);
   share_as_document(fd);
   struct stat old_stat;
   if (!flush_file(fd) || ::fstat(old_file_fd, &old_stat) != 0) {
@@ -698,11 +785,6 @@ int Replacement_file::can_be_marked()
   if (detail::set_file_attribute(old_file_fd, probe, "1", 1, 0) != 0) return errno;
   (void)::fremovexattr(old_file_fd, probe);
   return 0;
-}
-
-void Replacement_file::clear_the_way()
-{
-  if (replaces_old_file) notice_message = detail::settle_locked(requested, target, true).message;
 }
 
 bool replace_file_contents(const std::string& path, const std::string& text, std::string* error,

@@ -110,10 +110,15 @@ class Replacement_file {
   // locked as a database writer locks it: a save that finds it locked waits for up to
   // save_lock_wait. Under the lock the name must still hold the file begin() found there;
   // when another save replaced it meanwhile, nothing is written ("<path> was replaced by
-  // another save meanwhile; yours was not written"). Under the lock, and before anything is
-  // written, what a save of the file that did not finish left beside it is settled
-  // (platform/os/unfinished_save.h), so that no backup of it outlasts this save; notice()
-  // says what was found and done.
+  // another save meanwhile; yours was not written"), and where no file stood at begin(), a
+  // file made there meanwhile is not replaced ("<path> was made by another program
+  // meanwhile; yours was not written"). Under the lock, and before anything is written, what
+  // a save of the file that did not finish left beside it is settled as an open settles it
+  // (platform/os/unfinished_save.h); what may not be acted on stays as it is until the new
+  // contents stand at the name, and is then set aside under visible names. Written in place,
+  // it is set aside before the file is written while the file is whole; a file that may be cut
+  // short is not written in place (error() says what stands where). notice() says what was
+  // found and done.
   // False, with error() saying what and why, when any step failed: the old file is then as
   // it was (written in place, its old contents are put back from the backup) and the
   // temporary file is gone, except when only the folder's flush failed after the rename (the
@@ -158,6 +163,11 @@ class Replacement_file {
   // An old file stood at the target: the new file gets `old_mode`, all of a document's
   // mode bits, the read, write and execute bits of a program's output.
   bool replaces_old_file = false;
+  // A symbolic link stood at the target when it is replaced (Link_at_path::replace).
+  bool link_at_begin = false;
+  // The old file's lock is held (by this replacement or by the caller), so that no other save
+  // of it names its new contents meanwhile.
+  bool old_locked = false;
   // The new file is given the old one's owner and group (a user's document renamed over).
   bool gives_old_owner = false;
   // The old file's access ACL as the system stores it, for a document renamed over; empty
@@ -190,10 +200,13 @@ class Replacement_file {
   // renamed from; `placed` says that they stand at the target already. The system's reason
   // when it failed, else 0.
   int name_new_contents(bool& placed);
-  // Under the lock of the file of inode number `id` at the target: removes the new contents
-  // that a save of it killed between naming them and renaming them over it left
-  // (".<name>.tmp<id>"). Whether there were such and they went.
-  bool remove_dead_renamed_temporary(unsigned long long id);
+  // Under the lock of the file of inode number `id` at the target, which every save of it holds
+  // while it gives its new contents the name ".<name>.tmp<id>" just before their rename: what
+  // stands there was left by a save killed in between. This user's regular file goes; anything
+  // else is set aside under a visible name, and notice() says so. Whether the name is free.
+  bool clear_renamed_temporary(unsigned long long id);
+  // The failure of a save to a name where no file stood when it began, and one stands now.
+  std::string made_meanwhile_text() const;
   // Written in place: the new contents (when they have a name), then `backup`, are removed
   // with the folder flushed, and only then the file's mark.
   void remove_leftovers_then_unmark(const std::string& backup);
@@ -206,9 +219,6 @@ class Replacement_file {
   // document can read it.
   void share_as_document(int file);
   bool make_backup(const std::string& backup, int& backup_fd);
-  // Under the old file's lock: what saves of it that did not finish left is settled, and what
-  // cannot be is set aside, before anything is written; notice() says what was found.
-  void clear_the_way();
   // Sets on the old file the mark that names its backup; the system's reason when it could
   // not be set, else 0.
   int mark_with(const std::string& backup);
@@ -234,10 +244,11 @@ class Replacement_file {
 namespace detail {
 // A test's seam into commit(): told the name of each step as it is reached ("waiting for
 // lock" when another holds the old file's lock, "locked" once it holds it, "renaming" under
-// the lock before the rename, and in place "backup made", "cut", "written" and "backup
-// removed"), and into the settling of an unfinished save ("set aside" once what a repair
-// keeps has its visible name, "completed" once the file is whole), so that a test can stop
-// a save there or end its process. Null (nobody told) but in tests.
+// the lock before the rename and "renamed" after it, and in place "backup made", "cut",
+// "written", "backup removed" and "leftovers removed"), and into the settling of an unfinished
+// save ("set aside" once what a repair keeps, or what a save sets aside, has its visible name,
+// "completed" once the file is whole), so that a test can stop a save there or end its
+// process. Null (nobody told) but in tests.
 using Replacement_step_hook = void (*)(const char* step);
 extern Replacement_step_hook replacement_step_hook;
 }  // namespace detail

@@ -199,6 +199,13 @@ void remove_stale_temporaries(const std::string& folder, const std::string& name
   ::closedir(listing);
 }
 
+std::string kind_of_entry(const struct stat& st)
+{
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISLNK(st.st_mode)) return "a symbolic link";
+  return "something that is no regular file";
+}
+
 bool is_regular_at(int folder, const std::string& name)
 {
   struct stat st;
@@ -214,6 +221,22 @@ int rename_without_replacing(const std::string& from, const std::string& to)
   if (::link(from.c_str(), to.c_str()) != 0) return errno;
   ::unlink(from.c_str());
   return 0;
+}
+
+std::string set_aside(const std::string& file, const std::string& visible, std::string& notes)
+{
+  int code = EEXIST;
+  std::string name = visible;
+  for (int n = 1; code == EEXIST && n < 100; ++n) {
+    code = rename_without_replacing(file, name);
+    if (code == 0) {
+      if (durability_traced()) trace_durability(Durability_step::rename, file, name);
+      return name;
+    }
+    name = visible + "-" + std::to_string(n);
+  }
+  notes += "; " + file + " could not be renamed to " + visible + ": " + std::strerror(code);
+  return file;
 }
 
 int flush_folder_at(const std::string& folder)

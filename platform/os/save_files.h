@@ -5,16 +5,20 @@
 //
 // A save of the file "<name>" writes the new contents into a file of its own in the same folder,
 // made without a name where the file system can (so that a process killed while it writes
-// leaves nothing), and gives it a name only once it is whole: the name of the new contents of a
-// save in place, or ".<name>.tmp<id>" just before it is renamed over the file, where <id> is the
-// inode number of what stands at the name (the next save of the file, under its lock, removes
-// one that a killed save left there). Where the file system makes no unnamed files, the file is
-// made under ".<name>.tmp<process>_<serial>" from the start, and a save removes those that
-// processes which ended left. A save in place gives the files it leaves beside the
-// file, while it may be cut short, names fixed by the file itself: its inode number <id>, which
-// every name of the file shares, so that whoever opens it finds them by looking two names up,
-// never by listing the folder, and no other file (a copy, another file whose name begins
-// alike) ever takes them for its own:
+// leaves nothing), and gives it a name only once it is whole: the file's own name where no file
+// stood (never replacing one made meanwhile), the name of the new contents of a save in place,
+// or ".<name>.tmp<id>" just before it is renamed over the file. <id> is the inode number of the
+// old file, whose lock the save holds while that name stands, so that no two saves share it;
+// the next save of the file, under the lock, removes one of its user's that a killed save left
+// there, and sets aside anything else that stands there. Where no lock can be held (a link
+// that is replaced, another user's output that this user may neither read nor write), <id> is
+// the new contents' own inode number, which no other file has. Where the file system makes no
+// unnamed files, the file is made under ".<name>.tmp<process>_<serial>" from the start, and a
+// save, under the file's lock, removes those of its user that processes which ended left.
+// A save in place gives the files it leaves beside the file, while it may be cut short, names
+// fixed by the file itself: its inode number <id>, which every name of the file shares, so that
+// whoever opens it finds them by looking two names up, never by listing the folder, and no other
+// file (a copy, another file whose name begins alike) ever takes them for its own:
 //   "<name>.backup<id>"      the old contents, whole, until the new ones are on disk;
 //   ".<name>.new<id>"        the new contents, whole, until they are in place;
 // and, once such a save has been settled, what it left under names that nothing removes
@@ -25,6 +29,8 @@
 // inode number tells apart two files whose names begin alike.
 #include <cstddef>
 #include <string>
+
+struct stat;
 
 namespace platform::detail {
 
@@ -75,11 +81,19 @@ std::string new_contents_name(const std::string& name, unsigned long long id);
 std::string unfinished_name(const std::string& name, unsigned long long id);
 std::string earlier_name(const std::string& name, unsigned long long id);
 
+// What stands at a name, for the user, when it is no regular file ("a folder" ...).
+std::string kind_of_entry(const struct stat& st);
+
 // A regular file (not a link) stands at `name` in the folder open as `folder`.
 bool is_regular_at(int folder, const std::string& name);
 
 // Renames `from` to `to` unless something stands at `to`: EEXIST then, 0 when renamed.
 int rename_without_replacing(const std::string& from, const std::string& to);
+
+// Gives a file that a save left, or that stands where a save puts its own, the visible name
+// `visible` (with "-<n>" after it when that is taken), so that nothing removes it unasked. The
+// name it has now: `file` when it could not be renamed, and `notes` then gets "; " and why.
+std::string set_aside(const std::string& file, const std::string& visible, std::string& notes);
 
 // Flushes the folder `folder` (a path) to disk, so that a rename or removal in it lasts. A
 // folder that may be written but not read cannot be opened for its flush: that counts as

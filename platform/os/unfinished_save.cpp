@@ -101,20 +101,43 @@ struct Leftovers {
   bool has_new = false;
   struct stat backup_stat {};
   struct stat new_stat {};
-  // Each is a regular file of one name on the file's own disk (a save makes both as new
-  // files there and never links them), and both have one owner: anything else standing at
-  // those names is not a save's.
-  bool well_formed = false;
+  // Why what stands at those names is not as a save leaves it; empty when it is. A save makes
+  // both as regular files on the file's own disk, as one user, its new contents first (at its
+  // start) and its backup then; a second name (a snapshot made by hard links) changes nothing
+  // of that.
+  std::string misshapen;
   uid_t owner = 0;
   // When each was made, where the file system records it.
   Birth backup_birth;
   Birth new_birth;
 
+  bool well_formed() const { return misshapen.empty(); }
   std::string backup() const { return at + detail::backup_name(name, id); }
   std::string new_contents() const { return at + detail::new_contents_name(name, id); }
   std::string unfinished() const { return at + detail::unfinished_name(name, id); }
   std::string earlier() const { return at + detail::earlier_name(name, id); }
 };
+
+// Why the files of `save` are not as a save of the file `document` leaves them; empty when they are.
+std::string misshapen(const Leftovers& save, const struct stat& document)
+{
+  const std::pair<std::string, const struct stat*> files[] = {
+      {save.has_new ? save.new_contents() : std::string(), &save.new_stat},
+      {save.has_backup ? save.backup() : std::string(), &save.backup_stat}};
+  for (const auto& [path, st] : files) {
+    if (path.empty()) continue;
+    if (!S_ISREG(st->st_mode)) return path + " is " + detail::kind_of_entry(*st);
+    if (st->st_dev != document.st_dev) return path + " is on another disk than the file";
+  }
+  if (save.has_backup && save.has_new) {
+    if (save.backup_stat.st_uid != save.new_stat.st_uid)
+      return save.new_contents() + " and " + save.backup() + " belong to different users";
+    if (save.backup_birth.known && save.new_birth.known && compare(save.new_birth, save.backup_birth) > 0)
+      return save.new_contents() + " was made after " + save.backup() +
+             ", where a save makes its new contents first";
+  }
+  return {};
+}
 
 // Looks up what a save of the file `document` through its name `name` in `at` left there, and
 // adds it to `found` unless it is there already (found through the mark as well).
@@ -134,11 +157,7 @@ void look_up(const std::string& at, const std::string& name, const struct stat& 
     if ((save.has_backup && other.has_backup && same_file(save.backup_stat, other.backup_stat)) ||
         (save.has_new && other.has_new && same_file(save.new_stat, other.new_stat)))
       return;
-  auto sound = [&document](const struct stat& st) {
-    return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_dev == document.st_dev;
-  };
-  save.well_formed = (!save.has_backup || sound(save.backup_stat)) && (!save.has_new || sound(save.new_stat)) &&
-                     (!save.has_backup || !save.has_new || save.backup_stat.st_uid == save.new_stat.st_uid);
+  save.misshapen = misshapen(save, document);
   save.owner = save.has_backup ? save.backup_stat.st_uid : save.new_stat.st_uid;
   found.push_back(std::move(save));
 }
@@ -349,39 +368,30 @@ Holds holds(int document, const Leftovers& save, std::string& why)
   return Holds::something_else;
 }
 
-// Where a save's files are, for the user.
+// Where a save's files are, for the user; for what stands at those names and is not as a save
+// leaves it, where it stands.
 std::string where_left(const Leftovers& save)
 {
   std::string text;
+  if (!save.well_formed()) {
+    if (save.has_new) text = save.new_contents() + " stands where such a save leaves its new contents";
+    if (save.has_backup)
+      text +=
+          (text.empty() ? "" : ", and ") + save.backup() + " where it leaves what the file held before it";
+    return text;
+  }
   if (save.has_new) text = "the new contents that save was writing are in " + save.new_contents();
   if (save.has_backup)
     text += (text.empty() ? "" : ", and ") + std::string("what the file held before it is in ") + save.backup();
   return text;
 }
 
-// Removes a file a save left; `notes` says so when it could not be removed.
-void remove_left(const std::string& file, std::string& notes)
+// Removes a file a save left; `notes` says so when it could not be removed. Whether it is gone.
+bool remove_left(const std::string& file, std::string& notes)
 {
-  if (::unlink(file.c_str()) != 0 && errno != ENOENT)
-    notes += "; " + file + " could not be removed: " + std::strerror(errno);
-}
-
-// Gives a file a save left the visible name `visible` (with "-<n>" after it when that is
-// taken), so that nothing removes it unasked. The name it has now.
-std::string set_aside(const std::string& file, const std::string& visible, std::string& notes)
-{
-  int code = EEXIST;
-  std::string name = visible;
-  for (int n = 1; code == EEXIST && n < 100; ++n) {
-    code = detail::rename_without_replacing(file, name);
-    if (code == 0) {
-      if (durability_traced()) trace_durability(Durability_step::rename, file, name);
-      return name;
-    }
-    name = visible + "-" + std::to_string(n);
-  }
-  notes += "; " + file + " could not be renamed to " + visible + ": " + std::strerror(code);
-  return file;
+  if (::unlink(file.c_str()) == 0 || errno == ENOENT) return true;
+  notes += "; " + file + " could not be removed: " + std::strerror(errno);
+  return false;
 }
 
 // The name under which a settling that ended before it could say so set aside what a save
@@ -454,21 +464,33 @@ enum class Life {
 };
 
 // Which life of the file `document` (born `born`, carrying `mark`) what `save` left was made for.
-Life life_of(const Leftovers& save, const std::string& mark, const struct stat& document, const Birth& born)
+// `against` says why they are no save's of this file at all, when some of them was made before
+// the file and the rest is marked as this file's or was made after it: a save of the file makes
+// its files after the file.
+Life life_of(const Leftovers& save, const std::string& mark, const struct stat& document, const Birth& born,
+             std::string& against)
 {
-  if (mark_is_of(mark, document) && mark_names(mark, save)) return Life::this_file;
-  if (!born.known) return Life::not_proved;
-  bool born_before = true;
-  const std::pair<bool, Birth> made_by_save[] = {{save.has_backup, save.backup_birth},
-                                                 {save.has_new, save.new_birth}};
-  for (const auto& [present, made] : made_by_save) {
-    if (!present) continue;
-    if (!made.known) return Life::not_proved;
+  const bool marked = mark_is_of(mark, document) && mark_names(mark, save);
+  const std::pair<std::string, Birth> made_by_save[] = {
+      {save.has_new ? save.new_contents() : std::string(), save.new_birth},
+      {save.has_backup ? save.backup() : std::string(), save.backup_birth}};
+  int present = 0, before = 0, after = 0;
+  std::string made_before;
+  for (const auto& [path, made] : made_by_save) {
+    if (path.empty()) continue;
+    ++present;
+    if (!born.known || !made.known) continue;
     const int order = compare(born, made);
-    if (order > 0) return Life::earlier_file;
-    born_before = born_before && order < 0;
+    if (order > 0 && before++ == 0) made_before = path;
+    if (order < 0) ++after;
   }
-  return born_before ? Life::this_file : Life::not_proved;
+  if (before > 0) {
+    if (!marked && before == present) return Life::earlier_file;
+    against = made_before + " was made before the file itself, which no save of the file does";
+    return Life::not_proved;
+  }
+  if (marked) return Life::this_file;
+  return after == present ? Life::this_file : Life::not_proved;
 }
 
 // One save's leftovers, as judged beside the file.
@@ -481,22 +503,24 @@ struct Judged {
   bool settled = false;
 
   // What it left may be acted on: a save of this very file by a user who could have written it.
-  bool acts() const { return save->well_formed && writer == Writer::could && life == Life::this_file; }
+  bool acts() const { return save->well_formed() && writer == Writer::could && life == Life::this_file; }
   // It may have cut the file short: the file holds nothing or a start of what it was putting
-  // there, whoever made it, unless it was made for an earlier file; or what a save that could
-  // have written the file left cannot be read.
+  // there, whoever made it, unless it was made for an earlier file; or what it left cannot be
+  // read; or what stands at its names is not as a save leaves it, so that it may stand where a
+  // save that cut the file short left its files: what is not known is never taken for whole.
   bool may_have_cut() const
   {
-    if (!save->well_formed || life == Life::earlier_file) return false;
-    return holds == Holds::part_of_new || holds == Holds::part_of_old ||
-           (holds == Holds::unknown && writer == Writer::could);
+    if (!save->well_formed()) return true;
+    if (life == Life::earlier_file) return false;
+    return holds == Holds::part_of_new || holds == Holds::part_of_old || holds == Holds::unknown;
   }
 };
 
 // The settling of one file's unfinished saves under its lock, step by step: what was left is
 // judged without changing anything, then the one save that cut the file short is repaired,
-// the other saves of this file are settled by what it holds, what is not this file's or may
-// not be acted on is told of, and a save about to write the file clears the way.
+// the other saves of this file are settled by what it holds, and what is not this file's or may
+// not be acted on is told of and left as it is, for a save of the file to set aside once its
+// own contents stand at the name.
 class Settling {
  public:
   Settling(const std::string& shown, const std::string& target, int document,
@@ -505,7 +529,7 @@ class Settling {
   {
   }
 
-  Save_recovery run(bool clear_the_way);
+  detail::Locked_settling run();
 
  private:
   const std::string& shown;
@@ -520,17 +544,17 @@ class Settling {
   std::vector<Judged*> may_have_cut;  // each save that may have cut the file short
   Judged* cut = nullptr;              // the one that did, when it may be repaired here
   std::string cannot_act;             // why the file, which may be cut short, is left as it is
-  std::vector<std::string> told;
+  std::vector<std::string> told;      // what was done
+  std::vector<std::string> not_done;  // what was found and left as it is
   std::string notes;  // files that could not be removed or renamed
 
   std::string foreign_mark() const;
   void judge();
   void decide();
-  std::string why_not_repaired(const Judged& j) const;
+  std::string why_not_acted(const Judged& j) const;
   void repair();
   void settle_the_rest();
   void tell_what_is_not_acted_on();
-  void set_aside_the_rest();
   void flush_and_unmark();
 };
 
@@ -551,9 +575,13 @@ void Settling::judge()
   for (Leftovers& save : saves) {
     Judged j;
     j.save = &save;
-    if (save.well_formed) {
+    if (save.well_formed()) {
+      std::string against;
+      j.life = life_of(save, mark, document_stat, born, against);
+      if (!against.empty()) save.misshapen = against;
+    }
+    if (save.well_formed()) {
       j.writer = could_have_written(save.owner, groups_of(save.owner), document_stat, acl);
-      j.life = life_of(save, mark, document_stat, born);
       j.holds = holds(document, save, j.why);
     }
     judged.push_back(std::move(j));
@@ -573,34 +601,55 @@ void Settling::decide()
   if (may_have_cut.size() > 1) {
     cannot_act = std::to_string(may_have_cut.size()) +
                  " saves of it did not finish, and which of them cut it short is not known";
+    for (const Judged* j : may_have_cut)
+      if (!j->save->well_formed()) cannot_act += " (" + j->save->misshapen + ")";
   } else if (may_have_cut.size() == 1) {
-    cannot_act = why_not_repaired(*may_have_cut.front());
-    if (cannot_act.empty()) cut = may_have_cut.front();
+    cannot_act = why_not_acted(*may_have_cut.front());
+    if (cannot_act.empty()) {
+      if ((document_stat.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+        cannot_act = "a save of it did not finish, and you may not write it to complete it";
+      else
+        cut = may_have_cut.front();
+    }
   }
 }
 
-// Why the one save that may have cut the file short cannot be repaired here; empty when it can.
-std::string Settling::why_not_repaired(const Judged& j) const
+// Why what one save left is not acted on, said after "may be cut short: " or after the file's
+// name; empty when it may be.
+std::string Settling::why_not_acted(const Judged& j) const
 {
-  const std::string user = std::to_string(j.save->owner);
+  const Leftovers& save = *j.save;
+  if (!save.well_formed())
+    return "what stands beside it where a save of it that did not finish leaves its files is not as such a "
+           "save "
+           "leaves them (" +
+           save.misshapen + "), so nothing was done with it";
+  const std::string user = std::to_string(save.owner);
+  if (j.life == Life::earlier_file)
+    return "what a save that did not finish left beside it was left for an earlier file of this name, which "
+           "this "
+           "one replaced, so nothing was done with it";
   if (j.writer == Writer::could_not)
     return "a save of it by user " + user +
-           " did not finish, and that user may not write it, so it was not completed";
+           " did not finish, and that user may not write it, so it was not " +
+           (j.holds == Holds::part_of_new || j.holds == Holds::part_of_old ? "completed" : "acted on");
   if (j.writer == Writer::not_known)
     return "a save of it by user " + user +
            " did not finish, and whether that user may write it is not known, as the user database does not "
            "know "
-           "that user, so it was not completed";
+           "that user, so it was not " +
+           (j.holds == Holds::part_of_new || j.holds == Holds::part_of_old ? "completed" : "acted on");
   if (j.life == Life::not_proved)
     return "a save of it did not finish, and what it left beside it cannot be proved to be this file's "
            "rather than "
            "an earlier file's of this name (the file carries no mark of that save, and the file system gives "
            "no "
-           "birth times that tell them apart), so it was not completed";
+           "birth times that tell them apart), so " +
+           std::string(j.holds == Holds::part_of_new || j.holds == Holds::part_of_old
+                           ? "it was not completed"
+                           : "nothing was done with it");
   if (j.holds == Holds::unknown)
     return "a save of it did not finish, and what it left cannot be read (" + j.why + ")";
-  if ((document_stat.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
-    return "a save of it did not finish, and you may not write it to complete it";
   return {};
 }
 
@@ -614,10 +663,10 @@ void Settling::repair()
   const bool putting_back = cut->holds == Holds::part_of_old;
   std::string kept;
   if (putting_back && save.has_new) {
-    kept = set_aside(save.new_contents(), save.unfinished(), notes);
+    kept = detail::set_aside(save.new_contents(), save.unfinished(), notes);
     save.has_new = kept == save.new_contents();
   } else if (!putting_back && save.has_backup) {
-    kept = set_aside(save.backup(), save.earlier(), notes);
+    kept = detail::set_aside(save.backup(), save.earlier(), notes);
     save.has_backup = kept == save.backup();
   }
   if (putting_back ? save.has_new : save.has_backup) {
@@ -648,15 +697,14 @@ void Settling::repair()
     return;
   }
   detail::step("completed");
-  remove_left(from, notes);
   told.push_back(shown + (putting_back ? put_back_text : completed_text) + kept_text);
-  cut->settled = true;
+  cut->settled = remove_left(from, notes);
 }
 
 // Every other save of this file that its user could have made is settled by what the file
 // holds: one that finished goes (its backup first: new contents alone beside a whole file mean
 // that it finished); one that ended before the cut or whose file was changed since is set aside
-// under visible names.
+// under visible names. A save is settled only when every step of it succeeded.
 void Settling::settle_the_rest()
 {
   for (Judged& j : judged) {
@@ -669,79 +717,61 @@ void Settling::settle_the_rest()
         if (const std::string kept = set_aside_after(save.earlier(), save.new_stat); !kept.empty())
           told.push_back(shown + completed_text + ", and what it held before that save is kept in " + kept);
       }
-      remove_left(save.backup(), notes);
-      remove_left(save.new_contents(), notes);
-      j.settled = true;
+      const bool backup_gone = remove_left(save.backup(), notes);
+      j.settled = backup_gone && remove_left(save.new_contents(), notes);
     } else if (j.holds == Holds::old_contents && !save.has_new) {
       // A backup alone, and the file holds it: a save that ended before its new contents took
       // their name, or a repair that put them back and ended before it said so.
       if (const std::string kept = set_aside_after(save.unfinished(), save.backup_stat); !kept.empty())
         told.push_back(shown + put_back_text + ", and the new contents that save was writing are kept in " + kept);
-      remove_left(save.backup(), notes);
-      j.settled = true;
+      j.settled = remove_left(save.backup(), notes);
     } else if (j.holds == Holds::old_contents) {
-      const std::string unfinished = set_aside(save.new_contents(), save.unfinished(), notes);
-      remove_left(save.backup(), notes);
+      const std::string unfinished = detail::set_aside(save.new_contents(), save.unfinished(), notes);
+      // Its backup goes only once its new contents are in view: a backup alone beside a file
+      // that holds it is a save that ended before its new contents took their name.
+      j.settled = unfinished != save.new_contents() && remove_left(save.backup(), notes);
       told.push_back(
           shown +
           ": a save of it did not finish before it changed it, so it is as it was; the new contents that "
           "save was writing are kept in " +
           unfinished);
-      j.settled = true;
     } else if (j.holds != Holds::unknown && (wrote_it || cut || j.holds == Holds::something_else)) {
       std::string text = shown + ": a save of it did not finish, and it was changed since, so nothing was put into it";
       // The new contents take their name first: new contents alone beside a whole file are
       // taken for a save that finished.
-      if (save.has_new)
-        text += "; the new contents that save was writing are kept in " +
-                set_aside(save.new_contents(), save.unfinished(), notes);
-      if (save.has_backup)
-        text += "; what it held before that save is kept in " + set_aside(save.backup(), save.earlier(), notes);
+      bool all = true;
+      if (save.has_new) {
+        const std::string kept = detail::set_aside(save.new_contents(), save.unfinished(), notes);
+        all = kept != save.new_contents();
+        text += "; the new contents that save was writing are kept in " + kept;
+      }
+      if (save.has_backup && all) {
+        const std::string kept = detail::set_aside(save.backup(), save.earlier(), notes);
+        all = kept != save.backup();
+        text += "; what it held before that save is kept in " + kept;
+      }
       told.push_back(text);
-      j.settled = true;
+      j.settled = all;
     }
   }
 }
 
-// What was left for an earlier file of this name, or cannot be proved to be this file's, is
-// told of and left as it is; so is another user's that the file may be a cut-short copy of,
-// which made the file not whole already.
+// What was not acted on is told of and left as it is: what was left for an earlier file of
+// this name or cannot be proved to be this file's, what a user who may not write the file left,
+// what cannot be read, and whatever stands at those names that is not as a save leaves it. What
+// may have cut the file short is told in the reason it is not whole.
 void Settling::tell_what_is_not_acted_on()
 {
   for (const Judged& j : judged) {
-    if (j.settled || !j.save->well_formed || j.may_have_cut()) continue;
-    if (j.life == Life::earlier_file)
-      told.push_back(
-          shown +
-          ": what a save that did not finish left beside it was left for an earlier file of this name, "
-          "which this one replaced, so nothing was done with it; " +
-          where_left(*j.save));
-    else if (j.life == Life::not_proved && j.writer == Writer::could)
-      told.push_back(
-          shown +
-          ": what a save that did not finish left beside it cannot be proved to be this file's rather "
-          "than an earlier file's of this name, so nothing was done with it; " +
-          where_left(*j.save));
-  }
-}
-
-// A save about to write the file sets aside whatever is left, so that nothing can later be
-// taken for its own leftovers or completed over what it writes: another user's files at those
-// names too.
-void Settling::set_aside_the_rest()
-{
-  for (Judged& j : judged) {
-    Leftovers& save = *j.save;
-    if (j.settled || (!save.has_backup && !save.has_new)) continue;
-    std::string text =
-        shown + ": what a save of it that did not finish left is set aside, as this save writes it";
-    if (save.has_new && ::lstat(save.new_contents().c_str(), &save.new_stat) == 0)
-      text += "; the new contents that save was writing are kept in " +
-              set_aside(save.new_contents(), save.unfinished(), notes);
-    if (save.has_backup && ::lstat(save.backup().c_str(), &save.backup_stat) == 0)
-      text += "; what it held before that save is kept in " + set_aside(save.backup(), save.earlier(), notes);
-    told.push_back(text);
-    j.settled = true;
+    if (j.settled || std::find(may_have_cut.begin(), may_have_cut.end(), &j) != may_have_cut.end()) continue;
+    if (!j.save->has_backup && !j.save->has_new) continue;
+    std::string why = why_not_acted(j);
+    if (why.empty())
+      why = cannot_act.empty()
+                ? "a save of it did not finish, and what it left could not all be settled"
+                : "a save of it did not finish, and what it left stays as it is while the file "
+                  "may be cut short";
+    not_done.push_back(shown + ": " + why + "; " + where_left(*j.save));
   }
 }
 
@@ -755,70 +785,130 @@ void Settling::flush_and_unmark()
     const std::string folder = j.save->at.empty() ? std::string(".") : j.save->at;
     if (std::find(changed.begin(), changed.end(), folder) == changed.end()) changed.push_back(folder);
   }
+  bool flushed = true;
   for (const std::string& folder : changed)
-    if (const int code = detail::flush_folder_at(folder))
+    if (const int code = detail::flush_folder_at(folder)) {
       notes += "; " + folder + " could not be flushed to disk: " + std::strerror(code);
-  if (!mark_is_of(mark, document_stat)) return;
+      flushed = false;
+    }
+  // The mark leads an open to what a save left until the settling is on disk.
+  if (!flushed || !mark_is_of(mark, document_stat)) return;
   for (const Judged& j : judged)
     if (!j.settled && mark_names(mark, *j.save)) return;
   (void)::lremovexattr(target.c_str(), detail::unfinished_save_mark);
 }
 
-Save_recovery Settling::run(bool clear_the_way)
+detail::Locked_settling Settling::run()
 {
-  Save_recovery recovery;
+  detail::Locked_settling result;
+  Save_recovery& recovery = result.recovery;
   saves = find_leftovers(target, document_stat, mark);
   const std::string copied = foreign_mark();
   if (saves.empty()) {
     recovery.found = !copied.empty();
     recovery.message = copied;
-    return recovery;
+    result.not_done = copied;
+    return result;
   }
   recovery.found = true;
   judge();
   decide();
-  if (!copied.empty()) told.push_back(copied);
+  if (!copied.empty()) not_done.push_back(copied);
   if (cut) repair();
   if (!cannot_act.empty()) {
-    // A save about to write the file whole says only where it sets what was left.
     recovery.whole = false;
-    if (!clear_the_way) recovery.message = shown + " may be cut short: " + cannot_act;
+    result.not_whole = shown + " may be cut short: " + cannot_act;
     for (const Judged* j : may_have_cut)
-      if (!clear_the_way && (j->save->has_backup || j->save->has_new))
-        recovery.message += "; " + where_left(*j->save);
+      if (j->save->has_backup || j->save->has_new) result.not_whole += "; " + where_left(*j->save);
+    recovery.message = result.not_whole;
   } else {
     settle_the_rest();
   }
   tell_what_is_not_acted_on();
-  if (clear_the_way) set_aside_the_rest();
   flush_and_unmark();
-  for (const std::string& text : told) recovery.message += (recovery.message.empty() ? "" : "\n") + text;
+  auto joined = [](const std::vector<std::string>& texts) {
+    std::string text;
+    for (const std::string& t : texts) text += (text.empty() ? "" : "\n") + t;
+    return text;
+  };
+  result.done = joined(told);
   if (!notes.empty())
-    recovery.message += (recovery.message.empty() ? shown + ": a save of it that had finished left files" : "") + notes;
-  return recovery;
+    result.done += (result.done.empty() ? shown + ": a save of it that had finished left files" : "") + notes;
+  result.not_done = joined(not_done);
+  for (const std::string* part : {&result.done, &result.not_done})
+    if (!part->empty()) recovery.message += (recovery.message.empty() ? "" : "\n") + *part;
+  for (const Judged& j : judged) {
+    const Leftovers& save = *j.save;
+    if (j.settled || (!save.has_backup && !save.has_new)) continue;
+    result.left.push_back({save.has_new ? save.new_contents() : std::string(),
+                           save.has_backup ? save.backup() : std::string(), save.unfinished(),
+                           save.earlier()});
+  }
+  return result;
 }
 
 }  // namespace
 
-Save_recovery detail::settle_locked(const std::string& shown, const std::string& target, bool clear_the_way)
+detail::Locked_settling detail::settle_locked(const std::string& shown, const std::string& target)
 {
   Descriptor document(open_to_read(target));
   struct stat document_stat;
   if (document.get() < 0 || ::fstat(document.get(), &document_stat) != 0) {
-    // Nothing can be judged without the file's contents; a save that cannot read the file
-    // writes it whole all the same.
+    // Nothing can be judged without the file's contents: what was found stays as it is.
     const int code = errno;
-    Save_recovery recovery;
+    Locked_settling result;
     struct stat st;
-    if (::stat(target.c_str(), &st) != 0 || find_leftovers(target, st, mark_of(target)).empty())
-      return recovery;
-    recovery.found = true;
-    recovery.whole = false;
-    recovery.message = shown + " may be cut short: a save of it did not finish, and it cannot be read: " +
+    if (::stat(target.c_str(), &st) != 0) return result;
+    for (const Leftovers& save : find_leftovers(target, st, mark_of(target)))
+      result.left.push_back({save.has_new ? save.new_contents() : std::string(),
+                             save.has_backup ? save.backup() : std::string(), save.unfinished(),
+                             save.earlier()});
+    if (result.left.empty()) return result;
+    result.recovery.found = true;
+    result.recovery.whole = false;
+    result.not_whole = shown + " may be cut short: a save of it did not finish, and it cannot be read: " +
                        std::strerror(code);
-    return recovery;
+    result.recovery.message = result.not_whole;
+    return result;
   }
-  return Settling(shown, target, document.get(), document_stat).run(clear_the_way);
+  return Settling(shown, target, document.get(), document_stat).run();
+}
+
+std::string detail::set_aside_left(const std::string& shown, const std::vector<Left_as_it_is>& left,
+                                   bool& all)
+{
+  all = true;
+  std::string told, notes;
+  std::vector<std::string> changed;
+  for (const Left_as_it_is& save : left) {
+    std::string text =
+        shown + ": what a save of it that did not finish left is set aside, as this save writes it";
+    // The new contents take their visible name first, as a settling does.
+    const std::pair<const std::string*, const std::string*> files[] = {{&save.new_contents, &save.unfinished},
+                                                                       {&save.backup, &save.earlier}};
+    for (const auto& [file, visible] : files) {
+      struct stat st;
+      if (file->empty() || ::lstat(file->c_str(), &st) != 0) continue;
+      const std::string kept = set_aside(*file, *visible, notes);
+      if (kept == *file) {
+        all = false;
+        break;
+      }
+      text += (file == &save.new_contents ? "; the new contents that save was writing are kept in "
+                                          : "; what it held before that save is kept in ") +
+              kept;
+      const std::string folder = split_path(kept).at.empty() ? std::string(".") : split_path(kept).at;
+      if (std::find(changed.begin(), changed.end(), folder) == changed.end()) changed.push_back(folder);
+    }
+    told += (told.empty() ? "" : "\n") + text;
+  }
+  for (const std::string& folder : changed)
+    if (const int code = flush_folder_at(folder)) {
+      all = false;
+      notes += "; " + folder + " could not be flushed to disk: " + std::strerror(code);
+    }
+  step("set aside");
+  return told + notes;
 }
 
 Save_recovery recover_unfinished_save(const std::string& path)
@@ -835,7 +925,7 @@ Save_recovery recover_unfinished_save(const std::string& path)
       // A file this user may not read is looked at by its name.
       if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
       if (find_leftovers(target, st, mark_of(target)).empty()) return {};
-      return detail::settle_locked(path, target, false);
+      return detail::settle_locked(path, target).recovery;
     }
     if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     // Most opens find nothing: two names looked up and the mark read, without the lock.
@@ -853,7 +943,7 @@ Save_recovery recover_unfinished_save(const std::string& path)
     }
     struct stat now;
     if (::stat(target.c_str(), &now) != 0) return {};
-    if (same_file(now, st)) return detail::settle_locked(path, target, false);
+    if (same_file(now, st)) return detail::settle_locked(path, target).recovery;
   }
   Save_recovery recovery;
   recovery.found = true;

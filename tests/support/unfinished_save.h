@@ -26,8 +26,9 @@ inline bool put(const std::string& path, const std::string& contents)
 }  // namespace unfinished_save_detail
 
 // Leaves `file` (which must exist) holding `holds`, with the backup of `old_contents` and the
-// new contents `new_contents` of a killed save in place beside it, and the mark such a save
-// sets on the file, which ties them to it. False when a file could not be written.
+// new contents `new_contents` of a killed save in place beside it, made in the order such a save
+// makes them (its new contents first), and the mark such a save sets on the file, which ties
+// them to it. False when a file could not be written.
 inline bool leave_unfinished_save(const std::string& file, const std::string& old_contents,
                                   const std::string& new_contents, const std::string& holds)
 {
@@ -49,5 +50,5 @@ inline bool leave_unfinished_save(const std::string& file, const std::string& ol
   std::free(folder);
   return written &&
          ::setxattr(file.c_str(), "user.agrotope.unfinished_save", mark.data(), mark.size(), 0) == 0 &&
-         put(at + name + ".backup" + id, old_contents) && put(at + "." + name + ".new" + id, new_contents);
+         put(at + "." + name + ".new" + id, new_contents) && put(at + name + ".backup" + id, old_contents);
 }

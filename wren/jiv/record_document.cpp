@@ -233,6 +233,12 @@ std::vector<std::string> VV_file_document::printable_lines() const
   if (file_path.empty()) return lines;
   const std::string native = platform::resolve_path(platform::to_native_path(file_path));
   if (!platform::regular_file_problem(native).empty()) return lines;
+  // A save of the file that did not finish may have cut it short since it was opened: it is
+  // settled first, and a file that may still be cut short is not printed as if it were whole.
+  if (const std::string cut = platform::ui::settle_and_tell(native); !cut.empty()) {
+    platform::ui::prompter().report_error("File not printed", cut);
+    return lines;
+  }
   std::ifstream in(native, std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {

@@ -468,31 +468,38 @@ TEST(ReplacementFile, AFailedOrAbandonedReplacementLeavesTheOldFileAndNoTemporar
 
 // A save killed before its new contents took the file's place leaves nothing that the next
 // save of the file keeps: its new contents have no name until they are whole, and the name
-// they take just before the rename is removed by the next save, whichever way it goes. Where
+// they take just before the rename, under the file's lock, is removed by the next save of that
+// user, whichever way it goes. What another user's save left there, or what another user put
+// there, is never removed: it is set aside under a visible name, and the save says so. Where
 // the file system makes no unnamed files, the next save removes the named temporary files of
 // processes that ended.
 TEST(ReplacementFile, ASaveKilledBeforeItsRenameLeavesNothingThatTheNextSaveKeeps)
 {
   if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
-  constexpr unsigned a = 1234, c = 4322, g = 5000;
+  constexpr unsigned a = 1234, b = 4321, c = 4322, g = 5000;
   static bool named_only = false;
   struct Row {
     const char* what;
-    const char* kill_at;
+    const char* kill_at;  // in the owner's save ("": none; `planted_by` puts a file there instead)
     bool named_only;      // a file system that makes no unnamed files
+    unsigned planted_by;  // who puts a file of their own at the name the new contents take first
     unsigned later_user;  // whose whole save follows: the owner renames a new file over it, a colleague
                           // writes in place
+    bool kept;            // what stood at that name is kept in "a.txt.unfinished<id>"
   } rows[] = {
-      {"killed once locked, before its new contents had a name", "locked", false, a},
-      {"killed between naming its new contents and the rename", "renaming", false, a},
-      {"then a colleague saved in place", "renaming", false, c},
-      {"where the file system makes no unnamed files", "renaming", true, a},
+      {"killed once locked, before its new contents had a name", "locked", false, 0, a, false},
+      {"killed between naming its new contents and the rename", "renaming", false, 0, a, false},
+      {"then a colleague saved in place", "renaming", false, 0, c, true},
+      {"where the file system makes no unnamed files", "renaming", true, 0, a, false},
+      {"a colleague's file there, then the owner saved", "", false, b, a, true},
+      {"a colleague's file there, then another colleague saved in place", "", false, b, c, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     Temp_tree t;
     ASSERT_NO_FATAL_FAILURE(make_group_document(t, std::string(50000, 'o'), a, g));
     const std::string file = t.path("shared/a.txt");
+    const std::string id = std::to_string(t.inode("shared/a.txt"));
     named_only = row.named_only;
     auto no_unnamed_files = [](const std::string& folder, unsigned mode) {
       if (!named_only)
@@ -500,26 +507,81 @@ TEST(ReplacementFile, ASaveKilledBeforeItsRenameLeavesNothingThatTheNextSaveKeep
       errno = EOPNOTSUPP;
       return -1;
     };
-    const pid_t killed = start_as({a, a, {g}}, [&] {
-      platform::detail::open_unnamed_file = no_unnamed_files;
-      saver_steps.kill_at = row.kill_at;
-      platform::detail::replacement_step_hook = &saver_step;
-      platform::Replacement_file r;
-      if (r.begin(file) && r.write(std::string(60000, 'n'))) (void)r.commit();
-    });
-    int status = 0;
-    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    std::string left;  // what stood where the new contents take their name first
+    if (*row.kill_at) {
+      const pid_t killed = start_as({a, a, {g}}, [&] {
+        platform::detail::open_unnamed_file = no_unnamed_files;
+        saver_steps.kill_at = row.kill_at;
+        platform::detail::replacement_step_hook = &saver_step;
+        platform::Replacement_file r;
+        if (r.begin(file) && r.write(std::string(60000, 'n'))) (void)r.commit();
+      });
+      int status = 0;
+      ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+      ASSERT_TRUE(WIFSIGNALED(status)) << status;
+      left = std::string(60000, 'n');
+    } else {
+      left = "a colleague's own file";
+      ASSERT_TRUE(run_as_known({row.planted_by, row.planted_by, {g}}, [&] {
+                    t.write("shared/.a.txt.tmp" + id, left);
+                    return std::string();
+                  }).ran);
+    }
     EXPECT_EQ(t.read("shared/a.txt"), std::string(50000, 'o'));
     const Other_user_run later = run_as_known({row.later_user, row.later_user, {g}}, [&] {
       platform::detail::open_unnamed_file = no_unnamed_files;
       platform::Replacement_file r;
-      return r.begin(file) && r.write("whole") && r.commit() ? std::string("saved") : r.error();
+      return r.begin(file) && r.write("whole") && r.commit() ? "saved\n" + r.notice() : r.error();
     });
-    EXPECT_EQ(later.text, "saved");
     EXPECT_EQ(t.read("shared/a.txt"), "whole");
-    EXPECT_EQ(t.names("shared"), std::vector<std::string>{"a.txt"});
+    if (row.kept) {
+      EXPECT_EQ(later.text.rfind("saved\n" + file + ": a file of user ", 0), 0u) << later.text;
+      EXPECT_NE(later.text.find("it is kept in " + t.path("shared/a.txt.unfinished" + id)), std::string::npos)
+          << later.text;
+      EXPECT_EQ(t.names("shared"), (std::vector<std::string>{"a.txt", "a.txt.unfinished" + id}));
+      EXPECT_TRUE(t.read("shared/a.txt.unfinished" + id) == left);
+    } else {
+      EXPECT_EQ(later.text, "saved\n");
+      EXPECT_EQ(t.names("shared"), std::vector<std::string>{"a.txt"});
+    }
   }
+}
+
+// Two saves never share a name: a save that began where no file stood does not replace one
+// made meanwhile, and never takes the name under which a save of that file, holding its lock,
+// is about to rename its new contents. It fails and says so; the other save stands.
+TEST(ReplacementFile, ASaveToANewNameNeverTakesAFileMadeMeanwhile)
+{
+  if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
+  constexpr unsigned a = 1234, g = 5000;
+  Temp_tree t;
+  ASSERT_NO_FATAL_FAILURE(make_group_document(t, "", a, g));
+  const std::string file = t.path("shared/a.txt");
+  std::filesystem::remove(file);
+  Savers savers;
+  savers.start('A', {a, a, {g}}, file, "the first save's", "renaming");
+  ASSERT_EQ(savers.next_line(), "A ready");
+  savers.let_go('A');
+  ASSERT_EQ(savers.next_line(), "A paused");
+  ASSERT_TRUE(run_as_known({a, a, {g}}, [&] {
+                t.write("shared/a.txt", "made meanwhile");
+                return std::string();
+              }).ran);
+  savers.start('C', {a, a, {g}}, file, "the second save's", "renaming");
+  ASSERT_EQ(savers.next_line(), "C ready");
+  savers.let_go('C');
+  ASSERT_EQ(savers.next_line(), "C paused");
+  savers.let_go('A');
+  std::string first = savers.next_line();
+  if (first == "A paused") {  // it went on to a rename of its own
+    savers.let_go('A');
+    first = savers.next_line();
+  }
+  EXPECT_EQ(first, "A done 0 " + file + " was made by another program meanwhile; yours was not written");
+  savers.let_go('C');
+  EXPECT_EQ(savers.next_line(), "C done 1");
+  EXPECT_EQ(t.read("shared/a.txt"), "the second save's");
+  EXPECT_EQ(t.names("shared"), std::vector<std::string>{"a.txt"});
 }
 
 // Where the file system records neither the mark a save sets on its file nor birth times,
@@ -967,6 +1029,32 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
   // The owner takes the group's write permission away.
   const Between made_644 = [&](Context& x) { ASSERT_EQ(::chmod(x.file.c_str(), 0644), 0); };
   // ... saves a start of what the colleague's save was writing, and gives it back.
+  // ... and then saves over it anyway, and that save is killed before its rename (by rename),
+  // or is refused (in place, through the file's other name): nothing of what the colleague's
+  // save left has changed.
+  auto saved_over_while_644 = [&](const char* opened_as) {
+    return [&, opened_as](Context& x) {
+      made_644(x);
+      const std::string path = x.t.path(opened_as);
+      if (std::string(opened_as) == "shared/a.txt") {
+        ASSERT_TRUE(save_killed_at({a, a, {g}}, path, later_text, "renaming"));
+        return;
+      }
+      ASSERT_EQ(::chown(x.t.path("other").c_str(), a, g), 0);
+      ASSERT_EQ(::chmod(x.t.path("other").c_str(), 02775), 0);
+      const Other_user_run run = run_as_known({a, a, {g}}, [&] {
+        platform::Replacement_file r;
+        return r.begin(path) && r.write(later_text) && r.commit() ? std::string("saved") : r.error();
+      });
+      EXPECT_EQ(run.text.rfind("cannot replace " + path +
+                                   " in place while what a save of it that did not finish "
+                                   "left stands beside it; nothing was written: " +
+                                   path + " may be cut short",
+                               0),
+                0u)
+          << run.text;
+    };
+  };
   const Between start_saved_meanwhile = [&](Context& x) {
     made_644(x);
     later_save({a, a, {g}}, "renamed", new_text.substr(0, 5000))(x);
@@ -1032,36 +1120,144 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
     std::vector<std::string> kept;  // the visible files of the killed save after it
     std::string told;               // what the open says after the name ("": nothing)
   } rows[] = {
-      {"killed once its backup was made", "backup made", nullptr, "", "shared/a.txt", old_text, {"unfinished"},
-       ": a save of it did not finish before it changed it, so it is as it was; the new contents that save was "
+      {"killed once its backup was made",
+       "backup made",
+       nullptr,
+       "",
+       "shared/a.txt",
+       old_text,
+       {"unfinished"},
+       ": a save of it did not finish before it changed it, so it is as it was; the new contents that save "
+       "was "
        "writing are kept in "},
-      {"killed once it had cut the file", "cut", nullptr, "", "shared/a.txt", new_text, {"earlier"}, completed},
+      {"killed once it had cut the file",
+       "cut",
+       nullptr,
+       "",
+       "shared/a.txt",
+       new_text,
+       {"earlier"},
+       completed},
       {"killed once the file was written", "written", nullptr, "", "shared/a.txt", new_text, {}, ""},
       {"killed once its backup was removed", "backup removed", nullptr, "", "shared/a.txt", new_text, {}, ""},
-      {"then the owner saved through a new file", "cut", owner_saves, "", "shared/a.txt", later_text, {"earlier"},
+      {"then the owner saved through a new file",
+       "cut",
+       owner_saves,
+       "",
+       "shared/a.txt",
+       later_text,
+       {"earlier"},
        ""},
-      {"then a colleague saved in place", "cut", colleague_saves, "", "shared/a.txt", later_text, {"earlier"}, ""},
-      {"a colleague whom an ACL entry alone lets write", "cut", nullptr, "ACL", "shared/a.txt", new_text,
-       {"earlier"}, completed},
-      {"a colleague whom an ACL entry for a group of theirs lets write", "cut", nullptr, "group ACL",
-       "shared/a.txt", new_text, {"earlier"}, completed},
-      {"opened through another name", "cut", nullptr, "another name", "other/a.txt", new_text, {"earlier"},
+      {"then a colleague saved in place",
+       "cut",
+       colleague_saves,
+       "",
+       "shared/a.txt",
+       later_text,
+       {"earlier"},
+       ""},
+      {"a colleague whom an ACL entry alone lets write",
+       "cut",
+       nullptr,
+       "ACL",
+       "shared/a.txt",
+       new_text,
+       {"earlier"},
        completed},
-      {"killed once its backup was removed, then a start of it saved through another name", "backup removed",
-       start_saved_through_other_name, "another name", "shared/a.txt", new_text.substr(0, 5000), {}, ""},
-      {"opened through another name beside another user's look-alikes", "cut", look_alikes, "another name",
-       "other/a.txt", new_text, {"earlier"}, completed},
-      {"the group may no longer write it", "cut", made_644, "", "shared/a.txt", "", {"backup"},
-       " may be cut short: a save of it by user 4321 did not finish, and that user may not write it, so it was "
+      {"a colleague whom an ACL entry for a group of theirs lets write",
+       "cut",
+       nullptr,
+       "group ACL",
+       "shared/a.txt",
+       new_text,
+       {"earlier"},
+       completed},
+      {"opened through another name",
+       "cut",
+       nullptr,
+       "another name",
+       "other/a.txt",
+       new_text,
+       {"earlier"},
+       completed},
+      {"killed once its backup was removed, then a start of it saved through another name",
+       "backup removed",
+       start_saved_through_other_name,
+       "another name",
+       "shared/a.txt",
+       new_text.substr(0, 5000),
+       {},
+       ""},
+      {"opened through another name beside another user's look-alikes",
+       "cut",
+       look_alikes,
+       "another name",
+       "other/a.txt",
+       new_text,
+       {"earlier"},
+       completed},
+      {"the group may no longer write it",
+       "cut",
+       made_644,
+       "",
+       "shared/a.txt",
+       "",
+       {"backup"},
+       " may be cut short: a save of it by user 4321 did not finish, and that user may not write it, so it "
+       "was "
        "not completed; the new contents that save was writing are in "},
-      {"then the owner saved a start of its new contents while the group might not write", "cut",
-       start_saved_meanwhile, "", "shared/a.txt", new_text.substr(0, 5000), {"earlier", "unfinished"}, ""},
-      {"a colleague's repair was killed part way", "cut", repair_killed, "", "shared/a.txt", new_text, {"earlier"},
+      {"the group may no longer write it, and the owner's save over it was killed before its rename",
+       "cut",
+       saved_over_while_644("shared/a.txt"),
+       "",
+       "shared/a.txt",
+       "",
+       {"backup"},
+       " may be cut short: a save of it by user 4321 did not finish, and that user may not write it, so it "
+       "was "
+       "not completed; the new contents that save was writing are in "},
+      {"the group may no longer write it, and the owner saved over it in place",
+       "cut",
+       saved_over_while_644("other/a.txt"),
+       "another name",
+       "shared/a.txt",
+       "",
+       {"backup"},
+       " may be cut short: a save of it by user 4321 did not finish, and that user may not write it, so it "
+       "was "
+       "not completed; the new contents that save was writing are in "},
+      {"then the owner saved a start of its new contents while the group might not write",
+       "cut",
+       start_saved_meanwhile,
+       "",
+       "shared/a.txt",
+       new_text.substr(0, 5000),
+       {"earlier", "unfinished"},
+       ""},
+      {"a colleague's repair was killed part way",
+       "cut",
+       repair_killed,
+       "",
+       "shared/a.txt",
+       new_text,
+       {"earlier"},
        completed},
-      {"a colleague's repair was killed once it set the old contents aside", "cut", repair_killed_at("set aside"),
-       "", "shared/a.txt", new_text, {"earlier"}, completed},
-      {"a colleague's repair was killed once it had completed the file", "cut", repair_killed_at("completed"), "",
-       "shared/a.txt", new_text, {"earlier"}, completed},
+      {"a colleague's repair was killed once it set the old contents aside",
+       "cut",
+       repair_killed_at("set aside"),
+       "",
+       "shared/a.txt",
+       new_text,
+       {"earlier"},
+       completed},
+      {"a colleague's repair was killed once it had completed the file",
+       "cut",
+       repair_killed_at("completed"),
+       "",
+       "shared/a.txt",
+       new_text,
+       {"earlier"},
+       completed},
   };
   std::string skipped;
   for (const Row& row : rows) {
@@ -1125,13 +1321,25 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
       EXPECT_TRUE(t.read("shared/" + kept[0]) == new_text);
     }
     if (set_up == "another name") {
+      // The mark goes once the file is whole, and stays while it may be cut short.
       EXPECT_TRUE(t.read("other/a.txt") == now);
       char mark[64];
-      EXPECT_LT(::getxattr(file.c_str(), "user.agrotope.unfinished_save", mark, sizeof mark), 0);
+      EXPECT_EQ(::getxattr(file.c_str(), "user.agrotope.unfinished_save", mark, sizeof mark) < 0,
+                row.holds != "");
     }
-    // Once settled, the next open finds nothing more.
+    // Once settled, the next open changes nothing more; what another user left at those names
+    // is told again, never taken.
     if (row.holds != "") {
-      EXPECT_EQ(open().text, "");
+      const std::string again = open().text;
+      if (std::string(row.what).find("look-alikes") != std::string::npos)
+        EXPECT_EQ(
+            again.rfind(opened + ": a save of it by user 4323 did not finish, and that user may not write it",
+                        0),
+            0u)
+            << again;
+      else
+        EXPECT_EQ(again, "");
+      EXPECT_TRUE(t.read("shared/a.txt") == row.holds);
     }
   }
   if (!skipped.empty()) GTEST_SKIP() << "the file system of /tmp keeps no ACLs or user attributes: not tried: " << skipped;
@@ -1230,57 +1438,127 @@ TEST(ReplacementFile, OnlyWhatASaveOfTheFileLeftIsActedOnAndWhatTheFileHoldsDeci
     const char* told;                  // the start of the message after the file's name
     bool whole = true;
   } rows[] = {
-      {.what = "a save that cut the file short", .after = "new", .visible = {"a.txt", "a.txt.earlier<id>"},
+      {.what = "a save that cut the file short",
+       .after = "new",
+       .visible = {"a.txt", "a.txt.earlier<id>"},
        .told = ": a save of it did not finish and had cut it short"},
       {.what = "a save that finished", .holds = "new", .after = "new", .visible = {"a.txt"}, .told = ""},
-      {.what = "a save that ended before the cut", .holds = "old", .after = "old",
-       .visible = {"a.txt", "a.txt.unfinished<id>"}, .told = ": a save of it did not finish before it"},
-      {.what = "a save that failed and was putting the old contents back", .holds = "ol", .after = "old",
+      {.what = "a save that ended before the cut",
+       .holds = "old",
+       .after = "old",
+       .visible = {"a.txt", "a.txt.unfinished<id>"},
+       .told = ": a save of it did not finish before it"},
+      {.what = "a save that failed and was putting the old contents back",
+       .holds = "ol",
+       .after = "old",
        .visible = {"a.txt", "a.txt.unfinished<id>"},
        .told = ": a save of it failed and ended while it put back what it held before; that was put back"},
-      {.what = "a file changed since", .holds = "other", .after = "other",
+      {.what = "a file changed since",
+       .holds = "other",
+       .after = "other",
        .visible = {"a.txt", "a.txt.earlier<id>", "a.txt.unfinished<id>"},
        .told = ": a save of it did not finish, and it was changed since, so nothing was put into it"},
-      {.what = "a save that ended before its new contents took their name", .holds = "old", .temporary = false,
-       .after = "old", .visible = {"a.txt"}, .told = ""},
-      {.what = "a repair that set the old contents aside and ended", .backup = false, .after = "new",
-       .visible = {"a.txt"}, .told = ": a save of it did not finish and had cut it short"},
-      {.what = "a backup with another name", .extra = "hard link", .after = "ne",
-       .visible = {"a.txt", "a.txt.backup<id>", "other.txt"}, .told = ""},
-      {.what = "a temporary file of another owner", .owner = b, .group = g, .mode = 0664, .after = "ne",
-       .visible = {"a.txt", "a.txt.backup<id>"}, .told = ""},
-      {.what = "another user's, in the group that may write the file", .owner = b, .group = g, .temporary_owner = b,
-       .mode = 0664, .after = "new", .visible = {"a.txt", "a.txt.earlier<id>"},
+      {.what = "a save that ended before its new contents took their name",
+       .holds = "old",
+       .temporary = false,
+       .after = "old",
+       .visible = {"a.txt"},
+       .told = ""},
+      {.what = "a repair that set the old contents aside and ended",
+       .backup = false,
+       .after = "new",
+       .visible = {"a.txt"},
        .told = ": a save of it did not finish and had cut it short"},
-      {.what = "another user's, where anyone may write the file", .owner = stranger, .group = stranger,
-       .temporary_owner = stranger, .mode = 0646, .after = "new", .visible = {"a.txt", "a.txt.earlier<id>"},
+      {.what = "a backup with another name, as a snapshot made by hard links gives it",
+       .extra = "hard link",
+       .after = "new",
+       .visible = {"a.txt", "a.txt.earlier<id>", "other.txt"},
        .told = ": a save of it did not finish and had cut it short"},
-      {.what = "another user's, whom an ACL entry lets write the file", .owner = b, .group = b, .temporary_owner = b,
-       .extra = "ACL", .after = "new", .visible = {"a.txt", "a.txt.earlier<id>"},
+      {.what = "a temporary file of another owner",
+       .owner = b,
+       .group = g,
+       .mode = 0664,
+       .after = "ne",
+       .visible = {"a.txt", "a.txt.backup<id>"},
+       .told =
+           " may be cut short: what stands beside it where a save of it that did not finish leaves its files "
+           "is not as such a save leaves them",
+       .whole = false},
+      {.what = "another user's, in the group that may write the file",
+       .owner = b,
+       .group = g,
+       .temporary_owner = b,
+       .mode = 0664,
+       .after = "new",
+       .visible = {"a.txt", "a.txt.earlier<id>"},
        .told = ": a save of it did not finish and had cut it short"},
-      {.what = "another user's, who may not write the file", .owner = b, .group = b, .temporary_owner = b,
-       .after = "ne", .visible = {"a.txt", "a.txt.backup<id>"},
+      {.what = "another user's, where anyone may write the file",
+       .owner = stranger,
+       .group = stranger,
+       .temporary_owner = stranger,
+       .mode = 0646,
+       .after = "new",
+       .visible = {"a.txt", "a.txt.earlier<id>"},
+       .told = ": a save of it did not finish and had cut it short"},
+      {.what = "another user's, whom an ACL entry lets write the file",
+       .owner = b,
+       .group = b,
+       .temporary_owner = b,
+       .extra = "ACL",
+       .after = "new",
+       .visible = {"a.txt", "a.txt.earlier<id>"},
+       .told = ": a save of it did not finish and had cut it short"},
+      {.what = "another user's, who may not write the file",
+       .owner = b,
+       .group = b,
+       .temporary_owner = b,
+       .after = "ne",
+       .visible = {"a.txt", "a.txt.backup<id>"},
        .told = " may be cut short: a save of it by user 4321 did not finish, and that user may not write it",
        .whole = false},
-      {.what = "another user's, who may not write the file, holding what the file holds", .holds = "new", .owner = b,
-       .group = b, .temporary_owner = b, .after = "new", .visible = {"a.txt", "a.txt.backup<id>"}, .told = ""},
-      {.what = "a user the database does not know, whom an ACL entry for a group may let write the file",
-       .owner = unknown, .group = unknown, .temporary_owner = unknown, .extra = "group ACL", .after = "ne",
+      {.what = "another user's, who may not write the file, holding what the file holds",
+       .holds = "new",
+       .owner = b,
+       .group = b,
+       .temporary_owner = b,
+       .after = "new",
        .visible = {"a.txt", "a.txt.backup<id>"},
-       .told = " may be cut short: a save of it by user 4330 did not finish, and whether that user may write it "
-               "is not known",
+       .told = ": a save of it by user 4321 did not finish, and that user may not write it, so it was not "
+               "acted on"},
+      {.what = "a user the database does not know, whom an ACL entry for a group may let write the file",
+       .owner = unknown,
+       .group = unknown,
+       .temporary_owner = unknown,
+       .extra = "group ACL",
+       .after = "ne",
+       .visible = {"a.txt", "a.txt.backup<id>"},
+       .told =
+           " may be cut short: a save of it by user 4330 did not finish, and whether that user may write it "
+           "is not known",
        .whole = false},
-      {.what = "a file this user may not write", .mode = 0444, .after = "ne", .visible = {"a.txt", "a.txt.backup<id>"},
+      {.what = "a file this user may not write",
+       .mode = 0444,
+       .after = "ne",
+       .visible = {"a.txt", "a.txt.backup<id>"},
        .told = " may be cut short: a save of it did not finish, and you may not write it to complete it",
        .whole = false},
-      {.what = "two saves that each could have cut it", .holds = "", .extra = "second save", .after = "",
+      {.what = "two saves that each could have cut it",
+       .holds = "",
+       .extra = "second save",
+       .after = "",
        .visible = {"a.txt", "a.txt.backup<id>"},
        .told = " may be cut short: 2 saves of it did not finish, and which of them cut it short is not known",
        .whole = false},
-      {.what = "an unmarked save of a file born before it", .tie = "born before", .after = "new",
-       .visible = {"a.txt", "a.txt.earlier<id>"}, .told = ": a save of it did not finish and had cut it short"},
-      {.what = "what a save of an earlier file of the name and inode number left", .holds = "", .tie = "born after",
-       .after = "", .visible = {"a.txt", "a.txt.backup<id>"},
+      {.what = "an unmarked save of a file born before it",
+       .tie = "born before",
+       .after = "new",
+       .visible = {"a.txt", "a.txt.earlier<id>"},
+       .told = ": a save of it did not finish and had cut it short"},
+      {.what = "what a save of an earlier file of the name and inode number left",
+       .holds = "",
+       .tie = "born after",
+       .after = "",
+       .visible = {"a.txt", "a.txt.backup<id>"},
        .told = ": what a save that did not finish left beside it was left for an earlier file of this name"},
   };
   auto born = [](const std::string& path) {
@@ -1298,9 +1576,10 @@ TEST(ReplacementFile, OnlyWhatASaveOfTheFileLeftIsActedOnAndWhatTheFileHoldsDeci
     Temp_tree t;
     const std::string extra = row.extra, tie = row.tie;
     const std::string file = t.path("data/a.txt");
+    // A save makes its new contents first, then its backup.
     if (tie == "born after") {
-      t.write("data/made.backup", "old");
       t.write("data/made.new", "new");
+      t.write("data/made.backup", "old");
       next_tick();
     }
     t.write("data/a.txt", row.holds);
@@ -1311,8 +1590,8 @@ TEST(ReplacementFile, OnlyWhatASaveOfTheFileLeftIsActedOnAndWhatTheFileHoldsDeci
       std::filesystem::rename(t.path("data/made.backup"), t.path(backup));
       std::filesystem::rename(t.path("data/made.new"), t.path(temporary));
     } else {
-      if (row.backup) t.write(backup, "old");
       if (row.temporary) t.write(temporary, "new");
+      if (row.backup) t.write(backup, "old");
     }
     if (tie != "mark" && born(file).first < 0) {
       skipped += std::string(skipped.empty() ? "" : ", ") + row.what;
@@ -1330,8 +1609,8 @@ TEST(ReplacementFile, OnlyWhatASaveOfTheFileLeftIsActedOnAndWhatTheFileHoldsDeci
       // Another save through the file's other name, which its mark gives.
       std::filesystem::create_directory(t.root / "other");
       std::filesystem::create_hard_link(file, t.path("other/b.txt"));
-      t.write("other/b.txt.backup" + id, "old");
       t.write("other/.b.txt.new" + id, "newer");
+      t.write("other/b.txt.backup" + id, "old");
       const std::string mark = t.path("other/b.txt.backup" + id);
       ASSERT_EQ(::setxattr(file.c_str(), "user.agrotope.unfinished_save", mark.data(), mark.size(), 0), 0);
     }

@@ -1,6 +1,7 @@
 // Parameter-file documents and the forms over their records: reading, saving, Save As, the
 // close question, and what a failed write leaves, with the prompter playing the user.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 
@@ -10,6 +11,7 @@
 #include "../../support/file_size_limit.h"
 #include "../../support/gui_test.h"
 #include "../../support/temp_tree.h"
+#include "../../support/unfinished_save.h"
 #include "control_form.h"
 #include "platform/gui/form_panel.h"
 #include "press_button.h"
@@ -153,6 +155,38 @@ TEST_F(RecordDocument, AnUnknownKeySurvivesTheSave)
   // What Print prints: the lines of the file as saved.
   const std::vector<std::string> printed = document.printable_lines();
   EXPECT_NE(std::find(printed.begin(), printed.end(), "colour=red"), printed.end());
+}
+
+// Print prints the file as saved: a save of it that did not finish since it was opened is
+// settled first and told; a file that may still be cut short is not printed, and the user is
+// told where its contents are.
+TEST_F(RecordDocument, PrintSettlesASaveThatDidNotFinishFirst)
+{
+  const std::string saved = "[sample]\r\nirrigated=1\r\nname=field\r\n";
+  struct Case {
+    const char* what;
+    unsigned mode;  // of the file once the save was killed
+    std::vector<std::string> printed;
+    const char* said;  // the message's title
+  } cases[] = {
+      {"completed", 0644, {"[sample]", "irrigated=1", "name=field"}, "A save that did not finish"},
+      {"not to be completed here", 0444, {}, "File not printed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tree.write("cut.smp", "[sample]\r\nirrigated=0\r\n");
+    Sample_document document;
+    ASSERT_TRUE(document.open(tree.path("cut.smp")));
+    ASSERT_TRUE(leave_unfinished_save(tree.path("cut.smp"), tree.read("cut.smp"), saved, ""));
+    ASSERT_EQ(::chmod(tree.path("cut.smp").c_str(), c.mode), 0);
+    const std::size_t before = ui.prompter.calls().size();
+    ui.prompter.expect_messages(1);
+    EXPECT_EQ(document.printable_lines(), c.printed);
+    ASSERT_EQ(ui.prompter.calls().size(), before + 1);
+    EXPECT_EQ(ui.prompter.calls().back().caption, c.said);
+    EXPECT_NE(ui.prompter.calls().back().text.find(tree.path("cut.smp")), std::string::npos);
+    ::chmod(tree.path("cut.smp").c_str(), 0644);
+  }
 }
 
 TEST_F(RecordDocument, SavingWithoutANameGoesToSaveAsAndACancelledOneKeepsItModified)
