@@ -232,6 +232,12 @@ int Replacement_file::make_temporary(const std::string& name, unsigned mode)
   const int code = detail::make_own_file(folder, split_path(target).at, name, mode, fd, temporary);
   unnamed = !code && temporary.empty();
   unnamed_path = unnamed ? "/proc/self/fd/" + std::to_string(fd) : std::string();
+  // The file this save made, which alone it removes by the names it gives it.
+  struct stat made;
+  if (!code && ::fstat(fd, &made) == 0) {
+    temporary_device = static_cast<unsigned long long>(made.st_dev);
+    temporary_inode = static_cast<unsigned long long>(made.st_ino);
+  }
   return code;
 }
 
@@ -289,7 +295,7 @@ void Replacement_file::close_temporary()
 void Replacement_file::abandon()
 {
   close_temporary();
-  if (!temporary.empty()) ::unlink(temporary.c_str());
+  if (!temporary.empty()) (void)detail::remove_own(temporary, temporary_device, temporary_inode);
   temporary.clear();
   unnamed = false;
   unnamed_path.clear();
@@ -673,10 +679,14 @@ bool Replacement_file::commit_in_place()
   }
   int backup_fd = -1;
   if (!make_backup(backup, backup_fd)) {
-    remove_leftovers_then_unmark("");
+    remove_leftovers_then_unmark("", 0);
     abandon();
     return false;
   }
+  // The backup this save made, which alone it removes by its name.
+  struct stat made;
+  const unsigned long long backup_inode =
+      ::fstat(backup_fd, &made) == 0 ? static_cast<unsigned long long>(made.st_ino) : 0;
   int code =
       unnamed ? detail::give_name(fd, new_contents) : rename_without_replacing(temporary, new_contents);
   if (!code) {
@@ -690,7 +700,7 @@ bool Replacement_file::commit_in_place()
     // A backup alone beside a file that holds it is what a save that changed nothing left.
     const std::string where = code == EEXIST ? new_contents + " stands beside it" : std::strerror(code);
     ::close(backup_fd);
-    remove_leftovers_then_unmark(backup);
+    remove_leftovers_then_unmark(backup, backup_inode);
     abandon();
     message = "cannot replace " + requested + ": its new contents cannot be put beside it: " + where +
               "; nothing was written";
@@ -708,7 +718,7 @@ bool Replacement_file::commit_in_place()
     const int put_back = overwrite(old_file_fd, backup_fd);
     ::close(backup_fd);
     if (!put_back) {
-      remove_leftovers_then_unmark(backup);
+      remove_leftovers_then_unmark(backup, backup_inode);
     } else {
       // The new contents stay beside the backup, and the mark on the file, so that the next
       // open or save settles what the file now holds.
@@ -723,11 +733,13 @@ bool Replacement_file::commit_in_place()
   }
   step("written");
   ::close(backup_fd);
-  if (::unlink(backup.c_str()) != 0) {
+  // Another user's file put at the backup's name meanwhile is left as it is, for the next open
+  // to judge.
+  code = detail::remove_own(backup, temporary_device, backup_inode);
+  if (code && code != ESTALE) {
     // The file holds its new contents: it is saved. The new contents stay beside the backup
     // too, and the mark on the file, so that the next open or save, finding the file holds
     // them, removes both.
-    code = errno;
     keep_temporary();
     notice_message += (notice_message.empty() ? "" : "\n") + requested + " was saved, but its backup " + backup +
                       " could not be removed: " + std::strerror(code) + "; it holds what " + requested +
@@ -738,7 +750,7 @@ bool Replacement_file::commit_in_place()
     // file is whole: its mark, or one a copy brought, goes once they are gone too.
     (void)detail::flush_folder_at(folder);
     step("backup removed");
-    remove_leftovers_then_unmark("");
+    remove_leftovers_then_unmark("", 0);
   }
   // The new contents reached the disk before the file is closed, which lets go of its lock:
   // a failed close loses none.
@@ -746,14 +758,15 @@ bool Replacement_file::commit_in_place()
   return true;
 }
 
-void Replacement_file::remove_leftovers_then_unmark(const std::string& backup)
+void Replacement_file::remove_leftovers_then_unmark(const std::string& backup,
+                                                    unsigned long long backup_inode)
 {
   close_temporary();
-  if (!temporary.empty()) ::unlink(temporary.c_str());
+  if (!temporary.empty()) (void)detail::remove_own(temporary, temporary_device, temporary_inode);
   temporary.clear();
   unnamed = false;
   unnamed_path.clear();
-  if (!backup.empty()) ::unlink(backup.c_str());
+  if (!backup.empty()) (void)detail::remove_own(backup, temporary_device, backup_inode);
   (void)detail::flush_folder_at(folder);
   step("leftovers removed");
   (void)::fremovexattr(old_file_fd, detail::unfinished_save_mark);

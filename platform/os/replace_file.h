@@ -155,6 +155,10 @@ class Replacement_file {
   std::string temporary;
   bool unnamed = false;
   std::string unnamed_path;
+  // The temporary file's device and inode number: what stands at its name is removed only
+  // while it is that file.
+  unsigned long long temporary_device = 0;
+  unsigned long long temporary_inode = 0;
   std::string folder;
   std::string message;
   std::string notice_message;
@@ -207,9 +211,10 @@ class Replacement_file {
   bool clear_renamed_temporary(unsigned long long id);
   // The failure of a save to a name where no file stood when it began, and one stands now.
   std::string made_meanwhile_text() const;
-  // Written in place: the new contents (when they have a name), then `backup`, are removed
-  // with the folder flushed, and only then the file's mark.
-  void remove_leftovers_then_unmark(const std::string& backup);
+  // Written in place: the new contents (when they have a name), then `backup` (of inode number
+  // `backup_inode`), are removed with the folder flushed, and only then the file's mark; what
+  // another user put at their names meanwhile stays.
+  void remove_leftovers_then_unmark(const std::string& backup, unsigned long long backup_inode);
   // Takes the lock on the old file (`opened` then holds a descriptor of this call's own that
   // keeps it, or -1) and checks under it that the name still holds the file begin() found.
   bool lock_old_file(int& opened);

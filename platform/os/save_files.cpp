@@ -199,6 +199,16 @@ void remove_stale_temporaries(const std::string& folder, const std::string& name
   ::closedir(listing);
 }
 
+int remove_own(const std::string& path, unsigned long long device, unsigned long long inode)
+{
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+  if (static_cast<unsigned long long>(st.st_dev) != device ||
+      static_cast<unsigned long long>(st.st_ino) != inode)
+    return ESTALE;
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+}
+
 std::string kind_of_entry(const struct stat& st)
 {
   if (S_ISDIR(st.st_mode)) return "a folder";

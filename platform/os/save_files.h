@@ -81,6 +81,12 @@ std::string new_contents_name(const std::string& name, unsigned long long id);
 std::string unfinished_name(const std::string& name, unsigned long long id);
 std::string earlier_name(const std::string& name, unsigned long long id);
 
+// Removes `path` when it still names the file of device `device` and inode number `inode`, one
+// that this save made: what another user put in its place meanwhile is not removed. 0 when it
+// was removed or nothing stands there, ESTALE when another file stands there (left as it is),
+// else the system's reason.
+int remove_own(const std::string& path, unsigned long long device, unsigned long long inode);
+
 // What stands at a name, for the user, when it is no regular file ("a folder" ...).
 std::string kind_of_entry(const struct stat& st);
 

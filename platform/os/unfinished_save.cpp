@@ -386,11 +386,16 @@ std::string where_left(const Leftovers& save)
   return text;
 }
 
-// Removes a file a save left; `notes` says so when it could not be removed. Whether it is gone.
-bool remove_left(const std::string& file, std::string& notes)
+// Removes a file a save left, which was judged as `judged`; `notes` says so when it could not be
+// removed, or when another file stands there now, which is left as it is. Whether it is gone.
+bool remove_left(const std::string& file, const struct stat& judged, std::string& notes)
 {
-  if (::unlink(file.c_str()) == 0 || errno == ENOENT) return true;
-  notes += "; " + file + " could not be removed: " + std::strerror(errno);
+  const int code = detail::remove_own(file, static_cast<unsigned long long>(judged.st_dev),
+                                      static_cast<unsigned long long>(judged.st_ino));
+  if (code == 0) return true;
+  notes += "; " + file +
+           (code == ESTALE ? std::string(" was replaced meanwhile by another file, which was left as it is")
+                           : " could not be removed: " + std::string(std::strerror(code)));
   return false;
 }
 
@@ -698,7 +703,7 @@ void Settling::repair()
   }
   detail::step("completed");
   told.push_back(shown + (putting_back ? put_back_text : completed_text) + kept_text);
-  cut->settled = remove_left(from, notes);
+  cut->settled = remove_left(from, putting_back ? save.backup_stat : save.new_stat, notes);
 }
 
 // Every other save of this file that its user could have made is settled by what the file
@@ -717,19 +722,19 @@ void Settling::settle_the_rest()
         if (const std::string kept = set_aside_after(save.earlier(), save.new_stat); !kept.empty())
           told.push_back(shown + completed_text + ", and what it held before that save is kept in " + kept);
       }
-      const bool backup_gone = remove_left(save.backup(), notes);
-      j.settled = backup_gone && remove_left(save.new_contents(), notes);
+      const bool backup_gone = !save.has_backup || remove_left(save.backup(), save.backup_stat, notes);
+      j.settled = backup_gone && remove_left(save.new_contents(), save.new_stat, notes);
     } else if (j.holds == Holds::old_contents && !save.has_new) {
       // A backup alone, and the file holds it: a save that ended before its new contents took
       // their name, or a repair that put them back and ended before it said so.
       if (const std::string kept = set_aside_after(save.unfinished(), save.backup_stat); !kept.empty())
         told.push_back(shown + put_back_text + ", and the new contents that save was writing are kept in " + kept);
-      j.settled = remove_left(save.backup(), notes);
+      j.settled = remove_left(save.backup(), save.backup_stat, notes);
     } else if (j.holds == Holds::old_contents) {
       const std::string unfinished = detail::set_aside(save.new_contents(), save.unfinished(), notes);
       // Its backup goes only once its new contents are in view: a backup alone beside a file
       // that holds it is a save that ended before its new contents took their name.
-      j.settled = unfinished != save.new_contents() && remove_left(save.backup(), notes);
+      j.settled = unfinished != save.new_contents() && remove_left(save.backup(), save.backup_stat, notes);
       told.push_back(
           shown +
           ": a save of it did not finish before it changed it, so it is as it was; the new contents that "
