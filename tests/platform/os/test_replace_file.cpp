@@ -1046,10 +1046,8 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
         platform::Replacement_file r;
         return r.begin(path) && r.write(later_text) && r.commit() ? std::string("saved") : r.error();
       });
-      EXPECT_EQ(run.text.rfind("cannot replace " + path +
-                                   " in place while what a save of it that did not finish "
-                                   "left stands beside it; nothing was written: " +
-                                   path + " may be cut short",
+      EXPECT_EQ(run.text.rfind("cannot replace " + path + " in place while what a save of it that did not finish "
+                               "left stands beside it; nothing was written: " + path + " may be cut short",
                                0),
                 0u)
           << run.text;
@@ -1120,144 +1118,44 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
     std::vector<std::string> kept;  // the visible files of the killed save after it
     std::string told;               // what the open says after the name ("": nothing)
   } rows[] = {
-      {"killed once its backup was made",
-       "backup made",
-       nullptr,
-       "",
-       "shared/a.txt",
-       old_text,
-       {"unfinished"},
-       ": a save of it did not finish before it changed it, so it is as it was; the new contents that save "
-       "was "
+      {"killed once its backup was made", "backup made", nullptr, "", "shared/a.txt", old_text, {"unfinished"},
+       ": a save of it did not finish before it changed it, so it is as it was; the new contents that save was "
        "writing are kept in "},
-      {"killed once it had cut the file",
-       "cut",
-       nullptr,
-       "",
-       "shared/a.txt",
-       new_text,
-       {"earlier"},
-       completed},
+      {"killed once it had cut the file", "cut", nullptr, "", "shared/a.txt", new_text, {"earlier"}, completed},
       {"killed once the file was written", "written", nullptr, "", "shared/a.txt", new_text, {}, ""},
       {"killed once its backup was removed", "backup removed", nullptr, "", "shared/a.txt", new_text, {}, ""},
-      {"then the owner saved through a new file",
-       "cut",
-       owner_saves,
-       "",
-       "shared/a.txt",
-       later_text,
-       {"earlier"},
+      {"then the owner saved through a new file", "cut", owner_saves, "", "shared/a.txt", later_text, {"earlier"},
        ""},
-      {"then a colleague saved in place",
-       "cut",
-       colleague_saves,
-       "",
-       "shared/a.txt",
-       later_text,
-       {"earlier"},
-       ""},
-      {"a colleague whom an ACL entry alone lets write",
-       "cut",
-       nullptr,
-       "ACL",
-       "shared/a.txt",
-       new_text,
-       {"earlier"},
+      {"then a colleague saved in place", "cut", colleague_saves, "", "shared/a.txt", later_text, {"earlier"}, ""},
+      {"a colleague whom an ACL entry alone lets write", "cut", nullptr, "ACL", "shared/a.txt", new_text,
+       {"earlier"}, completed},
+      {"a colleague whom an ACL entry for a group of theirs lets write", "cut", nullptr, "group ACL",
+       "shared/a.txt", new_text, {"earlier"}, completed},
+      {"opened through another name", "cut", nullptr, "another name", "other/a.txt", new_text, {"earlier"},
        completed},
-      {"a colleague whom an ACL entry for a group of theirs lets write",
-       "cut",
-       nullptr,
-       "group ACL",
-       "shared/a.txt",
-       new_text,
-       {"earlier"},
-       completed},
-      {"opened through another name",
-       "cut",
-       nullptr,
-       "another name",
-       "other/a.txt",
-       new_text,
-       {"earlier"},
-       completed},
-      {"killed once its backup was removed, then a start of it saved through another name",
-       "backup removed",
-       start_saved_through_other_name,
-       "another name",
-       "shared/a.txt",
-       new_text.substr(0, 5000),
-       {},
-       ""},
-      {"opened through another name beside another user's look-alikes",
-       "cut",
-       look_alikes,
-       "another name",
-       "other/a.txt",
-       new_text,
-       {"earlier"},
-       completed},
-      {"the group may no longer write it",
-       "cut",
-       made_644,
-       "",
-       "shared/a.txt",
-       "",
-       {"backup"},
-       " may be cut short: a save of it by user 4321 did not finish, and that user may not write it, so it "
-       "was "
+      {"killed once its backup was removed, then a start of it saved through another name", "backup removed",
+       start_saved_through_other_name, "another name", "shared/a.txt", new_text.substr(0, 5000), {}, ""},
+      {"opened through another name beside another user's look-alikes", "cut", look_alikes, "another name",
+       "other/a.txt", new_text, {"earlier"}, completed},
+      {"the group may no longer write it", "cut", made_644, "", "shared/a.txt", "", {"backup"},
+       " may be cut short: a save of it by user 4321 did not finish, and that user may not write it, so it was "
        "not completed; the new contents that save was writing are in "},
-      {"the group may no longer write it, and the owner's save over it was killed before its rename",
-       "cut",
-       saved_over_while_644("shared/a.txt"),
-       "",
-       "shared/a.txt",
-       "",
-       {"backup"},
-       " may be cut short: a save of it by user 4321 did not finish, and that user may not write it, so it "
-       "was "
+      {"the group may no longer write it, and the owner's save over it was killed before its rename", "cut",
+       saved_over_while_644("shared/a.txt"), "", "shared/a.txt", "", {"backup"},
+       " may be cut short: a save of it by user 4321 did not finish, and that user may not write it, so it was "
        "not completed; the new contents that save was writing are in "},
-      {"the group may no longer write it, and the owner saved over it in place",
-       "cut",
-       saved_over_while_644("other/a.txt"),
-       "another name",
-       "shared/a.txt",
-       "",
-       {"backup"},
-       " may be cut short: a save of it by user 4321 did not finish, and that user may not write it, so it "
-       "was "
+      {"the group may no longer write it, and the owner saved over it in place", "cut",
+       saved_over_while_644("other/a.txt"), "another name", "shared/a.txt", "", {"backup"},
+       " may be cut short: a save of it by user 4321 did not finish, and that user may not write it, so it was "
        "not completed; the new contents that save was writing are in "},
-      {"then the owner saved a start of its new contents while the group might not write",
-       "cut",
-       start_saved_meanwhile,
-       "",
-       "shared/a.txt",
-       new_text.substr(0, 5000),
-       {"earlier", "unfinished"},
-       ""},
-      {"a colleague's repair was killed part way",
-       "cut",
-       repair_killed,
-       "",
-       "shared/a.txt",
-       new_text,
-       {"earlier"},
+      {"then the owner saved a start of its new contents while the group might not write", "cut",
+       start_saved_meanwhile, "", "shared/a.txt", new_text.substr(0, 5000), {"earlier", "unfinished"}, ""},
+      {"a colleague's repair was killed part way", "cut", repair_killed, "", "shared/a.txt", new_text, {"earlier"},
        completed},
-      {"a colleague's repair was killed once it set the old contents aside",
-       "cut",
-       repair_killed_at("set aside"),
-       "",
-       "shared/a.txt",
-       new_text,
-       {"earlier"},
-       completed},
-      {"a colleague's repair was killed once it had completed the file",
-       "cut",
-       repair_killed_at("completed"),
-       "",
-       "shared/a.txt",
-       new_text,
-       {"earlier"},
-       completed},
+      {"a colleague's repair was killed once it set the old contents aside", "cut", repair_killed_at("set aside"),
+       "", "shared/a.txt", new_text, {"earlier"}, completed},
+      {"a colleague's repair was killed once it had completed the file", "cut", repair_killed_at("completed"), "",
+       "shared/a.txt", new_text, {"earlier"}, completed},
   };
   std::string skipped;
   for (const Row& row : rows) {
@@ -1324,18 +1222,15 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
       // The mark goes once the file is whole, and stays while it may be cut short.
       EXPECT_TRUE(t.read("other/a.txt") == now);
       char mark[64];
-      EXPECT_EQ(::getxattr(file.c_str(), "user.agrotope.unfinished_save", mark, sizeof mark) < 0,
-                row.holds != "");
+      EXPECT_EQ(::getxattr(file.c_str(), "user.agrotope.unfinished_save", mark, sizeof mark) < 0, row.holds != "");
     }
     // Once settled, the next open changes nothing more; what another user left at those names
     // is told again, never taken.
     if (row.holds != "") {
       const std::string again = open().text;
       if (std::string(row.what).find("look-alikes") != std::string::npos)
-        EXPECT_EQ(
-            again.rfind(opened + ": a save of it by user 4323 did not finish, and that user may not write it",
-                        0),
-            0u)
+        EXPECT_EQ(again.rfind(opened + ": a save of it by user 4323 did not finish, and that user may not write it", 0),
+                  0u)
             << again;
       else
         EXPECT_EQ(again, "");
@@ -1438,127 +1333,66 @@ TEST(ReplacementFile, OnlyWhatASaveOfTheFileLeftIsActedOnAndWhatTheFileHoldsDeci
     const char* told;                  // the start of the message after the file's name
     bool whole = true;
   } rows[] = {
-      {.what = "a save that cut the file short",
-       .after = "new",
-       .visible = {"a.txt", "a.txt.earlier<id>"},
+      {.what = "a save that cut the file short", .after = "new", .visible = {"a.txt", "a.txt.earlier<id>"},
        .told = ": a save of it did not finish and had cut it short"},
       {.what = "a save that finished", .holds = "new", .after = "new", .visible = {"a.txt"}, .told = ""},
-      {.what = "a save that ended before the cut",
-       .holds = "old",
-       .after = "old",
-       .visible = {"a.txt", "a.txt.unfinished<id>"},
-       .told = ": a save of it did not finish before it"},
-      {.what = "a save that failed and was putting the old contents back",
-       .holds = "ol",
-       .after = "old",
+      {.what = "a save that ended before the cut", .holds = "old", .after = "old",
+       .visible = {"a.txt", "a.txt.unfinished<id>"}, .told = ": a save of it did not finish before it"},
+      {.what = "a save that failed and was putting the old contents back", .holds = "ol", .after = "old",
        .visible = {"a.txt", "a.txt.unfinished<id>"},
        .told = ": a save of it failed and ended while it put back what it held before; that was put back"},
-      {.what = "a file changed since",
-       .holds = "other",
-       .after = "other",
+      {.what = "a file changed since", .holds = "other", .after = "other",
        .visible = {"a.txt", "a.txt.earlier<id>", "a.txt.unfinished<id>"},
        .told = ": a save of it did not finish, and it was changed since, so nothing was put into it"},
-      {.what = "a save that ended before its new contents took their name",
-       .holds = "old",
-       .temporary = false,
-       .after = "old",
-       .visible = {"a.txt"},
-       .told = ""},
-      {.what = "a repair that set the old contents aside and ended",
-       .backup = false,
-       .after = "new",
-       .visible = {"a.txt"},
+      {.what = "a file changed since, whose backup cannot be set aside", .holds = "other",
+       .extra = "immutable backup", .after = "other",
+       .visible = {"a.txt", "a.txt.backup<id>", "a.txt.unfinished<id>"},
+       .told = ": a save of it did not finish, and it was changed since, so nothing was put into it"},
+      {.what = "a save that ended before its new contents took their name", .holds = "old", .temporary = false,
+       .after = "old", .visible = {"a.txt"}, .told = ""},
+      {.what = "a repair that set the old contents aside and ended", .backup = false, .after = "new",
+       .visible = {"a.txt"}, .told = ": a save of it did not finish and had cut it short"},
+      {.what = "a backup with another name, as a snapshot made by hard links gives it", .extra = "hard link",
+       .after = "new", .visible = {"a.txt", "a.txt.earlier<id>", "other.txt"},
        .told = ": a save of it did not finish and had cut it short"},
-      {.what = "a backup with another name, as a snapshot made by hard links gives it",
-       .extra = "hard link",
-       .after = "new",
-       .visible = {"a.txt", "a.txt.earlier<id>", "other.txt"},
-       .told = ": a save of it did not finish and had cut it short"},
-      {.what = "a temporary file of another owner",
-       .owner = b,
-       .group = g,
-       .mode = 0664,
-       .after = "ne",
+      {.what = "a temporary file of another owner", .owner = b, .group = g, .mode = 0664, .after = "ne",
        .visible = {"a.txt", "a.txt.backup<id>"},
-       .told =
-           " may be cut short: what stands beside it where a save of it that did not finish leaves its files "
-           "is not as such a save leaves them",
+       .told = " may be cut short: what stands beside it where a save of it that did not finish leaves its files "
+               "is not as such a save leaves them",
        .whole = false},
-      {.what = "another user's, in the group that may write the file",
-       .owner = b,
-       .group = g,
-       .temporary_owner = b,
-       .mode = 0664,
-       .after = "new",
-       .visible = {"a.txt", "a.txt.earlier<id>"},
+      {.what = "another user's, in the group that may write the file", .owner = b, .group = g, .temporary_owner = b,
+       .mode = 0664, .after = "new", .visible = {"a.txt", "a.txt.earlier<id>"},
        .told = ": a save of it did not finish and had cut it short"},
-      {.what = "another user's, where anyone may write the file",
-       .owner = stranger,
-       .group = stranger,
-       .temporary_owner = stranger,
-       .mode = 0646,
-       .after = "new",
-       .visible = {"a.txt", "a.txt.earlier<id>"},
+      {.what = "another user's, where anyone may write the file", .owner = stranger, .group = stranger,
+       .temporary_owner = stranger, .mode = 0646, .after = "new", .visible = {"a.txt", "a.txt.earlier<id>"},
        .told = ": a save of it did not finish and had cut it short"},
-      {.what = "another user's, whom an ACL entry lets write the file",
-       .owner = b,
-       .group = b,
-       .temporary_owner = b,
-       .extra = "ACL",
-       .after = "new",
-       .visible = {"a.txt", "a.txt.earlier<id>"},
+      {.what = "another user's, whom an ACL entry lets write the file", .owner = b, .group = b, .temporary_owner = b,
+       .extra = "ACL", .after = "new", .visible = {"a.txt", "a.txt.earlier<id>"},
        .told = ": a save of it did not finish and had cut it short"},
-      {.what = "another user's, who may not write the file",
-       .owner = b,
-       .group = b,
-       .temporary_owner = b,
-       .after = "ne",
-       .visible = {"a.txt", "a.txt.backup<id>"},
+      {.what = "another user's, who may not write the file", .owner = b, .group = b, .temporary_owner = b,
+       .after = "ne", .visible = {"a.txt", "a.txt.backup<id>"},
        .told = " may be cut short: a save of it by user 4321 did not finish, and that user may not write it",
        .whole = false},
-      {.what = "another user's, who may not write the file, holding what the file holds",
-       .holds = "new",
-       .owner = b,
-       .group = b,
-       .temporary_owner = b,
-       .after = "new",
-       .visible = {"a.txt", "a.txt.backup<id>"},
-       .told = ": a save of it by user 4321 did not finish, and that user may not write it, so it was not "
-               "acted on"},
+      {.what = "another user's, who may not write the file, holding what the file holds", .holds = "new", .owner = b,
+       .group = b, .temporary_owner = b, .after = "new", .visible = {"a.txt", "a.txt.backup<id>"},
+       .told = ": a save of it by user 4321 did not finish, and that user may not write it, so it was not acted on"},
       {.what = "a user the database does not know, whom an ACL entry for a group may let write the file",
-       .owner = unknown,
-       .group = unknown,
-       .temporary_owner = unknown,
-       .extra = "group ACL",
-       .after = "ne",
+       .owner = unknown, .group = unknown, .temporary_owner = unknown, .extra = "group ACL", .after = "ne",
        .visible = {"a.txt", "a.txt.backup<id>"},
-       .told =
-           " may be cut short: a save of it by user 4330 did not finish, and whether that user may write it "
-           "is not known",
+       .told = " may be cut short: a save of it by user 4330 did not finish, and whether that user may write it "
+               "is not known",
        .whole = false},
-      {.what = "a file this user may not write",
-       .mode = 0444,
-       .after = "ne",
-       .visible = {"a.txt", "a.txt.backup<id>"},
+      {.what = "a file this user may not write", .mode = 0444, .after = "ne", .visible = {"a.txt", "a.txt.backup<id>"},
        .told = " may be cut short: a save of it did not finish, and you may not write it to complete it",
        .whole = false},
-      {.what = "two saves that each could have cut it",
-       .holds = "",
-       .extra = "second save",
-       .after = "",
+      {.what = "two saves that each could have cut it", .holds = "", .extra = "second save", .after = "",
        .visible = {"a.txt", "a.txt.backup<id>"},
        .told = " may be cut short: 2 saves of it did not finish, and which of them cut it short is not known",
        .whole = false},
-      {.what = "an unmarked save of a file born before it",
-       .tie = "born before",
-       .after = "new",
-       .visible = {"a.txt", "a.txt.earlier<id>"},
-       .told = ": a save of it did not finish and had cut it short"},
-      {.what = "what a save of an earlier file of the name and inode number left",
-       .holds = "",
-       .tie = "born after",
-       .after = "",
-       .visible = {"a.txt", "a.txt.backup<id>"},
+      {.what = "an unmarked save of a file born before it", .tie = "born before", .after = "new",
+       .visible = {"a.txt", "a.txt.earlier<id>"}, .told = ": a save of it did not finish and had cut it short"},
+      {.what = "what a save of an earlier file of the name and inode number left", .holds = "", .tie = "born after",
+       .after = "", .visible = {"a.txt", "a.txt.backup<id>"},
        .told = ": what a save that did not finish left beside it was left for an earlier file of this name"},
   };
   auto born = [](const std::string& path) {
@@ -1625,6 +1459,10 @@ TEST(ReplacementFile, OnlyWhatASaveOfTheFileLeftIsActedOnAndWhatTheFileHoldsDeci
     ASSERT_EQ(::chmod(file.c_str(), row.mode), 0);
     if (extra == "ACL" && !give_acl(file, b, 4)) continue;
     if (extra == "group ACL" && !give_acl(file, colleagues, 4, 0x08)) continue;
+    if (extra == "immutable backup" && !set_immutable(t.path(backup), true)) {
+      skipped += std::string(skipped.empty() ? "" : ", ") + row.what;
+      continue;
+    }
 
     // Opened by this user, on a machine that knows the test's users.
     platform::Save_recovery recovery;
@@ -1651,9 +1489,16 @@ TEST(ReplacementFile, OnlyWhatASaveOfTheFileLeftIsActedOnAndWhatTheFileHoldsDeci
       expected.push_back(name);
     }
     EXPECT_EQ(visible, expected);
+    if (extra == "immutable backup") {
+      // A save is settled only when all of it is: the mark that leads to it stays.
+      char mark[4096];
+      EXPECT_GT(::getxattr(file.c_str(), "user.agrotope.unfinished_save", mark, sizeof mark), 0);
+      set_immutable(t.path(backup), false);
+    }
   }
   if (!skipped.empty())
-    GTEST_SKIP() << "the file system of /tmp keeps no user attributes or birth times: not tried: " << skipped;
+    GTEST_SKIP() << "the file system of /tmp keeps no user attributes, birth times or immutable marks: not tried: "
+                 << skipped;
 }
 
 // What a save left belongs to the file it saved, and to no other: a copy that carries its
