@@ -119,22 +119,22 @@ struct Leftovers {
 };
 
 // Why the files of `save` are not as a save of the file `document` leaves them; empty when they are.
+// The message names both places after it.
 std::string misshapen(const Leftovers& save, const struct stat& document)
 {
-  const std::pair<std::string, const struct stat*> files[] = {
-      {save.has_new ? save.new_contents() : std::string(), &save.new_stat},
-      {save.has_backup ? save.backup() : std::string(), &save.backup_stat}};
-  for (const auto& [path, st] : files) {
-    if (path.empty()) continue;
-    if (!S_ISREG(st->st_mode)) return path + " is " + detail::kind_of_entry(*st);
-    if (st->st_dev != document.st_dev) return path + " is on another disk than the file";
+  const std::pair<bool, const struct stat*> files[] = {{save.has_new, &save.new_stat},
+                                                       {save.has_backup, &save.backup_stat}};
+  for (const auto& [present, st] : files) {
+    if (!present) continue;
+    const std::string which =
+        st == &save.new_stat ? "what stands where its new contents go" : "what stands where its backup goes";
+    if (!S_ISREG(st->st_mode)) return which + " is " + detail::kind_of_entry(*st);
+    if (st->st_dev != document.st_dev) return which + " is on another disk than the file";
   }
   if (save.has_backup && save.has_new) {
-    if (save.backup_stat.st_uid != save.new_stat.st_uid)
-      return save.new_contents() + " and " + save.backup() + " belong to different users";
+    if (save.backup_stat.st_uid != save.new_stat.st_uid) return "the two belong to different users";
     if (save.backup_birth.known && save.new_birth.known && compare(save.new_birth, save.backup_birth) > 0)
-      return save.new_contents() + " was made after " + save.backup() +
-             ", where a save makes its new contents first";
+      return "the new contents were made after the backup, where a save makes them first";
   }
   return {};
 }
@@ -486,12 +486,13 @@ Life life_of(const Leftovers& save, const std::string& mark, const struct stat& 
     ++present;
     if (!born.known || !made.known) continue;
     const int order = compare(born, made);
-    if (order > 0 && before++ == 0) made_before = path;
+    if (order > 0 && before++ == 0)
+      made_before = path == save.backup() ? "the backup was" : "the new contents were";
     if (order < 0) ++after;
   }
   if (before > 0) {
     if (!marked && before == present) return Life::earlier_file;
-    against = made_before + " was made before the file itself, which no save of the file does";
+    against = made_before + " made before the file itself, which no save of the file does";
     return Life::not_proved;
   }
   if (marked) return Life::this_file;
