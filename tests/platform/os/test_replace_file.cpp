@@ -611,7 +611,7 @@ TEST(ReplacementFile, WhatNothingProvesToBeTheFilesIsToldAndLeftAsItIs)
         struct stat st;
         if (!put(file, "ne") || ::stat(file.c_str(), &st) != 0) return std::string("no file");
         const std::string id = std::to_string(st.st_ino);
-        if (!put(folder + "/a.txt.backup" + id, "old") || !put(folder + "/.a.txt.new" + id, "new"))
+        if (!put(folder + "/.a.txt.new" + id, "new") || !put(folder + "/a.txt.backup" + id, "old"))
           return std::string("no leftovers");
         const platform::Save_recovery opened = platform::recover_unfinished_save(file);
         said += std::string(opened.whole ? "whole" : "not whole") + "\n" + opened.message + "\n";
@@ -1100,8 +1100,8 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
   // its other name would leave; their new contents are what the cut file holds.
   const Between look_alikes = [&](Context& x) {
     const std::string id = std::to_string(x.t.inode("shared/a.txt"));
-    x.t.write("other/a.txt.backup" + id, "not the old contents");
     x.t.write("other/.a.txt.new" + id, "");
+    x.t.write("other/a.txt.backup" + id, "not the old contents");
     for (const std::string& name : {"other/a.txt.backup" + id, "other/.a.txt.new" + id})
       ASSERT_EQ(::chown(x.t.path(name).c_str(), stranger, stranger), 0);
   };

@@ -791,6 +791,15 @@ bool wanted(const std::string& step, Way way, Disturbance d)
   return false;
 }
 
+// Under the sanitizers, whose processes are slow to start, every fourth group of cases is tried
+// (a spread over every kind of first save, disturbance and second actor); the normal build tries
+// them all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int sanitized_stride = 4;
+#else
+constexpr int sanitized_stride = 1;
+#endif
+
 struct Case_line {
   std::string letters, group, label, detail;
 };
@@ -856,7 +865,7 @@ TEST(ReplacementFile, EveryPairOfASaveKilledOrPausedAndASecondActorEndsWholeOrTo
       // Every actor a worker starts sees the test's users.
       if (!see_test_users()) ::_exit(2);
       for (int i; (i = next->fetch_add(1)) < static_cast<int>(groups.size());)
-        run_group(groups[static_cast<std::size_t>(i)], out[1]);
+        if (i % sanitized_stride == 0) run_group(groups[static_cast<std::size_t>(i)], out[1]);
       forget(opener.go);
       wait_for({&opener}, [] { return opener.ended; });
       ::_exit(0);
