@@ -7,7 +7,9 @@
 // A program includes this header once and declares its pairs at namespace scope:
 //   AGRO_BENCH_RATIO("write, 100 years", "BM_qwd_write/100", "BM_plain_write/100");
 // Names are the function name and its arguments, as the benchmark prints them without
-// "/real_time", "/iterations:N" and the like.
+// "/real_time", "/iterations:N" and the like; "<name>:<counter>" is a counter of that run, for
+// a benchmark that measures both sides itself (in turn, so that the machine's load falls
+// alike on both).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -38,9 +40,9 @@ inline bool declare(const char* label, const char* ours, const char* theirs)
   return true;
 }
 
-// Keeps every run's real time per iteration, in seconds, by function name and arguments;
-// with --benchmark_repetitions, the median of the repetitions, so that one slow fsync on a
-// shared disk does not decide a ratio.
+// Keeps every run's real time per iteration, in seconds, by function name and arguments, and
+// its counters beside it ("<key>:<counter>"); with --benchmark_repetitions, the median of the
+// repetitions, so that one slow fsync on a shared disk does not decide a ratio.
 class Reporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> seconds;
@@ -61,6 +63,7 @@ class Reporter : public benchmark::ConsoleReporter {
       if (from_median[key] && !median) continue;
       from_median[key] = median;
       seconds[key] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      for (const auto& [name, counter] : run.counters) seconds[key + ":" + name] = counter.value;
     }
   }
 };

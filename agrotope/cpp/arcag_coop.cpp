@@ -364,6 +364,10 @@ void ArcAG_cooperator_simulation::run_polygon_model(Polygon_job& job, const Gis_
        resolve(report_format_filename), "NOGRAPH"},
       project_folder(), platform::ui::Window_hint::minimised);
   program.held_working_folder = job.run_folder;
+  // The run's folder holds the run's files alone: the model takes the names there as written,
+  // and lists it for none.
+  if (job.run_folder)
+    program.environment.push_back(std::string(platform::own_working_folder_variable) + "=1");
   program.catch_error_output = true;
   if (options.scratch_model_outputs)
     program.environment.push_back(std::string(platform::scratch_outputs_variable) + "=1");

@@ -103,7 +103,8 @@ struct Polygon_job {
   // harvest sheet gives the polygon no harvest record and is no error.
   bool harvest_sheet_optional = false;
   // The folders a run holds open, not owned (a watershed cell's): the model starts in
-  // `run_folder` with the simulation named relative to it, and its sheets are read, by their
+  // `run_folder` with the simulation named relative to it, told that the names there are the
+  // run's own (platform::own_working_folder_variable), and its sheets are read, by their
   // exact names, in `output_folder`.
   const platform::Folder_handle* run_folder = nullptr;
   const platform::Folder_handle* output_folder = nullptr;

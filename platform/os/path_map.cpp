@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "platform/os/folder_handle.h"
@@ -21,17 +23,39 @@ namespace platform {
 
 namespace {
 
-// The path prefixes ("<folder>/") of the folders whose entries' names are taken as
-// written (Names_as_written), innermost last.
-thread_local std::vector<std::string> folders_as_written;
+// A folder whose entries' names are taken as written (Names_as_written): the path prefix
+// ("<folder>/") it was given by, and the folder itself, which other paths reach too.
+struct Folder_as_written {
+  std::string prefix;
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool known = false;
+};
+
+// Innermost last.
+thread_local std::vector<Folder_as_written> folders_as_written;
 
 bool names_an_entry_as_written(const std::string& path)
 {
-  for (const std::string& prefix : folders_as_written)
-    if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
-        path.find('/', prefix.size()) == std::string::npos)
+  for (const Folder_as_written& folder : folders_as_written)
+    if (path.size() > folder.prefix.size() && path.compare(0, folder.prefix.size(), folder.prefix) == 0 &&
+        path.find('/', folder.prefix.size()) == std::string::npos)
       return true;
   return false;
+}
+
+// Whether the folder at `path` ("" for the working folder) is one whose names are taken as
+// written, however the path reaches it. Costs one stat while such a folder is held, none
+// otherwise.
+bool is_folder_as_written(const std::string& path)
+{
+  if (folders_as_written.empty()) return false;
+  struct stat st;
+  if (::stat(path.empty() ? "." : path.c_str(), &st) != 0) return false;
+  return std::any_of(folders_as_written.begin(), folders_as_written.end(),
+                     [&st](const Folder_as_written& folder) {
+                       return folder.known && folder.device == st.st_dev && folder.inode == st.st_ino;
+                     });
 }
 
 bool exists_exact(const std::string& p)
@@ -102,7 +126,10 @@ std::string resolve_path(std::string_view path)
       if (!base.empty() && base.back() != '/') base += '/';
       std::string candidate = base + std::string(part);
       if (!lost && !exists_exact(candidate) && part != "." && part != "..") {
-        std::string found = find_in_folder(resolved, part);
+        // An entry of a folder whose names are taken as written is not looked for by listing
+        // it: missing there, it is missing, however many entries the folder holds.
+        const bool entry_as_written = slash == native.size() && is_folder_as_written(resolved);
+        const std::string found = entry_as_written ? std::string() : find_in_folder(resolved, part);
         if (!found.empty())
           candidate = base + found;
         else
@@ -119,13 +146,27 @@ std::string resolve_path(std::string_view path)
 
 Names_as_written::Names_as_written(const Folder_handle& folder) : prefix(folder.path_of(std::string()))
 {
-  folders_as_written.push_back(prefix);
+  Folder_as_written held{prefix};
+  struct stat st;
+  if (folder.is_open() && ::fstat(folder.descriptor(), &st) == 0) {
+    held.device = st.st_dev;
+    held.inode = st.st_ino;
+    held.known = true;
+  }
+  folders_as_written.push_back(std::move(held));
 }
 
 Names_as_written::~Names_as_written()
 {
-  const auto mine = std::find(folders_as_written.rbegin(), folders_as_written.rend(), prefix);
+  const auto mine = std::find_if(folders_as_written.rbegin(), folders_as_written.rend(),
+                                 [this](const Folder_as_written& folder) { return folder.prefix == prefix; });
   if (mine != folders_as_written.rend()) folders_as_written.erase(std::next(mine).base());
+}
+
+bool own_working_folder_requested()
+{
+  const char* value = std::getenv(own_working_folder_variable);
+  return value != nullptr && std::strcmp(value, "1") == 0;
 }
 
 bool path_exists(std::string_view path)

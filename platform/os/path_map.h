@@ -25,12 +25,13 @@ std::string resolve_path(std::string_view path);
 // True when a file or folder exists at `path` under the lookup of resolve_path.
 bool path_exists(std::string_view path);
 
-// While one lives, resolve_path takes the path of an entry of `folder` (folder.path_of(name),
-// one name) as written: the folder is one the program made for files it names itself, so a
-// name there in another letter case is not its file, and a new file's name is not looked
-// for by listing the folder. Paths beneath the folder's subfolders, and every other path,
-// are looked up as before. It holds for the thread that made it, and `folder` must stay
-// open while it lives.
+// While one lives, resolve_path takes the path of an entry of `folder` as written: the folder
+// is one the program made for files it names itself, so a name there in another letter case is
+// not its file, and a name missing there (a new file's) is not looked for by listing the
+// folder. It holds for every path that names an entry of the folder (folder.path_of(name),
+// the folder's own path and a name, a bare name when the folder is the working folder). Paths
+// beneath the folder's subfolders, and every other path, are looked up as before. It holds
+// for the thread that made it, and `folder` must stay open while it lives.
 class Names_as_written {
  public:
   explicit Names_as_written(const Folder_handle& folder);
@@ -41,5 +42,12 @@ class Names_as_written {
  private:
   std::string prefix;
 };
+
+// The environment variable through which a program that starts another in a folder of its
+// own, which holds its own files alone (a watershed run's "sim_run"), tells it so: "1" says
+// that the names in the working folder are to be taken as written (Names_as_written).
+inline constexpr const char* own_working_folder_variable = "AGRO_OWN_WORKING_FOLDER";
+// Whether the environment says so.
+[[nodiscard]] bool own_working_folder_requested();
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "platform/os/path_map.h"
 #include "platform/os/regular_file.h"
 #include "platform/os/text_encoding.h"
+#include "platform/ui/unfinished_saves.h"
 #include "watershed/source/output_grids.h"
 #include "watershed/source/watershed.h"
 #include "watershed/source/watershed_report.h"
@@ -211,12 +212,18 @@ void watershed::read_keep_list(Watershed_status_lines& status)
 {
   kept_cells.clear();
   const std::string keep_path = resolve("keep.txt");
+  const bool listed = platform::path_exists(keep_path);
   std::string keep_problem;
-  if (platform::path_exists(keep_path)) keep_problem = platform::regular_file_problem(keep_path);
+  // A pipe would hold the run for good.
+  if (listed)
+    if (const std::string why = platform::regular_file_problem(keep_path); !why.empty())
+      keep_problem = keep_path + ": " + why;
+  // What a save of the list that did not finish left is settled, and told, first: a list that
+  // a killed save cut short is never read as the whole list (the reason names the file).
+  if (listed && keep_problem.empty()) keep_problem = platform::ui::settle_and_tell(keep_path);
   if (!keep_problem.empty()) {
-    // A pipe would hold the run for good.
-    status.status_line(keep_path + ": " + keep_problem + "; no cell keeps all its outputs");
-  } else if (platform::path_exists(keep_path)) {
+    status.status_line(keep_problem + "; no cell keeps all its outputs");
+  } else if (listed) {
     // Pairs of row and column; the first token that is not a whole number ends the list.
     std::ifstream keep(keep_path, std::ios::binary);
     keep.imbue(std::locale::classic());

@@ -27,6 +27,7 @@
 #include "platform/os/path_map.h"
 #include "platform/os/regular_file.h"
 #include "platform/os/replace_file.h"
+#include "platform/os/save_temporaries.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/prompter.h"
 #include "watershed/source/cell_water.h"
@@ -698,6 +699,15 @@ std::optional<Held_run_folders> start_clean(const std::string& folder, const Run
   make(held.project, sim_run_name, held.sim_run);
   if (held.sim_run.is_open()) make(held.sim_run, staging_name, held.staging);
   if (!outcome.message.empty()) return std::nullopt;
+  // What killed saves of the run's own files left beside them: a later save removes that only
+  // while the same file stands at the name, and the user may have removed the file since. No
+  // other run saves them while this one holds the lock.
+  std::vector<std::string> staying = platform::remove_save_temporaries(held.project, places.replaced_files);
+  for (const std::string& left :
+       platform::remove_save_temporaries(held.sim_run, {"results.txt", "stats.txt"}))
+    staying.push_back(left);
+  for (const std::string& left : staying)
+    status.status_line("What a killed save left could not be removed: " + left);
   return held;
 }
 

@@ -15,8 +15,11 @@
 // by removing what an earlier run wrote there, and only that: the cells' folders
 // "sim_run/<N>" and simulations "sim_run/<N>.SIM" (".ROT", ".PRF"), the simulation
 // builder's "sim_run/.staging", the models' "sim_run/runoff.txt", "sim_run/results.txt",
-// "sim_run/stats.txt" and "channel/<c>.qwd". A user's other files there stay. Whether all of
-// it can go is decided before anything goes, over everything the run will remove or replace
+// "sim_run/stats.txt" and "channel/<c>.qwd", and what killed saves of the run's own files
+// left beside them (".errors.txt.tmp<id>" ..., this user's files only), which a later save
+// would remove only while the same file stands at the name. A user's other files there stay.
+// Whether all of it (but those temporary files, which stop nothing) can go is decided before
+// anything goes, over everything the run will remove or replace
 // (the layers earlier runs made, the report files, the tally tables and "errors.txt"
 // included): what cannot be removed or replaced (another user's folders this user may not
 // write, a "sim_run" this user may not enter, an immutable or append-only mark) stops the

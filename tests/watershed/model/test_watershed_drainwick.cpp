@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -28,12 +30,52 @@ const std::string samples = std::string(AGRO_TEST_DATA) + "/../../samples/waters
 // precipitation per cell is far above that and far below any lost cell's water.
 constexpr double balance_tolerance_per_cell_m = 1e-6;
 
+// Counts the listings of one folder by the system's own notices: a listing reads the folder,
+// which the system reports as an access of the folder itself. Reads in a row with nothing
+// between them are reported once, so a listing in several parts counts once.
+class Folder_listings {
+ public:
+  explicit Folder_listings(const std::string& folder)
+      : fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+        watch(fd < 0 ? -1 : ::inotify_add_watch(fd, folder.c_str(), IN_ACCESS | IN_ONLYDIR))
+  {
+  }
+  ~Folder_listings()
+  {
+    if (fd >= 0) ::close(fd);
+  }
+  Folder_listings(const Folder_listings&) = delete;
+  Folder_listings& operator=(const Folder_listings&) = delete;
+  bool watching() const { return watch >= 0; }
+  // The listings since the last call.
+  int taken()
+  {
+    int count = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = ::read(fd, events, sizeof events)) > 0;)
+      for (ssize_t at = 0; at < got;) {
+        inotify_event event;
+        std::memcpy(&event, events + at, sizeof event);
+        if ((event.mask & IN_ACCESS) && event.len == 0) ++count;
+        at += static_cast<ssize_t>(sizeof event + event.len);
+      }
+    return count;
+  }
+
+ private:
+  int fd;
+  int watch;
+};
+
 // Runs each model with its standard output in a file of its own, "<cell>.log" beside the
-// simulation, and keeps each cell's exit status and the environment entries it was given.
+// simulation, and keeps each cell's exit status and the environment entries it was given,
+// and, when a folder's listings are counted, how often the model listed it.
 class Logging_launcher : public platform::ui::Console_launcher {
  public:
   std::map<std::string, int> exit_statuses;                           // by simulation file name
   std::map<std::string, std::vector<std::string>> given_environments;  // by simulation file name
+  Folder_listings* listings = nullptr;
+  std::map<std::string, int> listings_by_model;  // by simulation file name
   platform::Process_result run(const platform::ui::Program& program) override
   {
     // A cell's model starts in the run's held "sim_run", its simulation named relative to it.
@@ -47,7 +89,10 @@ class Logging_launcher : public platform::ui::Console_launcher {
       ::dup2(file, STDOUT_FILENO);
       ::close(file);
     }
+    // Only the model reads the folder while this waits for it.
+    if (listings) listings->taken();
     platform::Process_result result = Console_launcher::run(program);
+    if (listings) listings_by_model[simulation] = listings->taken();
     ::dup2(saved, STDOUT_FILENO);
     ::close(saved);
     exit_statuses[simulation] = result.exited ? result.exit_status : -1;
@@ -91,7 +136,8 @@ TEST_F(WatershedDrainwick, EveryCellsBalanceAndTheWatershedsBalanceClose)
   for (const auto& [simulation, status] : launcher.exit_statuses) {
     SCOPED_TRACE(simulation);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(launcher.given_environments[simulation], std::vector<std::string>{"AGRO_SCRATCH_OUTPUTS=1"});
+    EXPECT_EQ(launcher.given_environments[simulation],
+              (std::vector<std::string>{"AGRO_OWN_WORKING_FOLDER=1", "AGRO_SCRATCH_OUTPUTS=1"}));
     const std::string log = Temp_tree::read_file(simulation.substr(0, simulation.size() - 4) + ".log");
     EXPECT_NE(log.find("Balance ok."), std::string::npos) << log;
     EXPECT_NE(log.find("100% runoff model completed"), std::string::npos) << log;
@@ -111,6 +157,27 @@ TEST_F(WatershedDrainwick, EveryCellsBalanceAndTheWatershedsBalanceClose)
   const auto at = results.find("Balance=");
   ASSERT_NE(at, std::string::npos) << results;
   EXPECT_NEAR(std::stod(results.substr(at + 8)), 0.0, 14 * balance_tolerance_per_cell_m) << results;
+}
+
+// A cell's model lists none of the run's "sim_run", which holds entries for every cell and
+// whatever else stands there: the weather of the year after the simulation, missing beside
+// the location, is looked for from the working folder too, and is missing there without a
+// listing, so a cell costs the same however many entries the folder holds.
+TEST_F(WatershedDrainwick, NoCellsModelListsTheRunsFolder)
+{
+  for (int note = 0; note < 500; ++note)
+    tree.write("my project/sim_run/note" + std::to_string(note) + ".txt", "");
+  Folder_listings listings(basin.folder + "/sim_run");
+  ASSERT_TRUE(listings.watching());
+  (void)tree.names("my project/sim_run");
+  ASSERT_GE(listings.taken(), 1) << "a listing is not seen";
+  launcher.listings = &listings;
+
+  const Watershed_run_outcome outcome = run_watershed_model(basin.project, report, report, pump, prompter);
+  ASSERT_TRUE(outcome.finished) << outcome.message;
+  EXPECT_TRUE(outcome.failed_cells.empty()) << testing::PrintToString(report.lines);
+  ASSERT_EQ(launcher.listings_by_model.size(), 14u);
+  for (const auto& [simulation, count] : launcher.listings_by_model) EXPECT_EQ(count, 0) << simulation;
 }
 
 // A copy of the project saved into another folder names the original's files in full, as

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/fake_ui.h"
+#include "platform/ui/ui.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/unfinished_save.h"
 #include "watershed/source/watershed.h"
 #include "watershed/source/watershed_report.h"
 
@@ -211,6 +214,26 @@ TEST_F(WatershedInit, KeepFileListsRowThenColumn)
     EXPECT_FALSE(record->keeps_all_outputs(2, 3)) << start;
     EXPECT_FALSE(record->keeps_all_outputs(2, 2)) << start;
   }
+}
+
+// A list that a killed save cut short is completed from the new contents that save wrote
+// beside it before it is read, and the user is told: it is never read as the whole list.
+TEST_F(WatershedInit, AKeepListAKilledSaveCutShortIsCompletedAndToldBeforeItIsRead)
+{
+  grid("elev.asc", raster(tilted));
+  const std::string old_list = "3 2\r\n", new_list = "3 2\r\n0 1\r\n";
+  tree.write("my basin/keep.txt", old_list);
+  ASSERT_TRUE(leave_unfinished_save(tree.path("my basin/keep.txt"), old_list, new_list, "3 2\r\n0"));
+  platform::ui::Fake_prompter prompter;
+  const platform::ui::Ui_set before = platform::ui::install_ui({&prompter});
+  auto record = initialised();
+  platform::ui::install_ui(before);
+  EXPECT_TRUE(record->keeps_all_outputs(0, 1));
+  EXPECT_EQ(tree.read("my basin/keep.txt"), new_list);
+  ASSERT_EQ(prompter.texts().size(), 1u);
+  EXPECT_NE(prompter.texts()[0].find("keep.txt: a save of it did not finish and had cut it short"),
+            std::string::npos)
+      << prompter.texts()[0];
 }
 
 // A theme grid that does not lie cell for cell on the elevation grid would put its values

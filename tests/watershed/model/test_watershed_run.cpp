@@ -1461,9 +1461,9 @@ TEST_F(WatershedRun, AnEarlierLayerLeavesItsNameWholeBeforeItIsEmptiedAndBeforeT
   }
 }
 
-// A run killed while its cells run leaves none of its temporary files behind for good: once
-// the project has run whole, no ".<name>.tmp..." file stands in the project folder, in
-// "sim_run", in "channel" or in a cell's folder.
+// A run killed while its cells run, or while it writes a file of its own, leaves none of its
+// temporary files behind for good: once the project has run whole, no ".<name>.tmp..." file
+// stands in the project folder, in "sim_run", in "channel" or in a cell's folder.
 TEST_F(WatershedRun, NoTemporaryFileOfARunKilledDuringItsCellsStaysAfterAWholeRun)
 {
   // Cell 5's model ends the run that started it, as a user's kill would.
@@ -1481,6 +1481,11 @@ TEST_F(WatershedRun, NoTemporaryFileOfARunKilledDuringItsCellsStaysAfterAWholeRu
   // names it by the file it replaces.
   tree.write("my project/sim_run/3/.out.qwd.tmp4242_7", "a dead model's");
   tree.write("my project/sim_run/3/.in.qwd.tmp987654", "a dead run's");
+  // A run killed while it wrote its log, whose "errors.txt" the user has removed since: no
+  // later save of the log finds the file that temporary was to replace.
+  std::error_code error;
+  fs::remove(basin.folder + "/errors.txt", error);
+  tree.write("my project/.errors.txt.tmp987655", "a dead run's log");
 
   set_model(std::string(AGRO_TEST_BIN) + "/agrun_standin");
   const Program_output whole = run_captured({AGRO_WATERSHED_RUN, basin.project}, tree.path(""));

@@ -9,6 +9,7 @@
 // without following a link, so that a link put in its place is never written through.
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "agrotope/cpp/file_kinds.h"
 #include "platform/os/command_line.h"
 #include "platform/os/durability.h"
+#include "platform/os/folder_handle.h"
 #include "platform/os/path_map.h"
 #include "platform/os/program_start.h"
 #include "platform/os/regular_file.h"
@@ -44,7 +46,9 @@ const platform::Program_usage program_info{
     "missing or damaged or an output cannot be written (nothing is written for a missing\n"
     "input), 2 for a wrong command line.\n"
     "With AGRO_SCRATCH_OUTPUTS=1 in the environment (a watershed run sets it) the outputs\n"
-    "are scratch: written alike, without waiting for the disk.\n"
+    "are scratch: written alike, without waiting for the disk. With AGRO_OWN_WORKING_FOLDER=1\n"
+    "(a watershed run sets it too) the working folder holds the run's files alone: a name\n"
+    "missing there is not looked for in another letter case.\n"
     "  --help     this text;  --version  the program's version\n",
     1,
     3};
@@ -109,6 +113,18 @@ int main(int argc, char** argv)
   }
   const std::string output_folder =
       in_working_folder ? sim_name.get_file() : folder.qualify_to(sim_name.get_file());
+
+  // A watershed run starts the model in its own "sim_run", which holds the run's files alone
+  // and an entry or two for every cell: a name missing there (the weather of the year after
+  // the simulation, looked for from the working folder too) is missing, not looked for in
+  // another letter case by listing the folder, so a cell costs the same however many cells
+  // the run has. Names beside the location file are found in any letter case as before.
+  platform::Folder_handle run_folder;
+  std::optional<platform::Names_as_written> run_names;
+  if (platform::own_working_folder_requested()) {
+    run_folder = platform::Folder_handle::open(".", error);
+    if (run_folder.is_open()) run_names.emplace(run_folder);
+  }
 
   simple_model model(sim_name, output_folder);
   const std::vector<std::string> problems = model.input_problems();
