@@ -33,6 +33,16 @@ namespace fs = std::filesystem;
 
 constexpr int first_year = 1995;
 
+// The sample location "site.loc" in `folder`, its weather "OAKR1995.DAT" beside it.
+void put_location(const fs::path& folder)
+{
+  fs::copy_file(fs::path(AGRO_TEST_DATA) / "weather/OAKR1995.DAT", folder / "OAKR1995.DAT",
+                fs::copy_options::overwrite_existing);
+  std::string peaks = "[mean_peak_rainfall]\n";
+  for (int month = 1; month <= 12; ++month) peaks += std::to_string(month) + "=0.3\n";
+  std::ofstream(folder / "site.loc") << "[location]\nlatitude=42\nweather_filename=OAKR1995.DAT\n" + peaks;
+}
+
 struct Bench_cell {
   fs::path folder;
 
@@ -42,12 +52,10 @@ struct Bench_cell {
   {
     fs::create_directories(folder / "12");
     // The same weather every year; a leap year's last day is missing and taken as dry.
-    for (int year = first_year; year < first_year + years; ++year)
+    put_location(folder);
+    for (int year = first_year + 1; year < first_year + years; ++year)
       fs::copy_file(fs::path(AGRO_TEST_DATA) / "weather/OAKR1995.DAT",
                     folder / ("OAKR" + std::to_string(year) + ".DAT"), fs::copy_options::overwrite_existing);
-    std::string peaks = "[mean_peak_rainfall]\n";
-    for (int month = 1; month <= 12; ++month) peaks += std::to_string(month) + "=0.3\n";
-    write("site.loc", "[location]\nlatitude=42\nweather_filename=OAKR1995.DAT\n" + peaks);
     write("12.SIM", "[simulation]\nID=12\nstarting_date=" + std::to_string(first_year) +
                         "001\nending_date=" + std::to_string(first_year + years - 1) +
                         "365\nlocation_filename=site.loc\nrainfall_intensity=1\n");
@@ -164,11 +172,7 @@ struct Run_folder_cell {
                 ("agro_drainwick_run_folder_" + std::to_string(::getpid()) + "_" + std::to_string(entries)))
   {
     fs::create_directories(project / "sim_run");
-    fs::copy_file(fs::path(AGRO_TEST_DATA) / "weather/OAKR1995.DAT", project / "OAKR1995.DAT",
-                  fs::copy_options::overwrite_existing);
-    std::string peaks = "[mean_peak_rainfall]\n";
-    for (int month = 1; month <= 12; ++month) peaks += std::to_string(month) + "=0.3\n";
-    write("site.loc", "[location]\nlatitude=42\nweather_filename=OAKR1995.DAT\n" + peaks);
+    put_location(project);
     write("cells.FMT", "");
     write("sim_run/1.SIM",
           "[simulation]\nID=1\nstarting_date=1995001\nending_date=1995365\n"

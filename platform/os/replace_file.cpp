@@ -64,6 +64,12 @@ std::string cannot_mark(const std::string& path)
 // save began: it is not replaced.
 constexpr int made_meanwhile = -1;
 
+// The failure of a save of `path` to a name where no file stood when it began, and one stands now.
+std::string made_meanwhile_text(const std::string& path)
+{
+  return path + " was made by another program meanwhile; yours was not written";
+}
+
 // Cuts the open file `to` to nothing, copies `from` into it and flushes it to disk. The
 // system's reason when it failed, else 0.
 int overwrite(int to, int from)
@@ -399,7 +405,7 @@ bool Replacement_file::commit()
   bool placed = false;
   if (unnamed) {
     code = name_new_contents(placed);
-    if (code == made_meanwhile) return give_up(made_meanwhile_text(), 0);
+    if (code == made_meanwhile) return give_up(made_meanwhile_text(requested), 0);
     if (code)
       return give_up("cannot replace " + requested + ": its new contents cannot be given a name beside it",
                      code);
@@ -415,7 +421,7 @@ bool Replacement_file::commit()
     const bool over_nothing = !replaces_old_file && !link_at_begin;
     code = over_nothing ? rename_without_replacing(temporary, target)
                         : (::rename(temporary.c_str(), target.c_str()) != 0 ? errno : 0);
-    if (code == EEXIST && over_nothing) return give_up(made_meanwhile_text(), 0);
+    if (code == EEXIST && over_nothing) return give_up(made_meanwhile_text(requested), 0);
     if (code) return give_up("cannot replace " + requested, code);
     if (durability_traced()) trace_durability(Durability_step::rename, temporary, target);
   }
@@ -442,11 +448,6 @@ bool Replacement_file::commit()
   if (lock_fd >= 0) ::close(lock_fd);
   if (code) return fail(requested + " was replaced, but its folder could not be flushed to disk", code);
   return true;
-}
-
-std::string Replacement_file::made_meanwhile_text() const
-{
-  return requested + " was made by another program meanwhile; yours was not written";
 }
 
 int Replacement_file::name_new_contents(bool& placed)
@@ -491,7 +492,10 @@ bool Replacement_file::clear_renamed_temporary(unsigned long long id)
   const std::string left = at + detail::renamed_temporary_name(name, id);
   struct stat st;
   if (::lstat(left.c_str(), &st) != 0) return errno == ENOENT;
-  if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) return ::unlink(left.c_str()) == 0 || errno == ENOENT;
+  // This user's goes, while it is still the file looked at.
+  if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+    return detail::remove_own(left, static_cast<unsigned long long>(st.st_dev),
+                              static_cast<unsigned long long>(st.st_ino)) == 0;
   // Another user's, or no regular file: no save of this user's made it, so it is only moved
   // into view.
   std::string notes;
@@ -530,7 +534,6 @@ bool Replacement_file::lock_and_check(int& opened)
       message = requested + " was replaced by another save meanwhile; yours was not written";
       return false;
     }
-    old_locked = true;
   } else if (old_file_fd >= 0) {
     locked = old_file_fd;
   } else {
@@ -552,7 +555,7 @@ bool Replacement_file::lock_and_check(int& opened)
       return false;
     }
   }
-  if (!held_lock) old_locked = locked >= 0;
+  old_locked = held_lock || locked >= 0;
   struct stat now;
   if (::lstat(target.c_str(), &now) != 0) {
     if (errno != ENOENT) return fail("cannot replace " + requested, errno);

@@ -209,8 +209,6 @@ class Replacement_file {
   // stands there was left by a save killed in between. This user's regular file goes; anything
   // else is set aside under a visible name, and notice() says so. Whether the name is free.
   bool clear_renamed_temporary(unsigned long long id);
-  // The failure of a save to a name where no file stood when it began, and one stands now.
-  std::string made_meanwhile_text() const;
   // Written in place: the new contents (when they have a name), then `backup` (of inode number
   // `backup_inode`), are removed with the folder flushed, and only then the file's mark; what
   // another user put at their names meanwhile stays.

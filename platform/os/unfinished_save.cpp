@@ -368,6 +368,13 @@ Holds holds(int document, const Leftovers& save, std::string& why)
   return Holds::something_else;
 }
 
+// What one save left, as a save of the file sets it aside.
+detail::Left_as_it_is left_as_it_is(const Leftovers& save)
+{
+  return {save.has_new ? save.new_contents() : std::string(), save.has_backup ? save.backup() : std::string(),
+          save.unfinished(), save.earlier()};
+}
+
 // Where a save's files are, for the user; for what stands at those names and is not as a save
 // leaves it, where it stands.
 std::string where_left(const Leftovers& save)
@@ -584,11 +591,12 @@ void Settling::judge()
     if (save.well_formed()) {
       std::string against;
       j.life = life_of(save, mark, document_stat, born, against);
-      if (!against.empty()) save.misshapen = against;
-    }
-    if (save.well_formed()) {
-      j.writer = could_have_written(save.owner, groups_of(save.owner), document_stat, acl);
-      j.holds = holds(document, save, j.why);
+      if (!against.empty()) {
+        save.misshapen = against;
+      } else {
+        j.writer = could_have_written(save.owner, groups_of(save.owner), document_stat, acl);
+        j.holds = holds(document, save, j.why);
+      }
     }
     judged.push_back(std::move(j));
   }
@@ -626,34 +634,26 @@ std::string Settling::why_not_acted(const Judged& j) const
 {
   const Leftovers& save = *j.save;
   if (!save.well_formed())
-    return "what stands beside it where a save of it that did not finish leaves its files is not as such a "
-           "save "
-           "leaves them (" +
+    return "what stands beside it where a save of it that did not finish leaves its files is not "
+           "as such a save leaves them (" +
            save.misshapen + "), so nothing was done with it";
-  const std::string user = std::to_string(save.owner);
   if (j.life == Life::earlier_file)
-    return "what a save that did not finish left beside it was left for an earlier file of this name, which "
-           "this "
-           "one replaced, so nothing was done with it";
-  if (j.writer == Writer::could_not)
-    return "a save of it by user " + user +
-           " did not finish, and that user may not write it, so it was not " +
-           (j.holds == Holds::part_of_new || j.holds == Holds::part_of_old ? "completed" : "acted on");
+    return "what a save that did not finish left beside it was left for an earlier file of this "
+           "name, which this one replaced, so nothing was done with it";
+  const bool cut_short = j.holds == Holds::part_of_new || j.holds == Holds::part_of_old;
+  const std::string by_user = "a save of it by user " + std::to_string(save.owner) + " did not finish, and ";
+  const std::string not_done = cut_short ? "completed" : "acted on";
+  if (j.writer == Writer::could_not) return by_user + "that user may not write it, so it was not " + not_done;
   if (j.writer == Writer::not_known)
-    return "a save of it by user " + user +
-           " did not finish, and whether that user may write it is not known, as the user database does not "
-           "know "
+    return by_user +
+           "whether that user may write it is not known, as the user database does not know "
            "that user, so it was not " +
-           (j.holds == Holds::part_of_new || j.holds == Holds::part_of_old ? "completed" : "acted on");
+           not_done;
   if (j.life == Life::not_proved)
-    return "a save of it did not finish, and what it left beside it cannot be proved to be this file's "
-           "rather than "
-           "an earlier file's of this name (the file carries no mark of that save, and the file system gives "
-           "no "
-           "birth times that tell them apart), so " +
-           std::string(j.holds == Holds::part_of_new || j.holds == Holds::part_of_old
-                           ? "it was not completed"
-                           : "nothing was done with it");
+    return "a save of it did not finish, and what it left beside it cannot be proved to be this "
+           "file's rather than an earlier file's of this name (the file carries no mark of that "
+           "save, and the file system gives no birth times that tell them apart), so " +
+           std::string(cut_short ? "it was not completed" : "nothing was done with it");
   if (j.holds == Holds::unknown)
     return "a save of it did not finish, and what it left cannot be read (" + j.why + ")";
   return {};
@@ -843,13 +843,8 @@ detail::Locked_settling Settling::run()
   result.not_done = joined(not_done);
   for (const std::string* part : {&result.done, &result.not_done})
     if (!part->empty()) recovery.message += (recovery.message.empty() ? "" : "\n") + *part;
-  for (const Judged& j : judged) {
-    const Leftovers& save = *j.save;
-    if (j.settled || (!save.has_backup && !save.has_new)) continue;
-    result.left.push_back({save.has_new ? save.new_contents() : std::string(),
-                           save.has_backup ? save.backup() : std::string(), save.unfinished(),
-                           save.earlier()});
-  }
+  for (const Judged& j : judged)
+    if (!j.settled && (j.save->has_backup || j.save->has_new)) result.left.push_back(left_as_it_is(*j.save));
   return result;
 }
 
@@ -866,9 +861,7 @@ detail::Locked_settling detail::settle_locked(const std::string& shown, const st
     struct stat st;
     if (::stat(target.c_str(), &st) != 0) return result;
     for (const Leftovers& save : find_leftovers(target, st, mark_of(target)))
-      result.left.push_back({save.has_new ? save.new_contents() : std::string(),
-                             save.has_backup ? save.backup() : std::string(), save.unfinished(),
-                             save.earlier()});
+      result.left.push_back(left_as_it_is(save));
     if (result.left.empty()) return result;
     result.recovery.found = true;
     result.recovery.whole = false;
