@@ -5,6 +5,7 @@
 // talks to the user only through the prompter.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,9 @@ class Hosted_document {
   // The icon resource of the child window (23008 for the text view).
   virtual int icon() const = 0;
   // What Print and Print Preview print: the file's lines for an editor, the text's lines for
-  // the text view.
-  virtual std::vector<std::string> printable_lines() const = 0;
+  // the text view; none when the document cannot be printed now, which it has told the user
+  // (nothing is printed or previewed then).
+  virtual std::optional<std::vector<std::string>> printable_lines() const = 0;
 
   // Called by the document after its path changed (Save As), so the host can retitle the
   // window and the recent-file list can follow.

@@ -144,7 +144,7 @@ class Shot_app : public Frame_app {
         break;
       case 3:
         preview_ = new agdesk::Print_preview_window(frame_, frame_->GetTitle() + " (Preview)",
-                                                    frame_->documents().child(0)->printable_lines(),
+                                                    frame_->documents().child(0)->printable_lines().value_or(std::vector<std::string>()),
                                                     frame_->print_data(), {});
         preview_->SetSize(frame_->GetScreenRect());
         preview_->Show();

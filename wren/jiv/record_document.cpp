@@ -227,7 +227,7 @@ bool VV_file_document::can_close()
   }
 }
 
-std::vector<std::string> VV_file_document::printable_lines() const
+std::optional<std::vector<std::string>> VV_file_document::printable_lines() const
 {
   std::vector<std::string> lines;
   if (file_path.empty()) return lines;
@@ -237,7 +237,7 @@ std::vector<std::string> VV_file_document::printable_lines() const
   // settled first, and a file that may still be cut short is not printed as if it were whole.
   if (const std::string cut = platform::ui::settle_and_tell(native); !cut.empty()) {
     platform::ui::prompter().report_error("File not printed", cut);
-    return lines;
+    return std::nullopt;
   }
   std::ifstream in(native, std::ios::binary);
   std::string line;

@@ -120,7 +120,7 @@ class VV_file_document : public platform::gui::Hosted_document {
   bool can_close() override;
   bool take_in_typing() override;
   int icon() const override { return child_icon; }
-  std::vector<std::string> printable_lines() const override;
+  std::optional<std::vector<std::string>> printable_lines() const override;
 
   // The form of the view; null before create_view and after its window went.
   Data_record_dialog* dialog() const;

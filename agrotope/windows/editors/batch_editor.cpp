@@ -380,7 +380,7 @@ bool BatchDocument::can_close()
   return Record_document::can_close();
 }
 
-std::vector<std::string> BatchDocument::printable_lines() const
+std::optional<std::vector<std::string>> BatchDocument::printable_lines() const
 {
   return batch_file_lines(record.lines, record.unread);
 }

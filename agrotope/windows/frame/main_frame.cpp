@@ -368,8 +368,10 @@ void Main_frame::print_active()
 {
   platform::gui::Hosted_document* document = host->active();
   if (!document) return;
+  std::optional<std::vector<std::string>> lines = document->printable_lines();
+  if (!lines) return;  // the document said why
   const Printing_now now(print_jobs);
-  Lines_printout printout(document->printable_lines(), platform::gui::to_wx(active_title()));
+  Lines_printout printout(std::move(*lines), platform::gui::to_wx(active_title()));
   wxPrintDialogData dialog_data(paper);
   wxPrinter printer(&dialog_data);
   if (printer.Print(this, &printout, true))
@@ -389,8 +391,10 @@ void Main_frame::preview_active()
 {
   platform::gui::Hosted_document* document = host->active();
   if (!document) return;
+  std::optional<std::vector<std::string>> lines = document->printable_lines();
+  if (!lines) return;  // the document said why
   const Printing_now now(print_jobs);
-  Print_preview_window preview(this, GetTitle() + " (Preview)", document->printable_lines(), paper,
+  Print_preview_window preview(this, GetTitle() + " (Preview)", std::move(*lines), paper,
                                [this] { print_active(); });
   preview.SetIcon(frame_icon());
   // The preview takes the main window's place while it runs; then the main window shows

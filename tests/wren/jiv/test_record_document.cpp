@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "../../support/file_size_limit.h"
 #include "../../support/gui_test.h"
@@ -153,7 +154,7 @@ TEST_F(RecordDocument, AnUnknownKeySurvivesTheSave)
   EXPECT_NE(saved.find("colour=red"), std::string::npos);
   EXPECT_NE(saved.find("[notes]"), std::string::npos);
   // What Print prints: the lines of the file as saved.
-  const std::vector<std::string> printed = document.printable_lines();
+  const std::vector<std::string> printed = document.printable_lines().value();
   EXPECT_NE(std::find(printed.begin(), printed.end(), "colour=red"), printed.end());
 }
 
@@ -166,11 +167,12 @@ TEST_F(RecordDocument, PrintSettlesASaveThatDidNotFinishFirst)
   struct Case {
     const char* what;
     unsigned mode;  // of the file once the save was killed
-    std::vector<std::string> printed;
+    std::optional<std::vector<std::string>> printed;  // none: nothing is printed
     const char* said;  // the message's title
   } cases[] = {
-      {"completed", 0644, {"[sample]", "irrigated=1", "name=field"}, "A save that did not finish"},
-      {"not to be completed here", 0444, {}, "File not printed"},
+      {"completed", 0644, std::vector<std::string>{"[sample]", "irrigated=1", "name=field"},
+       "A save that did not finish"},
+      {"not to be completed here", 0444, std::nullopt, "File not printed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 // commands are enabled, find in the text view, the print preview of a file with a long
 // line, the Options dialog's language and the About box, Close All and the recent files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/aui/auibook.h>
 #include <wx/choicdlg.h>
 #include <wx/choice.h>
@@ -36,6 +37,7 @@
 #include "platform/os/registry_store.h"
 #include "tests/support/gui_test.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/unfinished_save.h"
 #include "tests/support/window_manager.h"
 #include "wren/jiv/record_document.h"
 #include "wren/translator.h"
@@ -416,6 +418,36 @@ TEST_F(MainWindow, ThePreviewShowsEveryPageAndTheLongLineWhole)
   });
   frame->run_command(cmd::print_preview);
   EXPECT_FALSE(two_pages_on_landscape);
+}
+
+// A parameter file that a save which did not finish may have left cut short since it was
+// opened, and that cannot be completed here, is neither previewed nor printed: the user is told
+// where its contents are, and no preview or print dialog follows.
+TEST_F(MainWindow, AFileThatMayBeCutShortIsNeitherPreviewedNorPrinted)
+{
+  start({file("a.MGS", "[management]\ndescription=a\n")});
+  ASSERT_EQ(frame->documents().child_count(), 1u);
+  const std::string path = tree.path("a.MGS");
+  ASSERT_TRUE(leave_unfinished_save(path, tree.read("a.MGS"), "[management]\ndescription=b\n", ""));
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  int dialogs = 0;
+  gui_test::Playing_user user([&](wxDialog&) {
+    ++dialogs;
+    return static_cast<int>(wxID_CANCEL);
+  });
+  for (const int command : {cmd::print_preview, cmd::print}) {
+    // The system's print dialog, which a test cannot answer, is not risked once a preview showed.
+    if (command == cmd::print && dialogs > 0) break;
+    gui_test::Scripted_ui ui;
+    ui.prompter.expect_messages(1);
+    frame->run_command(command);
+    ASSERT_EQ(ui.prompter.calls().size(), 1u);
+    EXPECT_EQ(ui.prompter.calls()[0].caption, "File not printed");
+    EXPECT_NE(ui.prompter.calls()[0].text.find(path + " may be cut short"), std::string::npos);
+  }
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_EQ(frame->printing(), 0);
+  ::chmod(path.c_str(), 0644);
 }
 
 TEST_F(MainWindow, OptionsTellALanguageChangeOnceAndStoreIt)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 
 #include "agrotope/windows/frame/text_view.h"
@@ -54,7 +55,9 @@ TEST(TextView, AFileThatASaveLeftCutShortIsSettledAndTheUserToldBeforeItIsShownO
     EXPECT_EQ(view != nullptr, c.opens);
     if (view) {
       std::string shown;
-      for (const std::string& line : view->printable_lines()) shown += line + "\n";
+      const std::optional<std::vector<std::string>> lines = view->printable_lines();
+      ASSERT_TRUE(lines.has_value());
+      for (const std::string& line : *lines) shown += line + "\n";
       EXPECT_EQ(shown, c.shown);
     }
     if (c.cut_after_opening) {
