@@ -502,7 +502,7 @@ bool Replacement_file::clear_renamed_temporary(unsigned long long id)
   const std::string kept = detail::set_aside(left, at + detail::unfinished_name(name, id), notes);
   std::string text =
       requested + ": " +
-      (S_ISREG(st.st_mode) ? "a file of user " + std::to_string(st.st_uid) : detail::kind_of_entry(st)) +
+      (S_ISREG(st.st_mode) ? "a file of user " + detail::user_named(st.st_uid) : detail::kind_of_entry(st)) +
       " stood at " + left + ", where a save of it names its new contents just before they take its place; ";
   text += kept == left ? "it was left there" + notes : "it is kept in " + kept;
   notice_message += (notice_message.empty() ? "" : "\n") + text;

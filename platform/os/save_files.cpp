@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -12,6 +13,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/os/durability.h"
 #include "platform/os/replace_file.h"
@@ -214,6 +217,22 @@ std::string kind_of_entry(const struct stat& st)
   if (S_ISDIR(st.st_mode)) return "a folder";
   if (S_ISLNK(st.st_mode)) return "a symbolic link";
   return "something that is no regular file";
+}
+
+std::string user_named(unsigned long long user)
+{
+  const std::string number = std::to_string(user);
+  struct passwd entry;
+  struct passwd* known = nullptr;
+  // A database that holds longer entries than this only loses the name.
+  for (std::size_t size = 4096; size <= (1u << 20); size *= 4) {
+    std::vector<char> buffer(size);
+    const int code = ::getpwuid_r(static_cast<uid_t>(user), &entry, buffer.data(), buffer.size(), &known);
+    if (code == ERANGE) continue;
+    if (code != 0 || !known || !known->pw_name || !*known->pw_name) return number;
+    return std::string(known->pw_name) + " (" + number + ")";
+  }
+  return number;
 }
 
 bool is_regular_at(int folder, const std::string& name)

@@ -90,6 +90,11 @@ int remove_own(const std::string& path, unsigned long long device, unsigned long
 // What stands at a name, for the user, when it is no regular file ("a folder" ...).
 std::string kind_of_entry(const struct stat& st);
 
+// A user as messages name one: by name as "ls -l" shows it, with the number beside
+// ("colleague (1002)"), where the user database knows the user; by the number alone where it
+// does not, or cannot be asked.
+std::string user_named(unsigned long long user);
+
 // A regular file (not a link) stands at `name` in the folder open as `folder`.
 bool is_regular_at(int folder, const std::string& name);
 

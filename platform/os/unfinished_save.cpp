@@ -106,12 +106,21 @@ struct Leftovers {
   // start) and its backup then; a second name (a snapshot made by hard links) changes nothing
   // of that.
   std::string misshapen;
+  // What could not be looked at where a save leaves its files, and why (the system's reason
+  // for a look that failed otherwise than finding nothing there); empty when both were looked
+  // at. Such a name may hold what a save that cut the file short left, so it is never taken
+  // for nothing.
+  std::string unseen;
+  bool backup_unseen = false;
+  bool new_unseen = false;
   uid_t owner = 0;
   // When each was made, where the file system records it.
   Birth backup_birth;
   Birth new_birth;
 
-  bool well_formed() const { return misshapen.empty(); }
+  bool well_formed() const { return misshapen.empty() && unseen.empty(); }
+  // Why what stands at its names is not as a save leaves it, or cannot be looked at.
+  const std::string& not_as_left() const { return unseen.empty() ? misshapen : unseen; }
   std::string backup() const { return at + detail::backup_name(name, id); }
   std::string new_contents() const { return at + detail::new_contents_name(name, id); }
   std::string unfinished() const { return at + detail::unfinished_name(name, id); }
@@ -139,8 +148,20 @@ std::string misshapen(const Leftovers& save, const struct stat& document)
   return {};
 }
 
+// Looks at what stands at `path`, a link not followed: whether something does. `error` gets the
+// system's reason when the look failed otherwise than by finding nothing there (nothing stands
+// at a name in a folder that is gone or is no folder), else 0.
+bool looked_at(const std::string& path, struct stat& st, int& error)
+{
+  error = 0;
+  if (::lstat(path.c_str(), &st) == 0) return true;
+  if (errno != ENOENT && errno != ENOTDIR) error = errno;
+  return false;
+}
+
 // Looks up what a save of the file `document` through its name `name` in `at` left there, and
-// adds it to `found` unless it is there already (found through the mark as well).
+// adds it to `found` unless it is there already (found through the mark as well). What cannot
+// be looked at there is added too, with the reason.
 void look_up(const std::string& at, const std::string& name, const struct stat& document,
              std::vector<Leftovers>& found)
 {
@@ -148,13 +169,31 @@ void look_up(const std::string& at, const std::string& name, const struct stat& 
   save.at = at;
   save.name = name;
   save.id = static_cast<unsigned long long>(document.st_ino);
-  save.has_backup = ::lstat(save.backup().c_str(), &save.backup_stat) == 0;
-  save.has_new = ::lstat(save.new_contents().c_str(), &save.new_stat) == 0;
-  if (!save.has_backup && !save.has_new) return;
+  int backup_error = 0, new_error = 0;
+  save.has_backup = looked_at(save.backup(), save.backup_stat, backup_error);
+  save.has_new = looked_at(save.new_contents(), save.new_stat, new_error);
+  save.backup_unseen = backup_error != 0;
+  save.new_unseen = new_error != 0;
+  if (!save.has_backup && !save.has_new && !save.backup_unseen && !save.new_unseen) return;
+  if (backup_error && backup_error == new_error) {
+    save.unseen = save.backup() + " and " + save.new_contents() + " cannot be looked at (" +
+                  std::strerror(backup_error) + ")";
+  } else {
+    for (const auto& [code, path] :
+         {std::pair{backup_error, save.backup()}, std::pair{new_error, save.new_contents()}})
+      if (code)
+        save.unseen += (save.unseen.empty() ? "" : ", and ") + path + " cannot be looked at (" +
+                       std::strerror(code) + ")";
+  }
+  // A repair that ended part way may have given them their visible names already.
+  if (!save.unseen.empty())
+    save.unseen = "where a save of it that did not finish leaves its files, " + save.unseen +
+                  "; a repair sets them aside as " + save.earlier() + " and " + save.unfinished();
   if (save.has_backup) save.backup_birth = birth_of(save.backup());
   if (save.has_new) save.new_birth = birth_of(save.new_contents());
   for (const Leftovers& other : found)
-    if ((save.has_backup && other.has_backup && same_file(save.backup_stat, other.backup_stat)) ||
+    if ((other.at == save.at && other.name == save.name) ||
+        (save.has_backup && other.has_backup && same_file(save.backup_stat, other.backup_stat)) ||
         (save.has_new && other.has_new && same_file(save.new_stat, other.new_stat)))
       return;
   save.misshapen = misshapen(save, document);
@@ -163,11 +202,13 @@ void look_up(const std::string& at, const std::string& name, const struct stat& 
 }
 
 // The mark a save in place of a file with other names leaves on the file (the absolute path of
-// its backup); empty when there is none.
-std::string mark_of(const std::string& target)
+// its backup); empty when there is none. `error` gets the system's reason when it could not be
+// read (a file this user may not read, or one that has gone, counts as having none), else 0.
+std::string mark_of(const std::string& target, int& error)
 {
   char value[PATH_MAX + 1];
   const ssize_t size = ::lgetxattr(target.c_str(), detail::unfinished_save_mark, value, sizeof value - 1);
+  error = size < 0 && errno != ENODATA && errno != ENOTSUP && errno != EACCES && errno != ENOENT ? errno : 0;
   return size > 0 ? std::string(value, static_cast<std::size_t>(size)) : std::string();
 }
 
@@ -195,12 +236,22 @@ bool mark_names(const std::string& mark, const Leftovers& save)
 }
 
 // What saves of the file `document`, which `target` names, left beside that name and beside
-// the name its mark gives.
-std::vector<Leftovers> find_leftovers(const std::string& target, const struct stat& document, const std::string& mark)
+// the name its mark gives; a mark that could not be read (`mark_error`, the system's reason)
+// may lead to such files too, and counts as what cannot be looked at.
+std::vector<Leftovers> find_leftovers(const std::string& target, const struct stat& document,
+                                      const std::string& mark, int mark_error)
 {
   std::vector<Leftovers> found;
   const auto [at, name] = split_path(target);
   look_up(at, name, document, found);
+  if (mark_error) {
+    Leftovers unread;
+    unread.unseen =
+        "its mark, which leads to where a save of it through another of its names leaves its files, "
+        "cannot be read (" +
+        std::string(std::strerror(mark_error)) + ")";
+    found.push_back(std::move(unread));
+  }
   if (mark_is_of(mark, document)) {
     const std::size_t slash = mark.rfind('/');
     const std::string base = mark.substr(slash + 1);
@@ -371,8 +422,9 @@ Holds holds(int document, const Leftovers& save, std::string& why)
 // What one save left, as a save of the file sets it aside.
 detail::Left_as_it_is left_as_it_is(const Leftovers& save)
 {
-  return {save.has_new ? save.new_contents() : std::string(), save.has_backup ? save.backup() : std::string(),
-          save.unfinished(), save.earlier()};
+  return {save.has_new || save.new_unseen ? save.new_contents() : std::string(),
+          save.has_backup || save.backup_unseen ? save.backup() : std::string(), save.unfinished(),
+          save.earlier()};
 }
 
 // Where a save's files are, for the user; for what stands at those names and is not as a save
@@ -383,8 +435,8 @@ std::string where_left(const Leftovers& save)
   if (!save.well_formed()) {
     if (save.has_new) text = save.new_contents() + " stands where such a save leaves its new contents";
     if (save.has_backup)
-      text +=
-          (text.empty() ? "" : ", and ") + save.backup() + " where it leaves what the file held before it";
+      text += (text.empty() ? "" : ", and ") + save.backup() +
+              " stands where such a save leaves what the file held before it";
     return text;
   }
   if (save.has_new) text = "the new contents that save was writing are in " + save.new_contents();
@@ -408,20 +460,37 @@ bool remove_left(const std::string& file, const struct stat& judged, std::string
 
 // The name under which a settling that ended before it could say so set aside what a save
 // left (`visible`, or the last of `visible`-1, -2 ... that stands), when it was set aside
-// after `left` took its name: empty when there is none.
-std::string set_aside_after(const std::string& visible, const struct stat& left)
+// after `left` took its name: empty when there is none, or when a name could not be looked
+// at; `unseen` then names it and says why, as it may be there.
+std::string set_aside_after(const std::string& visible, const struct stat& left, std::string& unseen)
 {
   std::string last;
   struct stat st;
+  int error = 0;
   for (int n = 0; n < 100; ++n) {
     const std::string name = n == 0 ? visible : visible + "-" + std::to_string(n);
-    if (::lstat(name.c_str(), &st) != 0) break;
+    if (!looked_at(name, st, error)) {
+      if (error) unseen = name + ", which cannot be looked at (" + std::strerror(error) + ")";
+      break;
+    }
     last = name;
   }
-  if (last.empty() || ::lstat(last.c_str(), &st) != 0) return {};
+  if (error || last.empty()) return {};
+  if (!looked_at(last, st, error)) {
+    if (error) unseen = last + ", which cannot be looked at (" + std::strerror(error) + ")";
+    return {};
+  }
   const bool later = st.st_ctim.tv_sec > left.st_ctim.tv_sec ||
                      (st.st_ctim.tv_sec == left.st_ctim.tv_sec && st.st_ctim.tv_nsec >= left.st_ctim.tv_nsec);
   return later ? last : std::string();
+}
+
+// Where a message says a repair set something aside: " <is> kept in <kept>", or where it may be
+// when that could not be looked at; empty when nothing is.
+std::string kept_in(const char* is, const std::string& kept, const std::string& unseen)
+{
+  if (!kept.empty()) return std::string(" ") + is + " kept in " + kept;
+  return unseen.empty() ? std::string() : " may be kept in " + unseen;
 }
 
 // Flushes the folder of `file` to disk; `notes` says so when it could not be.
@@ -538,7 +607,11 @@ class Settling {
  public:
   Settling(const std::string& shown, const std::string& target, int document,
            const struct stat& document_stat)
-      : shown(shown), target(target), document(document), document_stat(document_stat), mark(mark_of(target))
+      : shown(shown),
+        target(target),
+        document(document),
+        document_stat(document_stat),
+        mark(mark_of(target, mark_error))
   {
   }
 
@@ -549,6 +622,7 @@ class Settling {
   const std::string& target;
   const int document;
   const struct stat& document_stat;
+  int mark_error = 0;  // why the file's mark could not be read
   const std::string mark;
   Birth born;  // the file's
   std::vector<Leftovers> saves;
@@ -616,7 +690,7 @@ void Settling::decide()
     cannot_act = std::to_string(may_have_cut.size()) +
                  " saves of it did not finish, and which of them cut it short is not known";
     for (const Judged* j : may_have_cut)
-      if (!j->save->well_formed()) cannot_act += " (" + j->save->misshapen + ")";
+      if (!j->save->well_formed()) cannot_act += " (" + j->save->not_as_left() + ")";
   } else if (may_have_cut.size() == 1) {
     cannot_act = why_not_acted(*may_have_cut.front());
     if (cannot_act.empty()) {
@@ -633,6 +707,7 @@ void Settling::decide()
 std::string Settling::why_not_acted(const Judged& j) const
 {
   const Leftovers& save = *j.save;
+  if (!save.unseen.empty()) return save.unseen + ", so nothing was done with it";
   if (!save.well_formed())
     return "what stands beside it where a save of it that did not finish leaves its files is not "
            "as such a save leaves them (" +
@@ -641,7 +716,8 @@ std::string Settling::why_not_acted(const Judged& j) const
     return "what a save that did not finish left beside it was left for an earlier file of this "
            "name, which this one replaced, so nothing was done with it";
   const bool cut_short = j.holds == Holds::part_of_new || j.holds == Holds::part_of_old;
-  const std::string by_user = "a save of it by user " + std::to_string(save.owner) + " did not finish, and ";
+  const std::string by_user =
+      "a save of it by user " + detail::user_named(save.owner) + " did not finish, and ";
   const std::string not_done = cut_short ? "completed" : "acted on";
   if (j.writer == Writer::could_not) return by_user + "that user may not write it, so it was not " + not_done;
   if (j.writer == Writer::not_known)
@@ -676,24 +752,28 @@ void Settling::repair()
     save.has_backup = kept == save.backup();
   }
   if (putting_back ? save.has_new : save.has_backup) {
-    cannot_act =
-        "a save of it did not finish, and what it held before could not be set aside before it was completed";
+    cannot_act = putting_back
+                     ? "a save of it failed and ended while it put back what it held before, and the new "
+                       "contents that save was writing could not be set aside before that was put back"
+                     : "a save of it did not finish, and what it held before could not be set aside "
+                       "before it was completed";
     return;
   }
+  std::string unseen;
   if (!kept.empty()) {
     flush_folder_of(kept, notes);
     detail::step("set aside");
   } else {
     // A repair that ended part way set it aside already.
     kept = set_aside_after(putting_back ? save.unfinished() : save.earlier(),
-                           putting_back ? save.backup_stat : save.new_stat);
+                           putting_back ? save.backup_stat : save.new_stat, unseen);
   }
   const std::string& from = putting_back ? save.backup() : save.new_contents();
-  const std::string kept_text =
-      kept.empty() ? std::string()
-                   : (putting_back ? ", and the new contents that save was writing are kept in "
-                                   : ", and what it held before that save is kept in ") +
-                         kept;
+  const std::string where = putting_back ? kept_in("are", kept, unseen) : kept_in("is", kept, unseen);
+  const std::string kept_text = where.empty() ? std::string()
+                                              : (putting_back ? ", and the new contents that save was writing"
+                                                              : ", and what it held before that save") +
+                                                    where;
   if (const int code =
           complete_from(target, document_stat, born, from, putting_back ? save.backup_stat : save.new_stat)) {
     cannot_act =
@@ -720,16 +800,20 @@ void Settling::settle_the_rest()
       if (!save.has_backup) {
         // New contents alone, and the file holds them: a save that finished, or a repair that
         // set aside the backup and ended before it said so.
-        if (const std::string kept = set_aside_after(save.earlier(), save.new_stat); !kept.empty())
-          told.push_back(shown + completed_text + ", and what it held before that save is kept in " + kept);
+        std::string unseen;
+        const std::string kept = set_aside_after(save.earlier(), save.new_stat, unseen);
+        if (const std::string where = kept_in("is", kept, unseen); !where.empty())
+          told.push_back(shown + completed_text + ", and what it held before that save" + where);
       }
       const bool backup_gone = !save.has_backup || remove_left(save.backup(), save.backup_stat, notes);
       j.settled = backup_gone && remove_left(save.new_contents(), save.new_stat, notes);
     } else if (j.holds == Holds::old_contents && !save.has_new) {
       // A backup alone, and the file holds it: a save that ended before its new contents took
       // their name, or a repair that put them back and ended before it said so.
-      if (const std::string kept = set_aside_after(save.unfinished(), save.backup_stat); !kept.empty())
-        told.push_back(shown + put_back_text + ", and the new contents that save was writing are kept in " + kept);
+      std::string unseen;
+      const std::string kept = set_aside_after(save.unfinished(), save.backup_stat, unseen);
+      if (const std::string where = kept_in("are", kept, unseen); !where.empty())
+        told.push_back(shown + put_back_text + ", and the new contents that save was writing" + where);
       j.settled = remove_left(save.backup(), save.backup_stat, notes);
     } else if (j.holds == Holds::old_contents) {
       const std::string unfinished = detail::set_aside(save.new_contents(), save.unfinished(), notes);
@@ -770,14 +854,15 @@ void Settling::tell_what_is_not_acted_on()
 {
   for (const Judged& j : judged) {
     if (j.settled || std::find(may_have_cut.begin(), may_have_cut.end(), &j) != may_have_cut.end()) continue;
-    if (!j.save->has_backup && !j.save->has_new) continue;
+    if (!j.save->has_backup && !j.save->has_new && j.save->unseen.empty()) continue;
     std::string why = why_not_acted(j);
     if (why.empty())
       why = cannot_act.empty()
                 ? "a save of it did not finish, and what it left could not all be settled"
                 : "a save of it did not finish, and what it left stays as it is while the file "
                   "may be cut short";
-    not_done.push_back(shown + ": " + why + "; " + where_left(*j.save));
+    const std::string where = where_left(*j.save);
+    not_done.push_back(shown + ": " + why + (where.empty() ? "" : "; " + where));
   }
 }
 
@@ -799,8 +884,9 @@ void Settling::flush_and_unmark()
     }
   // The mark leads an open to what a save left until the settling is on disk.
   if (!flushed || !mark_is_of(mark, document_stat)) return;
+  // What could not be looked at may be where the mark leads: it stays while that may be so.
   for (const Judged& j : judged)
-    if (!j.settled && mark_names(mark, *j.save)) return;
+    if (!j.settled && (!j.save->unseen.empty() || mark_names(mark, *j.save))) return;
   (void)::lremovexattr(target.c_str(), detail::unfinished_save_mark);
 }
 
@@ -808,7 +894,7 @@ detail::Locked_settling Settling::run()
 {
   detail::Locked_settling result;
   Save_recovery& recovery = result.recovery;
-  saves = find_leftovers(target, document_stat, mark);
+  saves = find_leftovers(target, document_stat, mark, mark_error);
   const std::string copied = foreign_mark();
   if (saves.empty()) {
     recovery.found = !copied.empty();
@@ -844,7 +930,8 @@ detail::Locked_settling Settling::run()
   for (const std::string* part : {&result.done, &result.not_done})
     if (!part->empty()) recovery.message += (recovery.message.empty() ? "" : "\n") + *part;
   for (const Judged& j : judged)
-    if (!j.settled && (j.save->has_backup || j.save->has_new)) result.left.push_back(left_as_it_is(*j.save));
+    if (!j.settled && (j.save->has_backup || j.save->has_new || !j.save->unseen.empty()))
+      result.left.push_back(left_as_it_is(*j.save));
   return result;
 }
 
@@ -860,7 +947,9 @@ detail::Locked_settling detail::settle_locked(const std::string& shown, const st
     Locked_settling result;
     struct stat st;
     if (::stat(target.c_str(), &st) != 0) return result;
-    for (const Leftovers& save : find_leftovers(target, st, mark_of(target)))
+    int mark_error = 0;
+    const std::string mark = mark_of(target, mark_error);
+    for (const Leftovers& save : find_leftovers(target, st, mark, mark_error))
       result.left.push_back(left_as_it_is(save));
     if (result.left.empty()) return result;
     result.recovery.found = true;
@@ -880,25 +969,42 @@ std::string detail::set_aside_left(const std::string& shown, const std::vector<L
   std::string told, notes;
   std::vector<std::string> changed;
   for (const Left_as_it_is& save : left) {
-    std::string text =
-        shown + ": what a save of it that did not finish left is set aside, as this save writes it";
+    std::string kept_text, unseen;
     // The new contents take their visible name first, as a settling does.
     const std::pair<const std::string*, const std::string*> files[] = {{&save.new_contents, &save.unfinished},
                                                                        {&save.backup, &save.earlier}};
     for (const auto& [file, visible] : files) {
       struct stat st;
-      if (file->empty() || ::lstat(file->c_str(), &st) != 0) continue;
+      int error = 0;
+      if (file->empty()) continue;
+      if (!looked_at(*file, st, error)) {
+        // What cannot be looked at cannot be moved either: it stays, and is told.
+        if (error) {
+          all = false;
+          unseen += (unseen.empty() ? "" : ", and ") + *file + " cannot be looked at (" +
+                    std::strerror(error) + ")";
+        }
+        continue;
+      }
       const std::string kept = set_aside(*file, *visible, notes);
       if (kept == *file) {
         all = false;
         break;
       }
-      text += (file == &save.new_contents ? "; the new contents that save was writing are kept in "
-                                          : "; what it held before that save is kept in ") +
-              kept;
+      kept_text += (file == &save.new_contents ? "; the new contents that save was writing are kept in "
+                                               : "; what it held before that save is kept in ") +
+                   kept;
       const std::string folder = split_path(kept).at.empty() ? std::string(".") : split_path(kept).at;
       if (std::find(changed.begin(), changed.end(), folder) == changed.end()) changed.push_back(folder);
     }
+    std::string text;
+    if (!kept_text.empty() || unseen.empty())
+      text = shown + ": what a save of it that did not finish left is set aside, as this save writes it" +
+             kept_text;
+    if (!unseen.empty())
+      text += (text.empty() ? "" : "\n") + shown +
+              ": where a save of it that did not finish leaves its files, " + unseen +
+              ", so whatever stands there was left as it is";
     told += (told.empty() ? "" : "\n") + text;
   }
   for (const std::string& folder : changed)
@@ -923,13 +1029,17 @@ Save_recovery recover_unfinished_save(const std::string& path)
       if (errno != EACCES) return {};
       // A file this user may not read is looked at by its name.
       if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-      if (find_leftovers(target, st, mark_of(target)).empty()) return {};
+      int mark_error = 0;
+      const std::string mark = mark_of(target, mark_error);
+      if (find_leftovers(target, st, mark, mark_error).empty()) return {};
       return detail::settle_locked(path, target).recovery;
     }
     if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     // Most opens find nothing: two names looked up and the mark read, without the lock.
-    const std::string mark = mark_of(target);
-    if (find_leftovers(target, st, mark).empty() && (mark.empty() || mark_is_of(mark, st))) return {};
+    int mark_error = 0;
+    const std::string mark = mark_of(target, mark_error);
+    if (find_leftovers(target, st, mark, mark_error).empty() && (mark.empty() || mark_is_of(mark, st)))
+      return {};
     std::string why;
     if (!lock_exclusively(file.get(), save_lock_wait, why)) {
       Save_recovery recovery;

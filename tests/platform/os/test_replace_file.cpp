@@ -1138,16 +1138,16 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
       {"opened through another name beside another user's look-alikes", "cut", look_alikes, "another name",
        "other/a.txt", new_text, {"earlier"}, completed},
       {"the group may no longer write it", "cut", made_644, "", "shared/a.txt", "", {"backup"},
-       " may be cut short: a save of it by user 4321 did not finish, and that user may not write it, so it was "
-       "not completed; the new contents that save was writing are in "},
+       " may be cut short: a save of it by user colleague (4321) did not finish, and that user may not write "
+       "it, so it was not completed; the new contents that save was writing are in "},
       {"the group may no longer write it, and the owner's save over it was killed before its rename", "cut",
        saved_over_while_644("shared/a.txt"), "", "shared/a.txt", "", {"backup"},
-       " may be cut short: a save of it by user 4321 did not finish, and that user may not write it, so it was "
-       "not completed; the new contents that save was writing are in "},
+       " may be cut short: a save of it by user colleague (4321) did not finish, and that user may not write "
+       "it, so it was not completed; the new contents that save was writing are in "},
       {"the group may no longer write it, and the owner saved over it in place", "cut",
        saved_over_while_644("other/a.txt"), "another name", "shared/a.txt", "", {"backup"},
-       " may be cut short: a save of it by user 4321 did not finish, and that user may not write it, so it was "
-       "not completed; the new contents that save was writing are in "},
+       " may be cut short: a save of it by user colleague (4321) did not finish, and that user may not write "
+       "it, so it was not completed; the new contents that save was writing are in "},
       {"then the owner saved a start of its new contents while the group might not write", "cut",
        start_saved_meanwhile, "", "shared/a.txt", new_text.substr(0, 5000), {"earlier", "unfinished"}, ""},
       {"a colleague's repair was killed part way", "cut", repair_killed, "", "shared/a.txt", new_text, {"earlier"},
@@ -1229,7 +1229,9 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
     if (row.holds != "") {
       const std::string again = open().text;
       if (std::string(row.what).find("look-alikes") != std::string::npos)
-        EXPECT_EQ(again.rfind(opened + ": a save of it by user 4323 did not finish, and that user may not write it", 0),
+        EXPECT_EQ(again.rfind(opened + ": a save of it by user stranger (4323) did not finish, and that user "
+                                       "may not write it",
+                              0),
                   0u)
             << again;
       else
@@ -1238,6 +1240,124 @@ TEST(ReplacementFile, ASaveKilledAtEachStepIsSettledByTheNextOpen)
     }
   }
   if (!skipped.empty()) GTEST_SKIP() << "the file system of /tmp keeps no ACLs or user attributes: not tried: " << skipped;
+}
+
+// A file with a second name in its owner's folder, whose owner's save through that name was
+// killed once it had cut the file: an open through the first name that cannot look where the
+// file's mark leads (a folder closed to that user, a way that loops) says that the file may be
+// cut short, naming the place and the system's reason, and changes nothing; the owner, who can
+// look, completes the file as before.
+TEST(ReplacementFile, WhereASaveLeftItsFilesAndTheOpenerCannotLookTheFileIsNotWhole)
+{
+  if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
+  constexpr unsigned a = 1234, b = 4321;
+  const std::string old_text(3000, 'o'), new_text(5000, 'n');
+  struct Row {
+    const char* what;
+    bool loops;            // the owner's folder is moved, and a link that leads to itself takes its name
+    const char* reason;    // the system's, in the colleague's message
+    bool owner_completes;  // else the owner is told the same
+  } rows[] = {
+      {"the owner's folder is closed to others", false, "Permission denied", true},
+      {"a link that leads to itself stands at the folder's name", true, "Too many levels of symbolic links",
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Temp_tree t;
+    ASSERT_EQ(::chmod(t.root.c_str(), 0755), 0);
+    t.write("A/a.txt", old_text);
+    const std::string file = t.path("A/a.txt");
+    if (::setxattr(file.c_str(), "user.agrotope.probe", "x", 1, 0) != 0)
+      GTEST_SKIP() << "the file system of /tmp keeps no user attributes";
+    ::removexattr(file.c_str(), "user.agrotope.probe");
+    std::filesystem::create_directory(t.root / "B");
+    for (const auto& [path, mode] : {std::pair{t.path("A"), 0755u}, std::pair{t.path("B"), 0700u}}) {
+      ASSERT_EQ(::chown(path.c_str(), a, a), 0);
+      ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    }
+    ASSERT_EQ(::chown(file.c_str(), a, a), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(::link(file.c_str(), t.path("B/a.txt").c_str()), 0);
+    const std::string backup = t.path("B/a.txt.backup" + std::to_string(t.inode("A/a.txt")));
+
+    ASSERT_TRUE(save_killed_at({a, a, {}}, t.path("B/a.txt"), new_text, "cut"));
+    if (row.loops) {
+      ASSERT_EQ(::rename(t.path("B").c_str(), t.path("B.moved").c_str()), 0);
+      ASSERT_EQ(::symlink("B", t.path("B").c_str()), 0);
+    }
+    const std::string cut = t.read("A/a.txt");
+    auto open_as = [&](const Other_user& user) {
+      return run_as_known(user, [&] {
+        const platform::Save_recovery recovery = platform::recover_unfinished_save(file);
+        return std::string(recovery.whole ? "whole: " : "not whole: ") + recovery.message;
+      });
+    };
+    const std::string not_whole = "not whole: " + file + " may be cut short: ";
+    const Other_user_run colleague = open_as({b, b, {}});
+    ASSERT_TRUE(colleague.ran);
+    EXPECT_EQ(colleague.text.rfind(not_whole, 0), 0u) << colleague.text;
+    EXPECT_NE(colleague.text.find(backup), std::string::npos) << colleague.text;
+    EXPECT_NE(colleague.text.find(row.reason), std::string::npos) << colleague.text;
+    EXPECT_TRUE(t.read("A/a.txt") == cut);
+
+    const Other_user_run owner = open_as({a, a, {}});
+    ASSERT_TRUE(owner.ran);
+    if (row.owner_completes) {
+      EXPECT_EQ(owner.text.rfind("whole: " + file + ": a save of it did not finish and had cut it short", 0),
+                0u)
+          << owner.text;
+      EXPECT_TRUE(t.read("A/a.txt") == new_text);
+    } else {
+      EXPECT_EQ(owner.text.rfind(not_whole, 0), 0u) << owner.text;
+      EXPECT_NE(owner.text.find(row.reason), std::string::npos) << owner.text;
+      EXPECT_TRUE(t.read("A/a.txt") == cut);
+    }
+  }
+}
+
+// Messages name another user as "ls -l" does, with the number beside, where the user database
+// knows the user, and by the number alone where it does not: an open tells of what a save by a
+// user who may not write the file left beside it, and a save of a file of that user's where it
+// names its new contents before their rename.
+TEST(ReplacementFile, MessagesNameOtherUsersAsTheUserDatabaseKnowsThem)
+{
+  if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
+  constexpr unsigned a = 1234, g = 5000;
+  const struct {
+    unsigned user;
+    const char* named;
+  } rows[] = {{4321, "colleague (4321)"}, {4330, "4330"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.named);
+    Temp_tree t;
+    ASSERT_EQ(::chmod(t.root.c_str(), 0755), 0);
+    t.write("data/a.txt", "old");
+    const std::string file = t.path("data/a.txt"), id = std::to_string(t.inode("data/a.txt"));
+    // Made after the file, as a save of it makes them; the file holds what the backup holds.
+    for (const auto& [name, content] :
+         {std::pair{".a.txt.new" + id, "new"}, std::pair{"a.txt.backup" + id, "old"},
+          std::pair{".a.txt.tmp" + id, "theirs"}}) {
+      t.write("data/" + name, content);
+      ASSERT_EQ(::chown(t.path("data/" + name).c_str(), row.user, row.user), 0);
+    }
+    for (const std::string& path : {t.path("data"), file}) ASSERT_EQ(::chown(path.c_str(), a, a), 0);
+    const Other_user_run run = run_as_known({a, a, {g}}, [&] {
+      std::string said = platform::recover_unfinished_save(file).message + "\n";
+      platform::Replacement_file r;
+      return said + (r.begin(file) && r.write("saved") && r.commit() ? r.notice() : r.error());
+    });
+    ASSERT_TRUE(run.ran);
+    EXPECT_EQ(run.text.rfind(file + ": a save of it by user " + row.named +
+                                 " did not finish, and that user may not write it, so it was not acted on",
+                             0),
+              0u)
+        << run.text;
+    EXPECT_NE(run.text.find(file + ": a file of user " + std::string(row.named) + " stood at " +
+                            t.path("data/.a.txt.tmp") + id),
+              std::string::npos)
+        << run.text;
+  }
 }
 
 // An open waits for a save that is still writing the file, and reads what it wrote; a save
@@ -1371,11 +1491,13 @@ TEST(ReplacementFile, OnlyWhatASaveOfTheFileLeftIsActedOnAndWhatTheFileHoldsDeci
        .told = ": a save of it did not finish and had cut it short"},
       {.what = "another user's, who may not write the file", .owner = b, .group = b, .temporary_owner = b,
        .after = "ne", .visible = {"a.txt", "a.txt.backup<id>"},
-       .told = " may be cut short: a save of it by user 4321 did not finish, and that user may not write it",
+       .told = " may be cut short: a save of it by user colleague (4321) did not finish, and that user may "
+               "not write it",
        .whole = false},
       {.what = "another user's, who may not write the file, holding what the file holds", .holds = "new", .owner = b,
        .group = b, .temporary_owner = b, .after = "new", .visible = {"a.txt", "a.txt.backup<id>"},
-       .told = ": a save of it by user 4321 did not finish, and that user may not write it, so it was not acted on"},
+       .told = ": a save of it by user colleague (4321) did not finish, and that user may not write it, so "
+               "it was not acted on"},
       {.what = "a user the database does not know, whom an ACL entry for a group may let write the file",
        .owner = unknown, .group = unknown, .temporary_owner = unknown, .extra = "group ACL", .after = "ne",
        .visible = {"a.txt", "a.txt.backup<id>"},

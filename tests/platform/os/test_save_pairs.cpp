@@ -2,7 +2,8 @@
 // first save, killed or paused at each step of its commit, or run whole; something that
 // happens beside the file meanwhile; and a second actor (the owner's open, the owner's save, a
 // colleague's save), run whole or killed at each of its steps. Then the first save goes on if it
-// was paused, and the owner opens the file once more. Whatever the pair, the file then holds one
+// was paused, and the owner opens the file once more (through a second name of it, where the
+// shared folder was closed to the owner meanwhile). Whatever the pair, the file then holds one
 // version whole and the open says so, or the open says that it may be cut short and where its
 // contents are; nothing that stood whole at the name is lost without a word, no save told that
 // it saved is undone but by a later save, no failed save's contents stand, nothing another user
@@ -95,9 +96,10 @@ const Other_user& user_of(First_kind k)
 
 enum class Way { killed, paused, whole };
 
-enum class Disturbance { none, loses_write, snapshot, replaced_leftover, planted };
-constexpr Disturbance disturbances[] = {Disturbance::none, Disturbance::loses_write, Disturbance::snapshot,
-                                        Disturbance::replaced_leftover, Disturbance::planted};
+enum class Disturbance { none, loses_write, snapshot, replaced_leftover, planted, closed_to_opener };
+constexpr Disturbance disturbances[] = {Disturbance::none,     Disturbance::loses_write,
+                                        Disturbance::snapshot, Disturbance::replaced_leftover,
+                                        Disturbance::planted,  Disturbance::closed_to_opener};
 const char* name_of(Disturbance d)
 {
   switch (d) {
@@ -111,6 +113,8 @@ const char* name_of(Disturbance d)
       return "4322 replaced the new contents' file";
     case Disturbance::planted:
       return "4322 planted files";
+    case Disturbance::closed_to_opener:
+      return "the leftovers' folder cannot be searched by the opener";
   }
   return "";
 }
@@ -459,6 +463,16 @@ bool disturb(const Temp_tree& t, Disturbance d, std::vector<Foreign_file>& forei
       }
       return true;
     }
+    case Disturbance::closed_to_opener: {
+      // The file gets a second name in a folder of its own (the owner's save in place has one
+      // already), through which the owner's last open goes; the shared folder, where a save
+      // leaves its files, is closed to the owner ("chmod u-x"), while the group still works in it.
+      std::error_code error;
+      std::filesystem::create_directories(t.root / "links", error);
+      const std::string link = t.path("links/a.txt");
+      if (there && ::lstat(link.c_str(), &st) != 0 && ::link(file.c_str(), link.c_str()) != 0) return false;
+      return !error && ::chmod(t.path("shared").c_str(), 02075) == 0;
+    }
   }
   return false;
 }
@@ -527,6 +541,8 @@ Verdict run_case(const Case& c, const std::vector<std::string>& first_steps)
                                           : " paused at " + step_label(first_steps, c.first_at));
   Temp_tree t;
   const std::string root = t.root.string(), file = t.path("shared/a.txt");
+  // The name the last open goes through.
+  const std::string opened = c.disturbance == Disturbance::closed_to_opener ? t.path("links/a.txt") : file;
   std::vector<std::string> faults;
   auto fault = [&](char letter, const std::string& what) {
     if (v.letters.find(letter) == std::string::npos) v.letters += letter;
@@ -599,7 +615,7 @@ Verdict run_case(const Case& c, const std::vector<std::string>& first_steps)
     if (a->saves() && a->reported && a->ok) stood.push_back({a->content, a->reported_at});
   observe();
   if (!hung) {
-    hung = !owner_opens(file, final_open);
+    hung = !owner_opens(opened, final_open);
     observe();
   }
   if (hung) {
@@ -654,7 +670,7 @@ Verdict run_case(const Case& c, const std::vector<std::string>& first_steps)
         fault('a', "the final open found it whole; a.txt holds " + holds + "; it said " + told);
     } else {
       const auto paths = named_paths(final_open.text, root);
-      const bool names_file = std::find(paths.begin(), paths.end(), file) != paths.end();
+      const bool names_file = std::find(paths.begin(), paths.end(), opened) != paths.end();
       bool names_whole = false;
       for (const std::string& p : paths)
         if (const auto held = held_at(p); held && is_whole(*held)) names_whole = true;
@@ -772,7 +788,8 @@ void run_group(const Group& g, int out)
 // meets nothing meanwhile; every kill point meets the colleague's write taken away too. The
 // others act on what a save leaves beside the file, so they meet the saves that leave it: cut
 // short or paused there, and the rename killed with its new contents named; files are planted
-// beside a file that a save left whole too.
+// beside a file that a save left whole too. The folder closed to the opener meets the saves
+// killed where they leave files, and each save run whole.
 bool wanted(const std::string& step, Way way, Disturbance d)
 {
   const bool cut = step == "cut", renaming_killed = step == "renaming" && way == Way::killed;
@@ -787,6 +804,8 @@ bool wanted(const std::string& step, Way way, Disturbance d)
       return cut;
     case Disturbance::planted:
       return cut || renaming_killed || way == Way::whole;
+    case Disturbance::closed_to_opener:
+      return (cut && way == Way::killed) || renaming_killed || way == Way::whole;
   }
   return false;
 }
