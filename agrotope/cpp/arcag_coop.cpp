@@ -381,6 +381,11 @@ void ArcAG_cooperator_simulation::run_polygon_model(Polygon_job& job, const Gis_
   else if (ran.exit_status != 0)
     why = "the model ended with status " + std::to_string(ran.exit_status);
   job.model_ended_badly = !why.empty();
+  if (ran.started && ran.exited) job.model_exit_status = ran.exit_status;
+  job.model_said = ran.error_output;
+  while (!job.model_said.empty() && (job.model_said.back() == '\n' || job.model_said.back() == '\r'))
+    job.model_said.pop_back();
+  if (const auto end = job.model_said.find('\n'); end != std::string::npos) job.model_said.erase(end);
   if (why.empty()) {
     // Names are looked up again: the model may have written them in another letter case.
     job.sheets = sheets_of();
@@ -393,10 +398,7 @@ void ArcAG_cooperator_simulation::run_polygon_model(Polygon_job& job, const Gis_
       why = "the model left no " + shown(job.sheets.harvest);
   }
   if (!why.empty()) {
-    std::string said = ran.error_output;
-    while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
-    if (const auto end = said.find('\n'); end != std::string::npos) said.erase(end);
-    if (!said.empty()) why += " (" + said + ")";
+    if (!job.model_said.empty()) why += " (" + job.model_said + ")";
     job.model_failed = true;
     job.failure = why;
   }

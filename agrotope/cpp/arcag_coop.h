@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,7 +32,7 @@ class Report_formats_parameters;
 namespace platform {
 class Folder_handle;
 class Replacement_file;
-}
+}  // namespace platform
 
 // What became of one polygon: a Validation_status, as its gauge cell shows it.
 struct Gis_polygon_outcome {
@@ -96,6 +97,11 @@ struct Polygon_job {
   bool model_failed = false;
   // The model could not be started, was killed or ended with a status other than 0.
   bool model_ended_badly = false;
+  // The status the model exited with (none when it did not run, could not be started or
+  // ended by a signal) and the first line it wrote on standard error: a caller that knows
+  // its model can take a status for what that model means by it.
+  std::optional<int> model_exit_status;
+  std::string model_said;
   std::string failure;  // why the model gave no results, or why they could not be tallied
   std::string errors;   // the lines the build wrote for the error log
   Validation_status status = unavailable_status;

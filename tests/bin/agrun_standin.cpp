@@ -40,6 +40,9 @@
 //                              it is there, so that water routed into a cell flows on
 //   AGRUN_FAIL_CELL=<n>        the simulation whose ID is n writes nothing and exits with
 //                              status 1, saying so on standard error (after the log line)
+//   AGRUN_EXIT_CELL=<n>:<s>    the simulation whose ID is n writes its outputs, then says so
+//                              on standard error and exits with status s (as a runoff model
+//                              whose balance does not close ends with 3)
 // Exit status 0, or 1 with a message on standard error when the simulation cannot be read.
 #include <signal.h>
 #include <sys/stat.h>
@@ -49,6 +52,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -279,6 +283,13 @@ int main(int argc, char** argv)
   if (!written) {
     std::fprintf(stderr, "%s: the outputs could not all be written\n", simulation_path.c_str());
     return 1;
+  }
+  if (const char* cell_exit = env("AGRUN_EXIT_CELL"); cell_exit && std::atoi(cell_exit) == simulation.ID) {
+    const char* colon = std::strchr(cell_exit, ':');
+    const int status = colon ? std::atoi(colon + 1) : 1;
+    std::fprintf(stderr, "%s: cell %d wrote its outputs and ends with status %d as asked\n",
+                 simulation_path.c_str(), simulation.ID, status);
+    return status;
   }
   return exit_status;
 }

@@ -11,7 +11,9 @@
 // the path), and when the results are not whole (a cell's model that failed or ended by a
 // signal, a run-on, outlet or channel database or another file of the run that could not
 // be written, the project folder moved during the run: the closing message says so, names
-// the first failures and where the results are); 2 for a wrong command line.
+// the first failures and where the results are); 3 when the results are whole and the water
+// balance written, but a cell's model ended with a balance error (its water balance did not
+// close beyond rounding: the closing message names the cells); 2 for a wrong command line.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -36,7 +38,8 @@ const platform::Program_usage program_info{
     "harvest and annual). Status lines and the closing message go to standard output.\n"
     "Exit status: 0 the run finished with whole results, 1 the project cannot be run, or a\n"
     "cell was not simulated, its runoff could not be routed or a file of the run could not\n"
-    "be written, 2 a wrong command line.\n",
+    "be written, 3 the results and water balance are written but a cell's model ended with\n"
+    "a balance error (the closing message names the cells), 2 a wrong command line.\n",
     1,
     1};
 

@@ -497,6 +497,15 @@ class Watershed_cell_steps : public Routing_steps {
     job.output_folder = &cell_folder;
     if (cell_folder.is_open()) record.run_polygon_model(job, options);
     ++simulated;
+    // A runoff model whose balance does not close still wrote its runoff and its sheet: the
+    // cell's water goes on and its results count, and the balance error is told.
+    const bool balance_error = failure.empty() && ended_with_balance_error(job);
+    if (balance_error) {
+      job.model_ended_badly = false;
+      job.model_failed = false;
+      job.failure.clear();
+      job.errors += "ID:" + std::to_string(ID) + " " + balance_error_text(job) + "\n";
+    }
     if (!failure.empty()) {
       job.built = false;
     } else if (!job.built) {
@@ -520,7 +529,10 @@ class Watershed_cell_steps : public Routing_steps {
     if (record.tally_polygon(job, false) == error_status && failure.empty())
       failure = job.failure.empty() ? "its results could not be tallied" : readable_status_line(job.failure);
     // The inputs are read through the held project folder: the user reads its own path.
-    if (!failure.empty()) cell_failed(ID, folders.project.user_text(failure));
+    if (!failure.empty())
+      cell_failed(ID, folders.project.user_text(failure));
+    else if (balance_error)
+      cell_balance_error(ID, folders.project.user_text(balance_error_text(job)));
     // Whatever output the cell left is routed, so its precipitation counts too.
     if (precipitation_column >= 0 && job.built && result_sheet_exists(job.sheets.annual, false)) {
       if (const auto precip_mm = column_sum(job.sheets.annual, precipitation_column)) {
@@ -560,6 +572,8 @@ class Watershed_cell_steps : public Routing_steps {
 
   std::vector<uint32_t> failed_cells;
   std::vector<std::string> failure_reasons;
+  std::vector<uint32_t> balance_error_cells;
+  std::vector<std::string> balance_error_reasons;
   std::vector<uint32_t> sink_cells;
   double sink_water_m = 0.0;
   uint32_t simulated = 0;
@@ -587,6 +601,29 @@ class Watershed_cell_steps : public Routing_steps {
     const std::string line = "Cell " + std::to_string(ID) + " was not simulated: " + failure;
     if (failure_reasons.size() < most_closing_reasons) failure_reasons.push_back(line);
     if (failed_cells.size() <= most_named_failures) status.status_line(line);
+  }
+  // The model ended with the runoff model's status of a balance that does not close, and
+  // left its whole output: the annual sheet and the cell's runoff database.
+  bool ended_with_balance_error(const Polygon_job& job) const
+  {
+    if (!job.built || job.model_exit_status != model_balance_error_status || !cell_folder.is_open() ||
+        !result_sheet_exists(job.sheets.annual, false))
+      return false;
+    std::error_code error;
+    return cell_folder.kind_of("out.qwd", error) == platform::Entry_kind::file;
+  }
+  static std::string balance_error_text(const Polygon_job& job)
+  {
+    return "the model's water balance does not close (status " + std::to_string(model_balance_error_status) +
+           "); its results are tallied and its runoff routed" +
+           (job.model_said.empty() ? std::string() : ": " + job.model_said);
+  }
+  void cell_balance_error(uint32_t ID, const std::string& text)
+  {
+    balance_error_cells.push_back(ID);
+    const std::string line = "Cell " + std::to_string(ID) + ": " + text;
+    if (balance_error_reasons.size() < most_closing_reasons) balance_error_reasons.push_back(line);
+    if (balance_error_cells.size() <= most_named_failures) status.status_line(line);
   }
   // A file of the run's own in a cell's folder that could not be written or removed.
   void own_file_failed(const std::string& problem)
@@ -1012,6 +1049,9 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   if (steps.failed_cells.size() > most_named_failures)
     status.status_line("... and " + std::to_string(steps.failed_cells.size() - most_named_failures) +
                        " more cells were not simulated");
+  if (steps.balance_error_cells.size() > most_named_failures)
+    status.status_line("... and " + std::to_string(steps.balance_error_cells.size() - most_named_failures) +
+                       " more cells have a balance error");
 
   Watershed_water_balance& balance = outcome.balance;
   {
@@ -1025,6 +1065,8 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   outcome.cells_simulated = steps.simulated;
   outcome.failed_cells = steps.failed_cells;
   outcome.failure_reasons = steps.failure_reasons;
+  outcome.balance_error_cells = steps.balance_error_cells;
+  outcome.balance_error_reasons = steps.balance_error_reasons;
   outcome.sink_cells = steps.sink_cells;
   outcome.sink_water_m = steps.sink_water_m;
   write_results(held, status, outcome);
@@ -1077,6 +1119,17 @@ std::string closing_message(const Watershed_run_outcome& outcome)
 {
   std::vector<std::string> lines;
   if (!outcome.results_whole()) lines.push_back(not_whole(outcome));
+  // Said before where the results are: they hold these cells' errors.
+  if (const size_t with_error = outcome.balance_error_cells.size(); with_error > 0) {
+    const bool one = with_error == 1;
+    lines.push_back(std::string("The results of this run hold ") + std::to_string(with_error) +
+                    (one ? " cell" : " cells") +
+                    " with a balance error: " + (one ? "its model" : "their models") +
+                    " found water missing or made beyond what rounding explains; " + (one ? "its" : "their") +
+                    " results and runoff are in the run's as " + (one ? "it" : "they") + " wrote them" +
+                    (with_error > outcome.balance_error_reasons.size() ? "; the first:" : ":"));
+    for (const std::string& reason : outcome.balance_error_reasons) lines.push_back(reason);
+  }
   lines.push_back(without_trailing_blanks(outcome.grids_text));
   if (outcome.results_written)
     lines.push_back("The water balance is in " + outcome.results_path + ".");

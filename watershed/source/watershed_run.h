@@ -74,6 +74,12 @@ class Event_pump;
 class Prompter;
 }  // namespace platform::ui
 
+// The status a cell's runoff model ends with when its water balance does not close, after
+// writing every file. The run takes a model that ends with it and leaves its annual sheet and
+// its runoff database for a cell with a balance error, not for one that failed; a run with
+// such cells ends with the same status.
+inline constexpr int model_balance_error_status = 3;
+
 // The water balance of a run, in metres of depth summed over the cells.
 struct Watershed_water_balance {
   std::uint32_t cells_with_runoff = 0;
@@ -104,6 +110,12 @@ struct Watershed_run_outcome {
   // water is missing from the totals, so no water balance is written when there are any.
   std::vector<std::uint32_t> failed_cells;
   std::vector<std::string> failure_reasons;
+  // Cells whose model ended with `model_balance_error_status` after writing its whole output,
+  // and the first of their status lines: their results are tallied and their runoff routed
+  // like any cell's, and the water balance is written, but a model found water missing or
+  // made beyond what rounding explains.
+  std::vector<std::uint32_t> balance_error_cells;
+  std::vector<std::string> balance_error_reasons;
   // Receipts of runoff (into a run-on, outlet or channel database) that could not be
   // written, each with the file and the system's reason: the water they should have moved
   // is missing from the totals, so no water balance is written.
@@ -139,9 +151,14 @@ struct Watershed_run_outcome {
   bool some_cell_simulated() const { return cells_simulated > failed_cells.size(); }
   // Every cell was simulated, its water routed and every file of the run written.
   bool results_whole() const { return failed_cells.empty() && routing_failures.empty() && run_files_written; }
-  // What a program ends with: 0 when the run finished with results that are whole; 1
-  // otherwise.
-  int exit_status() const { return finished && some_cell_simulated() && results_whole() ? 0 : 1; }
+  // What a program ends with: 1 when the run did not finish with results that are whole;
+  // otherwise 3 when a cell's model had a balance error (the results and the water balance
+  // are written, but they hold that cell's error), 0 when none had.
+  int exit_status() const
+  {
+    if (!finished || !some_cell_simulated() || !results_whole()) return 1;
+    return balance_error_cells.empty() ? 0 : model_balance_error_status;
+  }
 };
 
 // Precipitation per cell when no cell's output holds it.
@@ -150,7 +167,8 @@ inline constexpr float constant_cell_precip_m = 0.7969f;
 // Runs the project file (made absolute first, as the system resolves it: a ".." after a
 // link goes above the link's target). The closing message goes to the prompter with the
 // caption "Simulation complete, this program will now close.", its parts on lines of their
-// own: that the results are not whole, when they are not; where the output grids are (or
+// own: that the results are not whole, when they are not; the cells with a balance error,
+// with the first of their status lines; where the output grids are (or
 // why there are none: no grid is made when no cell was simulated or when this run's tally
 // tables could not be written) and the layers that could not be made with their reasons,
 // where the water balance is (or why there is none), what sinks kept, the cells that were

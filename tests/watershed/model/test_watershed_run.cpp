@@ -308,19 +308,70 @@ TEST_F(WatershedRun, AWriteThatFailsMakesTheResultsNotWholeAndIsNamed)
   }
 }
 
-TEST_F(WatershedRun, AModelThatEndsBadlyButLeavesOutputIsNamedAndItsWaterStillMoves)
+// A model that ends with 3 after writing its whole output (its annual sheet and its runoff
+// database) had a balance error: the cell's results are tallied, its runoff goes on and the
+// balance is written, and the cell is named as such. A model that ends otherwise, or leaves
+// no runoff database, failed.
+TEST_F(WatershedRun, AModelsBalanceErrorKeepsTheCellsWaterAndNamesTheCell)
 {
-  // The stand-in writes every output, then ends with status 3 (as a runoff model does when
-  // its balance does not close).
-  Scoped_env bad_end{"AGRUN_EXIT", "3"};
-  const Watershed_run_outcome outcome = run();
-  ASSERT_TRUE(outcome.finished);
-  EXPECT_EQ(outcome.failed_cells.size(), 14u);
-  const auto named = std::find_if(report.lines.begin(), report.lines.end(), [](const std::string& line) {
-    return line.rfind("Cell 1 was not simulated: the model ended with status 3", 0) == 0;
-  });
-  EXPECT_NE(named, report.lines.end());
-  EXPECT_NEAR(outcome.balance.total_outlet_runoff_m, 0.009, 1e-6);
+  const struct {
+    const char* what;
+    const char* cell_exit;
+    const char* runoff_m;
+    bool balance_error;
+  } cases[] = {
+      {"a balance error", "13:3", "0.001", true},
+      {"a failure after whole output", "13:1", "0.001", false},
+      {"status 3 without a runoff database", "13:3", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    report.lines.clear();
+    Scoped_env cell_exit{"AGRUN_EXIT_CELL", c.cell_exit};
+    Scoped_env cell_runoff{"AGRUN_CELL_RUNOFF_M", c.runoff_m};
+    const Watershed_run_outcome outcome = run();
+    ASSERT_TRUE(outcome.finished) << outcome.message;
+    const std::string said = "13.SIM: cell 13 wrote its outputs and ends with status ";
+    const auto line_of_cell = [&](const std::string& start) {
+      return std::find_if(report.lines.begin(), report.lines.end(), [&](const std::string& line) {
+        return line.rfind(start, 0) == 0 && line.find(said) != std::string::npos;
+      });
+    };
+    if (!c.balance_error) {
+      EXPECT_EQ(outcome.failed_cells, (std::vector<uint32_t>{13}));
+      EXPECT_TRUE(outcome.balance_error_cells.empty());
+      EXPECT_NE(line_of_cell("Cell 13 was not simulated: "), report.lines.end());
+      EXPECT_FALSE(std::filesystem::exists(basin.folder + "/sim_run/results.txt"));
+      EXPECT_EQ(outcome.exit_status(), 1);
+      continue;
+    }
+    EXPECT_TRUE(outcome.failed_cells.empty()) << outcome.message;
+    EXPECT_EQ(outcome.balance_error_cells, (std::vector<uint32_t>{13}));
+    const std::string status_line =
+        "Cell 13: the model's water balance does not close (status 3); its results are tallied and its "
+        "runoff "
+        "routed: ";
+    EXPECT_NE(line_of_cell(status_line), report.lines.end());
+    EXPECT_NE(read("errors.txt")
+                  .find("ID:13 the model's water balance does not close (status 3); its results "
+                        "are tallied and its runoff routed: "),
+              std::string::npos)
+        << read("errors.txt");
+    // Its runoff reached the outlet, and the balance is the one of a run without the error.
+    EXPECT_NEAR(outcome.balance.total_outlet_runoff_m, 0.009, 1e-6);
+    EXPECT_EQ(read("sim_run/results.txt"), golden("results.txt"));
+    EXPECT_EQ(
+        outcome.message.rfind("The results of this run hold 1 cell with a balance error: its model found "
+                              "water missing or made beyond what rounding explains; its results and "
+                              "runoff are in the run's as it wrote them:\n" +
+                                  status_line,
+                              0),
+        0u)
+        << outcome.message;
+    EXPECT_NE(outcome.message.find("\nThe water balance is in "), std::string::npos) << outcome.message;
+    EXPECT_EQ(outcome.exit_status(), 3);
+    EXPECT_EQ(prompter.calls().back().icon, platform::ui::Icon::warning);
+  }
 }
 
 TEST_F(WatershedRun, WithoutPrecipitationInTheOutputTheConstantStaysAndIsSaid)
@@ -590,7 +641,7 @@ TEST_F(WatershedRun, HostileProjectsStopWithAMessageAndLeaveTheUsersFiles)
          });
        },
        0, "Total cell count:14\n", false},
-      {"every cell's model fails", "", [&] { ::setenv("AGRUN_EXIT", "3", 1); }, 1,
+      {"every cell's model fails", "", [&] { ::setenv("AGRUN_EXIT", "1", 1); }, 1,
        "14 cells were not simulated (no cell was)", false},
       {"a model that says too much", "",
        [&] {
@@ -1355,7 +1406,8 @@ TEST_F(WatershedRun, AGridIsOnDiskBeforeItTakesItsNameAndBeforeTheListNamesIt)
   auto step = [&](Durability_step kind, const std::string& path, const std::string& target, long after = -1) {
     for (size_t i = static_cast<size_t>(after + 1); i < trace.steps.size(); ++i) {
       const Durability_trace::Step& s = trace.steps[i];
-      if (s.step == kind && (path.empty() || s.path == path) && s.target == target) return static_cast<long>(i);
+      if (s.step == kind && (path.empty() || s.path == path) && s.target == target)
+        return static_cast<long>(i);
     }
     return -1L;
   };
@@ -1540,7 +1592,8 @@ TEST_F(WatershedRun, AProjectFolderSwappedWhileTheCellsRunGivesThemNothingOfTheO
   // Each cell's simulation names the project's files from "sim_run", where its model starts:
   // they are the held folder's while the run lasts and the project's own after it.
   const std::string cell_simulation = tree.read("moved/sim_run/7.SIM");
-  EXPECT_NE(cell_simulation.find("\nlocation_filename=../weather/base.loc\r\n"), std::string::npos) << cell_simulation;
+  EXPECT_NE(cell_simulation.find("\nlocation_filename=../weather/base.loc\r\n"), std::string::npos)
+      << cell_simulation;
   EXPECT_EQ(cell_simulation.find("/proc/"), std::string::npos) << cell_simulation;
   EXPECT_EQ(tree.read("moved/sim_run/results.txt"), golden("results.txt"));
   for (const char* made : {"hbasin.DBF", "ybasin.DBF", "errors.txt", "layers_made.txt"})
@@ -1576,7 +1629,8 @@ TEST_F(WatershedRun, AProjectFolderReplacedAfterItWasReadIsNotRun)
 
   const Watershed_run_outcome outcome = record.run(report, report, pump, model.path);
   EXPECT_FALSE(outcome.finished);
-  EXPECT_NE(outcome.message.find(basin.folder + " is no longer the folder its project file and grids were read from"),
+  EXPECT_NE(outcome.message.find(basin.folder +
+                                 " is no longer the folder its project file and grids were read from"),
             std::string::npos)
       << outcome.message;
   EXPECT_EQ(changed(moved_before, snapshot(tree.path("moved"))), std::vector<std::string>{});

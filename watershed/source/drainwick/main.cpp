@@ -42,9 +42,12 @@ const platform::Program_usage program_info{
     "\"<cell>/in.qwd\"; writes the cell's runoff database \"<cell>/out.qwd\" (replacing the\n"
     "one of an earlier run), \"annual.xls\" in the simulation's output folder, and appends\n"
     "the cell's total runoff (metres) to \"runoff.txt\" beside the simulation file.\n"
-    "Exit status: 0 when the water balance closes, 3 when it does not, 1 when an input is\n"
-    "missing or damaged or an output cannot be written (nothing is written for a missing\n"
-    "input), 2 for a wrong command line.\n"
+    "The balance closes when it is within 0.001 mm plus what 32-bit rounding of the storm\n"
+    "and run-on intervals can lose of the water that entered the cell.\n"
+    "Exit status: 0 when the water balance closes; 3 when it does not, after every file is\n"
+    "written, with a line on standard error naming the cell, the balance and the water that\n"
+    "entered; 1 when an input is missing or damaged or an output cannot be written (nothing\n"
+    "is written for a missing input); 2 for a wrong command line.\n"
     "With AGRO_SCRATCH_OUTPUTS=1 in the environment (a watershed run sets it) the outputs\n"
     "are scratch: written alike, without waiting for the disk. With AGRO_OWN_WORKING_FOLDER=1\n"
     "(a watershed run sets it too) the working folder holds the run's files alone: a name\n"
@@ -136,13 +139,14 @@ int main(int argc, char** argv)
 
   std::vector<std::string> errors, warnings;
   const bool ran = model.run(std::cout, errors, warnings);
-  report(warnings, "warning: ");
   if (!ran) {
+    report(warnings, "warning: ");
     std::cout << std::endl;
     report(errors, "");
     return failed;
   }
-  const bool balance_closes = model.get_totals().balance_closes();
+  const Runoff_totals& totals = model.get_totals();
+  const bool balance_closes = totals.balance_closes();
   if (balance_closes)
     std::cout << "Balance ok.\n";
   else
@@ -150,9 +154,16 @@ int main(int argc, char** argv)
 
   if (!model.validate(std::cout, errors)) {
     std::cout << std::flush;
+    report(warnings, "warning: ");
     report(errors, "");
     return failed;
   }
-  std::cout << "100% runoff model completed\n";
+  std::cout << "100% runoff model completed\n" << std::flush;
+  // A watershed run tells the first line of a model's standard error with its status: the
+  // balance comes first, before the warnings.
+  if (!balance_closes)
+    std::cerr << "drainwick: " << words[0] << ", cell " << model.ID << ": " << totals.balance_problem()
+              << "; every file was written\n";
+  report(warnings, "warning: ");
   return balance_closes ? balance_ok : balance_error;
 }

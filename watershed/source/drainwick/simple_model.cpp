@@ -37,7 +37,7 @@ void take_new(const std::vector<std::string>& found, std::vector<std::string>& i
 }
 
 // A day's intervals summed in 64 bits: 32-bit partial sums of 48 intervals, added up over
-// years of days, drift from the water that entered by more than the balance's 0.001 mm.
+// years of days, drift from the water that entered by more than the balance's floor.
 double day_total(const WREN::Dynamic_float_array& intervals)
 {
   double total = 0.0;
@@ -159,6 +159,7 @@ bool simple_model::simulate(std::ostream& console, std::vector<std::string>& err
     // Snow held in the pack, or released from it, shows here.
     if (std::fabs(precipitation_m - storm_m) >= 0.01) console << "miss match\n";
     totals.precipitation_mm += storm_m * 1000.0;
+    totals.intervals_per_day = std::max(totals.intervals_per_day, storm.get_count());
 
     WREN::Dynamic_float_array precipitation_intervals(storm);
     precipitation_intervals.divide_by(1000.0f);

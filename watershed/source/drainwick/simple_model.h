@@ -17,6 +17,7 @@
 #include "agrotope/cpp/file_kinds.h"
 #include "agrotope/cpp/simulation.h"
 #include "platform/os/folder_handle.h"
+#include "watershed/source/drainwick/runoff_totals.h"
 #include "wren/format/vv_file.h"
 #include "wren/struct/dynamic_array.h"
 #include "wren/tqlabmod/weather/model_weather.h"
@@ -30,17 +31,6 @@ class Simulation_file : public WREN::VV_file, public Simulation_parameters {
 
  private:
   bool read;
-};
-
-// Whole-run sums in millimetres.
-struct Runoff_totals {
-  double precipitation_mm = 0.0;
-  double water_entering_mm = 0.0;  // the precipitation intervals' sum, after 32-bit rounding
-  double runon_mm = 0.0;
-  double runoff_mm = 0.0;
-  // Precipitation plus run-on less runoff.
-  double balance_mm() const { return precipitation_mm + runon_mm - runoff_mm; }
-  bool balance_closes() const { return balance_mm() > -0.001 && balance_mm() < 0.001; }
 };
 
 class simple_model : public Simulation_file {

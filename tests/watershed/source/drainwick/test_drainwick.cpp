@@ -337,18 +337,27 @@ TEST_F(Drainwick, TenYearsOfRunonCloseTheBalance)
       << result.out.substr(result.out.rfind("*****"));
 }
 
-TEST_F(Drainwick, ABalanceThatDoesNotCloseIsItsExitStatus)
+TEST_F(Drainwick, RunonOfALargeBasinClosesTheBalanceThroughItsRounding)
 {
-  // Run-on so large that the runoff's 32-bit sums lose the day's rain.
-  simulation(cell_12("1995001", "1995010"));
+  // A cell far down a large basin: some 1,080 mm of run-on a day, 394,000 mm a year, on
+  // rain every day. Each runoff interval rounds the day's rain into the run-on in 32 bits.
+  simulation(cell_12());
   location("weather_filename=site1995.DAT\r\n");
-  weather_year("sim_run/site1995.DAT", 365, wet_days);
-  runon({{1995003, std::vector<float>(48, 1000.0f)}});
+  std::map<int, Weather_day> rain;
+  for (int day = 1; day <= 365; ++day) rain[day] = {10.0, 20, 10};
+  weather_year("sim_run/site1995.DAT", 365, rain);
+  std::map<int32_t, std::vector<float>> runon_days;
+  for (int day = 1; day <= 365; ++day) runon_days[1995000 + day] = std::vector<float>(48, 0.0225f);
+  runon(runon_days);
   const auto result = run({"12.SIM"}, "sim_run");
-  EXPECT_EQ(result.exit_status, 3) << result.out << result.err;
-  EXPECT_NE(result.out.find("\nBalance error.\n"), std::string::npos) << result.out;
-  EXPECT_NE(result.out.find("100% runoff model completed"), std::string::npos);
-  EXPECT_EQ(runoff_records().size(), 2u);
+  EXPECT_EQ(result.exit_status, 0) << result.out << result.err;
+  EXPECT_NE(result.out.find("Balance ok."), std::string::npos) << result.out;
+  EXPECT_EQ(result.err, "");
+  EXPECT_NEAR(number_after(result.out, "********** Total runon mm   :"), 394200.0, 0.1);
+  // More than the fixed 0.001 mm, and far less than a lost interval.
+  const double balance = number_after(result.out, "balance:");
+  EXPECT_GT(std::fabs(balance), 0.001) << result.out;
+  EXPECT_LT(std::fabs(balance), 0.03) << result.out;
 }
 
 TEST_F(Drainwick, AMissingOrDamagedInputStopsTheRunWithNothingWritten)
@@ -502,11 +511,12 @@ TEST_F(Drainwick, ASimulationThatASaveLeftCutShortIsCompletedAndTold)
 
   const auto result = run({"12.SIM"}, "sim_run");
   ASSERT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_NE(result.err.find("12.SIM: a save of it did not finish and had cut it short; it was completed from the "
-                            "new contents that save had written beside it, as if it had finished, and what it held "
-                            "before that save is kept in " +
-                            earlier),
-            std::string::npos)
+  EXPECT_NE(
+      result.err.find("12.SIM: a save of it did not finish and had cut it short; it was completed from the "
+                      "new contents that save had written beside it, as if it had finished, and what it held "
+                      "before that save is kept in " +
+                      earlier),
+      std::string::npos)
       << result.err;
   EXPECT_EQ(tree.read("sim_run/12.SIM"), new_text);
   EXPECT_EQ(tree.read("sim_run/" + earlier), old_text);
