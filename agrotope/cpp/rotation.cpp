@@ -174,21 +174,29 @@ bool Rotation_file::load(const ROT_filename& file, std::string* problem)
   return true;
 }
 
-bool Rotation_file::save(const ROT_filename& file, std::string* problem)
+bool Rotation_file::file_text(std::string& text, std::string& reason) const
 {
-  std::ostringstream text;
+  std::ostringstream lines;
   for (auto* node = get_head(); node; node = node->next) {
     const auto* entry = dynamic_cast<const Rotation_entry*>(node->get());
     if (!entry) continue;
-    const std::string reason = entry->check_writable();
-    if (!reason.empty()) {
-      if (problem) *problem = "The rotation " + file + " was not saved: " + reason + ".";
-      return false;
-    }
-    entry->write(text);
+    reason = entry->check_writable();
+    if (!reason.empty()) return false;
+    entry->write(lines);
+  }
+  text = lines.str();
+  return true;
+}
+
+bool Rotation_file::save(const ROT_filename& file, std::string* problem)
+{
+  std::string text, reason;
+  if (!file_text(text, reason)) {
+    if (problem) *problem = "The rotation " + file + " was not saved: " + reason + ".";
+    return false;
   }
   std::string error, notice;
-  if (!platform::replace_file_contents(platform::resolve_path(file), text.str(), &error,
+  if (!platform::replace_file_contents(platform::resolve_path(file), text, &error,
                                        platform::Link_at_path::follow,
                                        platform::Replaced_file::users_document, &notice)) {
     if (problem) *problem = "The rotation " + file + " could not be written: " + error;

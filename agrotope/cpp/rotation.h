@@ -61,6 +61,9 @@ class Rotation_file : public WREN::Bidirectional_list, public WREN::Data_record 
   // line that reads back the same; false also when the file cannot be written. What the
   // save found of an earlier one that did not finish is told through the prompter.
   [[nodiscard]] bool save(const ROT_filename& file, std::string* problem = nullptr);
+  // The text save() writes, into `text`; false, with `reason`, when an entry cannot be
+  // written as a line that reads back the same.
+  bool file_text(std::string& text, std::string& reason) const;
   // qualify() of every entry; true.
   bool qualify();
 };

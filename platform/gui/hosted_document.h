@@ -43,10 +43,11 @@ class Hosted_document {
 
   // The icon resource of the child window (23008 for the text view).
   virtual int icon() const = 0;
-  // What Print and Print Preview print: the file's lines for an editor, the text's lines for
-  // the text view; none when the document cannot be printed now, which it has told the user
-  // (nothing is printed or previewed then).
-  virtual std::optional<std::vector<std::string>> printable_lines() const = 0;
+  // What Print and Print Preview print: the document as its window shows it, unsaved changes
+  // included (for an editor the text a save would write now, for the text view its text);
+  // none when the document cannot be printed now, which it has told the user (nothing is
+  // printed or previewed then).
+  virtual std::optional<std::vector<std::string>> printable_lines() = 0;
 
   // Called by the document after its path changed (Save As), so the host can retitle the
   // window and the recent-file list can follow.

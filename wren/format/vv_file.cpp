@@ -52,10 +52,11 @@ void open_unbuffered(std::ifstream& strm, const std::string& path)
 // The lines of a stream, read in blocks into a buffer on the stack and handed out in
 // place: no allocation per line, nor for the file as a whole (a line longer than a block
 // goes to the heap). White space before a line (blank lines included) is passed over as
-// std::ws would in the C locale, and one trailing CR is removed.
+// std::ws would in the C locale, and one trailing CR is removed. Every byte read is added to
+// `copy` too, when one is given.
 class Line_source {
  public:
-  explicit Line_source(std::istream& strm) : strm(strm) {}
+  explicit Line_source(std::istream& strm, std::string* copy = nullptr) : strm(strm), copy(copy) {}
   // The next line, valid until the following call; false at the end of the stream and at a
   // line longer than platform::longest_text_line (then too_long() is true).
   bool next(std::string_view& line);
@@ -69,6 +70,7 @@ class Line_source {
   void take(std::size_t from, std::size_t to, std::string_view& line);
 
   std::istream& strm;
+  std::string* copy;
   char block[16384];
   std::size_t begin = 0;
   std::size_t end = 0;
@@ -91,6 +93,7 @@ bool Line_source::fill()
   }
   strm.read(block + end, static_cast<std::streamsize>(sizeof block - end));
   std::size_t got = static_cast<std::size_t>(strm.gcount());
+  if (copy) copy->append(block + end, got);
   // A short read means the end of the stream or a failure; nothing more comes either way.
   if (got < sizeof block - end) at_end = true;
   end += got;
@@ -199,7 +202,9 @@ bool VV_file::get(Data_record& record)
   record.set_current_section(record.get_primary_section_name());
   record.expect_structure();
   record.get_start();
-  bool read_whole = read(strm, record, false);
+  if (file_text) file_text->clear();
+  tally = Tally();
+  bool read_whole = read_lines(strm, record, Mode::assign, file_text);
   record.text_encoding = read_encoding;
   record.get_end();
   record.delete_structure();
@@ -212,11 +217,7 @@ bool VV_file::set(Data_record& record)
   notice_message.clear();
   read_encoding = platform::Text_encoding::ascii;  // until the old file is read
   if (file_name.empty()) return false;
-  record.set_current_section(record.get_primary_section_name());
-  record.expect_structure();
-  for (Unidirectional_list_node* n = record.get_enumerated_sections().get_head(); n; n = n->next)
-    static_cast<VV_enumerated_section*>(n->elmt_data)->setup_structure(record);
-  record.set_start();
+  begin_writing(record);
 
   // The old file is read when its unknown entries are kept, and looked over when the record
   // is of a kind: a file that is not of the kind, or whose lines cannot all be read, is
@@ -227,8 +228,7 @@ bool VV_file::set(Data_record& record)
   // could not be settled is not saved over.
   if (std::string problem = is_regular_file(path) ? settle_first(path) : std::string(); !problem.empty()) {
     error_message = std::move(problem) + "; it was not replaced";
-    record.set_end();
-    record.delete_structure();
+    end_writing(record);
     return false;
   }
   bool merge = preserve_unexpected_entries || record.preserve_unexpected_entries();
@@ -250,8 +250,7 @@ bool VV_file::set(Data_record& record)
       // nothing is written while it may be cut short.
       if (std::string problem = platform::ui::settle_and_tell(source); !problem.empty()) {
         error_message = std::move(problem);
-        record.set_end();
-        record.delete_structure();
+        end_writing(record);
         return false;
       }
       std::ifstream kept;
@@ -264,8 +263,7 @@ bool VV_file::set(Data_record& record)
       file_name = written;
       if (!all_kept) {
         // Its entries cannot all be kept: nothing is written rather than a file with some.
-        record.set_end();
-        record.delete_structure();
+        end_writing(record);
         return false;
       }
     }
@@ -278,20 +276,14 @@ bool VV_file::set(Data_record& record)
   }
   bool written = false;
   if (may_replace) {
-    std::ostringstream text;
-    for (Unidirectional_list_node* n = record.get_sections().get_head(); n; n = n->next)
-      n->elmt_data->write(text);
-    // One encoding for the whole file: the one the record was read in, else the one of the
-    // file it replaces. Texts typed since (UTF-8) and the old file's kept lines are
-    // written in it alike.
-    platform::Text_encoding encoding = record.text_encoding;
-    if (encoding == platform::Text_encoding::ascii) encoding = read_encoding;
+    platform::Text_encoding encoding = platform::Text_encoding::ascii;
     std::size_t replaced = 0;
+    const std::string bytes = file_bytes(record, encoding, replaced);
     platform::Replacement_file replacement;
-    written = replacement.begin(path) && replacement.write(platform::in_encoding(text.str(), encoding, replaced)) &&
-              replacement.commit();
+    written = replacement.begin(path) && replacement.write(bytes) && replacement.commit();
     if (!written) error_message = replacement.error();
     if (written) {
+      if (file_text) *file_text = bytes;
       notice_message = replacement.notice();
       record.text_encoding = encoding;
       if (replaced > 0)
@@ -302,10 +294,58 @@ bool VV_file::set(Data_record& record)
   } else {
     error_message += "; it is not replaced";
   }
+  end_writing(record);
+  return written;
+}
 
+bool VV_file::compose(Data_record& record, std::string_view kept, std::string& text)
+{
+  error_message.clear();
+  notice_message.clear();
+  read_encoding = platform::Text_encoding::ascii;
+  begin_writing(record);
+  bool composed = true;
+  if (!kept.empty() && (preserve_unexpected_entries || record.preserve_unexpected_entries())) {
+    std::istringstream kept_lines{std::string(kept)};
+    tally = Tally();
+    composed = read_lines(kept_lines, record, Mode::merge);
+  }
+  if (composed) {
+    platform::Text_encoding encoding = platform::Text_encoding::ascii;
+    std::size_t replaced = 0;
+    text = file_bytes(record, encoding, replaced);
+  }
+  end_writing(record);
+  return composed;
+}
+
+void VV_file::begin_writing(Data_record& record)
+{
+  record.set_current_section(record.get_primary_section_name());
+  record.expect_structure();
+  for (Unidirectional_list_node* n = record.get_enumerated_sections().get_head(); n; n = n->next)
+    static_cast<VV_enumerated_section*>(n->elmt_data)->setup_structure(record);
+  record.set_start();
+}
+
+void VV_file::end_writing(Data_record& record)
+{
   record.set_end();
   record.delete_structure();
-  return written;
+}
+
+std::string VV_file::file_bytes(Data_record& record, platform::Text_encoding& encoding,
+                                std::size_t& replaced) const
+{
+  std::ostringstream text;
+  for (Unidirectional_list_node* n = record.get_sections().get_head(); n; n = n->next)
+    n->elmt_data->write(text);
+  // One encoding for the whole file: the one the record was read in, else the one of the
+  // file it replaces. Texts typed since (UTF-8) and the old file's kept lines are written in
+  // it alike.
+  encoding = record.text_encoding;
+  if (encoding == platform::Text_encoding::ascii) encoding = read_encoding;
+  return platform::in_encoding(text.str(), encoding, replaced);
 }
 
 bool VV_file::is_of_kind(Data_record& record)
@@ -343,7 +383,7 @@ bool VV_file::read(std::istream& strm, Data_record& record, bool unexpected_only
   return read_lines(strm, record, unexpected_only ? Mode::merge : Mode::assign);
 }
 
-bool VV_file::read_lines(std::istream& strm, Data_record& record, Mode mode)
+bool VV_file::read_lines(std::istream& strm, Data_record& record, Mode mode, std::string* copy)
 {
   const bool unexpected_only = mode != Mode::assign;
   read_encoding = platform::Text_encoding::ascii;
@@ -365,7 +405,7 @@ bool VV_file::read_lines(std::istream& strm, Data_record& record, Mode mode)
   };
   // While merging, the old file's numbered sections beyond the lists are left out.
   bool skipping_section = false;
-  Line_source lines(strm);
+  Line_source lines(strm, copy);
   std::string_view whole;
   while (lines.next(whole)) {
     ++tally.lines;

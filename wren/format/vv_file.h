@@ -69,6 +69,15 @@ class VV_file : public Data_source {
   // settled before its entries are read (the user told); when it may be cut short and could
   // not be settled, nothing is written and error() says why, naming it.
   [[nodiscard]] bool set(Data_record& record) override;
+  // The bytes set() would write for the record now, into `text`, reading no file: the
+  // entries the record does not know come from `kept` (what the file held when it was last
+  // read or written, see keep_file_text) where set() would take them from the file on disk,
+  // and the record's encoding is the one written, as set() writes it. False, with error(),
+  // when `kept` has a line that is too long.
+  [[nodiscard]] bool compose(Data_record& record, std::string_view kept, std::string& text);
+  // Where get() leaves the bytes it read and set() the bytes it wrote (null, the default:
+  // nowhere), for a later compose().
+  void keep_file_text(std::string* text) { file_text = text; }
   // The file whose unknown entries set() keeps, when that is not the file written: Save As
   // writes the entries the record does not know from the file it was read from. Empty (the
   // default): the file written. The file written over must still be of the record's kind.
@@ -111,10 +120,18 @@ class VV_file : public Data_source {
   // assign: bound variables take the values; merge: only unknown entries are collected;
   // look_over: nothing changes, lines are only counted.
   enum class Mode { assign, merge, look_over };
-  bool read_lines(std::istream& strm, Data_record& record, Mode mode);
+  // The bytes read are added to `copy`, when one is given.
+  bool read_lines(std::istream& strm, Data_record& record, Mode mode, std::string* copy = nullptr);
   // False, with error(), when the record is of a kind and the lines last read held
   // none of it.
   bool holds_its_kind(const Data_record& record);
+  // What set() and compose() do before the record's entries are gathered (bind the layout,
+  // set up the numbered sections, set_start), and after they are written.
+  void begin_writing(Data_record& record);
+  void end_writing(Data_record& record);
+  // The record's sections as the file holds them, in one encoding: the record's own, else
+  // that of the lines read last; `encoding` is the one used.
+  std::string file_bytes(Data_record& record, platform::Text_encoding& encoding, std::size_t& replaced) const;
   // The step before the file at `path` is read: what a save of it that did not finish left is
   // settled, and the user told unless settling is quiet. Empty when the file may be read; else
   // why not, naming the file and where its contents are.
@@ -126,6 +143,7 @@ class VV_file : public Data_source {
   bool quiet_settling = false;
   std::string error_message;
   std::string notice_message;
+  std::string* file_text = nullptr;
   // The encoding of the lines of the last read.
   platform::Text_encoding read_encoding = platform::Text_encoding::ascii;
   // The lines of the last read (blank ones not counted) and how many of them are a section

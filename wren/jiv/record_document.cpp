@@ -3,7 +3,7 @@
 #include <wx/panel.h>
 
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "platform/gui/form_panel.h"
 #include "platform/os/path_map.h"
@@ -86,6 +86,7 @@ bool VV_file_document::open(const std::string& path)
   if (!full.empty()) full.qualify();
   file_path = full;
   without_file = false;
+  file_text.clear();
   WREN::Data_record& record = get_data_record();
   record.set_modified(false);
   if (path.empty()) {
@@ -132,6 +133,7 @@ bool VV_file_document::read_record(const std::string& path, std::string& problem
 {
   WREN::VV_file file(path);
   file.set_quiet_settling(true);  // open() told
+  file.keep_file_text(&file_text);
   const bool read = file.get(get_data_record());
   problem = file.error();
   return read;
@@ -142,6 +144,7 @@ bool VV_file_document::write_record(const std::string& path, std::string& proble
   WREN::VV_file file(path);
   file.set_quiet_settling(true);  // commit() told
   file.set_merge_source(kept_entries_source);
+  file.keep_file_text(&file_text);
   const bool written = file.set(get_data_record());
   problem = file.error();
   // Saved, but with characters the file's encoding cannot hold replaced, or with a backup
@@ -227,23 +230,30 @@ bool VV_file_document::can_close()
   }
 }
 
-std::optional<std::vector<std::string>> VV_file_document::printable_lines() const
+bool VV_file_document::record_text(std::string& text, std::string& problem)
 {
-  std::vector<std::string> lines;
-  if (file_path.empty()) return lines;
-  const std::string native = platform::resolve_path(platform::to_native_path(file_path));
-  if (!platform::regular_file_problem(native).empty()) return lines;
-  // A save of the file that did not finish may have cut it short since it was opened: it is
-  // settled first, and a file that may still be cut short is not printed as if it were whole.
-  if (const std::string cut = platform::ui::settle_and_tell(native); !cut.empty()) {
-    platform::ui::prompter().report_error("File not printed", cut);
+  WREN::VV_file file(file_path);
+  const bool composed = file.compose(get_data_record(), file_text, text);
+  problem = file.error();
+  return composed;
+}
+
+std::optional<std::vector<std::string>> VV_file_document::printable_lines()
+{
+  // As a save would: a value still being typed goes into the record first, and a value the
+  // file cannot take stops the print (its control has said why and has the focus).
+  if (Data_record_dialog* form = dialog(); form && !form->judge_for_save()) return std::nullopt;
+  std::string text, problem;
+  if (!record_text(text, problem)) {
+    platform::ui::prompter().report_error(
+        "File not printed", problem.empty() ? shown_name(file_path) + ": cannot be printed" : problem);
     return std::nullopt;
   }
-  std::ifstream in(native, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+    lines.push_back(std::move(line));
   }
   return lines;
 }

@@ -48,6 +48,11 @@
 // - Save As writes what Save writes: the entries of the earlier file that the record does
 //   not know go into the new file too. A file that is read-only is not replaced (the write
 //   fails and says so); the document stays modified and Save As still works.
+// - Print and Print Preview show the document as it stands in its editor: the text a save
+//   would write now, unsaved changes and a value still being typed included, with the entries
+//   the record does not know as the file held them when the document last read or wrote it.
+//   Printing reads no file: one removed or rewritten by another program since does not change
+//   the page, and a new document prints its record's defaults.
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,7 +125,7 @@ class VV_file_document : public platform::gui::Hosted_document {
   bool can_close() override;
   bool take_in_typing() override;
   int icon() const override { return child_icon; }
-  std::optional<std::vector<std::string>> printable_lines() const override;
+  std::optional<std::vector<std::string>> printable_lines() override;
 
   // The form of the view; null before create_view and after its window went.
   Data_record_dialog* dialog() const;
@@ -141,6 +146,11 @@ class VV_file_document : public platform::gui::Hosted_document {
   // file of sections and keys; a kind with a format of its own replaces both.
   virtual bool read_record(const std::string& path, std::string& problem);
   virtual bool write_record(const std::string& path, std::string& problem);
+  // The bytes write_record would write for the record now, into `text`, reading no file (what
+  // Print shows); false with the reason, naming the file, in `problem` (may stay empty). The
+  // base keeps the entries the record does not know from what the file held when the base
+  // read_record or write_record last read or wrote it, as a save keeps them from the file.
+  virtual bool record_text(std::string& text, std::string& problem);
   // After a write that succeeded: the kind's validation report beside the file. The base
   // writes none.
   virtual void write_report() {}
@@ -160,6 +170,9 @@ class VV_file_document : public platform::gui::Hosted_document {
  private:
   std::string file_path;
   bool without_file = false;
+  // The bytes of the document's file as the base read_record or write_record last read or
+  // wrote them; empty for a new document.
+  std::string file_text;
   wxWeakRef<wxWindow> view;
 };
 

@@ -380,7 +380,7 @@ bool BatchDocument::can_close()
   return Record_document::can_close();
 }
 
-std::optional<std::vector<std::string>> BatchDocument::printable_lines() const
+std::optional<std::vector<std::string>> BatchDocument::printable_lines()
 {
   return batch_file_lines(record.lines, record.unread);
 }

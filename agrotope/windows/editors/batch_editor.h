@@ -152,7 +152,7 @@ class BatchDocument : public JIV::Record_document<Batch_record> {
   // batch.
   bool can_close() override;
   // The file's lines as a save writes them (batch_file_lines).
-  std::optional<std::vector<std::string>> printable_lines() const override;
+  std::optional<std::vector<std::string>> printable_lines() override;
 
   // The dialog of the view; null before create_view and after its window went.
   BatchDialog* dialog() const;

@@ -298,6 +298,15 @@ bool Rotation_document::write_record(const std::string& path, std::string& probl
   return record.save(ROT_filename(path), &problem);
 }
 
+bool Rotation_document::record_text(std::string& text, std::string& problem)
+{
+  std::string reason;
+  if (record.file_text(text, reason)) return true;
+  problem = "The rotation " + (path().empty() ? std::string("(no name)") : path()) +
+            " cannot be printed: " + reason + ".";
+  return false;
+}
+
 void Rotation_document::view_created()
 {
   if (auto* form = dynamic_cast<Rotation_dialog*>(dialog())) {

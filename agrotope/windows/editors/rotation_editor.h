@@ -102,6 +102,7 @@ class Rotation_document : public JIV::Record_document<Rotation_file> {
   // its number.
   bool read_record(const std::string& path, std::string& problem) override;
   bool write_record(const std::string& path, std::string& problem) override;
+  bool record_text(std::string& text, std::string& problem) override;
   // The file becomes the last rotation used, and its folder the working folder; the file
   // names in it are read from that folder, whatever the working folder is later.
   void view_created() override;

@@ -364,12 +364,27 @@ std::string Main_frame::active_title() const
   return title.substr(0, 260);
 }
 
-void Main_frame::print_active()
+std::optional<std::vector<std::string>> Main_frame::lines_to_print()
 {
   platform::gui::Hosted_document* document = host->active();
-  if (!document) return;
+  if (!document) return std::nullopt;
   std::optional<std::vector<std::string>> lines = document->printable_lines();
-  if (!lines) return;  // the document said why
+  if (!lines) return std::nullopt;  // the document said why
+  // No page is left blank without a word.
+  const bool blank = std::all_of(lines->begin(), lines->end(), [](const std::string& line) {
+    return line.find_first_not_of(" \t") == std::string::npos;
+  });
+  if (blank) {
+    platform::ui::prompter().inform("Print", active_title() + ": there is nothing to print");
+    return std::nullopt;
+  }
+  return lines;
+}
+
+void Main_frame::print_active()
+{
+  std::optional<std::vector<std::string>> lines = lines_to_print();
+  if (!lines) return;
   const Printing_now now(print_jobs);
   Lines_printout printout(std::move(*lines), platform::gui::to_wx(active_title()));
   wxPrintDialogData dialog_data(paper);
@@ -389,10 +404,8 @@ void Main_frame::print_setup()
 
 void Main_frame::preview_active()
 {
-  platform::gui::Hosted_document* document = host->active();
-  if (!document) return;
-  std::optional<std::vector<std::string>> lines = document->printable_lines();
-  if (!lines) return;  // the document said why
+  std::optional<std::vector<std::string>> lines = lines_to_print();
+  if (!lines) return;
   const Printing_now now(print_jobs);
   Print_preview_window preview(this, GetTitle() + " (Preview)", std::move(*lines), paper,
                                [this] { print_active(); });

@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,9 @@ class Main_frame : public wxFrame {
   void on_command(wxCommandEvent& event);
   void on_close(wxCloseEvent& event);
   std::string active_title() const;
+  // What Print and Print Preview show of the active child; none when there is no child, when
+  // it cannot be printed now or when it has nothing to print, the last two told.
+  std::optional<std::vector<std::string>> lines_to_print();
 
   Document_templates& templates;
   agApp& app;

@@ -322,7 +322,7 @@ bool Text_view_document::can_close()
   return true;
 }
 
-std::optional<std::vector<std::string>> Text_view_document::printable_lines() const
+std::optional<std::vector<std::string>> Text_view_document::printable_lines()
 {
   const std::string text = control ? platform::gui::from_wx(control->GetValue()) : loaded;
   std::vector<std::string> lines;

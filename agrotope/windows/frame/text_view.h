@@ -35,7 +35,7 @@ class Text_view_document : public platform::gui::Hosted_document {
   bool save_as() override;
   bool can_close() override;
   int icon() const override { return text_view_icon; }
-  std::optional<std::vector<std::string>> printable_lines() const override;
+  std::optional<std::vector<std::string>> printable_lines() override;
 
   // The text's control, once the view is made.
   wxTextCtrl* text() const { return control; }

@@ -1,7 +1,6 @@
 // Parameter-file documents and the forms over their records: reading, saving, Save As, the
 // close question, and what a failed write leaves, with the prompter playing the user.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 
@@ -158,36 +157,67 @@ TEST_F(RecordDocument, AnUnknownKeySurvivesTheSave)
   EXPECT_NE(std::find(printed.begin(), printed.end(), "colour=red"), printed.end());
 }
 
-// Print prints the file as saved: a save of it that did not finish since it was opened is
-// settled first and told; a file that may still be cut short is not printed, and the user is
-// told where its contents are.
-TEST_F(RecordDocument, PrintSettlesASaveThatDidNotFinishFirst)
+// Print shows the document as it stands in its editor: the text a save would write now, with
+// the entries the record does not know as the file held them when it was opened. It reads no
+// file: what became of the file since does not show, nothing is said, and the file and what a
+// save that did not finish left beside it stay as they are.
+TEST_F(RecordDocument, PrintShowsWhatTheEditorHoldsWhateverBecameOfTheFile)
 {
-  const std::string saved = "[sample]\r\nirrigated=1\r\nname=field\r\n";
-  struct Case {
+  // No "name" line: a save writes the default the editor shows; a blank line and LF line ends,
+  // which a save does not write.
+  const std::string opened = "[sample]\nirrigated=0\n\ncolour=red\n[notes]\nline=1\n";
+  const std::string other = "[sample]\r\nirrigated=1\r\nname=other\r\nshape=square\r\n";
+  const std::vector<std::string> as_opened{"[sample]",   "irrigated=0", "name=default",
+                                           "colour=red", "[notes]",     "line=1"};
+  std::vector<std::string> ticked = as_opened;
+  ticked[1] = "irrigated=1";
+  enum class After { nothing, removed, rewritten, cut_short };
+  const struct Case {
     const char* what;
-    unsigned mode;  // of the file once the save was killed
-    std::optional<std::vector<std::string>> printed;  // none: nothing is printed
-    const char* said;  // the message's title
+    bool named;   // else a new document, never saved
+    bool tick;    // the check box changed, not saved
+    After after;  // what became of the file since it was opened
+    std::vector<std::string> printed;
   } cases[] = {
-      {"completed", 0644, std::vector<std::string>{"[sample]", "irrigated=1", "name=field"},
-       "A save that did not finish"},
-      {"not to be completed here", 0444, std::nullopt, "File not printed"},
+      {"unchanged", true, false, After::nothing, as_opened},
+      {"modified", true, true, After::nothing, ticked},
+      {"new, never saved", false, true, After::nothing, {"[sample]", "irrigated=1", "name=default"}},
+      {"removed since opened", true, true, After::removed, ticked},
+      {"rewritten by another program since opened", true, false, After::rewritten, as_opened},
+      {"cut short by a save that did not finish since opened", true, true, After::cut_short, ticked},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    tree.write("cut.smp", "[sample]\r\nirrigated=0\r\n");
+    const std::string path = tree.path("print.smp");
+    tree.write("print.smp", opened);
     Sample_document document;
-    ASSERT_TRUE(document.open(tree.path("cut.smp")));
-    ASSERT_TRUE(leave_unfinished_save(tree.path("cut.smp"), tree.read("cut.smp"), saved, ""));
-    ASSERT_EQ(::chmod(tree.path("cut.smp").c_str(), c.mode), 0);
-    const std::size_t before = ui.prompter.calls().size();
-    ui.prompter.expect_messages(1);
+    ASSERT_TRUE(document.open(c.named ? path : ""));
+    open_view(document);
+    if (c.tick) tick(document);
+    if (c.after == After::removed) std::filesystem::remove(path);
+    if (c.after == After::rewritten) tree.write("print.smp", other);
+    if (c.after == After::cut_short) {
+      ASSERT_TRUE(leave_unfinished_save(path, opened, other, "[sam"));
+    }
+    const std::vector<std::string> names = tree.names("");
+    const std::string on_disk = c.after == After::removed ? std::string() : tree.read("print.smp");
+    const std::size_t told = ui.prompter.calls().size();
+
     EXPECT_EQ(document.printable_lines(), c.printed);
-    ASSERT_EQ(ui.prompter.calls().size(), before + 1);
-    EXPECT_EQ(ui.prompter.calls().back().caption, c.said);
-    EXPECT_NE(ui.prompter.calls().back().text.find(tree.path("cut.smp")), std::string::npos);
-    ::chmod(tree.path("cut.smp").c_str(), 0644);
+    EXPECT_EQ(ui.prompter.calls().size(), told);
+    EXPECT_EQ(tree.names(""), names);
+    if (c.after != After::removed) {
+      EXPECT_EQ(tree.read("print.smp"), on_disk);
+    }
+    EXPECT_EQ(document.is_modified(), c.tick);
+    // The same bytes as a save of the editor's document writes.
+    if (c.after == After::nothing && c.named) {
+      ASSERT_TRUE(document.commit());
+      std::string saved;
+      for (const std::string& line : c.printed) saved += line + "\r\n";
+      EXPECT_EQ(tree.read("print.smp"), saved);
+    }
+    for (const std::string& name : tree.names("")) std::filesystem::remove(tree.path(name));
   }
 }
 

@@ -154,9 +154,14 @@ TEST_F(RotationEditor, PlantingsInsertedEditedDeletedAndBuiltAreSaved)
   set_period("2", "1995");
   press(R::build_button);
 
+  // Print shows, before the save, what the save writes.
+  std::string printed;
+  for (const std::string& line : document->printable_lines().value_or(std::vector<std::string>()))
+    printed += line + "\r\n";
   ASSERT_TRUE(document->save());
   EXPECT_FALSE(document->is_modified());
   EXPECT_EQ(tree.read("work/plan.rot"), Temp_tree::read_file(editor_test::data("plan_expected.rot")));
+  EXPECT_EQ(printed, tree.read("work/plan.rot"));
   EXPECT_FALSE(std::filesystem::exists(tree.path("work/plan.htm")));
 }
 

@@ -1,9 +1,9 @@
 // The main program's windows driven as a user would, with the prompter and the modal
 // dialogs scripted: the start with and without a file, files dropped on the frame, which
 // commands are enabled, find in the text view, the print preview of a file with a long
-// line, the Options dialog's language and the About box, Close All and the recent files.
+// line and of an editor's unsaved values, the Options dialog's language and the About box,
+// Close All and the recent files.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <wx/aui/auibook.h>
 #include <wx/choicdlg.h>
 #include <wx/choice.h>
@@ -15,6 +15,7 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,7 +38,6 @@
 #include "platform/os/registry_store.h"
 #include "tests/support/gui_test.h"
 #include "tests/support/temp_tree.h"
-#include "tests/support/unfinished_save.h"
 #include "tests/support/window_manager.h"
 #include "wren/jiv/record_document.h"
 #include "wren/translator.h"
@@ -420,34 +420,76 @@ TEST_F(MainWindow, ThePreviewShowsEveryPageAndTheLongLineWhole)
   EXPECT_FALSE(two_pages_on_landscape);
 }
 
-// A parameter file that a save which did not finish may have left cut short since it was
-// opened, and that cannot be completed here, is neither previewed nor printed: the user is told
-// where its contents are, and no preview or print dialog follows.
-TEST_F(MainWindow, AFileThatMayBeCutShortIsNeitherPreviewedNorPrinted)
+// Print Preview of an editor shows the document as it stands there: a latitude retyped and a
+// description still being typed, not what another program wrote to the file since it was
+// opened; nothing is said. A document with nothing to print says so, and no page is shown.
+TEST_F(MainWindow, ThePreviewShowsTheEditorsUnsavedValuesAndABlankDocumentIsTold)
 {
-  start({file("a.MGS", "[management]\ndescription=a\n")});
+  const std::string location = file(
+      "work/hills.loc", Temp_tree::read_file(std::string(AGRO_TEST_DATA) + "/agrotope/editors/hills.loc"));
+  start({location});
   ASSERT_EQ(frame->documents().child_count(), 1u);
-  const std::string path = tree.path("a.MGS");
-  ASSERT_TRUE(leave_unfinished_save(path, tree.read("a.MGS"), "[management]\ndescription=b\n", ""));
-  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-  int dialogs = 0;
-  gui_test::Playing_user user([&](wxDialog&) {
-    ++dialogs;
+  ASSERT_TRUE(gui_test::show_and_activate(frame));
+  auto* document = dynamic_cast<JIV::VV_file_document*>(frame->documents().child(0));
+  ASSERT_NE(document, nullptr);
+  // A new number typed into the latitude bar: a click on it, then the keys.
+  wxWindow* latitude = document->dialog()->form_window().control(location_editor::latitude_bar);
+  wxMouseEvent down(wxEVT_LEFT_DOWN);
+  down.SetPosition(wxPoint(1, 1));
+  down.SetEventObject(latitude);
+  latitude->ProcessWindowEvent(down);
+  for (const char key : std::string("42.25")) {
+    wxKeyEvent event(wxEVT_KEY_DOWN);
+    event.m_keyCode = key;
+    event.SetEventObject(latitude);
+    latitude->ProcessWindowEvent(event);
+  }
+  wxTextCtrl* description = description_of(0);
+  ASSERT_NE(description, nullptr);
+  ASSERT_TRUE(gui_test::focus_on(description));
+  description->SetInsertionPointEnd();
+  wxUIActionSimulator().Text(" typed");
+  ASSERT_TRUE(gui_test::wait_for([&] { return description->GetValue() == "Hill farm typed"; }));
+  const std::string elsewhere = "[location]\r\ndescription=Written elsewhere\r\nlatitude=10\r\n";
+  tree.write("work/hills.loc", elsewhere);
+
+  std::vector<std::string> rows;
+  gui_test::Playing_user user([&](wxDialog& dialog) {
+    if (auto* preview = dynamic_cast<agdesk::Print_preview_window*>(&dialog))
+      rows = preview->printout().rows();
     return static_cast<int>(wxID_CANCEL);
   });
+  {
+    gui_test::Scripted_ui ui;
+    frame->run_command(cmd::print_preview);
+    EXPECT_TRUE(ui.prompter.calls().empty());
+  }
+  // A row that begins so (the latitude's note after its value is a phrase).
+  const auto has_row = [&rows](const std::string& start) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [&start](const std::string& row) { return row.rfind(start, 0) == 0; });
+  };
+  EXPECT_TRUE(has_row("description=Hill farm typed"));
+  EXPECT_TRUE(has_row("latitude=42.25000 "));
+  EXPECT_TRUE(has_row("soil_survey=kept as it was"));
+  EXPECT_FALSE(has_row("description=Written"));
+  EXPECT_EQ(tree.read("work/hills.loc"), elsewhere);
+  EXPECT_TRUE(document->is_modified());
+
+  rows = {"(no preview)"};
+  ASSERT_TRUE(
+      frame->documents().open(Document_kind::all_files, file("blank.txt", "\n  \n"), agdesk::open_text_view));
   for (const int command : {cmd::print_preview, cmd::print}) {
     // The system's print dialog, which a test cannot answer, is not risked once a preview showed.
-    if (command == cmd::print && dialogs > 0) break;
+    if (command == cmd::print && rows != std::vector<std::string>{"(no preview)"}) break;
     gui_test::Scripted_ui ui;
     ui.prompter.expect_messages(1);
     frame->run_command(command);
     ASSERT_EQ(ui.prompter.calls().size(), 1u);
-    EXPECT_EQ(ui.prompter.calls()[0].caption, "File not printed");
-    EXPECT_NE(ui.prompter.calls()[0].text.find(path + " may be cut short"), std::string::npos);
+    EXPECT_EQ(ui.prompter.calls()[0].text, "blank.txt: there is nothing to print");
   }
-  EXPECT_EQ(dialogs, 0);
+  EXPECT_EQ(rows, std::vector<std::string>{"(no preview)"});
   EXPECT_EQ(frame->printing(), 0);
-  ::chmod(path.c_str(), 0644);
 }
 
 TEST_F(MainWindow, OptionsTellALanguageChangeOnceAndStoreIt)
