@@ -557,6 +557,7 @@ class Watershed_cell_steps : public Routing_steps {
   }
 
   const std::vector<std::string>& routing_failures() const { return router.failures(); }
+  const std::vector<uint32_t>& outlet_cells() const { return router.outlet_cells(); }
 
   std::vector<uint32_t> failed_cells;
   std::vector<std::string> failure_reasons;
@@ -800,6 +801,46 @@ std::string totals_not_the_watersheds(const Watershed_run_outcome& outcome)
   return WREN::listed(parts, "and") + ", so its totals would not be this watershed's";
 }
 
+// The databases that hold the routed water a user keeps, the channels' run-in databases and
+// the outlet's, are written during the run without waiting for the disk, a receipt at a
+// time: here, once every cell is routed and before the balance that counts their water, each
+// is flushed to disk once, with the folders their names stand in. A database that no receipt
+// made is not there and needs nothing; one that cannot be flushed is named as not written.
+void make_routed_water_durable(const Held_run_folders& held, const std::vector<channel_segment>& channels,
+                               const std::vector<uint32_t>& outlet_cells, Watershed_status_lines& status,
+                               Watershed_run_outcome& outcome)
+{
+  auto failed = [&](const platform::Folder_handle& folder, const std::string& name, const std::error_code& why) {
+    const std::string path = folder.shown_path_of(name);
+    status.status_line(path + ": cannot be written (" + why.message() + ")");
+    not_written(outcome, path, why.message());
+  };
+  auto flush_database = [&](const platform::Folder_handle& folder, const std::string& name) {
+    std::error_code error;
+    if (folder.flush_file(name, error) || error == std::errc::no_such_file_or_directory) return;
+    failed(folder, name, error);
+  };
+  auto flush_folder = [&](const platform::Folder_handle& folder, const platform::Folder_handle& parent,
+                          const std::string& name) {
+    std::error_code error;
+    if (!folder.flush(error)) failed(parent, name, error);
+  };
+  for (const channel_segment& segment : channels) flush_database(held.channel, channel_runin_name(segment.get_I_D()));
+  if (!channels.empty()) flush_folder(held.channel, held.project, channel_name);
+  for (const uint32_t cell : outlet_cells) {
+    const std::string name = std::to_string(cell);
+    std::error_code error;
+    const platform::Folder_handle folder = held.sim_run.open_folder(name, error);
+    if (!folder.is_open()) {
+      failed(held.sim_run, name, error);
+      continue;
+    }
+    flush_database(folder, "outlet.qwd");
+    flush_folder(folder, held.sim_run, name);
+  }
+  if (!outlet_cells.empty()) flush_folder(held.sim_run, held.project, sim_run_name);
+}
+
 // "stats.txt" and "results.txt" in the run's "sim_run". A balance without the water of every
 // cell is no result: it is not written, and `results_problem` says why.
 void write_results(const Held_run_folders& held, Watershed_status_lines& status,
@@ -1027,6 +1068,7 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   outcome.failure_reasons = steps.failure_reasons;
   outcome.sink_cells = steps.sink_cells;
   outcome.sink_water_m = steps.sink_water_m;
+  make_routed_water_durable(held, channels, steps.outlet_cells(), status, outcome);
   write_results(held, status, outcome);
   check_still_in_place(held, outcome);
   outcome.finished = true;
