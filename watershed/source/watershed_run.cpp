@@ -64,7 +64,8 @@ void not_written(Watershed_run_outcome& outcome, const std::string& path, const 
 // at its name when it is closed: a link there is replaced, never written through, and the
 // file goes into the folder the run holds, whatever has been put at that folder's name
 // since. A file that cannot be written is named, with the reason, in a status line when it
-// is closed, and in the outcome.
+// is closed, and in the outcome; what its save found and set aside (another user's file at
+// the name it takes just before its rename, say) is told in status lines.
 class Run_file {
  public:
   Run_file(const platform::Folder_handle& folder, const std::string& name, Watershed_status_lines& status,
@@ -83,6 +84,7 @@ class Run_file {
     pass_on_text();
     if (failure.empty() && !file.commit()) failure = file.error();
     written = failure.empty();
+    if (written) tell_save_notice(status, folder, file.notice());
     if (!written) {
       file.abandon();
       failure = folder.user_text(failure);
@@ -923,7 +925,10 @@ void watershed::set_up_tallies(const platform::Folder_handle& project, Watershed
 void watershed::close_tallies(Watershed_status_lines& status, Watershed_run_outcome& outcome)
 {
   std::string problem;
-  if (!clean_up_tally_files(&problem)) {
+  std::vector<std::string> notices;
+  const bool closed = clean_up_tally_files(&problem, &notices);
+  for (const std::string& notice : notices) status.status_line(notice);
+  if (!closed) {
     if (problem.empty()) problem = "the tally tables could not be written";
     status.status_line(readable_status_line(problem));
     if (outcome.tally_tables_problem.empty()) outcome.tally_tables_problem = problem;

@@ -1602,6 +1602,35 @@ TEST_F(WatershedRun, TheErrorLogNamesTheProjectsFilesAsTheUserKnowsThem)
   EXPECT_EQ(log.find("/proc/"), std::string::npos) << log;
 }
 
+// Another user's file at the name a save of one of the run's files takes just before its
+// rename is set aside under a visible name, never removed: the run says so in its status
+// lines, for its reports, its error log, its tally tables and its list of layers.
+TEST_F(WatershedRun, AFileOfAnotherUserThatASaveOfTheRunSetsAsideIsToldInTheStatusLines)
+{
+  ASSERT_EQ(run().exit_status(), 0);
+  const std::vector<std::string> files = {"debug.txt", "errors.txt", "ybasin.DBF", "layers_made.txt"};
+  std::vector<std::string> kept;
+  for (const std::string& file : files) {
+    const unsigned long long id = tree.inode("my project/" + file);
+    ASSERT_NE(id, 0u) << file;
+    const std::string planted = "my project/." + file + ".tmp" + std::to_string(id);
+    tree.write(planted, "a colleague's\n");
+    ASSERT_EQ(::chown(tree.path(planted).c_str(), 4321, 4321), 0) << planted;
+    kept.push_back(basin.folder + "/" + file + ".unfinished" + std::to_string(id));
+  }
+  report.lines.clear();
+  ASSERT_EQ(run().exit_status(), 0);
+  std::string lines;
+  for (const std::string& line : report.lines) lines += line + "\n";
+  for (const std::string& path : kept) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(Temp_tree::read_file(path), "a colleague's\n");
+    EXPECT_TRUE(std::any_of(report.lines.begin(), report.lines.end(), [&](const std::string& line) {
+      return line.find("it is kept in " + path) != std::string::npos && line.find("/proc/") == std::string::npos;
+    })) << lines;
+  }
+}
+
 // A run waits for the disk only for the files its user keeps, each once when it is whole: the
 // cells' run-on, their simulations and the staging folder are the run's scratch, and a
 // channel's or the outlet's database is made durable once at the end, not at each receipt.
