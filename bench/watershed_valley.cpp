@@ -17,8 +17,8 @@
 #include <string>
 
 #include "bench/quick.h"
-#include "bench/quiet_report.h"
 #include "bench/quiet_console.h"
+#include "bench/quiet_report.h"
 #include "platform/os/durability.h"
 #include "platform/ui/console_ui.h"
 #include "platform/ui/fake_ui.h"
@@ -64,7 +64,8 @@ void Watershed_valley_drainwick(benchmark::State& state)
   const double scale = bench_quick::size(6.5, 0.5);
   Temp_tree tree;
   const std::string folder = tree.path("valley");
-  const int cells = valley_test::write_valley(folder, scale, std::string(AGRO_SUITE_DIR) + "/watershed/drainwick");
+  const int cells =
+      valley_test::write_valley(folder, scale, std::string(AGRO_SUITE_DIR) + "/watershed/drainwick");
   if (cells <= 0) {
     state.SkipWithError("the valley cannot be written");
     return;

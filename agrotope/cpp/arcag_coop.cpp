@@ -231,7 +231,8 @@ bool ArcAG_cooperator_simulation::setup_tally_files(bool equivalence_optimizatio
   return true;
 }
 
-bool ArcAG_cooperator_simulation::clean_up_tally_files(std::string* problem, std::vector<std::string>* notices)
+bool ArcAG_cooperator_simulation::clean_up_tally_files(std::string* problem,
+                                                       std::vector<std::string>* notices)
 {
   bool ok = true;
   const auto tell = [&](const std::string& notice) {

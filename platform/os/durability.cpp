@@ -47,7 +47,8 @@ void set_durability_observer(Durability_observer observer, void* context)
 
 void trace_durability(Durability_step step, const std::string& path, const std::string& target, bool waited)
 {
-  if (detail::durability_observer) detail::durability_observer({step, path, target, waited}, observer_context);
+  if (detail::durability_observer)
+    detail::durability_observer({step, path, target, waited}, observer_context);
 }
 
 std::string traced_name(int fd)

@@ -91,9 +91,8 @@ class Durability_trace {
   static void record(const platform::Durability_event& event, void* self)
   {
     auto* trace = static_cast<Durability_trace*>(self);
-    trace->steps.push_back(
-        {event.step, absolute(event.path), event.target.empty() ? std::string() : absolute(event.target),
-         event.waited});
+    trace->steps.push_back({event.step, absolute(event.path),
+                            event.target.empty() ? std::string() : absolute(event.target), event.waited});
     if (trace->on_step) trace->on_step(trace->steps.back());
   }
 };

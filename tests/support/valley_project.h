@@ -102,8 +102,7 @@ inline int write_valley(const std::string& folder, double scale, const std::stri
   std::error_code error;
   fs::create_directories(fs::path(folder) / "elevation", error);
   if (error) return -1;
-  for (const char* name :
-       {"template.SIM", "valley.FMT", "prairie.loc", "prairie.sil", "prairie1995.DAT"}) {
+  for (const char* name : {"template.SIM", "valley.FMT", "prairie.loc", "prairie.sil", "prairie1995.DAT"}) {
     fs::copy_file(fs::path(samples) / name, fs::path(folder) / name, fs::copy_options::overwrite_existing,
                   error);
     if (error) return -1;

@@ -286,8 +286,8 @@ std::string write_made_list(const platform::Folder_handle& project, const std::v
     }
   std::string error, notice;
   if (platform::replace_file_contents(project.path_of(layers_made_file_name), text, &error,
-                                      platform::Link_at_path::replace, platform::Replaced_file::program_output,
-                                      &notice)) {
+                                      platform::Link_at_path::replace,
+                                      platform::Replaced_file::program_output, &notice)) {
     tell_save_notice(status, project, notice);
     return std::string();
   }

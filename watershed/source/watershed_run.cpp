@@ -812,7 +812,8 @@ void make_routed_water_durable(const Held_run_folders& held, const std::vector<c
                                const std::vector<uint32_t>& outlet_cells, Watershed_status_lines& status,
                                Watershed_run_outcome& outcome)
 {
-  auto failed = [&](const platform::Folder_handle& folder, const std::string& name, const std::error_code& why) {
+  auto failed = [&](const platform::Folder_handle& folder, const std::string& name,
+                    const std::error_code& why) {
     const std::string path = folder.shown_path_of(name);
     status.status_line(path + ": cannot be written (" + why.message() + ")");
     not_written(outcome, path, why.message());
@@ -827,7 +828,8 @@ void make_routed_water_durable(const Held_run_folders& held, const std::vector<c
     std::error_code error;
     if (!folder.flush(error)) failed(parent, name, error);
   };
-  for (const channel_segment& segment : channels) flush_database(held.channel, channel_runin_name(segment.get_I_D()));
+  for (const channel_segment& segment : channels)
+    flush_database(held.channel, channel_runin_name(segment.get_I_D()));
   if (!channels.empty()) flush_folder(held.channel, held.project, channel_name);
   for (const uint32_t cell : outlet_cells) {
     const std::string name = std::to_string(cell);

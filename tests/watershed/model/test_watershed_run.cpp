@@ -1626,7 +1626,8 @@ TEST_F(WatershedRun, AFileOfAnotherUserThatASaveOfTheRunSetsAsideIsToldInTheStat
     SCOPED_TRACE(path);
     EXPECT_EQ(Temp_tree::read_file(path), "a colleague's\n");
     EXPECT_TRUE(std::any_of(report.lines.begin(), report.lines.end(), [&](const std::string& line) {
-      return line.find("it is kept in " + path) != std::string::npos && line.find("/proc/") == std::string::npos;
+      return line.find("it is kept in " + path) != std::string::npos &&
+             line.find("/proc/") == std::string::npos;
     })) << lines;
   }
 }
