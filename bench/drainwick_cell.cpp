@@ -20,6 +20,7 @@
 
 #include "agrotope/cpp/cell_database.h"
 #include "bench/quick.h"
+#include "bench/quiet_console.h"
 #include "bench/ratio_main.h"
 #include "platform/os/durability.h"
 #include "platform/os/path_map.h"
@@ -87,33 +88,6 @@ double children_cpu_seconds()
   auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
-
-// While one lives, this program's console output (and its children's) goes nowhere.
-class Quiet_console {
- public:
-  Quiet_console()
-  {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    ::dup2(null_fd, 1);
-    ::dup2(null_fd, 2);
-  }
-  ~Quiet_console()
-  {
-    ::dup2(saved_out, 1);
-    ::dup2(saved_err, 2);
-    ::close(saved_out);
-    ::close(saved_err);
-    ::close(null_fd);
-  }
-  Quiet_console(const Quiet_console&) = delete;
-  Quiet_console& operator=(const Quiet_console&) = delete;
-
- private:
-  int saved_out = ::dup(1);
-  int saved_err = ::dup(2);
-  int null_fd = ::open("/dev/null", O_WRONLY);
-};
 
 // The exit status of a run that did not end well, or -1 when it did not end by itself; 0 for
 // one that did.

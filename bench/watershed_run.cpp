@@ -31,6 +31,7 @@
 
 #include "agrotope/cpp/report_format.h"
 #include "bench/quick.h"
+#include "bench/quiet_report.h"
 #include "bench/ratio_main.h"
 #include "bench/timed_launcher.h"
 #include "platform/grid/grid_io.h"
@@ -49,17 +50,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int known_run_time_ms = 2;
 constexpr double cell_width = 30.0;
-
-// Keeps nothing: a recording of every progress event would grow with the run.
-class Quiet_report : public Watershed_status_lines, public Watershed_progress {
- public:
-  void status_line(std::string_view) override {}
-  void add_color_scheme(std::string_view, Progress_colour, bool) override {}
-  void set_grid_size(int, int) override {}
-  void show_progress_page() override {}
-  void set_progress_color(int, int, Progress_code) override {}
-  void set_cells_remaining(uint32_t) override {}
-};
 
 // The elevation layer "elev" of a side x side plane, so that the output grids have a window.
 bool write_elevation_layer(const std::string& layer, int side)

@@ -7,6 +7,7 @@
 #include "agrotope/cpp/arcag.h"
 #include "agrotope/cpp/simulation.h"
 #include "agrotope/cpp/soil.h"
+#include "platform/os/durability.h"
 #include "platform/os/folder_handle.h"
 #include "platform/os/path_map.h"
 #include "wren/format/vv_file.h"
@@ -231,6 +232,9 @@ bool ArcAG_parameters::build_simulation_rotation_file(
   // The staging folder holds the builder's own files alone: the new file takes its name as
   // written, and the folder is not listed for it.
   const platform::Names_as_written own_names(staging);
+  // The polygon's simulation is scratch of this run, built anew by the next: neither it nor
+  // the staging folder waits for the disk.
+  const platform::Scratch_writes scratch;
   sim.rename_files([this](const std::string& found) { return name_for_model(found); });
   WREN::VV_file writer(staging.path_of(file));
   if (!writer.set(sim)) {

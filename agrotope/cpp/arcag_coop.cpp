@@ -231,16 +231,23 @@ bool ArcAG_cooperator_simulation::setup_tally_files(bool equivalence_optimizatio
   return true;
 }
 
-bool ArcAG_cooperator_simulation::clean_up_tally_files(std::string* problem)
+bool ArcAG_cooperator_simulation::clean_up_tally_files(std::string* problem,
+                                                       std::vector<std::string>* notices)
 {
   bool ok = true;
+  const auto tell = [&](const std::string& notice) {
+    if (!notices || notice.empty()) return;
+    std::istringstream lines(tally_text(notice));
+    for (std::string line; std::getline(lines, line);) notices->push_back(line);
+  };
   for (auto* map : {&Y_tally_file, &single_H_tally_file}) {
     if (!*map) continue;
-    std::string why;
-    if (!(*map)->close(&why)) {
+    std::string why, notice;
+    if (!(*map)->close(&why, &notice)) {
       ok = false;
       if (problem) *problem += (problem->empty() ? "" : "\n") + tally_text(why);
     }
+    tell(notice);
     map->reset();
   }
   if (equivelence.is_open()) {
@@ -254,6 +261,7 @@ bool ArcAG_cooperator_simulation::clean_up_tally_files(std::string* problem)
                   tally_text(error_log_path + ": cannot be written (" +
                              WREN::reason_about(error_log_path, error_log->error()) + ")");
   }
+  if (error_log) tell(error_log->notice());
   error_log.reset();
   tally_folder = nullptr;
   return ok;

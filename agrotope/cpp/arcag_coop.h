@@ -184,7 +184,9 @@ class ArcAG_cooperator_simulation : public ArcAG_parameters {
   // cleaned up) rather than by path.
   bool setup_tally_files(bool equivalence_optimization, std::string* problem,
                          const platform::Folder_handle* held_folder = nullptr);
-  bool clean_up_tally_files(std::string* problem);
+  // `notices` (when given) gets what the user should know of the tables and the error log
+  // put in place (what saves of them that did not finish left, set aside), a line each.
+  bool clean_up_tally_files(std::string* problem, std::vector<std::string>* notices = nullptr);
 
  private:
   void error_line(const std::string& line);

@@ -18,6 +18,13 @@ namespace {
 
 void* observer_context = nullptr;
 bool scratch_outputs = false;
+// The Scratch_writes alive on this thread.
+thread_local int scratch_scopes = 0;
+
+bool skips_disk()
+{
+  return scratch_outputs || scratch_scopes > 0;
+}
 
 // The name the open file has now, for the observer.
 std::string name_of_descriptor(int fd)
@@ -38,9 +45,10 @@ void set_durability_observer(Durability_observer observer, void* context)
   observer_context = context;
 }
 
-void trace_durability(Durability_step step, const std::string& path, const std::string& target)
+void trace_durability(Durability_step step, const std::string& path, const std::string& target, bool waited)
 {
-  if (detail::durability_observer) detail::durability_observer({step, path, target}, observer_context);
+  if (detail::durability_observer)
+    detail::durability_observer({step, path, target, waited}, observer_context);
 }
 
 std::string traced_name(int fd)
@@ -59,10 +67,21 @@ void set_scratch_outputs(bool scratch)
   scratch_outputs = scratch;
 }
 
+Scratch_writes::Scratch_writes()
+{
+  ++scratch_scopes;
+}
+
+Scratch_writes::~Scratch_writes()
+{
+  --scratch_scopes;
+}
+
 bool flush_file(int fd)
 {
-  if (!scratch_outputs && ::fsync(fd) != 0) return false;
-  if (durability_traced()) trace_durability(Durability_step::flush_file, name_of_descriptor(fd));
+  const bool waits = !skips_disk();
+  if (waits && ::fsync(fd) != 0) return false;
+  if (durability_traced()) trace_durability(Durability_step::flush_file, name_of_descriptor(fd), {}, waits);
   return true;
 }
 
@@ -85,8 +104,9 @@ void report_file_size_limit_as_error()
 
 bool flush_folder(int fd)
 {
-  if (!scratch_outputs && ::fsync(fd) != 0 && errno != EINVAL) return false;
-  if (durability_traced()) trace_durability(Durability_step::flush_folder, name_of_descriptor(fd));
+  const bool waits = !skips_disk();
+  if (waits && ::fsync(fd) != 0 && errno != EINVAL) return false;
+  if (durability_traced()) trace_durability(Durability_step::flush_folder, name_of_descriptor(fd), {}, waits);
   return true;
 }
 

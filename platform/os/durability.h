@@ -32,6 +32,18 @@ inline constexpr const char* scratch_outputs_variable = "AGRO_SCRATCH_OUTPUTS";
 // machine may lose them. For a program whose outputs are all scratch; off by default.
 void set_scratch_outputs(bool scratch);
 
+// While one lives, flush_file and flush_folder on this thread skip the wait for the disk, as
+// set_scratch_outputs(true) makes them for the whole process: for a program that writes
+// scratch of its own (a watershed run's per-cell run-on and simulation files) beside files its
+// user keeps. The writer that writes only scratch holds one around those writes; scopes nest.
+class Scratch_writes {
+ public:
+  Scratch_writes();
+  ~Scratch_writes();
+  Scratch_writes(const Scratch_writes&) = delete;
+  Scratch_writes& operator=(const Scratch_writes&) = delete;
+};
+
 enum class Durability_step {
   flush_file,    // a file's data flushed to disk; `path` is the file
   rename,        // `path` renamed over `target`
@@ -43,6 +55,9 @@ struct Durability_event {
   Durability_step step;
   const std::string& path;
   const std::string& target;  // the rename's destination; empty for the other steps
+  // A flush that waited for the disk; false for one skipped as scratch, and for the other
+  // steps.
+  bool waited = false;
 };
 
 using Durability_observer = void (*)(const Durability_event& event, void* context);
@@ -61,7 +76,8 @@ inline bool durability_traced()
 }
 
 // Tells the observer, if any, of a step.
-void trace_durability(Durability_step step, const std::string& path, const std::string& target = {});
+void trace_durability(Durability_step step, const std::string& path, const std::string& target = {},
+                      bool waited = false);
 // The name under which the observer is told of steps on the open file `fd` (an unnamed file's
 // is the system's "<folder>/#<number> (deleted)"), so that the name it takes later can be told
 // as a rename from it; empty when nobody watches.

@@ -301,6 +301,23 @@ bool Folder_handle::flush(std::error_code& error) const
   return false;
 }
 
+bool Folder_handle::flush_file(const std::string& name, std::error_code& error) const
+{
+  error.clear();
+  if (fd < 0 || !is_single_name(name)) {
+    error = std::make_error_code(std::errc::invalid_argument);
+    return false;
+  }
+  const int file = ::openat(fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (file < 0) {
+    error = last_error();
+    return false;
+  }
+  if (!platform::flush_file(file)) error = last_error();
+  ::close(file);
+  return !error;
+}
+
 bool Folder_handle::is_at(const Folder_handle& parent, const std::string& name) const
 {
   struct stat own, there;

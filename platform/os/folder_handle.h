@@ -82,6 +82,9 @@ class Folder_handle {
   // Flushes the folder's entries to disk (what was made, renamed or removed in it), so that
   // they survive a crash of the machine.
   bool flush(std::error_code& error) const;
+  // Flushes the data of the file at `name` to disk, never through a link at that name (a
+  // link gives too_many_symbolic_link_levels; nothing there, no_such_file_or_directory).
+  bool flush_file(const std::string& name, std::error_code& error) const;
 
   // Whether the folder is still the one at `name` in `parent` (not moved away, nor replaced
   // by a link or another folder since it was opened).

@@ -19,6 +19,7 @@ class Durability_trace {
     platform::Durability_step step;
     std::string path;  // absolute, links followed
     std::string target;
+    bool waited = false;  // a flush that waited for the disk (not skipped as scratch)
   };
   std::vector<Step> steps;
   // Told of each step as it is taken, when set: a test can look at the files then.
@@ -90,8 +91,8 @@ class Durability_trace {
   static void record(const platform::Durability_event& event, void* self)
   {
     auto* trace = static_cast<Durability_trace*>(self);
-    trace->steps.push_back(
-        {event.step, absolute(event.path), event.target.empty() ? std::string() : absolute(event.target)});
+    trace->steps.push_back({event.step, absolute(event.path),
+                            event.target.empty() ? std::string() : absolute(event.target), event.waited});
     if (trace->on_step) trace->on_step(trace->steps.back());
   }
 };

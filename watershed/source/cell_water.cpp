@@ -1,5 +1,6 @@
 #include "watershed/source/cell_water.h"
 
+#include <algorithm>
 #include <iostream>
 #include <locale>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <system_error>
 
 #include "agrotope/cpp/cell_database.h"
+#include "platform/os/durability.h"
 #include "watershed/source/run_folders.h"
 
 namespace {
@@ -82,11 +84,15 @@ bool receive_runon(const platform::Folder_handle& sim_run, const platform::Folde
       open_cell_folder(sim_run, receiver.get_I_D(), status, why, receiver.get_total_runon() > 0.0);
   double added = 0.0;
   bool stored = receiver_folder.is_open() && why.empty();
-  if (!stored)
+  if (!stored) {
     set_problem(problem, why);
-  else
+  } else {
+    // A cell's run-on is scratch of this run: the next run makes it anew, so its writes do
+    // not wait for the disk.
+    const platform::Scratch_writes scratch;
     stored = add_sender_runoff<enumerated_database>(sender_folder, share, receiver_folder, "in.qwd", added,
                                                     status, problem);
+  }
   received = added;
   receiver.add_runon(added);
   if (receiver.get_I_D() == 0 && receiver.get_total_runon() > 0)
@@ -102,6 +108,9 @@ bool receive_outlet(const platform::Folder_handle& outlet_folder, cell& outlet,
   set_problem(problem, {});
   outlet.set_outlet_received();
   double added = 0.0;
+  // The outlet database is made durable once, when the run has routed every cell
+  // (make_routed_water_durable), not at each receipt.
+  const platform::Scratch_writes until_the_end;
   const bool stored = add_sender_runoff<cell_outlet_database>(sender_folder, share, outlet_folder,
                                                               "outlet.qwd", added, status, problem);
   received = added;
@@ -145,6 +154,8 @@ void Cell_water_router::route(cell& the_cell, int row, int column, const Routing
       double received = 0.0;
       if (!receive_outlet(cell_folder, the_cell, cell_folder, 1.0f, received, water.status, &problem))
         report_problem(the_cell, problem);
+      if (std::find(outlets.begin(), outlets.end(), the_cell.get_I_D()) == outlets.end())
+        outlets.push_back(the_cell.get_I_D());
       water.progress.set_progress_color(row, column, Progress_code::outlet);
       water.total_outlet_runoff_m += received;
       return;

@@ -91,10 +91,13 @@ class Cell_water_router {
   // The receipts that failed, in the order met: "Unable to route the runoff of cell:<N>:
   // <file>: <reason>".
   const std::vector<std::string>& failures() const { return failed; }
+  // The cells whose outlet database received runoff, each once, in the order met.
+  const std::vector<uint32_t>& outlet_cells() const { return outlets; }
   const Cell_water_context& context() const { return water; }
 
  private:
   Cell_water_context water;
   std::vector<std::string> failed;
+  std::vector<uint32_t> outlets;
   void report_problem(const cell& the_cell, const std::string& problem);
 };

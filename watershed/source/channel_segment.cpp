@@ -1,6 +1,7 @@
 #include "watershed/source/channel_segment.h"
 
 #include "agrotope/cpp/cell_database.h"
+#include "platform/os/durability.h"
 #include "platform/os/folder_handle.h"
 #include "watershed/source/run_folders.h"
 
@@ -28,6 +29,9 @@ float channel_segment::receive_runoff(const platform::Folder_handle& cell_folder
   // Reading the cell's runoff never creates its database: a cell whose model left none
   // simply has nothing to give.
   double added = 0.0;
+  // A channel's database grows by a receipt per cell of the channel: the run makes it durable
+  // once, when every cell is routed (make_routed_water_durable), not at each receipt.
+  const platform::Scratch_writes until_the_end;
   if (!add_sender_runoff<channel_runin_database>(cell_folder, 1.0f, channel_folder, channel_runin_name(ID),
                                                  added, status, problem))
     return 0.0f;

@@ -284,10 +284,13 @@ std::string write_made_list(const platform::Folder_handle& project, const std::v
       written.push_back(entry);
       text += entry + "\r\n";
     }
-  std::string error;
+  std::string error, notice;
   if (platform::replace_file_contents(project.path_of(layers_made_file_name), text, &error,
-                                      platform::Link_at_path::replace))
+                                      platform::Link_at_path::replace,
+                                      platform::Replaced_file::program_output, &notice)) {
+    tell_save_notice(status, project, notice);
     return std::string();
+  }
   const std::string problem =
       project.shown_path_of(layers_made_file_name) + ": cannot be written (" + project.user_text(error) + ")";
   status.status_line(problem);

@@ -1,5 +1,7 @@
 #include "watershed/source/run_folders.h"
 
+#include <sstream>
+
 #include "agrotope/cpp/cell_database.h"
 #include "platform/os/path_map.h"
 #include "watershed/source/watershed_report.h"
@@ -19,6 +21,14 @@ Run_place clear_link_where_run_writes(const platform::Folder_handle& folder, con
                   clearing.error.message() + ")";
   status.status_line(place.problem);
   return place;
+}
+
+void tell_save_notice(Watershed_status_lines& status, const platform::Folder_handle& folder,
+                      const std::string& notice)
+{
+  std::istringstream lines(folder.user_text(notice));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) status.status_line(line);
 }
 
 platform::Folder_handle open_cell_folder(const platform::Folder_handle& sim_run, std::uint32_t cell_number,

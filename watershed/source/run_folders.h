@@ -30,6 +30,12 @@ struct Run_place {
 Run_place clear_link_where_run_writes(const platform::Folder_handle& folder, const std::string& name,
                                       Watershed_status_lines& status);
 
+// What a save of a file of the run's in the open `folder` found and did that the user should
+// know (platform::Replacement_file::notice(): a file it set aside, say), a status line for
+// each of its lines, with the paths of the held folder as the user knows them.
+void tell_save_notice(Watershed_status_lines& status, const platform::Folder_handle& folder,
+                      const std::string& notice);
+
 // The folder of the cell numbered `cell_number` in the open "sim_run", made when missing
 // and opened without following a link (a link in its place is removed as a link first).
 // Not open when it cannot be, with `problem` naming the folder and the reason. When the

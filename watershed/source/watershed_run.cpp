@@ -64,7 +64,8 @@ void not_written(Watershed_run_outcome& outcome, const std::string& path, const 
 // at its name when it is closed: a link there is replaced, never written through, and the
 // file goes into the folder the run holds, whatever has been put at that folder's name
 // since. A file that cannot be written is named, with the reason, in a status line when it
-// is closed, and in the outcome.
+// is closed, and in the outcome; what its save found and set aside (another user's file at
+// the name it takes just before its rename, say) is told in status lines.
 class Run_file {
  public:
   Run_file(const platform::Folder_handle& folder, const std::string& name, Watershed_status_lines& status,
@@ -83,6 +84,7 @@ class Run_file {
     pass_on_text();
     if (failure.empty() && !file.commit()) failure = file.error();
     written = failure.empty();
+    if (written) tell_save_notice(status, folder, file.notice());
     if (!written) {
       file.abandon();
       failure = folder.user_text(failure);
@@ -569,6 +571,7 @@ class Watershed_cell_steps : public Routing_steps {
   }
 
   const std::vector<std::string>& routing_failures() const { return router.failures(); }
+  const std::vector<uint32_t>& outlet_cells() const { return router.outlet_cells(); }
 
   std::vector<uint32_t> failed_cells;
   std::vector<std::string> failure_reasons;
@@ -837,6 +840,48 @@ std::string totals_not_the_watersheds(const Watershed_run_outcome& outcome)
   return WREN::listed(parts, "and") + ", so its totals would not be this watershed's";
 }
 
+// The databases that hold the routed water a user keeps, the channels' run-in databases and
+// the outlet's, are written during the run without waiting for the disk, a receipt at a
+// time: here, once every cell is routed and before the balance that counts their water, each
+// is flushed to disk once, with the folders their names stand in. A database that no receipt
+// made is not there and needs nothing; one that cannot be flushed is named as not written.
+void make_routed_water_durable(const Held_run_folders& held, const std::vector<channel_segment>& channels,
+                               const std::vector<uint32_t>& outlet_cells, Watershed_status_lines& status,
+                               Watershed_run_outcome& outcome)
+{
+  auto failed = [&](const platform::Folder_handle& folder, const std::string& name,
+                    const std::error_code& why) {
+    const std::string path = folder.shown_path_of(name);
+    status.status_line(path + ": cannot be written (" + why.message() + ")");
+    not_written(outcome, path, why.message());
+  };
+  auto flush_database = [&](const platform::Folder_handle& folder, const std::string& name) {
+    std::error_code error;
+    if (folder.flush_file(name, error) || error == std::errc::no_such_file_or_directory) return;
+    failed(folder, name, error);
+  };
+  auto flush_folder = [&](const platform::Folder_handle& folder, const platform::Folder_handle& parent,
+                          const std::string& name) {
+    std::error_code error;
+    if (!folder.flush(error)) failed(parent, name, error);
+  };
+  for (const channel_segment& segment : channels)
+    flush_database(held.channel, channel_runin_name(segment.get_I_D()));
+  if (!channels.empty()) flush_folder(held.channel, held.project, channel_name);
+  for (const uint32_t cell : outlet_cells) {
+    const std::string name = std::to_string(cell);
+    std::error_code error;
+    const platform::Folder_handle folder = held.sim_run.open_folder(name, error);
+    if (!folder.is_open()) {
+      failed(held.sim_run, name, error);
+      continue;
+    }
+    flush_database(folder, "outlet.qwd");
+    flush_folder(folder, held.sim_run, name);
+  }
+  if (!outlet_cells.empty()) flush_folder(held.sim_run, held.project, sim_run_name);
+}
+
 // "stats.txt" and "results.txt" in the run's "sim_run". A balance without the water of every
 // cell is no result: it is not written, and `results_problem` says why.
 void write_results(const Held_run_folders& held, Watershed_status_lines& status,
@@ -919,7 +964,10 @@ void watershed::set_up_tallies(const platform::Folder_handle& project, Watershed
 void watershed::close_tallies(Watershed_status_lines& status, Watershed_run_outcome& outcome)
 {
   std::string problem;
-  if (!clean_up_tally_files(&problem)) {
+  std::vector<std::string> notices;
+  const bool closed = clean_up_tally_files(&problem, &notices);
+  for (const std::string& notice : notices) status.status_line(notice);
+  if (!closed) {
     if (problem.empty()) problem = "the tally tables could not be written";
     status.status_line(readable_status_line(problem));
     if (outcome.tally_tables_problem.empty()) outcome.tally_tables_problem = problem;
@@ -1069,6 +1117,7 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   outcome.balance_error_reasons = steps.balance_error_reasons;
   outcome.sink_cells = steps.sink_cells;
   outcome.sink_water_m = steps.sink_water_m;
+  make_routed_water_durable(held, channels, steps.outlet_cells(), status, outcome);
   write_results(held, status, outcome);
   check_still_in_place(held, outcome);
   outcome.finished = true;

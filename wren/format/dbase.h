@@ -287,6 +287,9 @@ class dBase_file : public dBase_header {
   // moves and writes do nothing.
   [[nodiscard]] bool close();
   const std::string& get_error() const { return error; }
+  // What the user should know of a new table put in place by close() (what a save of it that
+  // did not finish left, set aside): platform::Replacement_file::notice(). Empty when nothing.
+  const std::string& notice() const { return replacement.notice(); }
 
   // Appends `count` records; the last becomes current with the values of the record that
   // was current and is written on the next move or on closing.

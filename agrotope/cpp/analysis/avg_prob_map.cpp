@@ -320,13 +320,14 @@ void avg_prob_map_tallier::duplicate_polygon_record(std::int32_t polygon_to_dupl
   }
 }
 
-bool avg_prob_map_tallier::close(std::string* problem)
+bool avg_prob_map_tallier::close(std::string* problem, std::string* notice)
 {
   if (!table) return true;
   // A map without records still gets its fields written.
   if (record_count == 0) table->goto_BOF();
   const bool ok = table->close();
   if (!ok && problem) *problem = table_problem(*table, filename, "cannot be written");
+  if (notice) *notice = table->notice();
   table.reset();
   return ok;
 }

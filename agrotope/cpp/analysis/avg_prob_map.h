@@ -162,8 +162,9 @@ class avg_prob_map_tallier {
                               std::string* problem = nullptr);
   // Appends a copy of every record of one polygon with the ID of another.
   void duplicate_polygon_record(std::int32_t polygon_to_duplicate, std::int32_t as_polygon);
-  // Completes the table; false with `problem` when it could not be written.
-  bool close(std::string* problem = nullptr);
+  // Completes the table; false with `problem` when it could not be written. `notice` (when
+  // given) gets what the user should know of the table put in place (dBase_file::notice()).
+  bool close(std::string* problem = nullptr, std::string* notice = nullptr);
 
   // Numbers written as asterisks so far, and the first of them described.
   std::int32_t overflow_count() const { return overflows; }

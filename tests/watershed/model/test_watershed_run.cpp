@@ -31,6 +31,7 @@
 #include "tests/support/durability_trace.h"
 #include "tests/support/immutable.h"
 #include "tests/support/other_user.h"
+#include "tests/support/valley_project.h"
 #include "tests/watershed/model/basin_fixture.h"
 #include "tests/watershed/water/water_fixture.h"
 #include "watershed/source/output_grids.h"
@@ -1653,6 +1654,83 @@ TEST_F(WatershedRun, TheErrorLogNamesTheProjectsFilesAsTheUserKnowsThem)
   const std::string log = read("errors.txt");
   EXPECT_NE(log.find(basin.folder + "/missing.sil"), std::string::npos) << log;
   EXPECT_EQ(log.find("/proc/"), std::string::npos) << log;
+}
+
+// Another user's file at the name a save of one of the run's files takes just before its
+// rename is set aside under a visible name, never removed: the run says so in its status
+// lines, for its reports, its error log, its tally tables and its list of layers.
+TEST_F(WatershedRun, AFileOfAnotherUserThatASaveOfTheRunSetsAsideIsToldInTheStatusLines)
+{
+  ASSERT_EQ(run().exit_status(), 0);
+  const std::vector<std::string> files = {"debug.txt", "errors.txt", "ybasin.DBF", "layers_made.txt"};
+  std::vector<std::string> kept;
+  for (const std::string& file : files) {
+    const unsigned long long id = tree.inode("my project/" + file);
+    ASSERT_NE(id, 0u) << file;
+    const std::string planted = "my project/." + file + ".tmp" + std::to_string(id);
+    tree.write(planted, "a colleague's\n");
+    ASSERT_EQ(::chown(tree.path(planted).c_str(), 4321, 4321), 0) << planted;
+    kept.push_back(basin.folder + "/" + file + ".unfinished" + std::to_string(id));
+  }
+  report.lines.clear();
+  ASSERT_EQ(run().exit_status(), 0);
+  std::string lines;
+  for (const std::string& line : report.lines) lines += line + "\n";
+  for (const std::string& path : kept) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(Temp_tree::read_file(path), "a colleague's\n");
+    EXPECT_TRUE(std::any_of(report.lines.begin(), report.lines.end(), [&](const std::string& line) {
+      return line.find("it is kept in " + path) != std::string::npos &&
+             line.find("/proc/") == std::string::npos;
+    })) << lines;
+  }
+}
+
+// A run waits for the disk only for the files its user keeps, each once when it is whole: the
+// cells' run-on, their simulations and the staging folder are the run's scratch, and a
+// channel's or the outlet's database is made durable once at the end, not at each receipt.
+// So the flushes that wait for the disk are as many in a valley of 21 cells as in the same
+// valley scaled to 86.
+TEST(WatershedRunDisk, TheFlushesARunWaitsForAreAsManyWhateverItsCells)
+{
+  Scoped_env runoff{"AGRUN_CELL_RUNOFF_M", "0.001"};
+  Scoped_env no_failure{"AGRUN_FAIL_CELL", nullptr};
+  platform::ui::Console_launcher launcher;
+  gis_test::Ui_with_launcher ui{launcher};
+  // The paths of the flushes that waited for the disk in a run of the valley at `scale`.
+  auto waited_flushes = [](double scale, int expected_cells) {
+    Temp_tree tree;
+    const std::string folder = tree.path("valley");
+    EXPECT_EQ(valley_test::write_valley(folder, scale, std::string(AGRO_TEST_BIN) + "/agrun_standin"),
+              expected_cells);
+    // A week of the sample's year is enough water to move, and keeps the runs short.
+    std::string simulation = tree.read("valley/template.SIM");
+    const size_t end = simulation.find("ending_date=1995365");
+    EXPECT_NE(end, std::string::npos) << simulation;
+    if (end != std::string::npos)
+      tree.write("valley/template.SIM", simulation.replace(end, 19, "ending_date=1995007"));
+    Recording_watershed_report report;
+    platform::ui::Fake_event_pump pump;
+    platform::ui::Fake_prompter prompter;
+    Durability_trace trace;
+    const Watershed_run_outcome outcome =
+        run_watershed_model(folder + "/valley.aag", report, report, pump, prompter);
+    EXPECT_EQ(outcome.exit_status(), 0) << outcome.message;
+    EXPECT_EQ(outcome.cells_simulated, static_cast<uint32_t>(expected_cells));
+    std::vector<std::string> paths;
+    for (const Durability_trace::Step& step : trace.steps)
+      if (step.waited) paths.push_back(step.path.substr(std::min(step.path.size(), folder.size())));
+    return paths;
+  };
+  const std::vector<std::string> small = waited_flushes(0.3, 21);
+  const std::vector<std::string> large = waited_flushes(0.6, 86);
+  EXPECT_FALSE(small.empty());
+  auto listed = [](const std::vector<std::string>& paths) {
+    std::string text;
+    for (const std::string& path : paths) text += path + "\n";
+    return text;
+  };
+  EXPECT_EQ(small.size(), large.size()) << "21 cells:\n" << listed(small) << "86 cells:\n" << listed(large);
 }
 
 }  // namespace
