@@ -303,6 +303,7 @@ void Replacement_file::abandon()
   close_temporary();
   if (!temporary.empty()) (void)detail::remove_own(temporary, temporary_device, temporary_inode);
   temporary.clear();
+  release_temporary_lock();
   unnamed = false;
   unnamed_path.clear();
   if (old_file_fd >= 0) ::close(old_file_fd);
@@ -401,7 +402,7 @@ bool Replacement_file::commit()
   if (!unnamed && old_locked) detail::remove_stale_temporaries(folder, name);
   // The new contents take a name only now, whole and on disk: a process killed before leaves
   // nothing of them, one killed between this and the rename a name that the next save of the
-  // file removes.
+  // file by the same user removes, while the same file, or the same link, stands at its name.
   bool placed = false;
   if (unnamed) {
     code = name_new_contents(placed);
@@ -426,6 +427,7 @@ bool Replacement_file::commit()
     if (durability_traced()) trace_durability(Durability_step::rename, temporary, target);
   }
   temporary.clear();
+  release_temporary_lock();
   if (folder_fd >= 0) {
     if (!flush_folder(folder_fd)) code = errno;
     if (::close(folder_fd) != 0 && !code) code = errno;
@@ -466,11 +468,13 @@ int Replacement_file::name_new_contents(bool& placed)
       return code == EEXIST ? made_meanwhile : code;
     }
     if (!link_at_begin || !S_ISLNK(now.st_mode)) return made_meanwhile;
+    if (const int code = name_after_link(static_cast<unsigned long long>(now.st_ino)); code != EEXIST)
+      return code;
   }
   if (!old_locked) {
-    // No lock keeps other saves off a name taken after the old file's (a link that is replaced,
-    // a program's output this user may neither read nor write): the new contents take a name
-    // after their own inode number, which no other file has.
+    // No lock keeps other saves off a name taken after the old file's (a program's output this
+    // user may neither read nor write, a link whose name a save still going holds): the new
+    // contents take a name after their own inode number, which no other file has.
     struct stat own;
     if (::fstat(fd, &own) != 0) return errno;
     temporary = at + detail::renamed_temporary_name(name, static_cast<unsigned long long>(own.st_ino));
@@ -484,6 +488,51 @@ int Replacement_file::name_new_contents(bool& placed)
   if (code == EEXIST && clear_renamed_temporary(old_inode)) code = detail::give_name(fd, temporary);
   if (code) temporary.clear();
   return code;
+}
+
+int Replacement_file::name_after_link(unsigned long long link)
+{
+  const auto [at, name] = split_path(target);
+  // The lock is taken on a second descriptor of the new contents, which stays open once the
+  // first is closed before the rename.
+  temporary_lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (temporary_lock >= 0 && ::flock(temporary_lock, LOCK_EX | LOCK_NB) == 0) {
+    temporary = at + detail::renamed_temporary_name(name, link);
+    int code = detail::give_name(fd, temporary);
+    if (code == EEXIST && remove_killed_saves_contents(temporary)) code = detail::give_name(fd, temporary);
+    if (code != EEXIST) {
+      if (code) {
+        temporary.clear();
+        release_temporary_lock();
+      }
+      return code;
+    }
+    temporary.clear();
+  }
+  release_temporary_lock();
+  return EEXIST;
+}
+
+bool Replacement_file::remove_killed_saves_contents(const std::string& left)
+{
+  struct stat st;
+  if (::lstat(left.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  const int opened = ::open(left.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (opened < 0) return errno == ENOENT;
+  struct stat locked;
+  const bool killed = ::flock(opened, LOCK_EX | LOCK_NB) == 0 && ::fstat(opened, &locked) == 0 &&
+                      locked.st_dev == st.st_dev && locked.st_ino == st.st_ino;
+  const bool removed = killed && detail::remove_own(left, static_cast<unsigned long long>(st.st_dev),
+                                                    static_cast<unsigned long long>(st.st_ino)) == 0;
+  ::close(opened);
+  return removed;
+}
+
+void Replacement_file::release_temporary_lock()
+{
+  if (temporary_lock >= 0) ::close(temporary_lock);
+  temporary_lock = -1;
 }
 
 bool Replacement_file::clear_renamed_temporary(unsigned long long id)
