@@ -195,9 +195,15 @@ class Replacement_file {
   const File_lock* held_lock = nullptr;  // the caller's lock on the old file
 
   struct Stream_io;
+  // commit()'s two ways, step by step: a new file renamed over the old one, or the old file
+  // written in place.
+  class Renaming;
+  class Writing_in_place;
   bool fail(const std::string& what, int code);
   void close_temporary();
-  bool commit_in_place();
+  // Whether every write reached the temporary file (a stream is flushed and closed); if not,
+  // error() says why and the replacement is abandoned.
+  bool writes_reached_temporary();
   // Makes the temporary file (unnamed where the file system can) with the mode `mode`: the
   // system's reason when it could not, else 0.
   int make_temporary(const std::string& name, unsigned mode);
