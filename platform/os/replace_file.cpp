@@ -311,10 +311,10 @@ void Replacement_file::abandon()
 }
 
 // A new file renamed over the old one, or put at a name where none stood, step by step: the
-// new file is made the old one's and flushed, the folder is opened for its flush, the old file
-// locked and checked, what saves of it that did not finish left is settled, the new contents
-// take a name and the old file's place, the folder is flushed, and what was left as it is
-// beside the old file goes into view.
+// new file gets what it keeps of the old one and reaches the disk, the folder is opened for its
+// flush, the old file locked and checked, what saves of it that did not finish left is settled,
+// the new contents take a name and the old file's place, the folder is flushed, and what was
+// left as it is beside the old file goes into view.
 class Replacement_file::Renaming {
  public:
   explicit Renaming(Replacement_file& save) : save(save) {}
@@ -334,7 +334,7 @@ class Replacement_file::Renaming {
   int lock_fd = -1;  // a descriptor of this save's own that holds the old file's lock
   detail::Locked_settling settling;
 
-  bool make_new_file_the_old_ones();
+  bool ready_new_file();
   bool open_folder();
   void settle();
   bool name_new_contents(bool& placed);
@@ -416,7 +416,7 @@ bool Replacement_file::writes_reached_temporary()
 
 bool Replacement_file::Renaming::run()
 {
-  if (!make_new_file_the_old_ones() || !open_folder()) return false;
+  if (!ready_new_file() || !open_folder()) return false;
   // The old file stays locked until the new one has taken its name for good.
   if (!save.lock_old_file(lock_fd)) {
     save.abandon();
@@ -436,11 +436,12 @@ bool Replacement_file::Renaming::run()
   return true;
 }
 
-// Owner and group before the permission bits: a change of owner clears the set-user-id and
-// set-group-id bits; the ACL before them too, as setting it may clear the set-group-id bit, and
-// the permission bits match the ACL's. The new file is then flushed, and closed when it has a
-// name already.
-bool Replacement_file::Renaming::make_new_file_the_old_ones()
+// The new file gets the old one's owner, group and ACL (a document's) and permission bits, and
+// reaches the disk; one that has a name already is closed. Owner and group before the
+// permission bits: a change of owner clears the set-user-id and set-group-id bits; the ACL
+// before them too, as setting it may clear the set-group-id bit, and the permission bits match
+// the ACL's.
+bool Replacement_file::Renaming::ready_new_file()
 {
   Replacement_file& s = save;
   int code = 0;
@@ -500,8 +501,9 @@ void Replacement_file::Renaming::settle()
 
 // The new contents take a name only now, whole and on disk: a process killed before leaves
 // nothing of them, one killed between this and the rename a name that the next save of the
-// file by the same user removes, while the same file, or the same link, stands at its name.
-// `placed`: they took the file's own name, where none stood.
+// file by the same user removes, while the same file, or the same link, stands at its name
+// (save_files.h says where no later save looks that name up). `placed`: they took the file's
+// own name, where none stood.
 bool Replacement_file::Renaming::name_new_contents(bool& placed)
 {
   const int code = save.name_new_contents(placed);

@@ -142,13 +142,14 @@ void saver_step(const char* step)
 
 // A save of `text` into `file` by `user`, whose process ends at the step `kill_at` of its
 // commit; false when it did not end so.
-bool save_killed_at(const Other_user& user, const std::string& file, const std::string& text, const char* kill_at)
+bool save_killed_at(const Other_user& user, const std::string& file, const std::string& text,
+                    const char* kill_at, platform::Link_at_path links = platform::Link_at_path::follow)
 {
   const pid_t killed = start_as(user, [&] {
     saver_steps.kill_at = kill_at;
     platform::detail::replacement_step_hook = &saver_step;
     platform::Replacement_file r;
-    if (r.begin(file) && r.write(text)) (void)r.commit();
+    if (r.begin(file, links) && r.write(text)) (void)r.commit();
   });
   int status = 0;
   return ::waitpid(killed, &status, 0) == killed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
@@ -200,11 +201,13 @@ class Savers {
   }
   // Two savers '1' and '2' of `path`: both ready, the first commits until it pauses at
   // `pause_at`, then the second is let go to commit.
-  void second_after_first_paused(const std::string& path, const Other_user& first, const std::string& first_text,
-                                 const char* pause_at, const Other_user& second, const std::string& second_text)
+  void second_after_first_paused(const std::string& path, const Other_user& first,
+                                 const std::string& first_text, const char* pause_at,
+                                 const Other_user& second, const std::string& second_text,
+                                 platform::Link_at_path links = platform::Link_at_path::follow)
   {
-    start('1', first, path, first_text, pause_at);
-    start('2', second, path, second_text, "");
+    start('1', first, path, first_text, pause_at, links);
+    start('2', second, path, second_text, "", links);
     std::vector<std::string> lines = {next_line(), next_line()};
     std::sort(lines.begin(), lines.end());
     ASSERT_EQ(lines, (std::vector<std::string>{"1 ready", "2 ready"}));
@@ -582,15 +585,7 @@ TEST(ReplacementFile, ASaveOverALinkKilledBeforeItsRenameLeavesNothingThatTheNex
     ASSERT_EQ(::chmod(t.root.c_str(), 0755), 0);
     ASSERT_EQ(::chown(t.path("run").c_str(), a, a), 0);
     if (row.killed) {
-      const pid_t killed = start_as(run, [&] {
-        saver_steps.kill_at = "renaming";
-        platform::detail::replacement_step_hook = &saver_step;
-        platform::Replacement_file r;
-        if (r.begin(file, replace) && r.write("killed")) (void)r.commit();
-      });
-      int status = 0;
-      ASSERT_EQ(::waitpid(killed, &status, 0), killed);
-      ASSERT_TRUE(WIFSIGNALED(status)) << status;
+      ASSERT_TRUE(save_killed_at(run, file, "killed", "renaming", replace));
       ASSERT_EQ(starting_with(t.names("run"), ".errors.txt.tmp").size(), 1u);
       const Other_user_run next = run_as_known(run, [&] {
         std::string error, notice;
@@ -603,14 +598,8 @@ TEST(ReplacementFile, ASaveOverALinkKilledBeforeItsRenameLeavesNothingThatTheNex
       EXPECT_EQ(t.read("run/errors.txt"), "whole");
     } else {
       Savers savers;
-      savers.start('1', run, file, "first", "renaming", replace);
-      savers.start('2', run, file, "second", "", replace);
-      std::vector<std::string> lines = {savers.next_line(), savers.next_line()};
-      std::sort(lines.begin(), lines.end());
-      ASSERT_EQ(lines, (std::vector<std::string>{"1 ready", "2 ready"}));
-      savers.let_go('1');
-      ASSERT_EQ(savers.next_line(), "1 paused");
-      savers.let_go('2');
+      ASSERT_NO_FATAL_FAILURE(
+          savers.second_after_first_paused(file, run, "first", "renaming", run, "second", replace));
       EXPECT_EQ(savers.next_line(), "2 done 1");
       savers.let_go('1');
       EXPECT_EQ(savers.next_line(), "1 done 1");
