@@ -303,13 +303,93 @@ void Replacement_file::abandon()
   close_temporary();
   if (!temporary.empty()) (void)detail::remove_own(temporary, temporary_device, temporary_inode);
   temporary.clear();
+  release_temporary_lock();
   unnamed = false;
   unnamed_path.clear();
   if (old_file_fd >= 0) ::close(old_file_fd);
   old_file_fd = -1;
 }
 
+// A new file renamed over the old one, or put at a name where none stood, step by step: the
+// new file gets what it keeps of the old one and reaches the disk, the folder is opened for its
+// flush, the old file locked and checked, what saves of it that did not finish left is settled,
+// the new contents take a name and the old file's place, the folder is flushed, and what was
+// left as it is beside the old file goes into view.
+class Replacement_file::Renaming {
+ public:
+  explicit Renaming(Replacement_file& save) : save(save) {}
+  ~Renaming()
+  {
+    if (folder_fd >= 0) ::close(folder_fd);
+    if (lock_fd >= 0) ::close(lock_fd);
+  }
+  Renaming(const Renaming&) = delete;
+  Renaming& operator=(const Renaming&) = delete;
+
+  bool run();
+
+ private:
+  Replacement_file& save;
+  int folder_fd = -1;
+  int lock_fd = -1;  // a descriptor of this save's own that holds the old file's lock
+  detail::Locked_settling settling;
+
+  bool ready_new_file();
+  bool open_folder();
+  void settle();
+  bool name_new_contents(bool& placed);
+  bool rename_over_old_file();
+  int flush_folder();
+  void set_aside_what_was_left();
+  bool give_up(const std::string& what, int reason);
+};
+
+// The old file keeps its inode, and so its owner, group, permission bits, ACL and other
+// names (hard links). The old contents reach the disk in a backup beside the file, then the
+// new contents take their name beside it too, before the old file is cut: whatever happens
+// from there on, the file holds the old contents, the new, or a start of the new, and the
+// next open or save of it settles which by what it holds. Both names are fixed by the file
+// (its inode number), so that whoever opens it looks them up. Before anything else the file
+// is marked with its backup's path: the mark proves that what stands at those names was left
+// for this file, and not for an earlier one whose inode number it took, and leads an open
+// through any of its names to them. It goes only once they are gone for good. A file with
+// other names that cannot carry it is not written.
+// Step by step: the old file is locked, what saves of it that did not finish left is settled,
+// the new contents are shared as the file is and flushed, the file is marked, the backup is
+// made, the new contents take their name beside the file, the file gets them, and the backup
+// and then the new contents go.
+class Replacement_file::Writing_in_place {
+ public:
+  explicit Writing_in_place(Replacement_file& save) : save(save) {}
+  bool run();
+
+ private:
+  Replacement_file& save;
+  struct stat old_stat = {};
+  std::string backup;
+  std::string new_contents;  // the name the new contents take beside the file
+  int backup_fd = -1;
+  unsigned long long backup_inode = 0;  // the backup this save made, which alone it removes by its name
+
+  bool lock();
+  bool settle_first();
+  void clear_temporary_names();
+  bool flush_new_contents();
+  bool mark();
+  bool make_backup();
+  bool put_new_contents_beside();
+  bool write_over();
+  void remove_backup();
+};
+
 bool Replacement_file::commit()
+{
+  if (!writes_reached_temporary()) return false;
+  if (old_file_fd >= 0) return Writing_in_place(*this).run();
+  return Renaming(*this).run();
+}
+
+bool Replacement_file::writes_reached_temporary()
 {
   if (fd < 0) {
     if (message.empty()) fail("cannot replace " + requested, EBADF);
@@ -331,123 +411,165 @@ bool Replacement_file::commit()
     abandon();
     return false;
   }
-  if (old_file_fd >= 0) return commit_in_place();
+  return true;
+}
+
+bool Replacement_file::Renaming::run()
+{
+  if (!ready_new_file() || !open_folder()) return false;
+  // The old file stays locked until the new one has taken its name for good.
+  if (!save.lock_old_file(lock_fd)) {
+    save.abandon();
+    return false;
+  }
+  settle();
+  bool placed = false;
+  if (save.unnamed && !name_new_contents(placed)) return false;
+  if (!placed && !rename_over_old_file()) return false;
+  save.temporary.clear();
+  save.release_temporary_lock();
+  const int code = flush_folder();
+  step("renamed");
+  set_aside_what_was_left();
+  if (code)
+    return save.fail(save.requested + " was replaced, but its folder could not be flushed to disk", code);
+  return true;
+}
+
+// The new file gets the old one's owner, group and ACL (a document's) and permission bits, and
+// reaches the disk; one that has a name already is closed. Owner and group before the
+// permission bits: a change of owner clears the set-user-id and set-group-id bits; the ACL
+// before them too, as setting it may clear the set-group-id bit, and the permission bits match
+// the ACL's.
+bool Replacement_file::Renaming::ready_new_file()
+{
+  Replacement_file& s = save;
   int code = 0;
-  // Owner and group before the permission bits: a change of owner clears the set-user-id
-  // and set-group-id bits; the ACL before them too, as setting it may clear the
-  // set-group-id bit, and the permission bits match the ACL's.
-  if (gives_old_owner) {
+  if (s.gives_old_owner) {
     struct stat made;
-    if (::fstat(fd, &made) != 0) {
+    if (::fstat(s.fd, &made) != 0) {
       code = errno;
-    } else if ((made.st_uid != old_owner || made.st_gid != old_group) &&
-               ::fchown(fd, old_owner, old_group) != 0) {
+    } else if ((made.st_uid != s.old_owner || made.st_gid != s.old_group) &&
+               ::fchown(s.fd, s.old_owner, s.old_group) != 0) {
       code = errno;
-      abandon();
-      return fail("cannot replace " + requested + ": the new file cannot keep its owner and group", code);
+      s.abandon();
+      return s.fail("cannot replace " + s.requested + ": the new file cannot keep its owner and group", code);
     }
-    if (!code && !old_acl.empty() &&
-        ::fsetxattr(fd, detail::access_acl_name, old_acl.data(), old_acl.size(), 0) != 0) {
+    if (!code && !s.old_acl.empty() &&
+        ::fsetxattr(s.fd, detail::access_acl_name, s.old_acl.data(), s.old_acl.size(), 0) != 0) {
       code = errno;
-      abandon();
-      return fail("cannot replace " + requested + ": the new file cannot keep its ACL", code);
+      s.abandon();
+      return s.fail("cannot replace " + s.requested + ": the new file cannot keep its ACL", code);
     }
   }
-  if (!code && replaces_old_file && ::fchmod(fd, old_mode) != 0) code = errno;
-  if (!code && !flush_file(fd)) code = errno;
-  if (!unnamed) {
-    if (::close(fd) != 0 && !code) code = errno;
-    fd = -1;
+  if (!code && s.replaces_old_file && ::fchmod(s.fd, s.old_mode) != 0) code = errno;
+  if (!code && !flush_file(s.fd)) code = errno;
+  if (!s.unnamed) {
+    if (::close(s.fd) != 0 && !code) code = errno;
+    s.fd = -1;
   }
   if (code) {
-    const std::string written = shown_temporary();
-    abandon();
-    return fail("cannot write " + written, code);
+    const std::string written = s.shown_temporary();
+    s.abandon();
+    return s.fail("cannot write " + written, code);
   }
-
-  // The folder is opened before the rename, so that a folder that cannot be flushed is
-  // known while the old file is still in place. A folder that may be written but not read
-  // cannot be opened for its flush: the rename is still the best that can be done there.
-  const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder_fd < 0 && errno != EACCES) {
-    code = errno;
-    abandon();
-    return fail("cannot open the folder of " + requested, code);
-  }
-  // The old file stays locked until the new one has taken its name for good.
-  int lock_fd = -1;
-  if (!lock_old_file(lock_fd)) {
-    if (folder_fd >= 0) ::close(folder_fd);
-    abandon();
-    return false;
-  }
-  // The temporary file's name goes while the lock is still held: once it is let go, the next
-  // save of the file may give its own new contents that name.
-  auto give_up = [&](const std::string& what, int reason) {
-    abandon();
-    if (folder_fd >= 0) ::close(folder_fd);
-    if (lock_fd >= 0) ::close(lock_fd);
-    if (reason) return fail(what, reason);
-    message = what;
-    return false;
-  };
-  // What saves of the file that did not finish left is settled as an open settles it; what may
-  // not be acted on stays as it is, the file's mark too, until the new contents stand at the
-  // name, so that a save ended before then leaves the file as the next open must find it.
-  detail::Locked_settling settling;
-  if (replaces_old_file) settling = detail::settle_locked(requested, target);
-  notice_message = settling.done;
-  const auto [at, name] = split_path(target);
-  if (!unnamed && old_locked) detail::remove_stale_temporaries(folder, name);
-  // The new contents take a name only now, whole and on disk: a process killed before leaves
-  // nothing of them, one killed between this and the rename a name that the next save of the
-  // file removes.
-  bool placed = false;
-  if (unnamed) {
-    code = name_new_contents(placed);
-    if (code == made_meanwhile) return give_up(made_meanwhile_text(requested), 0);
-    if (code)
-      return give_up("cannot replace " + requested + ": its new contents cannot be given a name beside it",
-                     code);
-    const int closed = ::close(fd) != 0 ? errno : 0;
-    fd = -1;
-    unnamed = false;
-    unnamed_path.clear();
-    if (closed) return give_up("cannot write " + (temporary.empty() ? target : temporary), closed);
-  }
-  if (!placed) {
-    step("renaming");
-    // Where no file stood, none made meanwhile is replaced.
-    const bool over_nothing = !replaces_old_file && !link_at_begin;
-    code = over_nothing ? rename_without_replacing(temporary, target)
-                        : (::rename(temporary.c_str(), target.c_str()) != 0 ? errno : 0);
-    if (code == EEXIST && over_nothing) return give_up(made_meanwhile_text(requested), 0);
-    if (code) return give_up("cannot replace " + requested, code);
-    if (durability_traced()) trace_durability(Durability_step::rename, temporary, target);
-  }
-  temporary.clear();
-  if (folder_fd >= 0) {
-    if (!flush_folder(folder_fd)) code = errno;
-    if (::close(folder_fd) != 0 && !code) code = errno;
-  }
-  step("renamed");
-  // The new contents stand at the name: what was left as it is beside the old file goes into
-  // view, once the old file has no name left where an open could find it.
-  if (!settling.left.empty()) {
-    const int old_file = held_lock ? held_lock->descriptor() : lock_fd;
-    struct stat old_now;
-    std::string text;
-    if (old_file >= 0 && ::fstat(old_file, &old_now) == 0 && old_now.st_nlink == 0) {
-      bool all = true;
-      text = detail::set_aside_left(requested, settling.left, all);
-    } else {
-      text = settling.not_whole.empty() ? settling.not_done : settling.not_whole;
-    }
-    notice_message += (notice_message.empty() || text.empty() ? "" : "\n") + text;
-  }
-  if (lock_fd >= 0) ::close(lock_fd);
-  if (code) return fail(requested + " was replaced, but its folder could not be flushed to disk", code);
   return true;
+}
+
+// The folder is opened before the rename, so that a folder that cannot be flushed is known
+// while the old file is still in place. A folder that may be written but not read cannot be
+// opened for its flush: the rename is still the best that can be done there.
+bool Replacement_file::Renaming::open_folder()
+{
+  folder_fd = ::open(save.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_fd >= 0 || errno == EACCES) return true;
+  const int code = errno;
+  save.abandon();
+  return save.fail("cannot open the folder of " + save.requested, code);
+}
+
+// What saves of the file that did not finish left is settled as an open settles it; what may
+// not be acted on stays as it is, the file's mark too, until the new contents stand at the
+// name, so that a save ended before then leaves the file as the next open must find it.
+void Replacement_file::Renaming::settle()
+{
+  if (save.replaces_old_file) settling = detail::settle_locked(save.requested, save.target);
+  save.notice_message = settling.done;
+  if (!save.unnamed && save.old_locked)
+    detail::remove_stale_temporaries(save.folder, split_path(save.target).name);
+}
+
+// The new contents take a name only now, whole and on disk: a process killed before leaves
+// nothing of them, one killed between this and the rename a name that the next save of the
+// file by the same user removes, while the same file, or the same link, stands at its name
+// (save_files.h says where no later save looks that name up). `placed`: they took the file's
+// own name, where none stood.
+bool Replacement_file::Renaming::name_new_contents(bool& placed)
+{
+  const int code = save.name_new_contents(placed);
+  if (code == made_meanwhile) return give_up(made_meanwhile_text(save.requested), 0);
+  if (code)
+    return give_up("cannot replace " + save.requested + ": its new contents cannot be given a name beside it",
+                   code);
+  const int closed = ::close(save.fd) != 0 ? errno : 0;
+  save.fd = -1;
+  save.unnamed = false;
+  save.unnamed_path.clear();
+  if (closed)
+    return give_up("cannot write " + (save.temporary.empty() ? save.target : save.temporary), closed);
+  return true;
+}
+
+// Where no file stood, none made meanwhile is replaced.
+bool Replacement_file::Renaming::rename_over_old_file()
+{
+  step("renaming");
+  const bool over_nothing = !save.replaces_old_file && !save.link_at_begin;
+  const int code = over_nothing ? rename_without_replacing(save.temporary, save.target)
+                                : (::rename(save.temporary.c_str(), save.target.c_str()) != 0 ? errno : 0);
+  if (code == EEXIST && over_nothing) return give_up(made_meanwhile_text(save.requested), 0);
+  if (code) return give_up("cannot replace " + save.requested, code);
+  if (durability_traced()) trace_durability(Durability_step::rename, save.temporary, save.target);
+  return true;
+}
+
+// The system's reason when the folder could not be flushed, else 0.
+int Replacement_file::Renaming::flush_folder()
+{
+  int code = 0;
+  if (folder_fd >= 0) {
+    if (!platform::flush_folder(folder_fd)) code = errno;
+    if (::close(folder_fd) != 0 && !code) code = errno;
+    folder_fd = -1;
+  }
+  return code;
+}
+
+// The new contents stand at the name: what was left as it is beside the old file goes into
+// view, once the old file has no name left where an open could find it.
+void Replacement_file::Renaming::set_aside_what_was_left()
+{
+  if (settling.left.empty()) return;
+  const int old_file = save.held_lock ? save.held_lock->descriptor() : lock_fd;
+  struct stat old_now;
+  std::string text;
+  if (old_file >= 0 && ::fstat(old_file, &old_now) == 0 && old_now.st_nlink == 0) {
+    bool all = true;
+    text = detail::set_aside_left(save.requested, settling.left, all);
+  } else {
+    text = settling.not_whole.empty() ? settling.not_done : settling.not_whole;
+  }
+  save.notice_message += (save.notice_message.empty() || text.empty() ? "" : "\n") + text;
+}
+
+// The temporary file's name goes while the lock is still held: once it is let go, the next
+// save of the file may give its own new contents that name.
+bool Replacement_file::Renaming::give_up(const std::string& what, int reason)
+{
+  save.abandon();
+  if (reason) return save.fail(what, reason);
+  save.message = what;
+  return false;
 }
 
 int Replacement_file::name_new_contents(bool& placed)
@@ -466,11 +588,13 @@ int Replacement_file::name_new_contents(bool& placed)
       return code == EEXIST ? made_meanwhile : code;
     }
     if (!link_at_begin || !S_ISLNK(now.st_mode)) return made_meanwhile;
+    if (const int code = name_after_link(static_cast<unsigned long long>(now.st_ino)); code != EEXIST)
+      return code;
   }
   if (!old_locked) {
-    // No lock keeps other saves off a name taken after the old file's (a link that is replaced,
-    // a program's output this user may neither read nor write): the new contents take a name
-    // after their own inode number, which no other file has.
+    // No lock keeps other saves off a name taken after the old file's (a program's output this
+    // user may neither read nor write, a link whose name a save still going holds): the new
+    // contents take a name after their own inode number, which no other file has.
     struct stat own;
     if (::fstat(fd, &own) != 0) return errno;
     temporary = at + detail::renamed_temporary_name(name, static_cast<unsigned long long>(own.st_ino));
@@ -484,6 +608,51 @@ int Replacement_file::name_new_contents(bool& placed)
   if (code == EEXIST && clear_renamed_temporary(old_inode)) code = detail::give_name(fd, temporary);
   if (code) temporary.clear();
   return code;
+}
+
+int Replacement_file::name_after_link(unsigned long long link)
+{
+  const auto [at, name] = split_path(target);
+  // The lock is taken on a second descriptor of the new contents, which stays open once the
+  // first is closed before the rename.
+  temporary_lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (temporary_lock >= 0 && ::flock(temporary_lock, LOCK_EX | LOCK_NB) == 0) {
+    temporary = at + detail::renamed_temporary_name(name, link);
+    int code = detail::give_name(fd, temporary);
+    if (code == EEXIST && remove_killed_saves_contents(temporary)) code = detail::give_name(fd, temporary);
+    if (code != EEXIST) {
+      if (code) {
+        temporary.clear();
+        release_temporary_lock();
+      }
+      return code;
+    }
+    temporary.clear();
+  }
+  release_temporary_lock();
+  return EEXIST;
+}
+
+bool Replacement_file::remove_killed_saves_contents(const std::string& left)
+{
+  struct stat st;
+  if (::lstat(left.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  const int opened = ::open(left.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (opened < 0) return errno == ENOENT;
+  struct stat locked;
+  const bool killed = ::flock(opened, LOCK_EX | LOCK_NB) == 0 && ::fstat(opened, &locked) == 0 &&
+                      locked.st_dev == st.st_dev && locked.st_ino == st.st_ino;
+  const bool removed = killed && detail::remove_own(left, static_cast<unsigned long long>(st.st_dev),
+                                                    static_cast<unsigned long long>(st.st_ino)) == 0;
+  ::close(opened);
+  return removed;
+}
+
+void Replacement_file::release_temporary_lock()
+{
+  if (temporary_lock >= 0) ::close(temporary_lock);
+  temporary_lock = -1;
 }
 
 bool Replacement_file::clear_renamed_temporary(unsigned long long id)
@@ -619,146 +788,179 @@ bool Replacement_file::make_backup(const std::string& backup, int& backup_fd)
   return false;
 }
 
-// The old file keeps its inode, and so its owner, group, permission bits, ACL and other
-// names (hard links). The old contents reach the disk in a backup beside the file, then the
-// new contents take their name beside it too, before the old file is cut: whatever happens
-// from there on, the file holds the old contents, the new, or a start of the new, and the
-// next open or save of it settles which by what it holds. Both names are fixed by the file
-// (its inode number), so that whoever opens it looks them up. Before anything else the file
-// is marked with its backup's path: the mark proves that what stands at those names was left
-// for this file, and not for an earlier one whose inode number it took, and leads an open
-// through any of its names to them. It goes only once they are gone for good. A file with
-// other names that cannot carry it is not written.
-bool Replacement_file::commit_in_place()
+bool Replacement_file::Writing_in_place::run()
+{
+  if (!lock() || !settle_first()) return false;
+  clear_temporary_names();
+  if (!flush_new_contents() || !mark() || !make_backup() || !put_new_contents_beside()) return false;
+  step("backup made");
+  if (!write_over()) return false;
+  step("written");
+  remove_backup();
+  // The new contents reached the disk before the file is closed, which lets go of its lock:
+  // a failed close loses none.
+  save.abandon();
+  return true;
+}
+
+bool Replacement_file::Writing_in_place::lock()
 {
   int unused = -1;
-  if (!lock_old_file(unused)) {
-    abandon();
-    return false;
-  }
-  // What saves of the file that did not finish left is settled first. Its backup and new
-  // contents go where this save puts its own, and the file's mark is this save's from its
-  // start: what may not be acted on is set aside only while the file is whole; a file that may
-  // be cut short is not written in place, so that nothing it tells of is lost.
-  const detail::Locked_settling settling = detail::settle_locked(requested, target);
+  if (save.lock_old_file(unused)) return true;
+  save.abandon();
+  return false;
+}
+
+// What saves of the file that did not finish left is settled first. Its backup and new
+// contents go where this save puts its own, and the file's mark is this save's from its
+// start: what may not be acted on is set aside only while the file is whole; a file that may
+// be cut short is not written in place, so that nothing it tells of is lost.
+bool Replacement_file::Writing_in_place::settle_first()
+{
+  const detail::Locked_settling settling = detail::settle_locked(save.requested, save.target);
   if (!settling.recovery.whole) {
-    abandon();
-    message =
-        "cannot replace " + requested +
+    save.abandon();
+    save.message =
+        "cannot replace " + save.requested +
         " in place while what a save of it that did not finish left stands beside it; nothing was written: " +
         settling.recovery.message;
     return false;
   }
-  notice_message = settling.done;
+  save.notice_message = settling.done;
   if (!settling.left.empty()) {
     bool all = true;
-    const std::string text = detail::set_aside_left(requested, settling.left, all);
+    const std::string text = detail::set_aside_left(save.requested, settling.left, all);
     if (!all) {
-      abandon();
-      message = "cannot replace " + requested + " in place; nothing was written: " + text;
+      save.abandon();
+      save.message = "cannot replace " + save.requested + " in place; nothing was written: " + text;
       return false;
     }
-    notice_message += (notice_message.empty() ? "" : "\n") + text;
+    save.notice_message += (save.notice_message.empty() ? "" : "\n") + text;
   }
-  (void)clear_renamed_temporary(old_inode);
-  if (!unnamed) detail::remove_stale_temporaries(folder, split_path(target).name);
-  share_as_document(fd);
-  struct stat old_stat;
-  if (!flush_file(fd) || ::fstat(old_file_fd, &old_stat) != 0) {
-    const int code = errno;
-    const std::string written = shown_temporary();
-    abandon();
-    return fail("cannot write " + written, code);
-  }
-  const auto [at, name] = split_path(target);
-  const auto id = static_cast<unsigned long long>(old_stat.st_ino);
-  const std::string backup = at + detail::backup_name(name, id);
-  const std::string new_contents = at + detail::new_contents_name(name, id);
-  // Where the file system keeps no user attributes, a file of one name is saved unmarked: its
-  // birth time, older than what its save leaves, is the proof then.
-  if (const int code = mark_with(backup); code && old_stat.st_nlink > 1) {
-    abandon();
-    return fail(cannot_mark(requested), code);
-  }
-  int backup_fd = -1;
-  if (!make_backup(backup, backup_fd)) {
-    remove_leftovers_then_unmark("", 0);
-    abandon();
-    return false;
-  }
-  // The backup this save made, which alone it removes by its name.
-  struct stat made;
-  const unsigned long long backup_inode =
-      ::fstat(backup_fd, &made) == 0 ? static_cast<unsigned long long>(made.st_ino) : 0;
-  int code =
-      unnamed ? detail::give_name(fd, new_contents) : rename_without_replacing(temporary, new_contents);
-  if (!code) {
-    if (!unnamed && durability_traced()) trace_durability(Durability_step::rename, temporary, new_contents);
-    temporary = new_contents;
-    unnamed = false;
-    unnamed_path.clear();
-    code = detail::flush_folder_at(folder);
-  }
-  if (code) {
-    // A backup alone beside a file that holds it is what a save that changed nothing left.
-    const std::string where = code == EEXIST ? new_contents + " stands beside it" : std::strerror(code);
-    ::close(backup_fd);
-    remove_leftovers_then_unmark(backup, backup_inode);
-    abandon();
-    message = "cannot replace " + requested + ": its new contents cannot be put beside it: " + where +
-              "; nothing was written";
-    return false;
-  }
-  step("backup made");
+  return true;
+}
 
-  code = ::ftruncate(old_file_fd, 0) != 0 ? errno : 0;
+// What killed saves of the file left at the names its new contents take before their rename.
+void Replacement_file::Writing_in_place::clear_temporary_names()
+{
+  (void)save.clear_renamed_temporary(save.old_inode);
+  if (!save.unnamed) detail::remove_stale_temporaries(save.folder, split_path(save.target).name);
+}
+
+// The new contents, shared as the document is, reach the disk; the names of what this save
+// leaves beside the file follow from the file's inode number.
+bool Replacement_file::Writing_in_place::flush_new_contents()
+{
+  save.share_as_document(save.fd);
+  if (!flush_file(save.fd) || ::fstat(save.old_file_fd, &old_stat) != 0) {
+    const int code = errno;
+    const std::string written = save.shown_temporary();
+    save.abandon();
+    return save.fail("cannot write " + written, code);
+  }
+  const auto [at, name] = split_path(save.target);
+  const auto id = static_cast<unsigned long long>(old_stat.st_ino);
+  backup = at + detail::backup_name(name, id);
+  new_contents = at + detail::new_contents_name(name, id);
+  return true;
+}
+
+// Where the file system keeps no user attributes, a file of one name is saved unmarked: its
+// birth time, older than what its save leaves, is the proof then.
+bool Replacement_file::Writing_in_place::mark()
+{
+  const int code = save.mark_with(backup);
+  if (!code || old_stat.st_nlink <= 1) return true;
+  save.abandon();
+  return save.fail(cannot_mark(save.requested), code);
+}
+
+bool Replacement_file::Writing_in_place::make_backup()
+{
+  if (!save.make_backup(backup, backup_fd)) {
+    save.remove_leftovers_then_unmark("", 0);
+    save.abandon();
+    return false;
+  }
+  struct stat made;
+  backup_inode = ::fstat(backup_fd, &made) == 0 ? static_cast<unsigned long long>(made.st_ino) : 0;
+  return true;
+}
+
+bool Replacement_file::Writing_in_place::put_new_contents_beside()
+{
+  int code = save.unnamed ? detail::give_name(save.fd, new_contents)
+                          : rename_without_replacing(save.temporary, new_contents);
+  if (!code) {
+    if (!save.unnamed && durability_traced())
+      trace_durability(Durability_step::rename, save.temporary, new_contents);
+    save.temporary = new_contents;
+    save.unnamed = false;
+    save.unnamed_path.clear();
+    code = detail::flush_folder_at(save.folder);
+  }
+  if (!code) return true;
+  // A backup alone beside a file that holds it is what a save that changed nothing left.
+  const std::string where = code == EEXIST ? new_contents + " stands beside it" : std::strerror(code);
+  ::close(backup_fd);
+  save.remove_leftovers_then_unmark(backup, backup_inode);
+  save.abandon();
+  save.message = "cannot replace " + save.requested + ": its new contents cannot be put beside it: " + where +
+                 "; nothing was written";
+  return false;
+}
+
+// The file is cut, gets the new contents and reaches the disk; when that fails, the old
+// contents are put back from the backup.
+bool Replacement_file::Writing_in_place::write_over()
+{
+  int code = ::ftruncate(save.old_file_fd, 0) != 0 ? errno : 0;
   if (!code) {
     step("cut");
-    code = detail::copy_contents(fd, old_file_fd);
+    code = detail::copy_contents(save.fd, save.old_file_fd);
   }
-  if (!code && !flush_file(old_file_fd)) code = errno;
-  if (code) {
-    const int put_back = overwrite(old_file_fd, backup_fd);
-    ::close(backup_fd);
-    if (!put_back) {
-      remove_leftovers_then_unmark(backup, backup_inode);
-    } else {
-      // The new contents stay beside the backup, and the mark on the file, so that the next
-      // open or save settles what the file now holds.
-      keep_temporary();
-    }
-    abandon();
-    message = "cannot replace " + requested + ": " + write_reason(code, "its new contents") +
-              (put_back ? "; its old contents could not be put back (" +
-                              std::string(std::strerror(put_back)) + ") and are kept in " + backup
-                        : std::string("; its old contents were put back"));
-    return false;
-  }
-  step("written");
+  if (!code && !flush_file(save.old_file_fd)) code = errno;
+  if (!code) return true;
+  const int put_back = overwrite(save.old_file_fd, backup_fd);
   ::close(backup_fd);
-  // Another user's file put at the backup's name meanwhile is left as it is, for the next open
-  // to judge.
-  code = detail::remove_own(backup, temporary_device, backup_inode);
+  if (!put_back) {
+    save.remove_leftovers_then_unmark(backup, backup_inode);
+  } else {
+    // The new contents stay beside the backup, and the mark on the file, so that the next
+    // open or save settles what the file now holds.
+    save.keep_temporary();
+  }
+  save.abandon();
+  save.message = "cannot replace " + save.requested + ": " + write_reason(code, "its new contents") +
+                 (put_back ? "; its old contents could not be put back (" +
+                                 std::string(std::strerror(put_back)) + ") and are kept in " + backup
+                           : std::string("; its old contents were put back"));
+  return false;
+}
+
+// Another user's file put at the backup's name meanwhile is left as it is, for the next open
+// to judge.
+void Replacement_file::Writing_in_place::remove_backup()
+{
+  ::close(backup_fd);
+  const int code = detail::remove_own(backup, save.temporary_device, backup_inode);
   if (code && code != ESTALE) {
     // The file holds its new contents: it is saved. The new contents stay beside the backup
     // too, and the mark on the file, so that the next open or save, finding the file holds
     // them, removes both.
-    keep_temporary();
-    notice_message += (notice_message.empty() ? "" : "\n") + requested + " was saved, but its backup " + backup +
-                      " could not be removed: " + std::strerror(code) + "; it holds what " + requested +
-                      " held before this save";
+    save.keep_temporary();
+    save.notice_message += (save.notice_message.empty() ? "" : "\n") + save.requested +
+                           " was saved, but its backup " + backup +
+                           " could not be removed: " + std::strerror(code) + "; it holds what " +
+                           save.requested + " held before this save";
   } else {
     // The backup is gone for good before the new contents go and the lock is let go: new
     // contents alone beside a file that holds them are what a save that finished left. The
     // file is whole: its mark, or one a copy brought, goes once they are gone too.
-    (void)detail::flush_folder_at(folder);
+    (void)detail::flush_folder_at(save.folder);
     step("backup removed");
-    remove_leftovers_then_unmark("", 0);
+    save.remove_leftovers_then_unmark("", 0);
   }
-  // The new contents reached the disk before the file is closed, which lets go of its lock:
-  // a failed close loses none.
-  abandon();
-  return true;
 }
 
 void Replacement_file::remove_leftovers_then_unmark(const std::string& backup,

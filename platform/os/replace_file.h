@@ -164,6 +164,9 @@ class Replacement_file {
   std::string notice_message;
   int fd = -1;
   std::FILE* file = nullptr;
+  // A second descriptor of the new contents, which holds their lock while they are named after a
+  // link that they replace; -1 otherwise.
+  int temporary_lock = -1;
   // An old file stood at the target: the new file gets `old_mode`, all of a document's
   // mode bits, the read, write and execute bits of a program's output.
   bool replaces_old_file = false;
@@ -192,9 +195,15 @@ class Replacement_file {
   const File_lock* held_lock = nullptr;  // the caller's lock on the old file
 
   struct Stream_io;
+  // commit()'s two ways, step by step: a new file renamed over the old one, or the old file
+  // written in place.
+  class Renaming;
+  class Writing_in_place;
   bool fail(const std::string& what, int code);
   void close_temporary();
-  bool commit_in_place();
+  // Whether every write reached the temporary file (a stream is flushed and closed); if not,
+  // error() says why and the replacement is abandoned.
+  bool writes_reached_temporary();
   // Makes the temporary file (unnamed where the file system can) with the mode `mode`: the
   // system's reason when it could not, else 0.
   int make_temporary(const std::string& name, unsigned mode);
@@ -209,6 +218,17 @@ class Replacement_file {
   // stands there was left by a save killed in between. This user's regular file goes; anything
   // else is set aside under a visible name, and notice() says so. Whether the name is free.
   bool clear_renamed_temporary(unsigned long long id);
+  // Where a link stands at the target (of inode number `link`), no old file's lock keeps saves
+  // apart: the new contents take the name ".<name>.tmp<link>", which the next save finds while
+  // the link stands, and hold a lock of their own (`temporary_lock`) until they stand at the
+  // target, which tells a save still going from one that was killed. What a killed save of this
+  // user's left there goes first; anything else stays. EEXIST when the name is not free (the
+  // new contents then take another), else the system's reason for a failure, or 0.
+  int name_after_link(unsigned long long link);
+  // Removes `left` when it is a regular file of this user's that no save holds locked: whether
+  // the name is free.
+  bool remove_killed_saves_contents(const std::string& left);
+  void release_temporary_lock();
   // Written in place: the new contents (when they have a name), then `backup` (of inode number
   // `backup_inode`), are removed with the folder flushed, and only then the file's mark; what
   // another user put at their names meanwhile stays.

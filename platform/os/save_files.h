@@ -10,9 +10,14 @@
 // or ".<name>.tmp<id>" just before it is renamed over the file. <id> is the inode number of the
 // old file, whose lock the save holds while that name stands, so that no two saves share it;
 // the next save of the file, under the lock, removes one of its user's that a killed save left
-// there, and sets aside anything else that stands there. Where no lock can be held (a link
-// that is replaced, another user's output that this user may neither read nor write), <id> is
-// the new contents' own inode number, which no other file has. Where the file system makes no
+// there, and sets aside anything else that stands there. Where no old file's lock can be held,
+// a link that is replaced gives <id>, its inode number: the new contents hold a lock of their
+// own while that name stands, and the next save of the file by the same user, while the link
+// stands, removes one of its user's that no save holds locked there. Where that name is taken
+// all the same (a save still going, another user's file, which stay), or the old file is
+// another user's output that this user may neither read nor write, <id> is the new contents'
+// own inode number, which no other file has and no later save looks up (a program removes
+// those of its own files: platform/os/save_temporaries.h). Where the file system makes no
 // unnamed files, the file is made under ".<name>.tmp<process>_<serial>" from the start, and a
 // save, under the file's lock, removes those of its user that processes which ended left.
 // A save in place gives the files it leaves beside the file, while it may be cut short, names

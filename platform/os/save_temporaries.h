@@ -3,10 +3,10 @@
 // the file "<name>" names its new contents ".<name>.tmp<id>" just before it renames them over
 // the file, or, where the file system makes no unnamed files, ".<name>.tmp<process>_<serial>"
 // from the start ("<name>" cut to its first 200 bytes). A later save of the file removes the
-// first kind only while the same file stands at the name: once the user has removed the file,
-// what a killed save of it left would stay for good. A program that keeps files of its own in
-// a folder removes them itself, while it holds the lock that keeps its saves of those files
-// apart, so that no save of them is going.
+// first kind only while the same file, or the same link, stands at the name: once the user has
+// removed the file, what a killed save of it left would stay for good. A program that keeps
+// files of its own in a folder removes them itself, while it holds the lock that keeps its
+// saves of those files apart, so that no save of them is going.
 #include <string>
 #include <vector>
 

@@ -142,13 +142,14 @@ void saver_step(const char* step)
 
 // A save of `text` into `file` by `user`, whose process ends at the step `kill_at` of its
 // commit; false when it did not end so.
-bool save_killed_at(const Other_user& user, const std::string& file, const std::string& text, const char* kill_at)
+bool save_killed_at(const Other_user& user, const std::string& file, const std::string& text,
+                    const char* kill_at, platform::Link_at_path links = platform::Link_at_path::follow)
 {
   const pid_t killed = start_as(user, [&] {
     saver_steps.kill_at = kill_at;
     platform::detail::replacement_step_hook = &saver_step;
     platform::Replacement_file r;
-    if (r.begin(file) && r.write(text)) (void)r.commit();
+    if (r.begin(file, links) && r.write(text)) (void)r.commit();
   });
   int status = 0;
   return ::waitpid(killed, &status, 0) == killed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
@@ -178,7 +179,7 @@ class Savers {
   Savers& operator=(const Savers&) = delete;
 
   void start(char tag, const Other_user& user, const std::string& path, const std::string& text,
-             const char* pause_at)
+             const char* pause_at, platform::Link_at_path links = platform::Link_at_path::follow)
   {
     int go[2];
     if (!pipe_ok || ::pipe(go) != 0) return;
@@ -186,7 +187,7 @@ class Savers {
       saver_steps = {tag, report[1], go[0], pause_at, ""};
       platform::detail::replacement_step_hook = &saver_step;
       platform::Replacement_file r;
-      if (!r.begin(path) || !r.write(text)) {
+      if (!r.begin(path, links) || !r.write(text)) {
         say("done 0 " + r.error());
         return;
       }
@@ -200,11 +201,13 @@ class Savers {
   }
   // Two savers '1' and '2' of `path`: both ready, the first commits until it pauses at
   // `pause_at`, then the second is let go to commit.
-  void second_after_first_paused(const std::string& path, const Other_user& first, const std::string& first_text,
-                                 const char* pause_at, const Other_user& second, const std::string& second_text)
+  void second_after_first_paused(const std::string& path, const Other_user& first,
+                                 const std::string& first_text, const char* pause_at,
+                                 const Other_user& second, const std::string& second_text,
+                                 platform::Link_at_path links = platform::Link_at_path::follow)
   {
-    start('1', first, path, first_text, pause_at);
-    start('2', second, path, second_text, "");
+    start('1', first, path, first_text, pause_at, links);
+    start('2', second, path, second_text, "", links);
     std::vector<std::string> lines = {next_line(), next_line()};
     std::sort(lines.begin(), lines.end());
     ASSERT_EQ(lines, (std::vector<std::string>{"1 ready", "2 ready"}));
@@ -544,6 +547,67 @@ TEST(ReplacementFile, ASaveKilledBeforeItsRenameLeavesNothingThatTheNextSaveKeep
       EXPECT_EQ(later.text, "saved\n");
       EXPECT_EQ(t.names("shared"), std::vector<std::string>{"a.txt"});
     }
+  }
+}
+
+// A program's own file saved over a link at its name, where no lock on an old file keeps its
+// saves apart: a save killed between naming its new contents and the rename leaves nothing that
+// the next save of the file keeps, as over a file of its own; a save that is still going keeps
+// its new contents, and the two stand in turn.
+TEST(ReplacementFile, ASaveOverALinkKilledBeforeItsRenameLeavesNothingThatTheNextSaveKeeps)
+{
+  if (!can_act_as_other_users()) GTEST_SKIP() << "only root can act as other users";
+  namespace fs = std::filesystem;
+  constexpr unsigned a = 1234;
+  const Other_user run = {a, a, {}};
+  const auto replace = platform::Link_at_path::replace;
+  struct Row {
+    const char* what;
+    bool link;    // a link stands at the name, else a file of the run's
+    bool killed;  // the first save is killed at "renaming", else it waits there while a second saves
+  } rows[] = {
+      {"a link at the name, the save killed before its rename", true, true},
+      {"a file of the run's at the name, the save killed before its rename", false, true},
+      {"a link at the name, a second save while the first waits to rename", true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Temp_tree t;
+    t.write("outside/users.txt", "the user's");
+    fs::create_directories(t.root / "run");
+    const std::string file = t.path("run/errors.txt");
+    if (row.link) {
+      fs::create_symlink(t.path("outside/users.txt"), file);
+    } else {
+      t.write("run/errors.txt", "an earlier run's");
+      ASSERT_EQ(::chown(file.c_str(), a, a), 0);
+    }
+    ASSERT_EQ(::chmod(t.root.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(t.path("run").c_str(), a, a), 0);
+    if (row.killed) {
+      ASSERT_TRUE(save_killed_at(run, file, "killed", "renaming", replace));
+      ASSERT_EQ(starting_with(t.names("run"), ".errors.txt.tmp").size(), 1u);
+      const Other_user_run next = run_as_known(run, [&] {
+        std::string error, notice;
+        return platform::replace_file_contents(file, "whole", &error, replace,
+                                               platform::Replaced_file::program_output, &notice)
+                   ? "saved\n" + notice
+                   : error;
+      });
+      EXPECT_EQ(next.text, "saved\n");
+      EXPECT_EQ(t.read("run/errors.txt"), "whole");
+    } else {
+      Savers savers;
+      ASSERT_NO_FATAL_FAILURE(
+          savers.second_after_first_paused(file, run, "first", "renaming", run, "second", replace));
+      EXPECT_EQ(savers.next_line(), "2 done 1");
+      savers.let_go('1');
+      EXPECT_EQ(savers.next_line(), "1 done 1");
+      EXPECT_EQ(t.read("run/errors.txt"), "first");
+    }
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(t.names("run"), std::vector<std::string>{"errors.txt"});
+    EXPECT_EQ(t.read("outside/users.txt"), "the user's");
   }
 }
 
