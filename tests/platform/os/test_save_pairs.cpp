@@ -777,11 +777,20 @@ void run_group(const Group& g, int out)
       done += static_cast<std::size_t>(n);
     }
   };
+  // A case that did not run as planned (x) is run again, twice at most, before it counts: on a
+  // loaded machine a paused first save may go on before the second actor reaches the lock, and
+  // the second then takes other steps than its whole run took.
+  auto run = [&](const Case& c) {
+    Verdict v = run_case(c, g.first_steps);
+    for (int again = 0; again < 2 && v.letters.find('x') != std::string::npos; ++again)
+      v = run_case(c, g.first_steps);
+    return v;
+  };
   Case c = g.first;
   c.second_at = 0;
-  const Verdict whole = run_case(c, g.first_steps);
+  const Verdict whole = run(c);
   emit(whole);
-  for (c.second_at = 1; c.second_at <= whole.second_steps; ++c.second_at) emit(run_case(c, g.first_steps));
+  for (c.second_at = 1; c.second_at <= whole.second_steps; ++c.second_at) emit(run(c));
 }
 
 // Which disturbances meet which first saves. Every step of every save, killed or paused,
