@@ -600,10 +600,17 @@ class Watershed_cell_steps : public Routing_steps {
   }
   void cell_failed(uint32_t ID, const std::string& failure)
   {
-    failed_cells.push_back(ID);
-    const std::string line = "Cell " + std::to_string(ID) + " was not simulated: " + failure;
-    if (failure_reasons.size() < most_closing_reasons) failure_reasons.push_back(line);
-    if (failed_cells.size() <= most_named_failures) status.status_line(line);
+    name_cell(failed_cells, failure_reasons, ID,
+              "Cell " + std::to_string(ID) + " was not simulated: " + failure);
+  }
+  // A cell counted among `cells`: its line kept for the closing message and said in a status
+  // line while there are few.
+  void name_cell(std::vector<uint32_t>& cells, std::vector<std::string>& lines, uint32_t ID,
+                 const std::string& line)
+  {
+    cells.push_back(ID);
+    if (lines.size() < most_closing_reasons) lines.push_back(line);
+    if (cells.size() <= most_named_failures) status.status_line(line);
   }
   // The model ended with the runoff model's status of a balance that does not close, and
   // left its whole output: the annual sheet and the cell's runoff database.
@@ -623,10 +630,7 @@ class Watershed_cell_steps : public Routing_steps {
   }
   void cell_balance_error(uint32_t ID, const std::string& text)
   {
-    balance_error_cells.push_back(ID);
-    const std::string line = "Cell " + std::to_string(ID) + ": " + text;
-    if (balance_error_reasons.size() < most_closing_reasons) balance_error_reasons.push_back(line);
-    if (balance_error_cells.size() <= most_named_failures) status.status_line(line);
+    name_cell(balance_error_cells, balance_error_reasons, ID, "Cell " + std::to_string(ID) + ": " + text);
   }
   // A file of the run's own in a cell's folder that could not be written or removed.
   void own_file_failed(const std::string& problem)
@@ -1094,12 +1098,13 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   Watershed_cell_steps steps(*this, held, water, outcome, events, precipitation_column, model);
   process_cells(*this, steps, debug, progress);
   close_tallies(status, outcome);
-  if (steps.failed_cells.size() > most_named_failures)
-    status.status_line("... and " + std::to_string(steps.failed_cells.size() - most_named_failures) +
-                       " more cells were not simulated");
-  if (steps.balance_error_cells.size() > most_named_failures)
-    status.status_line("... and " + std::to_string(steps.balance_error_cells.size() - most_named_failures) +
-                       " more cells have a balance error");
+  const auto more_cells = [&](const std::vector<uint32_t>& cells, const char* what) {
+    if (cells.size() > most_named_failures)
+      status.status_line("... and " + std::to_string(cells.size() - most_named_failures) + " more cells " +
+                         what);
+  };
+  more_cells(steps.failed_cells, "were not simulated");
+  more_cells(steps.balance_error_cells, "have a balance error");
 
   Watershed_water_balance& balance = outcome.balance;
   {
