@@ -308,7 +308,8 @@ bool Folder_handle::flush_file(const std::string& name, std::error_code& error) 
     error = std::make_error_code(std::errc::invalid_argument);
     return false;
   }
-  const int file = ::openat(fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Without waiting: a pipe put at the name must not hold the program up (its flush then fails).
+  const int file = ::openat(fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (file < 0) {
     error = last_error();
     return false;
