@@ -138,8 +138,8 @@ class tally_variable {
 // A new map written as a dBase III table. Numbers go into fields 9 wide with 2 decimals
 // (the ID field 5 wide, no decimals), with fewer decimals when not all fit; a number whose
 // whole part does not fit, or that is no number, is written as asterisks, as dBase does,
-// and counted. The new table takes the place of whatever stands at its name
-// when it is closed: a link there is replaced, never written through.
+// and counted. The new table takes the place of whatever stands at its name when it is
+// closed: a link there is replaced, never written through.
 class avg_prob_map_tallier {
  public:
   static constexpr std::uint8_t field_width = 9;
