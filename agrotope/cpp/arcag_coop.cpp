@@ -267,6 +267,17 @@ bool ArcAG_cooperator_simulation::clean_up_tally_files(std::string* problem,
   return ok;
 }
 
+std::int32_t ArcAG_cooperator_simulation::map_overflows(const char* record_kind, std::string* first) const
+{
+  std::int32_t count = 0;
+  for (const auto* map : {&Y_tally_file, &single_H_tally_file}) {
+    if (!*map || (*map)->overflow_count() == 0) continue;
+    if (count == 0 && first) *first = tally_text((*map)->first_overflow(record_kind));
+    count += (*map)->overflow_count();
+  }
+  return count;
+}
+
 Polygon_job ArcAG_cooperator_simulation::build_polygon(
     std::int32_t record_number, std::int32_t cell_ID, std::int32_t Xpolygon_ID, const std::string& muid,
     std::uint16_t seqnum, bool older_model, float cellsize, bool subsurface_flow, float slope_soil_override,
@@ -552,13 +563,8 @@ Gis_run_result ArcAG_cooperator_simulation::run(const Gis_run_options& options)
     progress.count_done(record, count);
     platform::ui::event_pump().pump();
   }
-  const std::int32_t overflows = (Y_tally_file ? Y_tally_file->overflow_count() : 0) +
-                                 (single_H_tally_file ? single_H_tally_file->overflow_count() : 0);
   std::string first_overflow;
-  if (Y_tally_file && Y_tally_file->overflow_count())
-    first_overflow = Y_tally_file->first_overflow();
-  else if (single_H_tally_file && single_H_tally_file->overflow_count())
-    first_overflow = single_H_tally_file->first_overflow();
+  const std::int32_t overflows = map_overflows("polygon", &first_overflow);
   std::string close_problem;
   const bool closed = clean_up_tally_files(&close_problem);
   progress.finished();

@@ -187,10 +187,14 @@ class ArcAG_cooperator_simulation : public ArcAG_parameters {
   // `notices` (when given) gets what the user should know of the tables and the error log
   // put in place (what saves of them that did not finish left, set aside), a line each.
   bool clean_up_tally_files(std::string* problem, std::vector<std::string>* notices = nullptr);
-
- private:
+  // The values the two maps hold as asterisks so far (a whole part too wide for the field,
+  // or no number), and the first of them in `first`, its record named as a `record_kind`'s
+  // ("polygon 3"); 0 and nothing when every value fit. Asked before the maps are cleaned up.
+  std::int32_t map_overflows(const char* record_kind, std::string* first) const;
+  // A line of the run's "errors.txt".
   void error_line(const std::string& line);
 
+ private:
   struct Known_combination {
     sim_combination combination;
     bool failed = false;

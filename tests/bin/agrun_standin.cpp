@@ -40,6 +40,8 @@
 //                              it is there, so that water routed into a cell flows on
 //   AGRUN_FAIL_CELL=<n>        the simulation whose ID is n writes nothing and exits with
 //                              status 1, saying so on standard error (after the log line)
+//   AGRUN_CELL_VALUE=<n>:<v>   the simulation whose ID is n writes v in place of 100 x ID +
+//                              column in its annual sheet (a value too wide for a map field)
 //   AGRUN_EXIT_CELL=<n>:<s>    the simulation whose ID is n writes its outputs, then says so
 //                              on standard error and exits with status s (as a runoff model
 //                              whose balance does not close ends with 3)
@@ -254,6 +256,12 @@ int main(int argc, char** argv)
         {{harvest_year_code, {false, double(year)}}, {planting_year_code, {false, double(year)}}});
   }
 
+  if (const char* cell_value = env("AGRUN_CELL_VALUE"); cell_value && std::atoi(cell_value) == simulation.ID)
+    if (const char* colon = std::strchr(cell_value, ':'))
+      for (auto& row : annual)
+        for (int slot = 1; slot <= report_variable_capacity; ++slot)
+          if (const std::uint32_t code = format.YLY_options.sel_var_code[slot]; code)
+            row.emplace(code, Row_value{false, platform::read_double(colon + 1)});
   const int id = simulation.ID;
   const char* copied_sheet = simulation.automatic_irrigation_disable ? nullptr : env("AGRUN_DAILY_SHEET");
   bool written = true;

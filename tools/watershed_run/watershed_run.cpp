@@ -13,7 +13,9 @@
 // be written, the project folder moved during the run: the closing message says so, names
 // the first failures and where the results are); 3 when the results are whole and the water
 // balance written, but a cell's model ended with a balance error (its water balance did not
-// close beyond rounding: the closing message names the cells); 2 for a wrong command line.
+// close beyond rounding: the closing message names the cells) or a value of the tally tables
+// does not fit its map field and is written as asterisks (its cell holds no data in the
+// grid; the closing message counts them and names the first); 2 for a wrong command line.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -39,7 +41,8 @@ const platform::Program_usage program_info{
     "Exit status: 0 the run finished with whole results, 1 the project cannot be run, or a\n"
     "cell was not simulated, its runoff could not be routed or a file of the run could not\n"
     "be written, 3 the results and water balance are written but a cell's model ended with\n"
-    "a balance error (the closing message names the cells), 2 a wrong command line.\n",
+    "a balance error, or a value does not fit its map field and is written as asterisks\n"
+    "(the closing message says which), 2 a wrong command line.\n",
     1,
     1};
 

@@ -71,7 +71,9 @@ class Open_layer {
 };
 
 // The values of the fields that become layers, for the records of one table that cells
-// need, read once per record however many layers take them.
+// need, read once per record however many layers take them. A field that holds no number
+// (the asterisks of a value too wide for it) has no value: its cell is missing in the layer,
+// never 0.
 class Record_values {
  public:
   Record_values(cell_indexed_file& table, const std::vector<std::string>& fields)
@@ -79,12 +81,12 @@ class Record_values {
   {
   }
 
-  float value(int32_t record, size_t field)
+  std::optional<float> value(int32_t record, size_t field)
   {
     auto [slot, added] = slots.try_emplace(record, slots.size());
     if (added) {
       table.goto_record(record);
-      for (const std::string& name : fields) values.push_back(table.get_float_32(name));
+      for (const std::string& name : fields) values.push_back(table.get_float_32_number(name));
     }
     return values[slot->second * fields.size() + field];
   }
@@ -93,7 +95,7 @@ class Record_values {
   cell_indexed_file& table;
   const std::vector<std::string>& fields;
   std::unordered_map<int32_t, size_t> slots;
-  std::vector<float> values;
+  std::vector<std::optional<float>> values;
 };
 
 // The folders the layers go to, harvest first, each with the table of its layers.
@@ -662,7 +664,7 @@ void write_layer(const Visualize_inputs& inputs, const platform::Folder_handle& 
       if (inputs.cell_number_at)
         if (const std::optional<uint32_t> cell = inputs.cell_number_at(r, c); cell && *cell != 0)
           if (const int32_t record = job.table->file->record_of(*cell); record > 0)
-            value = job.table->values->value(record, job.field);
+            value = job.table->values->value(record, job.field).value_or(missing);
       row_buffer[static_cast<size_t>(c)] = value;
     }
     if (PutWindowRow(channel, r, row_buffer) < 0) write_error = grid_io_last_error();

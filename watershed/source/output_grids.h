@@ -120,11 +120,12 @@ struct Output_grids {
 // Fills the folders "harvest" and "annual" of the project folder with one layer per field
 // of the harvest and the annual tally table (key fields left out), each on the window of
 // the elevation layer, holding the field's value at every cell that has a record and the
-// missing value everywhere else. The layers earlier runs made there (layers_made_file_name)
-// that are still listed go first, as remove_earlier_layers takes them, and only those,
-// matched by their exact names: a folder of the user's stays (one whose name differs from a
-// run's layer only in letter case too), and so does a layer's folder that holds a file of
-// the user's, whole. Everything is removed and written through the folders held open,
+// missing value everywhere else (and where a record's field holds no number, such as the
+// asterisks of a value too wide for it). The layers earlier runs made there
+// (layers_made_file_name) that are still listed go first, as remove_earlier_layers takes
+// them, and only those, matched by their exact names: a folder of the user's stays (one
+// whose name differs from a run's layer only in letter case too), and so does a layer's
+// folder that holds a file of the user's, whole. Everything is removed and written through the folders held open,
 // never through a link: a link at the place of either folder or of a layer is removed as a
 // link, and the list's entries under it are dropped. A layer whose place is taken is not
 // made and its reason is said (what stands there and whose it is, or why the run's own

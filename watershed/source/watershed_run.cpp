@@ -948,6 +948,16 @@ void check_project_in_place(const std::string& folder, const Held_run_folders& h
   if (outcome.results_written) outcome.results_path = joined(joined(present, sim_run_name), "results.txt");
 }
 
+// The values of the tally tables written as asterisks, in one sentence.
+std::string map_overflow_text(const Watershed_run_outcome& outcome)
+{
+  const bool one = outcome.map_overflows == 1;
+  return std::to_string(outcome.map_overflows) + (one ? " value does" : " values do") +
+         " not fit a map field and " + (one ? "is" : "are") + " written as asterisks, so " +
+         (one ? "its cell holds" : "their cells hold") +
+         " no data in the output grids. The first: " + outcome.first_map_overflow + ".";
+}
+
 }  // namespace
 
 void watershed::set_up_tallies(const platform::Folder_handle& project, Watershed_status_lines& status,
@@ -967,6 +977,13 @@ void watershed::set_up_tallies(const platform::Folder_handle& project, Watershed
 
 void watershed::close_tallies(Watershed_status_lines& status, Watershed_run_outcome& outcome)
 {
+  // Counted before the tables close, and logged while "errors.txt" is open.
+  outcome.map_overflows = map_overflows("cell", &outcome.first_map_overflow);
+  if (outcome.map_overflows > 0) {
+    const std::string said = map_overflow_text(outcome);
+    status.status_line(readable_status_line(said));
+    error_line(said);
+  }
   std::string problem;
   std::vector<std::string> notices;
   const bool closed = clean_up_tally_files(&problem, &notices);
@@ -1185,6 +1202,7 @@ std::string closing_message(const Watershed_run_outcome& outcome)
     for (const std::string& reason : outcome.balance_error_reasons) lines.push_back(reason);
   }
   lines.push_back(without_trailing_blanks(outcome.grids_text));
+  if (outcome.map_overflows > 0) lines.push_back(map_overflow_text(outcome));
   if (outcome.results_written)
     lines.push_back("The water balance is in " + outcome.results_path + ".");
   else if (!totals_not_the_watersheds(outcome).empty())

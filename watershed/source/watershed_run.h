@@ -77,7 +77,8 @@ class Prompter;
 // The status a cell's runoff model ends with when its water balance does not close, after
 // writing every file. The run takes a model that ends with it and leaves its annual sheet and
 // its runoff database for a cell with a balance error, not for one that failed; a run with
-// such cells ends with the same status.
+// such cells ends with the same status, and so does a run whose tally tables hold values as
+// asterisks: its results are written, but hold something the user must look at.
 inline constexpr int model_balance_error_status = 3;
 
 // The water balance of a run, in metres of depth summed over the cells.
@@ -129,6 +130,11 @@ struct Watershed_run_outcome {
   // Why this run's tally tables could not be written; empty when they were. No output grid
   // is made then: the tables that stand there are not this run's.
   std::string tally_tables_problem;
+  // Values the tally tables hold as asterisks (their whole part too wide for a map field
+  // even without decimals, or no number), whose cells hold no data in the output grids, and
+  // the first of them ("<table>: AVRUNOFF of cell 12 (...) does not fit ...").
+  std::int32_t map_overflows = 0;
+  std::string first_map_overflow;
   Watershed_water_balance balance;
   // "sim_run/results.txt", and this run's water balance as written there; `results_written`
   // is false when it could not be written or was not, as no result (the old one was removed
@@ -152,12 +158,13 @@ struct Watershed_run_outcome {
   // Every cell was simulated, its water routed and every file of the run written.
   bool results_whole() const { return failed_cells.empty() && routing_failures.empty() && run_files_written; }
   // What a program ends with: 1 when the run did not finish with results that are whole;
-  // otherwise 3 when a cell's model had a balance error (the results and the water balance
-  // are written, but they hold that cell's error), 0 when none had.
+  // otherwise 3 when a cell's model had a balance error or a tally table holds values as
+  // asterisks (the results and the water balance are written, but they hold that cell's
+  // error, or miss those values in the output grids), 0 when neither.
   int exit_status() const
   {
     if (!finished || !some_cell_simulated() || !results_whole()) return 1;
-    return balance_error_cells.empty() ? 0 : model_balance_error_status;
+    return balance_error_cells.empty() && map_overflows == 0 ? 0 : model_balance_error_status;
   }
 };
 
@@ -171,6 +178,7 @@ inline constexpr float constant_cell_precip_m = 0.7969f;
 // with the first of their status lines; where the output grids are (or
 // why there are none: no grid is made when no cell was simulated or when this run's tally
 // tables could not be written) and the layers that could not be made with their reasons,
+// how many values the tally tables hold as asterisks, with the first,
 // where the water balance is (or why there is none), what sinks kept, the cells that were
 // not simulated with the first reasons, the first receipts of runoff that failed, and the
 // first of the run's own files that could not be written, with their reasons. A refused

@@ -266,14 +266,16 @@ void dBase_field_item::set_overflow()
 
 bool dBase_field_item::set_decimal_text(double value, int wanted_decimals)
 {
-  const int width = static_cast<int>(buffer.size());
+  const std::size_t width = buffer.size();
   if (std::isfinite(value)) {
+    // Decimals go before any digit of the whole part: the full text cut to the field's
+    // length would keep the first digits and lose the value's magnitude.
     for (int d = std::max(0, wanted_decimals); d >= 0; --d) {
-      const std::string format = "%" + std::to_string(width) + "." + std::to_string(d) + "f";
-      const std::string digits = platform::format_c(format.c_str(), value);
-      if (static_cast<int>(digits.size()) <= width) {
-        std::memcpy(buffer.data(), digits.data(), digits.size());
-        modified = true;
+      std::string digits = platform::format_c(("%." + std::to_string(d) + "f").c_str(), value);
+      // A negative value that rounds to zero is written as zero, never as "-0".
+      if (digits[0] == '-' && digits.find_first_not_of("-0.") == std::string::npos) digits.erase(0, 1);
+      if (digits.size() <= width) {
+        set_text(std::string(width - digits.size(), ' ') + digits);
         return true;
       }
     }
@@ -938,6 +940,22 @@ float dBase_file::get_float_32(const std::string& name) const
   const auto bits = static_cast<std::uint32_t>(f->get_binary(4));
   float value;
   std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+std::optional<float> dBase_file::get_float_32_number(const std::string& name) const
+{
+  const dBase_field_item* f = lookup_field(name);
+  if (!f) return std::nullopt;
+  float value = 0.0f;
+  if (numeric_text(f->get_type())) {
+    double number = 0.0;
+    if (!platform::parse_double(field_view(*f), number)) return std::nullopt;
+    value = static_cast<float>(number);
+  } else {
+    value = get_float_32(name);
+  }
+  if (!std::isfinite(value)) return std::nullopt;
   return value;
 }
 

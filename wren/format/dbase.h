@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -124,8 +125,10 @@ class dBase_field_item : public dBase_field, public Association {
   void set_text(const std::string& value);
   // The field filled with "*", dBase's mark of a number that does not fit.
   void set_overflow();
-  // Stores a number as right-aligned decimal text with `decimals` decimals, fewer when it
-  // does not fit; false (and the overflow mark) when even the integer part does not fit.
+  // Stores a number as right-aligned decimal text with `wanted_decimals` decimals, as many as
+  // fit when not all do (rounded, not cut); a negative value that rounds to zero as zero.
+  // False (and the overflow mark) when even the whole part does not fit, or for a value that
+  // is not a finite number. The one place a number becomes a number field's text.
   bool set_decimal_text(double value, int wanted_decimals);
   // Little-endian binary value of `width` bytes (as far as the field is long).
   std::uint64_t get_binary(int width) const;
@@ -319,6 +322,11 @@ class dBase_file : public dBase_header {
   std::int16_t get_int16(const std::string& name) const;
   float get_float_32(const std::string& name) const;
   double get_float_64(const std::string& name) const;
+  // The value as get_float_32 reads it, but none where the field holds no number: a number
+  // field of asterisks (dBase's mark of a value too wide for it), blanks or other text, a
+  // value that is not finite as a float, or a field the table lacks. A reader that shows
+  // values takes these for missing, never for 0.
+  std::optional<float> get_float_32_number(const std::string& name) const;
   std::uint8_t get_uint8(const std::string& name) const;
   std::uint16_t get_uint16(const std::string& name) const;
   std::uint32_t get_uint32(const std::string& name) const;

@@ -231,30 +231,24 @@ void avg_prob_map_tallier::add_variable_option_set(const std::string& short_name
   tally_variables.push_back(std::move(variable));
 }
 
-bool avg_prob_map_tallier::set_number(const std::string& field, double value, std::int32_t polygon_ID,
-                                      std::uint8_t width)
+bool avg_prob_map_tallier::set_number(const std::string& field, double value, std::int32_t polygon_ID)
 {
   WREN::dBase_field_item* item = table->lookup_field(field);
   if (!item) return false;
-  const int decimals = item->get_decimals();
-  std::string text;
-  if (std::isfinite(value)) {
-    text = platform::format_c(("%." + std::to_string(decimals) + "f").c_str(), value);
-    if (text == "-0" || text.find_first_not_of("-0.") == std::string::npos) text.erase(0, text[0] == '-');
-  }
-  if (text.empty() || text.size() > item->get_length()) {
-    item->set_overflow();
-    item->set_modified(true);
-    if (overflows++ == 0)
-      first_overflow_text =
-          filename + ": " + item->get_name() + " of polygon " + std::to_string(polygon_ID) + " (" +
-          (std::isfinite(value) ? platform::format_c("%.2f", value) : std::string("not a number")) +
-          ") does not fit its field and is written as asterisks";
-    return false;
-  }
-  item->set_text(std::string(item->get_length() - text.size(), ' ') + text);
-  item->set_modified(true);
-  return true;
+  if (item->set_decimal_text(value, item->get_decimals())) return true;
+  if (overflows++ == 0) first_overflow_record = {item->get_name(), polygon_ID, value};
+  return false;
+}
+
+std::string avg_prob_map_tallier::first_overflow(const char* record_kind) const
+{
+  if (overflows == 0) return std::string();
+  const Overflow& first = first_overflow_record;
+  return filename + ": " + first.field + " of " + record_kind + " " + std::to_string(first.polygon_ID) +
+         " (" +
+         (std::isfinite(first.value) ? platform::format_c("%.2f", first.value)
+                                     : std::string("not a number")) +
+         ") does not fit its field and is written as asterisks";
 }
 
 bool avg_prob_map_tallier::tally_spreadsheet_file(const std::string& spreadsheet, std::int32_t polygon_ID,
@@ -290,12 +284,11 @@ bool avg_prob_map_tallier::tally_spreadsheet_file(const std::string& spreadsheet
     return false;
   }
   // A new record starts as a copy of the one before: every field is set again.
-  set_number(polygon_ID_field, polygon_ID, polygon_ID, ID_field_width);
+  set_number(polygon_ID_field, polygon_ID, polygon_ID);
   for (auto& variable : tally_variables) {
     variable->do_statistics();
     for (int bit = 0; bit < tally_statistic_count; ++bit)
-      if (variable->present(bit))
-        set_number(variable->field_name[bit], variable->value[bit], polygon_ID, field_width);
+      if (variable->present(bit)) set_number(variable->field_name[bit], variable->value[bit], polygon_ID);
   }
   record_count = table->get_record_number();
   if (static_cast<std::size_t>(record_count) >= record_polygon.size())
@@ -311,7 +304,7 @@ void avg_prob_map_tallier::duplicate_polygon_record(std::int32_t polygon_to_dupl
   for (std::int32_t record = 1; record <= last; ++record) {
     if (record_polygon[record] != polygon_to_duplicate) continue;
     if (!table->duplicate_record(record)) continue;
-    set_number(polygon_ID_field, as_polygon, as_polygon, ID_field_width);
+    set_number(polygon_ID_field, as_polygon, as_polygon);
     const std::int32_t copy = table->get_record_number();
     if (static_cast<std::size_t>(copy) >= record_polygon.size())
       record_polygon.resize(static_cast<std::size_t>(copy) + 1, 0);

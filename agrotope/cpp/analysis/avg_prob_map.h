@@ -136,9 +136,10 @@ class tally_variable {
 };
 
 // A new map written as a dBase III table. Numbers go into fields 9 wide with 2 decimals
-// (the ID field 5 wide, no decimals); a number that does not fit is written as asterisks,
-// as dBase does, and counted. The new table takes the place of whatever stands at its name
-// when it is closed: a link there is replaced, never written through.
+// (the ID field 5 wide, no decimals), with fewer decimals when not all fit; a number whose
+// whole part does not fit, or that is no number, is written as asterisks, as dBase does,
+// and counted. The new table takes the place of whatever stands at its name when it is
+// closed: a link there is replaced, never written through.
 class avg_prob_map_tallier {
  public:
   static constexpr std::uint8_t field_width = 9;
@@ -166,15 +167,16 @@ class avg_prob_map_tallier {
   // given) gets what the user should know of the table put in place (dBase_file::notice()).
   bool close(std::string* problem = nullptr, std::string* notice = nullptr);
 
-  // Numbers written as asterisks so far, and the first of them described.
+  // Numbers written as asterisks so far, and the first of them described, with the ID of its
+  // record named as that of a `record_kind` ("cell 12"); empty when there is none.
   std::int32_t overflow_count() const { return overflows; }
-  const std::string& first_overflow() const { return first_overflow_text; }
+  std::string first_overflow(const char* record_kind = "polygon") const;
   std::int32_t get_record_count() const { return record_count; }
   const std::vector<std::unique_ptr<tally_variable>>& variables() const { return tally_variables; }
   const WREN::File_name& file_name() const { return filename; }
 
  private:
-  bool set_number(const std::string& field, double value, std::int32_t polygon_ID, std::uint8_t width);
+  bool set_number(const std::string& field, double value, std::int32_t polygon_ID);
   std::string unique_field_name(const std::string& wanted);
 
   WREN::File_name filename;
@@ -186,6 +188,10 @@ class avg_prob_map_tallier {
   std::int32_t record_count = 0;
   std::vector<std::int32_t> record_polygon;  // by record number (index 0 unused)
   std::int32_t overflows = 0;
-  std::string first_overflow_text;
+  struct Overflow {
+    std::string field;
+    std::int32_t polygon_ID = 0;
+    double value = 0;
+  } first_overflow_record;
   bool fields_defined = false;
 };

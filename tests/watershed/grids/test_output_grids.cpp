@@ -2,18 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "agrotope/cpp/analysis/avg_prob_map.h"
 #include "platform/grid/grid_io.h"
 #include "platform/os/folder_handle.h"
 #include "platform/ui/fake_ui.h"
+#include "tests/support/gis_project.h"
 #include "tests/support/temp_tree.h"
 #include "watershed/source/watershed_report.h"
 
@@ -227,6 +231,51 @@ TEST(OutputGrids, EveryTallyFieldBecomesALayerWithValuesOnCellsAndMissingElsewhe
   EXPECT_EQ(project.report.lines.size(), 5u);
   EXPECT_EQ(project.read_layer("harvest/YIELD"),
             Project::expected_layer({{1, 1.5f}, {3, 3.25f}, {5, 5.5f}, {7, 7}, {9, 0}}));
+}
+
+// The annual table as the cooperator tallies it, one record per cell, and its layer read
+// back: a value too wide for its field with its decimals keeps its whole part, and one whose
+// whole part does not fit, or that is no number, is written as asterisks and is missing in
+// the layer, never 0.
+TEST(OutputGrids, AValueTooWideForItsFieldReachesItsLayerOrIsMissingThere)
+{
+  Project project;
+  write_layer(project.at("elevation"), elevations);
+  struct Value_case {
+    uint32_t cell;
+    double value;
+    const char* stored;
+    std::optional<float> in_layer;
+  };
+  const Value_case cases[] = {
+      {1, 3.14159, "3.14", 3.14f},                   // fits
+      {2, 1374710.0, "1374710.0", 1374710.0f},       // one decimal fewer
+      {3, 12345678.4, "12345678", 12345678.0f},      // no decimals
+      {5, -1234567.25, "-1234567", -1234567.0f},     // negative, no decimals
+      {7, 1.5e9, "*********", std::nullopt},         // the whole part does not fit
+      {9, std::nan(""), "*********", std::nullopt},  // no number
+  };
+  {
+    avg_prob_map_tallier table(WREN::File_name(project.at("ybasin.DBF")), "cell_ID", 0);
+    table.add_variable_option_set("RUNOFF", 2, 0x0001);  // the mean of one year: the value
+    for (const Value_case& c : cases) {
+      const std::string sheet = project.path("cell" + std::to_string(c.cell) + ".xls");
+      gis_test::write_sheet(sheet, {{1995.0, c.value}}, true);
+      ASSERT_TRUE(table.tally_spreadsheet_file(sheet, static_cast<int32_t>(c.cell)));
+    }
+    EXPECT_EQ(table.overflow_count(), 2);
+    ASSERT_TRUE(table.close());
+  }
+  const auto records = gis_test::table_records(project.at("ybasin.DBF"));
+  ASSERT_EQ(records.size(), std::size(cases));
+  std::map<uint32_t, float> in_layer;
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    EXPECT_EQ(records[k].at("AVRUNOFF"), cases[k].stored) << cases[k].value;
+    if (cases[k].in_layer) in_layer[cases[k].cell] = *cases[k].in_layer;
+  }
+
+  EXPECT_EQ(project.run(), done_text);
+  EXPECT_EQ(project.read_layer("annual/AVRUNOFF"), Project::expected_layer(in_layer));
 }
 
 TEST(OutputGrids, TablesWithoutKeyFieldOrWithoutFileGiveNoValues)

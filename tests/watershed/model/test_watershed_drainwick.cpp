@@ -11,14 +11,19 @@
 #include <cstring>
 #include <initializer_list>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/os/c_numbers.h"
 #include "platform/os/folder_handle.h"
 #include "platform/ui/console_ui.h"
 #include "platform/ui/fake_ui.h"
 #include "tests/watershed/model/basin_fixture.h"
+#include "watershed/source/output_grids.h"
 #include "watershed/source/watershed_run.h"
+#include "wren/format/spreadsheet.h"
 
 namespace {
 
@@ -72,7 +77,7 @@ class Folder_listings {
 // and, when a folder's listings are counted, how often the model listed it.
 class Logging_launcher : public platform::ui::Console_launcher {
  public:
-  std::map<std::string, int> exit_statuses;                           // by simulation file name
+  std::map<std::string, int> exit_statuses;                            // by simulation file name
   std::map<std::string, std::vector<std::string>> given_environments;  // by simulation file name
   Folder_listings* listings = nullptr;
   std::map<std::string, int> listings_by_model;  // by simulation file name
@@ -157,6 +162,45 @@ TEST_F(WatershedDrainwick, EveryCellsBalanceAndTheWatershedsBalanceClose)
   const auto at = results.find("Balance=");
   ASSERT_NE(at, std::string::npos) << results;
   EXPECT_NEAR(std::stod(results.substr(at + 8)), 0.0, 14 * balance_tolerance_per_cell_m) << results;
+}
+
+// A year of downpours: the outlet gathers more than 1,000,000 mm, which does not fit its map
+// field (9 wide) with two decimals. Its runoff reaches its grid with fewer decimals, and the
+// run ends as any whole run does.
+TEST_F(WatershedDrainwick, AnOutletsRunoffTooWideForTwoDecimalsReachesItsGrid)
+{
+  // The sample's rain times 300, its other columns and its CR LF lines kept.
+  std::istringstream sample(Temp_tree::read_file(samples + "/prairie1995.DAT"));
+  std::string wet;
+  for (std::string line; std::getline(sample, line);) {
+    std::istringstream fields(line);
+    std::string day, rain, rest;
+    fields >> day >> rain;
+    std::getline(fields, rest);
+    wet += day + " " + platform::format_c("%.1f", platform::read_double(rain) * 300) + rest + "\n";
+  }
+  tree.write("my project/weather/prairie1995.DAT", wet);
+
+  const Watershed_run_outcome outcome = run_watershed_model(basin.project, report, report, pump, prompter);
+  ASSERT_TRUE(outcome.finished) << outcome.message;
+  EXPECT_EQ(outcome.exit_status(), 0) << outcome.message;
+  EXPECT_EQ(outcome.map_overflows, 0) << outcome.first_map_overflow;
+
+  // The outlet, cell 14 at (3,3), passes on all the water of the cells above it.
+  WREN::Biff_file sheet(tree.path("my project/sim_run/14/annual.xls").c_str());
+  std::optional<double> runoff_mm;
+  while (sheet.read_next(WREN::Common_spreadsheet_file::data_cell_record) ==
+         WREN::Common_spreadsheet_file::data_cell_record)
+    if (sheet.get_row() == 11 && sheet.get_col() == 1) runoff_mm = sheet.get_float_value();
+  ASSERT_TRUE(runoff_mm);
+  ASSERT_GT(*runoff_mm, 1000000.0);
+  // The mean runoff, the annual table's first field after the key.
+  const std::vector<std::string> fields = gis_test::field_names(basin.folder + "/ybasin.DBF");
+  ASSERT_EQ(fields.size(), 3u);
+  const auto grid = load_ArcView_grid(basin.folder + "/annual/" + fields[1]);
+  ASSERT_TRUE(grid) << outcome.message;
+  // One decimal and a float's rounding apart.
+  EXPECT_NEAR(grid->get_at(3, 3), *runoff_mm, 0.05 + *runoff_mm * 1e-7);
 }
 
 // A cell's model lists none of the run's "sim_run", which holds entries for every cell and

@@ -375,6 +375,38 @@ TEST_F(WatershedRun, AModelsBalanceErrorKeepsTheCellsWaterAndNamesTheCell)
   }
 }
 
+// A cell's values too wide for their map fields even without decimals are written as
+// asterisks: the cell holds no data in their grids, never 0, and the run counts them and names
+// the first in a status line, in "errors.txt" and in its closing message, and ends with 3.
+TEST_F(WatershedRun, ValuesTooWideForTheirMapFieldsAreToldAndHoldNoDataInTheirGrids)
+{
+  Scoped_env huge{"AGRUN_CELL_VALUE", "7:2000000000"};
+  const Watershed_run_outcome outcome = run();
+  ASSERT_TRUE(outcome.finished) << outcome.message;
+  // Cell 7's mean runoff and mean precipitation, the annual table's fields after the key.
+  EXPECT_EQ(outcome.map_overflows, 2);
+  const std::vector<std::string> fields = gis_test::field_names(basin.folder + "/ybasin.DBF");
+  ASSERT_EQ(fields.size(), 3u);
+  const std::string told =
+      "2 values do not fit a map field and are written as asterisks, so their cells hold no data in the "
+      "output grids. The first: " +
+      basin.folder + "/ybasin.DBF: " + fields[1] +
+      " of cell 7 (2000000000.00) does not fit its field and is written as asterisks.";
+  EXPECT_TRUE(has_line(readable_status_line(told))) << testing::PrintToString(report.lines);
+  EXPECT_NE(read("errors.txt").find(told), std::string::npos) << read("errors.txt");
+  EXPECT_NE(outcome.message.find("\n" + told + "\n"), std::string::npos) << outcome.message;
+  EXPECT_TRUE(outcome.results_written);
+  EXPECT_EQ(outcome.exit_status(), 3);
+  EXPECT_EQ(prompter.calls().back().icon, platform::ui::Icon::warning);
+
+  float missing = 0;
+  GetMissingFloat(&missing);
+  const auto grid = load_ArcView_grid(basin.folder + "/annual/" + fields[1]);
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(grid->get_at(2, 0), missing);  // cell 7
+  EXPECT_EQ(grid->get_at(2, 1), 801.0f);   // cell 8: 100 x 8 + its column
+}
+
 TEST_F(WatershedRun, WithoutPrecipitationInTheOutputTheConstantStaysAndIsSaid)
 {
   Report_formats_parameters format;

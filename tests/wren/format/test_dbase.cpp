@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,8 @@ TEST_F(DBase, TextForms)
     bool fits;
   };
   const Number_case numbers[] = {
+      {"n62", -0.001, "  0.00", true},  // a negative that rounds to zero is zero, not "-0"
+      {"n62", std::nan(""), "******", false},
       {"n62", 3.14159, "  3.14", true},
       {"n32", 3.14159, "3.1", true},            // fewer decimals when the field is narrow
       {"n32", 2.96, "3.0", true},               // rounded, not cut
@@ -206,6 +210,30 @@ TEST_F(DBase, TextForms)
   EXPECT_EQ(t.get_uint32("nothing"), 0u);
   EXPECT_STREQ(t.get_str("nothing", out), "");
   EXPECT_EQ(t.get_WREN_date("nothing").date_num, 0);
+}
+
+// A reader that shows values tells a number field that holds no number from one that holds 0.
+TEST_F(DBase, ANumberFieldThatHoldsNoNumberHasNoValue)
+{
+  struct Fields : dBase_file {
+    using dBase_file::dBase_file;
+    void define_fields() override { expect_field(new dBase_number("n92", 9, 2)); }
+  } t(File_name(path("values.dbf")), true);
+  ASSERT_TRUE(t.new_record(1));
+  struct Value_case {
+    const char* text;
+    std::optional<float> value;
+  };
+  const Value_case cases[] = {
+      {"1374710.0", 1374710.0f},   {"     0.00", 0.0f},    {" -1234567", -1234567.0f},
+      {"*********", std::nullopt}, {"", std::nullopt},     {"12 apples", std::nullopt},
+      {"nan", std::nullopt},       {"1e39", std::nullopt},  // beyond a float
+  };
+  for (const Value_case& c : cases) {
+    t.set_str("n92", c.text);
+    EXPECT_EQ(t.get_float_32_number("n92"), c.value) << '"' << c.text << '"';
+  }
+  EXPECT_EQ(t.get_float_32_number("absent"), std::nullopt);
 }
 
 TEST_F(DBase, ReadsAndMoves)
@@ -434,9 +462,9 @@ TEST_F(DBase, IndexLookupsFollowTheComparisonMode)
     const char* key;
     std::int32_t record;  // 0: not found
   };
-  const Case cases[] = {{false, "corn", 1}, {false, "Corn", 2}, {false, "CORN", 4},  {false, "cOrN", 0},
+  const Case cases[] = {{false, "corn", 1}, {false, "Corn", 2}, {false, "CORN", 4},    {false, "cOrN", 0},
                         {false, "OATS", 0}, {false, "zea", 7},  {false, "alfalfa", 6}, {false, "", 0},
-                        {true, "cOrN", 1},  {true, "CORN", 1},  {true, "OATS", 3},   {true, "ZEA", 7},
+                        {true, "cOrN", 1},  {true, "CORN", 1},  {true, "OATS", 3},     {true, "ZEA", 7},
                         {true, "corns", 0}, {true, "bean", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + (c.ignore_case ? " ignoring case" : " exactly"));

@@ -57,23 +57,30 @@ TEST(AvgProbMap, DataRowsAfterTheSkippedYearsMakeTheStatisticsAndRecordsCopyByPo
   EXPECT_EQ(copy, records[0]);
 }
 
-TEST(AvgProbMap, ANumberTooWideForItsFieldIsWrittenAsAsterisksAndTheTableStillReads)
+// A number too wide for its field with its decimals gives up decimals; only one whose whole
+// part does not fit is written as asterisks, and only those are counted.
+TEST(AvgProbMap, ANumberTooWideGivesUpDecimalsAndOnlyAWholePartTooWideIsWrittenAsAsterisks)
 {
   Temp_tree tree;
-  write_sheet(tree.path("harvest.xls"), {{1.0, 1000000.0}, {2.0, 1000000.0}, {3.0, 5.0}}, false);
+  write_sheet(tree.path("wet.xls"), {{1.0, 1000000.0}, {2.0, 1000000.0}, {3.0, 5.0}}, false);
+  write_sheet(tree.path("flood.xls"), {{1.0, 4e8}, {2.0, 8e8}}, false);
   const std::string map = tree.path("hp.DBF");
   {
     avg_prob_map_tallier t(WREN::File_name(map), "cell_ID", 0);
     t.add_variable_option_set("YIELD", 2, 0x1001);
-    ASSERT_TRUE(t.tally_spreadsheet_file(tree.path("harvest.xls"), 3));
-    ASSERT_TRUE(t.tally_spreadsheet_file(tree.path("harvest.xls"), 4));
-    EXPECT_EQ(t.overflow_count(), 2);
-    EXPECT_NE(t.first_overflow().find("SMYIELD of polygon 3"), std::string::npos) << t.first_overflow();
+    ASSERT_TRUE(t.tally_spreadsheet_file(tree.path("wet.xls"), 3));
+    ASSERT_TRUE(t.tally_spreadsheet_file(tree.path("flood.xls"), 4));
+    EXPECT_EQ(t.overflow_count(), 1);
+    EXPECT_NE(t.first_overflow().find("SMYIELD of polygon 4 (1200000000.00)"), std::string::npos)
+        << t.first_overflow();
+    EXPECT_NE(t.first_overflow("cell").find("SMYIELD of cell 4"), std::string::npos) << t.first_overflow();
   }
   const auto records = table_records(map);
   ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].at("SMYIELD"), "*********");
   EXPECT_EQ(records[0].at("AVYIELD"), "666668.31");
+  EXPECT_EQ(records[0].at("SMYIELD"), "2000005.0");
+  EXPECT_EQ(records[1].at("AVYIELD"), "600000000");
+  EXPECT_EQ(records[1].at("SMYIELD"), "*********");
   EXPECT_EQ(records[1].at("CELL_ID"), "4");
 }
 
