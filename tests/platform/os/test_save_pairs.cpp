@@ -195,6 +195,7 @@ void actor_step(const char* step)
   tell("paused");
   char byte;
   if (::read(plan.go, &byte, 1) != 1) ::_exit(4);
+  tell("resumed " + std::to_string(next_place()));
 }
 
 // What an actor reports when its save or open returns: whether it saved (or found the file
@@ -238,6 +239,7 @@ struct Actor {
   std::string pending;
   std::vector<std::string> steps;
   std::vector<long long> places;  // each step's place in the order of what happened
+  long long resumed_at = 0;       // the place at which it went on from its pause
   bool paused = false, ended = false, reported = false, ok = false;
   int status = 0;
   std::string text;  // its error, notice or message
@@ -295,6 +297,8 @@ void take(Actor& a, const std::string& record)
     a.steps.push_back(space == std::string::npos ? std::string() : record.substr(space + 1));
   } else if (record == "paused") {
     a.paused = true;
+  } else if (record.rfind("resumed ", 0) == 0) {
+    a.resumed_at = std::atoll(record.substr(8).c_str());
   } else if (record.rfind("done ", 0) == 0) {
     a.reported = true;
     a.ok = record.compare(5, 1, "1") == 0;
@@ -554,12 +558,14 @@ struct Stood {
 };
 
 // The span in which a save that told it saved put its contents at the name; none when it
-// told no such steps.
+// told no such steps. A save paused at the step before puts them there only once it goes on.
 std::optional<Stood> placed(const Actor& a)
 {
   for (std::size_t i = a.steps.size(); i-- > 0;) {
     const bool placing = a.steps[i] == "renaming" || a.steps[i] == "cut";
-    if (placing && i + 1 < a.steps.size()) return Stood{a.content, a.places[i], a.places[i + 1]};
+    if (!placing || i + 1 >= a.steps.size()) continue;
+    const bool paused_here = a.pause && a.stop_at == static_cast<int>(i) + 1;
+    return Stood{a.content, paused_here ? std::max(a.places[i], a.resumed_at) : a.places[i], a.places[i + 1]};
   }
   return std::nullopt;
 }
