@@ -269,7 +269,8 @@ namespace detail {
 // lock" when another holds the old file's lock, "locked" once it holds it, "renaming" under
 // the lock before the rename and "renamed" after it, and in place "backup made", "cut",
 // "written", "backup removed" and "leftovers removed"), and into the settling of an unfinished
-// save ("set aside" once what a repair keeps, or what a save sets aside, has its visible name,
+// save ("waiting for lock" when an open that settles it finds a save still holding the lock,
+// "set aside" once what a repair keeps, or what a save sets aside, has its visible name,
 // "completed" once the file is whole), so that a test can stop a save there or end its
 // process. Null (nobody told) but in tests.
 using Replacement_step_hook = void (*)(const char* step);

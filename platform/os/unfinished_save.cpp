@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -1040,7 +1041,9 @@ Save_recovery recover_unfinished_save(const std::string& path)
     const std::string mark = mark_of(target, mark_error);
     if (find_leftovers(target, st, mark, mark_error).empty() && (mark.empty() || mark_is_of(mark, st)))
       return {};
+    // A save still writing the file holds its lock: the open says it waits, as a save does.
     std::string why;
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) detail::step("waiting for lock");
     if (!lock_exclusively(file.get(), save_lock_wait, why)) {
       Save_recovery recovery;
       recovery.found = true;

@@ -10,20 +10,24 @@
 // made is deleted, and no process crashes.
 //
 // Each actor is a process of its own, acting as its user, so that a kill is a real SIGKILL at
-// the named step; cases run in worker processes side by side. The steps are found by running
-// each kind of save once whole, and each second actor once whole in its case, so that steps the
-// library adds are tried too. Every actor skips the wait for the disk (scratch outputs): the
-// bytes and steps are the same, and a killed process loses nothing that a flush would keep.
+// the named step; cases run in worker processes side by side, one for each processor the test
+// may run on. Which of two actors acted first is judged by the order of the steps they told,
+// never by when the test looked: a step told under the file's lock is told while that lock is
+// held, so that the steps of two saves are in the order the lock let them act. The steps are
+// found by running each kind of save once whole, and each second actor once whole in its case,
+// so that steps the library adds are tried too. Every actor skips the wait for the disk (scratch
+// outputs): the bytes and steps are the same, and a killed process loses nothing that a flush
+// would keep.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,13 +66,6 @@ const std::string colleague_text(450, 'c');    // 4322's second save
 const std::string replacing_text(260, 'r');    // 4322's file put where a save's new contents stood
 const std::string planted_tmp_text(270, 'p');  // 4322's files at the names a save uses
 const std::string planted_new_text(280, 'q');
-
-long long now_ns()
-{
-  timespec ts;
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
 
 // ---- The first save, the disturbance and the second actor of a case ----
 
@@ -157,6 +154,26 @@ struct Actor_plan {
 };
 Actor_plan plan;
 
+// One count that a worker and every actor it starts share, in memory they all see: each step an
+// actor tells, and each look of the worker at the file, takes the next number, its place in the
+// order of what happened. The worker looks only while every actor is paused or ended.
+std::atomic<long long>* shared_order = nullptr;
+
+bool share_order()
+{
+  if (shared_order) return true;
+  void* at = ::mmap(nullptr, sizeof(std::atomic<long long>), PROT_READ | PROT_WRITE,
+                    MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (at == MAP_FAILED) return false;
+  shared_order = new (at) std::atomic<long long>(0);
+  return true;
+}
+
+long long next_place()
+{
+  return shared_order->fetch_add(1) + 1;
+}
+
 // Records on an actor's pipe end with this byte: messages hold line ends.
 constexpr char record_end = '\x1e';
 
@@ -172,19 +189,20 @@ void tell(const std::string& record)
 
 void actor_step(const char* step)
 {
-  tell(std::string("step ") + step);
+  tell("step " + std::to_string(next_place()) + " " + step);
   if (++plan.calls != plan.stop_at) return;
   if (!plan.pause) ::raise(SIGKILL);
   tell("paused");
   char byte;
   if (::read(plan.go, &byte, 1) != 1) ::_exit(4);
+  tell("resumed " + std::to_string(next_place()));
 }
 
 // What an actor reports when its save or open returns: whether it saved (or found the file
-// whole), when, and what it said.
+// whole), and what it said.
 std::string outcome(bool ok, const std::string& text)
 {
-  return std::string("done ") + (ok ? "1 " : "0 ") + std::to_string(now_ns()) + " " + text;
+  return std::string("done ") + (ok ? "1 " : "0 ") + text;
 }
 
 std::string save_work(const std::string& file, const std::string& text)
@@ -220,9 +238,10 @@ struct Actor {
   int go = -1;
   std::string pending;
   std::vector<std::string> steps;
+  std::vector<long long> places;  // each step's place in the order of what happened
+  long long resumed_at = 0;       // the place at which it went on from its pause
   bool paused = false, ended = false, reported = false, ok = false;
   int status = 0;
-  long long reported_at = 0, ended_at = 0;
   std::string text;  // its error, notice or message
 
   bool saves() const { return !content.empty(); }
@@ -237,7 +256,7 @@ struct Actor {
 void start(Actor& a, const Other_user& user, const std::function<std::string()>& work)
 {
   int report[2], go[2];
-  if (::pipe(report) != 0) return;
+  if (!share_order() || ::pipe(report) != 0) return;
   if (::pipe(go) != 0) {
     ::close(report[0]);
     ::close(report[1]);
@@ -273,15 +292,17 @@ void start(Actor& a, const Other_user& user, const std::function<std::string()>&
 void take(Actor& a, const std::string& record)
 {
   if (record.rfind("step ", 0) == 0) {
-    a.steps.push_back(record.substr(5));
+    const std::size_t space = record.find(' ', 5);
+    a.places.push_back(std::atoll(record.substr(5, space - 5).c_str()));
+    a.steps.push_back(space == std::string::npos ? std::string() : record.substr(space + 1));
   } else if (record == "paused") {
     a.paused = true;
+  } else if (record.rfind("resumed ", 0) == 0) {
+    a.resumed_at = std::atoll(record.substr(8).c_str());
   } else if (record.rfind("done ", 0) == 0) {
     a.reported = true;
     a.ok = record.compare(5, 1, "1") == 0;
-    const std::size_t space = record.find(' ', 7);
-    a.reported_at = std::atoll(record.substr(7, space - 7).c_str());
-    a.text = space == std::string::npos ? std::string() : record.substr(space + 1);
+    a.text = record.size() > 7 ? record.substr(7) : std::string();
   }
 }
 
@@ -316,7 +337,6 @@ bool listen(const std::vector<Actor*>& actors, int wait_ms)
     ::waitpid(a.pid, &a.status, 0);
     a.ended = true;
     a.paused = false;
-    a.ended_at = now_ns();
   }
   return true;
 }
@@ -373,6 +393,7 @@ bool owner_opens(const std::string& file, Actor& into)
   opener.reported = false;
   opener.text.clear();
   opener.steps.clear();
+  opener.places.clear();
   const std::string request = file + "\n";
   const bool sent =
       ::write(opener.go, request.data(), request.size()) == static_cast<ssize_t>(request.size());
@@ -525,6 +546,39 @@ struct Verdict {
   int second_steps = 0;  // the hook calls of a second actor that ran whole
 };
 
+// When whole contents stood at the name, as places in the order of what happened: after `from`
+// and by `by`. What the test saw stood at the one place of its look; a save's contents took the
+// name between the step before its rename ("renaming") or before it writes the file in place
+// ("cut") and the step after ("renamed", "written"). Under the file's lock two saves' spans never
+// meet; a save to a name where nothing stood takes no lock, and where two spans meet, which came
+// first is not known.
+struct Stood {
+  std::string content;
+  long long from = 0, by = 0;
+};
+
+// The span in which a save that told it saved put its contents at the name; none when it
+// told no such steps. A save paused at the step before puts them there only once it goes on.
+std::optional<Stood> placed(const Actor& a)
+{
+  for (std::size_t i = a.steps.size(); i-- > 0;) {
+    const bool placing = a.steps[i] == "renaming" || a.steps[i] == "cut";
+    if (!placing || i + 1 >= a.steps.size()) continue;
+    const bool paused_here = a.pause && a.stop_at == static_cast<int>(i) + 1;
+    return Stood{a.content, paused_here ? std::max(a.places[i], a.resumed_at) : a.places[i], a.places[i + 1]};
+  }
+  return std::nullopt;
+}
+
+// The place of the last step at which a killed actor may have changed something: a step told
+// while waiting for a lock comes before it did anything under it.
+long long last_acted(const Actor& a)
+{
+  for (std::size_t i = a.steps.size(); i-- > 0;)
+    if (a.steps[i] != "waiting for lock") return a.places[i];
+  return 0;
+}
+
 std::string step_label(const std::vector<std::string>& steps, int at)
 {
   const std::string name = at >= 1 && at <= static_cast<int>(steps.size()) ? steps[at - 1] : "?";
@@ -552,8 +606,8 @@ Verdict run_case(const Case& c, const std::vector<std::string>& first_steps)
     faults.push_back(std::string("(") + letter + ") " + shown);
   };
 
-  // Whole contents the test saw at the name, and when.
-  std::vector<std::pair<std::string, long long>> stood;
+  // Whole contents that stood at the name, and when.
+  std::vector<Stood> stood;
   std::vector<std::string> whole = {first_text};
   if (c.kind != First_kind::owner_new_name) whole.push_back(old_text);
   const std::string second_text = c.second == Second_kind::owner_saves       ? owner_text
@@ -563,8 +617,12 @@ Verdict run_case(const Case& c, const std::vector<std::string>& first_steps)
   auto is_whole = [&](const std::string& text) {
     return std::find(whole.begin(), whole.end(), text) != whole.end();
   };
+  // Called only while every actor is paused or ended, so that its place is where it looked.
   auto observe = [&] {
-    if (const auto now = held_at(file); now && is_whole(*now)) stood.push_back({*now, now_ns()});
+    if (const auto now = held_at(file); now && is_whole(*now)) {
+      const long long at = next_place();
+      stood.push_back({*now, at, at});
+    }
   };
 
   Actor first, second, final_open;
@@ -579,7 +637,7 @@ Verdict run_case(const Case& c, const std::vector<std::string>& first_steps)
 
   // (x) The case ran as planned: a failure of the test's own.
   if (!set_up(t, c.kind)) fault('x', "the case could not be set up");
-  if (c.kind != First_kind::owner_new_name) stood.push_back({old_text, now_ns()});
+  if (c.kind != First_kind::owner_new_name) observe();
   start(first, user_of(c.kind), [&] { return save_work(file, first_text); });
   hung = !wait_for({&first}, [&] { return first.paused || first.ended; });
   if (c.way != Way::whole &&
@@ -594,16 +652,15 @@ Verdict run_case(const Case& c, const std::vector<std::string>& first_steps)
     start(second, who, [&] {
       return c.second == Second_kind::owner_opens ? open_work(file) : save_work(file, second_text);
     });
-    // A paused first save goes on once the second actor waits for it: at once when a save says it
-    // waits for the lock, after a moment when an open, which says nothing, has not ended.
+    // A paused first save goes on once the second actor says it waits for the lock the first
+    // holds, or once the second has ended: one that needs no lock goes by it. Nothing is resumed
+    // on a guess that the second is waiting, so that each run of a case takes the same steps.
     while (!second.ended) {
-      const bool heard = listen({&first, &second}, first.paused ? 200 : 30000);
-      if (first.paused && (!heard || (!second.steps.empty() && second.steps.back() == "waiting for lock")))
-        resume(first);
-      else if (!heard && !first.paused) {
+      if (!listen({&first, &second}, 30000)) {
         hung = true;
         break;
       }
+      if (first.paused && !second.steps.empty() && second.steps.back() == "waiting for lock") resume(first);
     }
   }
   if (!hung && first.paused) {
@@ -611,8 +668,13 @@ Verdict run_case(const Case& c, const std::vector<std::string>& first_steps)
     resume(first);
   }
   hung = hung || !wait_for({&first, &second}, [&] { return first.ended && second.ended; });
-  for (const Actor* a : {&first, &second})
-    if (a->saves() && a->reported && a->ok) stood.push_back({a->content, a->reported_at});
+  for (const Actor* a : {&first, &second}) {
+    if (!a->saves() || !a->reported || !a->ok) continue;
+    if (const auto span = placed(*a))
+      stood.push_back(*span);
+    else
+      fault('x', describe(a->content) + " were saved, but that save told no step that puts them at the name");
+  }
   observe();
   if (!hung) {
     hung = !owner_opens(opened, final_open);
@@ -680,29 +742,23 @@ Verdict run_case(const Case& c, const std::vector<std::string>& first_steps)
                        holds + "; it said " + told);
     }
     // (b) What stood whole at the name is still there, or where a message says, or a later
-    // version of a save stood after it.
+    // version of a save may have stood after it.
     std::map<std::string, long long> last_stood;
-    for (const auto& [content, at] : stood) last_stood[content] = std::max(last_stood[content], at);
+    for (const Stood& s : stood) last_stood[s.content] = std::max(last_stood[s.content], s.from);
     for (const auto& [content, at] : last_stood) {
       if ((now && *now == content) || named_holding(content)) continue;
       bool superseded = false;
-      for (const auto& [other, when] : stood)
-        if (other != content && other != old_text && when > at) superseded = true;
+      for (const Stood& s : stood)
+        if (s.content != content && s.content != old_text && s.by > at) superseded = true;
       if (!superseded)
         fault('b', describe(content) + " stood at the name and are now " + kept_where(content) +
                        "; a.txt holds " + holds + "; the final open said " + told);
     }
   }
-  // (c) A save told that it saved stands, unless a save still going after it replaced it: one
-  // told later that it saved, or one killed later. A save's contents count from the moment they
-  // stood at the name, which for a save paused after it placed them is before it is told.
+  // (c) A save told that it saved stands, unless another save acted on the file after it put its
+  // contents there: one that put its own there later, or one killed at a later step. Later is
+  // by the order of their steps under the file's lock, not by when each was told.
   // (d) A save told that it failed does not stand.
-  auto placed_at = [&](const Actor& a) {
-    long long at = a.reported_at;
-    for (const auto& [content, when] : stood)
-      if (content == a.content) at = std::min(at, when);
-    return at;
-  };
   for (const Actor* a : {&first, &second}) {
     if (!a->saves() || !a->reported) continue;
     const bool stands = now && *now == a->content;
@@ -710,12 +766,15 @@ Verdict run_case(const Case& c, const std::vector<std::string>& first_steps)
       if (stands) fault('d', describe(a->content) + " stand, though that save failed: \"" + a->text + "\"");
       continue;
     }
+    const std::optional<Stood> own = placed(*a);
+    if (!own) continue;  // told as a fault of its own above
     bool replaced_later = false;
-    for (const Actor* b : {&first, &second})
-      if (b != a && b->saves() && b->pid > 0 &&
-          ((b->reported && b->ok && placed_at(*b) > placed_at(*a)) ||
-           (!b->reported && b->ended_at > placed_at(*a))))
+    for (const Actor* b : {&first, &second}) {
+      if (b == a || !b->saves() || b->pid <= 0) continue;
+      const std::optional<Stood> theirs = b->reported && b->ok ? placed(*b) : std::nullopt;
+      if ((theirs && theirs->by > own->from) || (!b->reported && last_acted(*b) > own->from))
         replaced_later = true;
+    }
     if (!stands && !replaced_later)
       fault('c',
             describe(a->content) + " were saved, but a.txt holds " + holds + "; the final open said " + told);
@@ -777,20 +836,11 @@ void run_group(const Group& g, int out)
       done += static_cast<std::size_t>(n);
     }
   };
-  // A case that did not run as planned (x) is run again, twice at most, before it counts: on a
-  // loaded machine a paused first save may go on before the second actor reaches the lock, and
-  // the second then takes other steps than its whole run took.
-  auto run = [&](const Case& c) {
-    Verdict v = run_case(c, g.first_steps);
-    for (int again = 0; again < 2 && v.letters.find('x') != std::string::npos; ++again)
-      v = run_case(c, g.first_steps);
-    return v;
-  };
   Case c = g.first;
   c.second_at = 0;
-  const Verdict whole = run(c);
+  const Verdict whole = run_case(c, g.first_steps);
   emit(whole);
-  for (c.second_at = 1; c.second_at <= whole.second_steps; ++c.second_at) emit(run(c));
+  for (c.second_at = 1; c.second_at <= whole.second_steps; ++c.second_at) emit(run_case(c, g.first_steps));
 }
 
 // Which disturbances meet which first saves. Every step of every save, killed or paused,
@@ -876,8 +926,14 @@ TEST(ReplacementFile, EveryPairOfASaveKilledOrPausedAndASecondActorEndsWholeOrTo
       ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   ASSERT_NE(next, MAP_FAILED);
   new (next) std::atomic<int>(0);
-  const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
-  const int workers = static_cast<int>(std::clamp(processors, 2L, 16L));
+  // One worker for each processor this process may run on (taskset, a container's share), not
+  // each the machine has: more would only wait for one another.
+  cpu_set_t usable;
+  CPU_ZERO(&usable);
+  const long processors = ::sched_getaffinity(0, sizeof usable, &usable) == 0
+                              ? CPU_COUNT(&usable)
+                              : ::sysconf(_SC_NPROCESSORS_ONLN);
+  const int workers = static_cast<int>(std::clamp(processors, 1L, 16L));
   std::vector<std::pair<pid_t, int>> running;
   for (int w = 0; w < workers; ++w) {
     int out[2];
@@ -890,8 +946,8 @@ TEST(ReplacementFile, EveryPairOfASaveKilledOrPausedAndASecondActorEndsWholeOrTo
       // A worker ends with the test; its actors then end as their pipes close.
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       ::umask(002);
-      // Every actor a worker starts sees the test's users.
-      if (!see_test_users()) ::_exit(2);
+      // Every actor a worker starts sees the test's users, and shares the worker's order.
+      if (!see_test_users() || !share_order()) ::_exit(2);
       for (int i; (i = next->fetch_add(1)) < static_cast<int>(groups.size());)
         if (i % sanitized_stride == 0) run_group(groups[static_cast<std::size_t>(i)], out[1]);
       forget(opener.go);
