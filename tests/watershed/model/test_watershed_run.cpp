@@ -69,6 +69,16 @@ class WatershedRun : public ::testing::Test {
     record.simulation_model_filename.set(model);
     ASSERT_TRUE(file.set(record));
   }
+  // The project's model becomes a script that runs the shell lines `before`, which see the
+  // simulation it was given as $1, then the stand-in.
+  void wrap_model(const std::string& before)
+  {
+    tree.write("bin/agrun_wrapped", "#!/bin/sh\n" + before + "\nexec \"" + std::string(AGRO_TEST_BIN) +
+                                        "/agrun_standin\" \"$@\"\n");
+    std::filesystem::permissions(tree.path("bin/agrun_wrapped"), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    set_model(tree.path("bin/agrun_wrapped"));
+  }
   std::string read(const std::string& name) const { return tree.read("my project/" + name); }
   // The cell numbers of the stand-in's starts, in order.
   std::vector<int> started_cells() const
@@ -799,6 +809,36 @@ TEST_F(WatershedRun, TheConsoleProgramPrintsTheStatusLinesTheClosingMessageAndTh
   const Program_output missing = run_captured({AGRO_WATERSHED_RUN, "none.aag"}, tree.path(""));
   EXPECT_EQ(missing.exit_status, 1);
   EXPECT_NE(missing.err.find("none.aag"), std::string::npos) << missing.err;
+}
+
+// The console program's lines and its cells' models' lines share a standard output that is
+// a file: each model's line comes out whole, and after it the routing of that cell's runoff,
+// before the next model's. What the run wrote is out before a model starts.
+TEST_F(WatershedRun, TheConsoleProgramsLinesAndItsModelsLinesComeOutWholeAndInOrder)
+{
+  wrap_model("echo \"model of $1\"");
+  const Program_output ran = run_captured({AGRO_WATERSHED_RUN, "my project/basin.aag"}, tree.path(""));
+  ASSERT_TRUE(ran.started);
+  EXPECT_EQ(ran.exit_status, 0) << ran.err;
+  std::vector<std::string> lines;
+  std::istringstream text(ran.out);
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  std::vector<size_t> models;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find("model of ") != std::string::npos) {
+      EXPECT_EQ(lines[i].rfind("model of ", 0), 0u) << lines[i];
+      models.push_back(i);
+    }
+  ASSERT_EQ(models.size(), 14u) << ran.out;
+  for (size_t k = 0; k < models.size(); ++k) {
+    SCOPED_TRACE(lines[models[k]]);
+    const auto from = lines.begin() + static_cast<long>(models[k]) + 1;
+    const auto to = k + 1 < models.size() ? lines.begin() + static_cast<long>(models[k + 1]) : lines.end();
+    // Every receipt, into a neighbour, a channel or the outlet, ends with its totals.
+    EXPECT_TRUE(std::any_of(from, to, [](const std::string& line) {
+      return line.rfind("total from:", 0) == 0;
+    })) << ran.out;
+  }
 }
 
 }  // namespace
