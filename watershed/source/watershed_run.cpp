@@ -844,11 +844,13 @@ std::string totals_not_the_watersheds(const Watershed_run_outcome& outcome)
   return WREN::listed(parts, "and") + ", so its totals would not be this watershed's";
 }
 
-// The databases that hold the routed water a user keeps, the channels' run-in databases and
-// the outlet's, are written during the run without waiting for the disk, a receipt at a
-// time: here, once every cell is routed and before the balance that counts their water, each
-// is flushed to disk once, with the folders their names stand in. A database that no receipt
-// made is not there and needs nothing; one that cannot be flushed is named as not written.
+// The databases that hold the routed water a user keeps, the channels' run-in databases, the
+// outlet's and the boundary cell's pool ("sim_run/0/in.qwd", what left the grid across its
+// border, which the balance counts as the boundary loss), are written during the run without
+// waiting for the disk, a receipt at a time: here, once every cell is routed and before the
+// balance that counts their water, each is flushed to disk once, with the folders their names
+// stand in. A database that no receipt made is not there and needs nothing; one that cannot
+// be flushed is named as not written.
 void make_routed_water_durable(const Held_run_folders& held, const std::vector<channel_segment>& channels,
                                const std::vector<uint32_t>& outlet_cells, Watershed_status_lines& status,
                                Watershed_run_outcome& outcome)
@@ -872,18 +874,24 @@ void make_routed_water_durable(const Held_run_folders& held, const std::vector<c
   for (const channel_segment& segment : channels)
     flush_database(held.channel, channel_runin_name(segment.get_I_D()));
   if (!channels.empty()) flush_folder(held.channel, held.project, channel_name);
-  for (const uint32_t cell : outlet_cells) {
+  bool sim_run_changed = false;
+  // `pool` in the folder of `cell` in "sim_run"; a boundary cell that received nothing has
+  // no folder, and needs nothing.
+  auto flush_cell_database = [&](uint32_t cell, const char* pool, bool needed) {
     const std::string name = std::to_string(cell);
     std::error_code error;
     const platform::Folder_handle folder = held.sim_run.open_folder(name, error);
     if (!folder.is_open()) {
-      failed(held.sim_run, name, error);
-      continue;
+      if (needed || error != std::errc::no_such_file_or_directory) failed(held.sim_run, name, error);
+      return;
     }
-    flush_database(folder, "outlet.qwd");
+    flush_database(folder, pool);
     flush_folder(folder, held.sim_run, name);
-  }
-  if (!outlet_cells.empty()) flush_folder(held.sim_run, held.project, sim_run_name);
+    sim_run_changed = true;
+  };
+  for (const uint32_t cell : outlet_cells) flush_cell_database(cell, "outlet.qwd", true);
+  flush_cell_database(0, "in.qwd", false);
+  if (sim_run_changed) flush_folder(held.sim_run, held.project, sim_run_name);
 }
 
 // "stats.txt" and "results.txt" in the run's "sim_run". A balance without the water of every

@@ -1726,6 +1726,51 @@ TEST_F(WatershedRun, AFileOfAnotherUserThatASaveOfTheRunSetsAsideIsToldInTheStat
   }
 }
 
+// Where a save keeps another user's file that it set aside is what the user needs to find
+// it: the console program prints that status line whole, however long the project folder's
+// path makes it.
+TEST_F(WatershedRun, TheConsoleProgramPrintsWhereASetAsideFileIsKeptWhole)
+{
+  ASSERT_EQ(run().exit_status(), 0);
+  const std::string deep = "deep/" + std::string(100, 'd') + "/" + std::string(100, 'e') + "/my project";
+  std::filesystem::create_directories(std::filesystem::path(tree.path(deep)).parent_path());
+  std::filesystem::rename(basin.folder, tree.path(deep));
+  const unsigned long long id = tree.inode(deep + "/layers_made.txt");
+  ASSERT_NE(id, 0u);
+  const std::string planted = deep + "/.layers_made.txt.tmp" + std::to_string(id);
+  tree.write(planted, "a colleague's\n");
+  ASSERT_EQ(::chown(tree.path(planted).c_str(), 4321, 4321), 0);
+
+  const Program_output ran = run_captured({AGRO_WATERSHED_RUN, deep + "/basin.aag"}, tree.path(""));
+  ASSERT_TRUE(ran.started);
+  EXPECT_EQ(ran.exit_status, 0) << ran.err;
+  const std::string kept = tree.path(deep + "/layers_made.txt.unfinished" + std::to_string(id));
+  EXPECT_EQ(Temp_tree::read_file(kept), "a colleague's\n");
+  EXPECT_NE(ran.out.find("; it is kept in " + kept + "\n"), std::string::npos) << ran.out;
+}
+
+// What a run's routing leaves that its user keeps, the channel's, the outlet's and the
+// boundary's databases (the boundary's holds the boundary loss of the balance), is written
+// without waiting for the disk during the run, then flushed once every cell is routed, each
+// with its folder.
+TEST_F(WatershedRun, TheDatabasesOfTheRoutedWaterAreFlushedToDiskWithTheirFolders)
+{
+  Durability_trace trace;
+  ASSERT_EQ(run().exit_status(), 0);
+  const auto waited = [&](platform::Durability_step step, const std::filesystem::path& path) {
+    const std::string whole = std::filesystem::weakly_canonical(path).string();
+    return std::any_of(trace.steps.begin(), trace.steps.end(), [&](const Durability_trace::Step& s) {
+      return s.step == step && s.waited && s.path == whole;
+    });
+  };
+  for (const char* kept : {"channel/1.qwd", "sim_run/14/outlet.qwd", "sim_run/0/in.qwd"}) {
+    SCOPED_TRACE(kept);
+    const std::filesystem::path file = basin.folder + "/" + kept;
+    EXPECT_TRUE(waited(platform::Durability_step::flush_file, file));
+    EXPECT_TRUE(waited(platform::Durability_step::flush_folder, file.parent_path()));
+  }
+}
+
 // A run waits for the disk only for the files its user keeps, each once when it is whole: the
 // cells' run-on, their simulations and the staging folder are the run's scratch, and a
 // channel's or the outlet's database is made durable once at the end, not at each receipt.
