@@ -973,18 +973,26 @@ void watershed::set_up_tallies(const platform::Folder_handle& project, Watershed
   }
 }
 
-void watershed::close_tallies(Watershed_status_lines& status, Watershed_run_outcome& outcome)
+bool watershed::close_tallies(Watershed_status_lines& status, Watershed_run_outcome& outcome)
 {
   std::string problem;
   std::vector<std::string> notices;
-  const bool closed = clean_up_tally_files(&problem, &notices);
-  for (const std::string& notice : notices) status.status_line(notice);
+  Error_log_close error_log;
+  const bool closed = clean_up_tally_files(&problem, &notices, &error_log);
+  for (const std::string& notice : notices) status.whole_status_line(notice);
   if (!closed) {
     if (problem.empty()) problem = "the tally tables could not be written";
     status.status_line(readable_status_line(problem));
     if (outcome.tally_tables_problem.empty()) outcome.tally_tables_problem = problem;
     outcome.run_files_written = false;
   }
+  // The log alone failing leaves the tables whole: it is one of the run's files not written.
+  if (!error_log.problem.empty()) {
+    status.status_line(error_log.problem);
+    outcome.run_files_written = false;
+    outcome.unwritten.push_back(error_log.problem);
+  }
+  return error_log.written;
 }
 
 namespace {
@@ -1105,7 +1113,7 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
                                  channels,     total_outlet_runoff_m, status, progress};
   Watershed_cell_steps steps(*this, held, water, outcome, events, precipitation_column, model);
   process_cells(*this, steps, debug, progress);
-  close_tallies(status, outcome);
+  if (close_tallies(status, outcome)) outcome.error_log_path = joined(folder, "errors.txt");
   const auto more_cells = [&](const std::vector<uint32_t>& cells, const char* what) {
     if (cells.size() > most_named_failures)
       status.status_line("... and " + std::to_string(cells.size() - most_named_failures) + " more cells " +
@@ -1184,12 +1192,20 @@ std::string closing_message(const Watershed_run_outcome& outcome)
   // Said before where the results are: they hold these cells' errors.
   if (const size_t with_error = outcome.balance_error_cells.size(); with_error > 0) {
     const bool one = with_error == 1;
+    const std::string log = outcome.error_log_path.empty()
+                                ? std::string(
+                                      " The run's errors.txt, which names every cell with a balance "
+                                      "error, could not be written.")
+                                : " " + outcome.error_log_path + " names every cell with a balance error.";
     lines.push_back(std::string("The results of this run hold ") + std::to_string(with_error) +
                     (one ? " cell" : " cells") +
                     " with a balance error: " + (one ? "its model" : "their models") +
-                    " found water missing or made beyond what rounding explains; " + (one ? "its" : "their") +
-                    " results and runoff are in the run's as " + (one ? "it" : "they") + " wrote them" +
-                    (with_error > outcome.balance_error_reasons.size() ? "; the first:" : ":"));
+                    " found water missing or made beyond what rounding explains. The run used " +
+                    (one ? "the cell's" : "these cells'") + " results and runoff as " +
+                    (one ? "its model" : "their models") +
+                    " wrote them, so the output grids and the water balance include " +
+                    (one ? "its error." : "their errors.") + log +
+                    (with_error > outcome.balance_error_reasons.size() ? " The first:" : ""));
     for (const std::string& reason : outcome.balance_error_reasons) lines.push_back(reason);
   }
   lines.push_back(without_trailing_blanks(outcome.grids_text));

@@ -129,6 +129,9 @@ struct Watershed_run_outcome {
   // Why this run's tally tables could not be written; empty when they were. No output grid
   // is made then: the tables that stand there are not this run's.
   std::string tally_tables_problem;
+  // "errors.txt" in the project folder, which names every cell not simulated or with a
+  // balance error, when this run wrote it whole; empty otherwise.
+  std::string error_log_path;
   Watershed_water_balance balance;
   // "sim_run/results.txt", and this run's water balance as written there; `results_written`
   // is false when it could not be written or was not, as no result (the old one was removed

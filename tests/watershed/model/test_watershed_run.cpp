@@ -371,18 +371,60 @@ TEST_F(WatershedRun, AModelsBalanceErrorKeepsTheCellsWaterAndNamesTheCell)
     // Its runoff reached the outlet, and the balance is the one of a run without the error.
     EXPECT_NEAR(outcome.balance.total_outlet_runoff_m, 0.009, 1e-6);
     EXPECT_EQ(read("sim_run/results.txt"), golden("results.txt"));
-    EXPECT_EQ(
-        outcome.message.rfind("The results of this run hold 1 cell with a balance error: its model found "
-                              "water missing or made beyond what rounding explains; its results and "
-                              "runoff are in the run's as it wrote them:\n" +
-                                  status_line,
-                              0),
-        0u)
+    EXPECT_EQ(outcome.message.rfind(
+                  "The results of this run hold 1 cell with a balance error: its model found "
+                  "water missing or made beyond what rounding explains. The run used the "
+                  "cell's results and runoff as its model wrote them, so the output grids "
+                  "and the water balance include its error. " +
+                      basin.folder + "/errors.txt names every cell with a balance error.\n" + status_line,
+                  0),
+              0u)
         << outcome.message;
     EXPECT_NE(outcome.message.find("\nThe water balance is in "), std::string::npos) << outcome.message;
     EXPECT_EQ(outcome.exit_status(), 3);
     EXPECT_EQ(prompter.calls().back().icon, platform::ui::Icon::warning);
   }
+}
+
+// Only the error log cannot be written: a file size limit (as a full disk) meets its last
+// line, cell 14's balance error with the model's long first line of standard error. The
+// tally tables are whole, so the grids are made of them, and the closing message names the
+// log as the file that could not be written, never the tables. The limit is set in a child
+// of the test's own, which runs the project; the models lift it for themselves.
+TEST_F(WatershedRun, AnErrorLogThatCannotBeWrittenIsNamedAndTheTablesStillMakeTheGrids)
+{
+  wrap_model("ulimit -f unlimited\ncase \"$1\" in 14.SIM|*/14.SIM) printf '%05000d\\n' 0 >&2;; esac");
+  Scoped_env cell_exit{"AGRUN_EXIT_CELL", "14:3"};
+  const Other_user_run ran = run_in_child(
+      [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4000, RLIM_INFINITY};
+        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+      },
+      [&] {
+        const Watershed_run_outcome outcome = run();
+        return std::to_string(outcome.exit_status()) + "\n" + outcome.message;
+      });
+  ASSERT_TRUE(ran.ran) << ran.text;
+  const std::string& said = ran.text;
+  EXPECT_EQ(said.rfind("1\nThe results of this run are not whole: some of the run's own files could not be "
+                       "written.\n",
+                       0),
+            0u)
+      << said;
+  const std::string unwritten = "\nSome of the run's own files could not be written:\n" + basin.folder +
+                                "/errors.txt: cannot be written (";
+  ASSERT_NE(said.find(unwritten), std::string::npos) << said;
+  EXPECT_NE(said.find("(File too large))", said.find(unwritten)), std::string::npos) << said;
+  EXPECT_NE(
+      said.find(" The run's errors.txt, which names every cell with a balance error, could not be written."),
+      std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("tally tables"), std::string::npos) << said;
+  EXPECT_NE(said.find("\nOutput grids will be found in harvest and annual subdirectories."),
+            std::string::npos)
+      << said;
+  EXPECT_FALSE(tree.names("my project/annual").empty());
 }
 
 TEST_F(WatershedRun, WithoutPrecipitationInTheOutputTheConstantStaysAndIsSaid)
