@@ -232,7 +232,8 @@ bool ArcAG_cooperator_simulation::setup_tally_files(bool equivalence_optimizatio
 }
 
 bool ArcAG_cooperator_simulation::clean_up_tally_files(std::string* problem,
-                                                       std::vector<std::string>* notices)
+                                                       std::vector<std::string>* notices,
+                                                       Error_log_close* log_closed)
 {
   bool ok = true;
   const auto tell = [&](const std::string& notice) {
@@ -254,12 +255,19 @@ bool ArcAG_cooperator_simulation::clean_up_tally_files(std::string* problem,
     equivelence.close();
     if (!equivelence) ok = false;
   }
-  if (error_log && error_log->active() && !error_log->commit()) {
-    ok = false;
-    if (problem)
-      *problem += (problem->empty() ? "" : "\n") +
-                  tally_text(error_log_path + ": cannot be written (" +
-                             WREN::reason_about(error_log_path, error_log->error()) + ")");
+  if (error_log && error_log->active()) {
+    const bool written = error_log->commit();
+    const std::string why = written
+                                ? std::string()
+                                : tally_text(error_log_path + ": cannot be written (" +
+                                             WREN::reason_about(error_log_path, error_log->error()) + ")");
+    if (log_closed) {
+      log_closed->written = written;
+      log_closed->problem = why;
+    } else if (!written) {
+      ok = false;
+      if (problem) *problem += (problem->empty() ? "" : "\n") + why;
+    }
   }
   if (error_log) tell(error_log->notice());
   error_log.reset();

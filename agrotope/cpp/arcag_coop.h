@@ -186,7 +186,15 @@ class ArcAG_cooperator_simulation : public ArcAG_parameters {
                          const platform::Folder_handle* held_folder = nullptr);
   // `notices` (when given) gets what the user should know of the tables and the error log
   // put in place (what saves of them that did not finish left, set aside), a line each.
-  bool clean_up_tally_files(std::string* problem, std::vector<std::string>* notices = nullptr);
+  // With `error_log` given, what became of "errors.txt" goes there rather than into the
+  // result and `problem`, which then tell of the tables alone: the tables may be whole when
+  // only the log could not be written.
+  struct Error_log_close {
+    bool written = false;  // a log was begun and is in place, whole
+    std::string problem;   // why a log that was begun could not be written
+  };
+  bool clean_up_tally_files(std::string* problem, std::vector<std::string>* notices = nullptr,
+                            Error_log_close* error_log = nullptr);
   // The values the two maps hold as asterisks so far (a whole part too wide for the field,
   // or no number), and the first of them in `first`, its record named as a `record_kind`'s
   // ("polygon 3"); 0 and nothing when every value fit. Asked before the maps are cleaned up.

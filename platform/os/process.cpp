@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -130,6 +131,11 @@ Child_process spawn(const std::vector<std::string>& argv, const Start_folder& wo
   }
   std::vector<char*> child_env;
   if (!environment.empty()) child_env = child_environment(environment);
+  // The child writes to the same standard output and error: what is still held in this
+  // program's buffers goes out first, or it would follow the child's lines, cut wherever a
+  // buffer happened to fill.
+  std::fflush(stdout);
+  std::fflush(stderr);
   char** const envp = environment.empty() ? environ : child_env.data();
   pid_t pid = -1;
   int e = search_path ? ::posix_spawnp(&pid, program.c_str(), &setup.actions, &setup.attr, args.data(), envp)

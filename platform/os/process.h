@@ -2,7 +2,9 @@
 // Starting other programs: always from an argument vector (posix_spawn), never through a
 // shell, so blanks, quotes, ";" or "$" in an argument reach the child unchanged. The child
 // starts in the working folder asked for, with only standard input, output and error
-// inherited.
+// inherited. What this program wrote to its own standard output and error is written out
+// before a child starts, so that the child's lines follow this program's whole lines
+// rather than land inside one of them.
 #include <sys/types.h>
 
 #include <cstddef>

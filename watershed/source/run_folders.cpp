@@ -28,7 +28,7 @@ void tell_save_notice(Watershed_status_lines& status, const platform::Folder_han
 {
   std::istringstream lines(folder.user_text(notice));
   for (std::string line; std::getline(lines, line);)
-    if (!line.empty()) status.status_line(line);
+    if (!line.empty()) status.whole_status_line(line);
 }
 
 platform::Folder_handle open_cell_folder(const platform::Folder_handle& sim_run, std::uint32_t cell_number,

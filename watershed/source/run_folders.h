@@ -32,7 +32,8 @@ Run_place clear_link_where_run_writes(const platform::Folder_handle& folder, con
 
 // What a save of a file of the run's in the open `folder` found and did that the user should
 // know (platform::Replacement_file::notice(): a file it set aside, say), a status line for
-// each of its lines, with the paths of the held folder as the user knows them.
+// each of its lines, with the paths of the held folder as the user knows them, each whole:
+// the user finds the file by the path at its end.
 void tell_save_notice(Watershed_status_lines& status, const platform::Folder_handle& folder,
                       const std::string& notice);
 

@@ -221,10 +221,11 @@ class watershed : public ArcAG_cooperator_simulation {
   // channel list.
   void generate_cells(Watershed_status_lines& status, const Theme_grids& grids);
   // The cooperator's tally tables of a run, set up before its cell loop (written through
-  // the project folder the run holds) and closed after it; a failure is said in a status line
-  // and kept in the outcome, and so are the values the tables hold as asterisks, which are
-  // also written to "errors.txt".
+  // the project folder the run holds) and closed after it with its error log; a failure is
+  // said in a status line and kept in the outcome, and so are the values the tables hold as
+  // asterisks, which are also written to "errors.txt". Closing tells whether the error log
+  // "errors.txt" is in place, whole.
   void set_up_tallies(const platform::Folder_handle& project, Watershed_status_lines& status,
                       Watershed_run_outcome& outcome);
-  void close_tallies(Watershed_status_lines& status, Watershed_run_outcome& outcome);
+  bool close_tallies(Watershed_status_lines& status, Watershed_run_outcome& outcome);
 };

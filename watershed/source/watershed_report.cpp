@@ -15,7 +15,11 @@ std::string readable_status_line(std::string_view line)
 
 void Console_watershed_report::status_line(std::string_view text)
 {
-  const std::string line = readable_status_line(text);
+  whole_status_line(readable_status_line(text));
+}
+
+void Console_watershed_report::whole_status_line(std::string_view line)
+{
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);

@@ -24,8 +24,12 @@ std::string readable_status_line(std::string_view line);
 class Watershed_status_lines {
  public:
   virtual ~Watershed_status_lines() = default;
-  // One whole line of the status list (without its line end).
+  // One whole line of the status list (without its line end). A list may cut a long one
+  // to a readable length.
   virtual void status_line(std::string_view line) = 0;
+  // A line the user needs whole, however long: one that tells where a file set aside is
+  // kept. A list that cuts long lines shows this one whole.
+  virtual void whole_status_line(std::string_view line) { status_line(line); }
 };
 
 struct Progress_colour {
@@ -50,10 +54,12 @@ class Watershed_progress {
   virtual void set_cells_remaining(uint32_t count) = 0;
 };
 
-// Status lines on standard output, one per line; the map is not drawn.
+// Status lines on standard output, one per line, cut to a readable length unless they are
+// to be whole; the map is not drawn.
 class Console_watershed_report : public Watershed_status_lines, public Watershed_progress {
  public:
   void status_line(std::string_view line) override;
+  void whole_status_line(std::string_view line) override;
   void add_color_scheme(std::string_view, Progress_colour, bool) override {}
   void set_grid_size(int, int) override {}
   void show_progress_page() override {}

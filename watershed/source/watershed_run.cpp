@@ -844,11 +844,13 @@ std::string totals_not_the_watersheds(const Watershed_run_outcome& outcome)
   return WREN::listed(parts, "and") + ", so its totals would not be this watershed's";
 }
 
-// The databases that hold the routed water a user keeps, the channels' run-in databases and
-// the outlet's, are written during the run without waiting for the disk, a receipt at a
-// time: here, once every cell is routed and before the balance that counts their water, each
-// is flushed to disk once, with the folders their names stand in. A database that no receipt
-// made is not there and needs nothing; one that cannot be flushed is named as not written.
+// The databases that hold the routed water a user keeps, the channels' run-in databases, the
+// outlet's and the boundary cell's pool ("sim_run/0/in.qwd", what left the grid across its
+// border, which the balance counts as the boundary loss), are written during the run without
+// waiting for the disk, a receipt at a time: here, once every cell is routed and before the
+// balance that counts their water, each is flushed to disk once, with the folders their names
+// stand in. A database that no receipt made is not there and needs nothing; one that cannot
+// be flushed is named as not written.
 void make_routed_water_durable(const Held_run_folders& held, const std::vector<channel_segment>& channels,
                                const std::vector<uint32_t>& outlet_cells, Watershed_status_lines& status,
                                Watershed_run_outcome& outcome)
@@ -872,18 +874,24 @@ void make_routed_water_durable(const Held_run_folders& held, const std::vector<c
   for (const channel_segment& segment : channels)
     flush_database(held.channel, channel_runin_name(segment.get_I_D()));
   if (!channels.empty()) flush_folder(held.channel, held.project, channel_name);
-  for (const uint32_t cell : outlet_cells) {
+  bool sim_run_changed = false;
+  // `pool` in the folder of `cell` in "sim_run"; a boundary cell that received nothing has
+  // no folder, and needs nothing.
+  auto flush_cell_database = [&](uint32_t cell, const char* pool, bool needed) {
     const std::string name = std::to_string(cell);
     std::error_code error;
     const platform::Folder_handle folder = held.sim_run.open_folder(name, error);
     if (!folder.is_open()) {
-      failed(held.sim_run, name, error);
-      continue;
+      if (needed || error != std::errc::no_such_file_or_directory) failed(held.sim_run, name, error);
+      return;
     }
-    flush_database(folder, "outlet.qwd");
+    flush_database(folder, pool);
     flush_folder(folder, held.sim_run, name);
-  }
-  if (!outlet_cells.empty()) flush_folder(held.sim_run, held.project, sim_run_name);
+    sim_run_changed = true;
+  };
+  for (const uint32_t cell : outlet_cells) flush_cell_database(cell, "outlet.qwd", true);
+  flush_cell_database(0, "in.qwd", false);
+  if (sim_run_changed) flush_folder(held.sim_run, held.project, sim_run_name);
 }
 
 // "stats.txt" and "results.txt" in the run's "sim_run". A balance without the water of every
@@ -975,7 +983,7 @@ void watershed::set_up_tallies(const platform::Folder_handle& project, Watershed
   }
 }
 
-void watershed::close_tallies(Watershed_status_lines& status, Watershed_run_outcome& outcome)
+bool watershed::close_tallies(Watershed_status_lines& status, Watershed_run_outcome& outcome)
 {
   // Counted before the tables close, and logged while "errors.txt" is open.
   outcome.map_overflows = map_overflows("cell", &outcome.first_map_overflow);
@@ -986,14 +994,22 @@ void watershed::close_tallies(Watershed_status_lines& status, Watershed_run_outc
   }
   std::string problem;
   std::vector<std::string> notices;
-  const bool closed = clean_up_tally_files(&problem, &notices);
-  for (const std::string& notice : notices) status.status_line(notice);
+  Error_log_close error_log;
+  const bool closed = clean_up_tally_files(&problem, &notices, &error_log);
+  for (const std::string& notice : notices) status.whole_status_line(notice);
   if (!closed) {
     if (problem.empty()) problem = "the tally tables could not be written";
     status.status_line(readable_status_line(problem));
     if (outcome.tally_tables_problem.empty()) outcome.tally_tables_problem = problem;
     outcome.run_files_written = false;
   }
+  // The log alone failing leaves the tables whole: it is one of the run's files not written.
+  if (!error_log.problem.empty()) {
+    status.status_line(error_log.problem);
+    outcome.run_files_written = false;
+    outcome.unwritten.push_back(error_log.problem);
+  }
+  return error_log.written;
 }
 
 namespace {
@@ -1114,7 +1130,7 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
                                  channels,     total_outlet_runoff_m, status, progress};
   Watershed_cell_steps steps(*this, held, water, outcome, events, precipitation_column, model);
   process_cells(*this, steps, debug, progress);
-  close_tallies(status, outcome);
+  if (close_tallies(status, outcome)) outcome.error_log_path = joined(folder, "errors.txt");
   const auto more_cells = [&](const std::vector<uint32_t>& cells, const char* what) {
     if (cells.size() > most_named_failures)
       status.status_line("... and " + std::to_string(cells.size() - most_named_failures) + " more cells " +
@@ -1193,12 +1209,20 @@ std::string closing_message(const Watershed_run_outcome& outcome)
   // Said before where the results are: they hold these cells' errors.
   if (const size_t with_error = outcome.balance_error_cells.size(); with_error > 0) {
     const bool one = with_error == 1;
+    const std::string log = outcome.error_log_path.empty()
+                                ? std::string(
+                                      " The run's errors.txt, which names every cell with a balance "
+                                      "error, could not be written.")
+                                : " " + outcome.error_log_path + " names every cell with a balance error.";
     lines.push_back(std::string("The results of this run hold ") + std::to_string(with_error) +
                     (one ? " cell" : " cells") +
                     " with a balance error: " + (one ? "its model" : "their models") +
-                    " found water missing or made beyond what rounding explains; " + (one ? "its" : "their") +
-                    " results and runoff are in the run's as " + (one ? "it" : "they") + " wrote them" +
-                    (with_error > outcome.balance_error_reasons.size() ? "; the first:" : ":"));
+                    " found water missing or made beyond what rounding explains. The run used " +
+                    (one ? "the cell's" : "these cells'") + " results and runoff as " +
+                    (one ? "its model" : "their models") +
+                    " wrote them, so the output grids and the water balance include " +
+                    (one ? "its error." : "their errors.") + log +
+                    (with_error > outcome.balance_error_reasons.size() ? " The first:" : ""));
     for (const std::string& reason : outcome.balance_error_reasons) lines.push_back(reason);
   }
   lines.push_back(without_trailing_blanks(outcome.grids_text));

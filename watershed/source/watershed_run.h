@@ -135,6 +135,9 @@ struct Watershed_run_outcome {
   // the first of them ("<table>: AVRUNOFF of cell 12 (...) does not fit ...").
   std::int32_t map_overflows = 0;
   std::string first_map_overflow;
+  // "errors.txt" in the project folder, which names every cell not simulated or with a
+  // balance error, when this run wrote it whole; empty otherwise.
+  std::string error_log_path;
   Watershed_water_balance balance;
   // "sim_run/results.txt", and this run's water balance as written there; `results_written`
   // is false when it could not be written or was not, as no result (the old one was removed

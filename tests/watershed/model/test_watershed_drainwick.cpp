@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -250,6 +251,64 @@ TEST_F(WatershedDrainwick, ACopyInAnotherFolderRunsOnTheOriginalsFiles)
     EXPECT_EQ(simulation.rfind(tree.path("copy/sim_run/"), 0), 0u) << simulation;
     EXPECT_EQ(status, 0) << Temp_tree::read_file(simulation.substr(0, simulation.size() - 4) + ".log");
   }
+}
+
+// A strip of seven cells along the northern border, 200 m high, whose runoff all leaves
+// northwards over it, and two cells below its western end: (1,0) at 150 m, whose aspect a
+// hair past south sends a share of about 2.7e-7 of its runoff west over the border and the
+// rest south, and the outlet (2,0) at 100 m. That share is too small to change any value of
+// the boundary's pool, which the strip has filled: a receipt that changes nothing is no
+// failure, and the run goes on to its end.
+TEST(WatershedDrainwickBorder, AReceiptTooSmallToChangeTheBoundarysPoolDoesNotStopTheRun)
+{
+  Temp_tree tree;
+  for (const char* name : {"template.SIM", "prairie.loc", "prairie.sil", "prairie1995.DAT", "valley.FMT"})
+    tree.write("border/" + std::string(name), Temp_tree::read_file(samples + "/" + name));
+  tree.write(
+      "border/p.aag",
+      "[ArcAG]\r\nsimulation_filename=template.SIM\r\nreport_format_filename=valley.FMT\r\n"
+      "simulation_model=" +
+          std::string(AGRO_DRAINWICK) +
+          "\r\n[annual]\r\n80300001=1\r\n85150002=1\r\n[watershed_grids]\r\nelevation=elevation.asc\r\n"
+          "watershed=mask.asc\r\naspect=aspect.asc\r\n");
+  // A grid of 3 rows by 7 columns.
+  auto grid = [](const std::function<const char*(int row, int column)>& value) {
+    std::string text =
+        "ncols 7\r\nnrows 3\r\nxllcorner 0\r\nyllcorner 0\r\ncellsize 30\r\nNODATA_value -9999\r\n";
+    for (int row = 0; row < 3; ++row) {
+      for (int column = 0; column < 7; ++column) text += std::string(column ? " " : "") + value(row, column);
+      text += "\r\n";
+    }
+    return text;
+  };
+  tree.write("border/elevation.asc", grid([](int row, int) {
+               return row == 0 ? "200" : row == 1 ? "150" : "100";
+             }));
+  tree.write("border/mask.asc",
+             grid([](int row, int column) { return row == 0 || column == 0 ? "1" : "0"; }));
+  tree.write("border/aspect.asc", grid([](int row, int) {
+               return row == 0 ? "0" : row == 1 ? "180.0000305" : "180";
+             }));
+
+  platform::ui::Console_launcher launcher;
+  gis_test::Ui_with_launcher ui{launcher};
+  Recording_watershed_report report;
+  platform::ui::Fake_event_pump pump;
+  platform::ui::Fake_prompter prompter;
+  const Watershed_run_outcome outcome =
+      run_watershed_model(tree.path("border/p.aag"), report, report, pump, prompter);
+  ASSERT_TRUE(outcome.finished) << outcome.message;
+  EXPECT_EQ(outcome.exit_status(), 0) << outcome.message << "\n" << testing::PrintToString(report.lines);
+  EXPECT_EQ(outcome.cells_simulated, 9u);
+  EXPECT_TRUE(outcome.routing_failures.empty()) << testing::PrintToString(outcome.routing_failures);
+  ASSERT_TRUE(outcome.results_written) << outcome.results_problem;
+  const std::string results = tree.read("border/sim_run/results.txt");
+  EXPECT_EQ(results, outcome.results_text);
+  EXPECT_NE(results.find("Total cell count:9\r\n"), std::string::npos) << results;
+  // The strip's water left over the border, the western cells' at the outlet.
+  EXPECT_GT(outcome.balance.total_boundary_pools, 0.0);
+  EXPECT_GT(outcome.balance.total_outlet_runoff_m, 0.0);
+  EXPECT_NEAR(outcome.balance.balance(), 0.0, 9 * balance_tolerance_per_cell_m) << results;
 }
 
 }  // namespace

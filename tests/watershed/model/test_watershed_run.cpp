@@ -69,6 +69,16 @@ class WatershedRun : public ::testing::Test {
     record.simulation_model_filename.set(model);
     ASSERT_TRUE(file.set(record));
   }
+  // The project's model becomes a script that runs the shell lines `before`, which see the
+  // simulation it was given as $1, then the stand-in.
+  void wrap_model(const std::string& before)
+  {
+    tree.write("bin/agrun_wrapped", "#!/bin/sh\n" + before + "\nexec \"" + std::string(AGRO_TEST_BIN) +
+                                        "/agrun_standin\" \"$@\"\n");
+    std::filesystem::permissions(tree.path("bin/agrun_wrapped"), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    set_model(tree.path("bin/agrun_wrapped"));
+  }
   std::string read(const std::string& name) const { return tree.read("my project/" + name); }
   // The cell numbers of the stand-in's starts, in order.
   std::vector<int> started_cells() const
@@ -361,13 +371,14 @@ TEST_F(WatershedRun, AModelsBalanceErrorKeepsTheCellsWaterAndNamesTheCell)
     // Its runoff reached the outlet, and the balance is the one of a run without the error.
     EXPECT_NEAR(outcome.balance.total_outlet_runoff_m, 0.009, 1e-6);
     EXPECT_EQ(read("sim_run/results.txt"), golden("results.txt"));
-    EXPECT_EQ(
-        outcome.message.rfind("The results of this run hold 1 cell with a balance error: its model found "
-                              "water missing or made beyond what rounding explains; its results and "
-                              "runoff are in the run's as it wrote them:\n" +
-                                  status_line,
-                              0),
-        0u)
+    EXPECT_EQ(outcome.message.rfind(
+                  "The results of this run hold 1 cell with a balance error: its model found "
+                  "water missing or made beyond what rounding explains. The run used the "
+                  "cell's results and runoff as its model wrote them, so the output grids "
+                  "and the water balance include its error. " +
+                      basin.folder + "/errors.txt names every cell with a balance error.\n" + status_line,
+                  0),
+              0u)
         << outcome.message;
     EXPECT_NE(outcome.message.find("\nThe water balance is in "), std::string::npos) << outcome.message;
     EXPECT_EQ(outcome.exit_status(), 3);
@@ -405,6 +416,47 @@ TEST_F(WatershedRun, ValuesTooWideForTheirMapFieldsAreToldAndHoldNoDataInTheirGr
   ASSERT_TRUE(grid);
   EXPECT_EQ(grid->get_at(2, 0), missing);  // cell 7
   EXPECT_EQ(grid->get_at(2, 1), 801.0f);   // cell 8: 100 x 8 + its column
+}
+
+// Only the error log cannot be written: a file size limit (as a full disk) meets its last
+// line, cell 14's balance error with the model's long first line of standard error. The
+// tally tables are whole, so the grids are made of them, and the closing message names the
+// log as the file that could not be written, never the tables. The limit is set in a child
+// of the test's own, which runs the project; the models lift it for themselves.
+TEST_F(WatershedRun, AnErrorLogThatCannotBeWrittenIsNamedAndTheTablesStillMakeTheGrids)
+{
+  wrap_model("ulimit -f unlimited\ncase \"$1\" in 14.SIM|*/14.SIM) printf '%05000d\\n' 0 >&2;; esac");
+  Scoped_env cell_exit{"AGRUN_EXIT_CELL", "14:3"};
+  const Other_user_run ran = run_in_child(
+      [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4000, RLIM_INFINITY};
+        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+      },
+      [&] {
+        const Watershed_run_outcome outcome = run();
+        return std::to_string(outcome.exit_status()) + "\n" + outcome.message;
+      });
+  ASSERT_TRUE(ran.ran) << ran.text;
+  const std::string& said = ran.text;
+  EXPECT_EQ(said.rfind("1\nThe results of this run are not whole: some of the run's own files could not be "
+                       "written.\n",
+                       0),
+            0u)
+      << said;
+  const std::string unwritten = "\nSome of the run's own files could not be written:\n" + basin.folder +
+                                "/errors.txt: cannot be written (";
+  ASSERT_NE(said.find(unwritten), std::string::npos) << said;
+  EXPECT_NE(said.find("(File too large))", said.find(unwritten)), std::string::npos) << said;
+  EXPECT_NE(
+      said.find(" The run's errors.txt, which names every cell with a balance error, could not be written."),
+      std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("tally tables"), std::string::npos) << said;
+  EXPECT_NE(said.find("\nOutput grids will be found in harvest and annual subdirectories."),
+            std::string::npos)
+      << said;
+  EXPECT_FALSE(tree.names("my project/annual").empty());
 }
 
 TEST_F(WatershedRun, WithoutPrecipitationInTheOutputTheConstantStaysAndIsSaid)
@@ -831,6 +883,36 @@ TEST_F(WatershedRun, TheConsoleProgramPrintsTheStatusLinesTheClosingMessageAndTh
   const Program_output missing = run_captured({AGRO_WATERSHED_RUN, "none.aag"}, tree.path(""));
   EXPECT_EQ(missing.exit_status, 1);
   EXPECT_NE(missing.err.find("none.aag"), std::string::npos) << missing.err;
+}
+
+// The console program's lines and its cells' models' lines share a standard output that is
+// a file: each model's line comes out whole, and after it the routing of that cell's runoff,
+// before the next model's. What the run wrote is out before a model starts.
+TEST_F(WatershedRun, TheConsoleProgramsLinesAndItsModelsLinesComeOutWholeAndInOrder)
+{
+  wrap_model("echo \"model of $1\"");
+  const Program_output ran = run_captured({AGRO_WATERSHED_RUN, "my project/basin.aag"}, tree.path(""));
+  ASSERT_TRUE(ran.started);
+  EXPECT_EQ(ran.exit_status, 0) << ran.err;
+  std::vector<std::string> lines;
+  std::istringstream text(ran.out);
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  std::vector<size_t> models;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find("model of ") != std::string::npos) {
+      EXPECT_EQ(lines[i].rfind("model of ", 0), 0u) << lines[i];
+      models.push_back(i);
+    }
+  ASSERT_EQ(models.size(), 14u) << ran.out;
+  for (size_t k = 0; k < models.size(); ++k) {
+    SCOPED_TRACE(lines[models[k]]);
+    const auto from = lines.begin() + static_cast<long>(models[k]) + 1;
+    const auto to = k + 1 < models.size() ? lines.begin() + static_cast<long>(models[k + 1]) : lines.end();
+    // Every receipt, into a neighbour, a channel or the outlet, ends with its totals.
+    EXPECT_TRUE(std::any_of(from, to, [](const std::string& line) {
+      return line.rfind("total from:", 0) == 0;
+    })) << ran.out;
+  }
 }
 
 }  // namespace
@@ -1715,6 +1797,51 @@ TEST_F(WatershedRun, AFileOfAnotherUserThatASaveOfTheRunSetsAsideIsToldInTheStat
       return line.find("it is kept in " + path) != std::string::npos &&
              line.find("/proc/") == std::string::npos;
     })) << lines;
+  }
+}
+
+// Where a save keeps another user's file that it set aside is what the user needs to find
+// it: the console program prints that status line whole, however long the project folder's
+// path makes it.
+TEST_F(WatershedRun, TheConsoleProgramPrintsWhereASetAsideFileIsKeptWhole)
+{
+  ASSERT_EQ(run().exit_status(), 0);
+  const std::string deep = "deep/" + std::string(100, 'd') + "/" + std::string(100, 'e') + "/my project";
+  std::filesystem::create_directories(std::filesystem::path(tree.path(deep)).parent_path());
+  std::filesystem::rename(basin.folder, tree.path(deep));
+  const unsigned long long id = tree.inode(deep + "/layers_made.txt");
+  ASSERT_NE(id, 0u);
+  const std::string planted = deep + "/.layers_made.txt.tmp" + std::to_string(id);
+  tree.write(planted, "a colleague's\n");
+  ASSERT_EQ(::chown(tree.path(planted).c_str(), 4321, 4321), 0);
+
+  const Program_output ran = run_captured({AGRO_WATERSHED_RUN, deep + "/basin.aag"}, tree.path(""));
+  ASSERT_TRUE(ran.started);
+  EXPECT_EQ(ran.exit_status, 0) << ran.err;
+  const std::string kept = tree.path(deep + "/layers_made.txt.unfinished" + std::to_string(id));
+  EXPECT_EQ(Temp_tree::read_file(kept), "a colleague's\n");
+  EXPECT_NE(ran.out.find("; it is kept in " + kept + "\n"), std::string::npos) << ran.out;
+}
+
+// What a run's routing leaves that its user keeps, the channel's, the outlet's and the
+// boundary's databases (the boundary's holds the boundary loss of the balance), is written
+// without waiting for the disk during the run, then flushed once every cell is routed, each
+// with its folder.
+TEST_F(WatershedRun, TheDatabasesOfTheRoutedWaterAreFlushedToDiskWithTheirFolders)
+{
+  Durability_trace trace;
+  ASSERT_EQ(run().exit_status(), 0);
+  const auto waited = [&](platform::Durability_step step, const std::filesystem::path& path) {
+    const std::string whole = std::filesystem::weakly_canonical(path).string();
+    return std::any_of(trace.steps.begin(), trace.steps.end(), [&](const Durability_trace::Step& s) {
+      return s.step == step && s.waited && s.path == whole;
+    });
+  };
+  for (const char* kept : {"channel/1.qwd", "sim_run/14/outlet.qwd", "sim_run/0/in.qwd"}) {
+    SCOPED_TRACE(kept);
+    const std::filesystem::path file = basin.folder + "/" + kept;
+    EXPECT_TRUE(waited(platform::Durability_step::flush_file, file));
+    EXPECT_TRUE(waited(platform::Durability_step::flush_folder, file.parent_path()));
   }
 }
 

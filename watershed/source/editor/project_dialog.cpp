@@ -171,6 +171,20 @@ std::vector<std::string> wrapped_status_line(const wxWindow& list, const std::st
   }
 }
 
+// A text in pieces that each fit a status list item, none cutting a character in two.
+std::vector<std::string> item_sized_pieces(std::string_view text)
+{
+  std::vector<std::string> pieces;
+  while (text.size() > basin_designer::longest_status_line) {
+    size_t cut = platform::utf8_character_start(text, basin_designer::longest_status_line);
+    if (cut == 0) cut = basin_designer::longest_status_line;
+    pieces.emplace_back(text.substr(0, cut));
+    text.remove_prefix(cut);
+  }
+  pieces.emplace_back(text);
+  return pieces;
+}
+
 // A file button whose chosen file is named as the run finds it (name_for_project).
 class Project_file_button : public JIV_file_button {
  public:
@@ -551,14 +565,24 @@ void basin_designer_DlgClient::set_run_controls_enabled(bool enabled)
 
 void basin_designer_DlgClient::status_line(std::string_view line)
 {
+  add_status_line(status_scroller_text(line));
+}
+
+void basin_designer_DlgClient::whole_status_line(std::string_view line)
+{
+  add_status_line(line);
+}
+
+void basin_designer_DlgClient::add_status_line(std::string_view line)
+{
   if (status_scroller) {
     // A line wider than the list goes on over the next items, indented, so that it can be
     // read whole rather than cut at the list's right edge (the list has no scroll bar for
-    // its width).
+    // its width); a piece longer than an item holds goes on over the next items too.
     wxWindow* list = form_window().control(P::status_list);
-    const std::string kept = status_scroller_text(line);
-    for (const std::string& piece : list ? wrapped_status_line(*list, kept) : std::vector<std::string>{kept})
-      status_scroller->add_line(piece);
+    const std::string text(line);
+    for (const std::string& piece : list ? wrapped_status_line(*list, text) : std::vector<std::string>{text})
+      for (const std::string& item : item_sized_pieces(piece)) status_scroller->add_line(item);
   }
   pump_now_and_then();
 }

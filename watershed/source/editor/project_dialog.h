@@ -177,8 +177,10 @@ class basin_designer_DlgClient : public JIV::Data_record_dialog,
   std::int16_t get_cells_remaining() const { return cells_remaining; }
   float get_current_elevation() const { return current_elevation; }
 
-  // Watershed_status_lines.
+  // Watershed_status_lines: a line is cut to the characters an item holds, unless it is to
+  // be whole.
   void status_line(std::string_view line) override;
+  void whole_status_line(std::string_view line) override;
   // Watershed_progress.
   void add_color_scheme(std::string_view name, Progress_colour colour, bool color_ramp) override;
   void set_grid_size(int rows, int columns) override;
@@ -207,6 +209,8 @@ class basin_designer_DlgClient : public JIV::Data_record_dialog,
   void refresh_horizon_status(int k);
   // Lets waiting events through when the last time is long enough ago.
   void pump_now_and_then();
+  // Adds the line to the status list, over as many items as it needs.
+  void add_status_line(std::string_view line);
 
   JIV_stream_scroller* status_scroller = nullptr;
   GIS_grid_plotter* elevation_progress = nullptr;

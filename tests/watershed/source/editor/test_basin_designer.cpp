@@ -542,6 +542,18 @@ TEST_F(BasinDesigner, StatusListAddsWholeLinesInOrderAndCutsLongOnes)
   }
   EXPECT_GT(list->get_count(), 6);
   EXPECT_EQ(joined, reason);
+
+  // A line the user needs whole (where a file set aside is kept) goes on past the characters
+  // one item holds.
+  const std::string path = "/" + std::string(1500, 'k');
+  const int first = list->get_count();
+  dialog().whole_status_line(path);
+  std::string shown;
+  for (int i = first; i < list->get_count(); ++i) {
+    const std::string item = list->get_string(i);
+    shown += i == first ? item : item.substr(4);
+  }
+  EXPECT_EQ(shown, path);
 }
 
 TEST_F(BasinDesigner, TheProjectDialogTemplateHoldsEveryControlOnItsPage)
