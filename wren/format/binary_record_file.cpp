@@ -108,11 +108,7 @@ void Binary_record_file::report(const std::string& what)
 
 bool Binary_record_file::flush_written()
 {
-  errno = 0;
-  flush();
-  if (!fail()) return true;
-  note_write_failure(errno);
-  return false;
+  return flush_writes();
 }
 
 bool Binary_record_file::flush_to_disk()
@@ -350,7 +346,6 @@ void Binary_record_file_indexed::fail_writes(const std::string& what)
 bool Binary_record_file_indexed::put_together(Binary_record& record, std::int64_t at)
 {
   record_bytes.clear();
-  clear();
   capture_writes(&record_bytes, at);
   const bool ok = record.write(*this, big_body_sizes);
   capture_writes(nullptr);
@@ -364,7 +359,6 @@ bool Binary_record_file_indexed::put_together_in_batch(Binary_record& record)
     pending.reserve(write_batch + write_batch / 4);
   }
   const std::size_t mark = pending.size();
-  clear();
   capture_writes(&pending, pending_start);
   const bool ok = record.write(*this, big_body_sizes);
   capture_writes(nullptr);
