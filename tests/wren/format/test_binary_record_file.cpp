@@ -130,7 +130,11 @@ TEST_F(BinaryRecordFile, SixteenBitLengthsRefuseABodyThatDoesNotFit)
   Raw_file file(path, false, false, false);
   file.append_record(new Raw_record(1, std::string(70000, 'x')), true);
   EXPECT_FALSE(file.finish());
-  EXPECT_FALSE(file.get_problem().empty());
+  // No write failed: the problem says what is wrong with the record.
+  EXPECT_NE(
+      file.get_problem().find("record of code 0x1 for offset 0 cannot be written: its body of 70000 bytes"),
+      std::string::npos)
+      << file.get_problem();
 }
 
 TEST_F(BinaryRecordFile, AMissingFileOpenedReadOnlyIsReportedAndNotCreated)
