@@ -411,7 +411,10 @@ bool Binary_fstream::close_file()
     ok = false;
   }
   if (replacement.active()) {
-    if (ok) ok = replacement.commit();
+    if (ok && !replacement.commit()) {
+      note_write_failure(replacement.error().c_str());
+      ok = false;
+    }
     replacement.abandon();
   }
   if (!ok) write_error = true;

@@ -274,6 +274,15 @@ TEST_F(BinaryFstream, AFailedWriteSaysWhy)
     EXPECT_TRUE(s.write_failed());
     EXPECT_EQ(s.write_failure_reason(), c.reason);
   }
+  // A replacement that cannot be put in place: another program made the file meanwhile.
+  const std::string made = path("made.bin");
+  WREN::Binary_fstream s(made.c_str(), false, WREN::Binary_fstream::replace_mode);
+  s.write_uint8(1);
+  put_bytes(made, {9});
+  EXPECT_FALSE(s.close_file());
+  EXPECT_NE(s.write_failure_reason().find("made by another program meanwhile"), std::string::npos)
+      << s.write_failure_reason();
+  EXPECT_EQ(file_bytes(made), Bytes{9});
 }
 
 TEST_F(BinaryFstream, ReplaceIsAtomic)
