@@ -115,6 +115,34 @@ TEST_F(QwdIndexed, ValuesSetInOneUnitReadInAnotherAfterReopening)
   EXPECT_EQ(database.get_latest_date_time(last, 0, QWD_STD_VC_precipitation).date_num, 1997001);
 }
 
+// A run that changes an early year, then stores into the last year of the file the value it
+// already holds, commits: checking that last record against its copy reads to the end of the
+// file, which is no failed write.
+TEST_F(QwdIndexed, StoringAgainWhatTheLastRecordHoldsCommits)
+{
+  {
+    QWD_indexed_database database(QWD_filename(name), false);
+    ASSERT_TRUE(database.initialize());
+    for (int32_t year = 1990; year < 2000; ++year)
+      ASSERT_EQ(store(database, year * 1000 + 100, 1.0f, QWD_STD_UC_millimeters), QWD_set_status::stored);
+    ASSERT_TRUE(database.finish()) << database.get_problem();
+  }
+  {
+    QWD_indexed_database database(QWD_filename(name), false);
+    ASSERT_TRUE(database.initialize());
+    EXPECT_EQ(store(database, 1990100, 2.0f, QWD_STD_UC_millimeters), QWD_set_status::stored);
+    EXPECT_EQ(store(database, 1999100, 1.0f, QWD_STD_UC_millimeters), QWD_set_status::stored);
+    EXPECT_TRUE(database.finish()) << database.get_problem();
+    EXPECT_EQ(database.get_problem(), "");
+  }
+  QWD_indexed_database database(QWD_filename(name), true);
+  ASSERT_TRUE(database.initialize()) << database.get_problem();
+  EXPECT_EQ(data_records(database), 10);
+  uint8_t attribute = 0;
+  EXPECT_EQ(read(database, 1990100, QWD_STD_UC_millimeters, attribute), 2.0f);
+  EXPECT_EQ(read(database, 1999100, QWD_STD_UC_millimeters, attribute), 1.0f);
+}
+
 TEST_F(QwdIndexed, AYearOf366ValuesNeverTakesTheFirstDayOfTheNextYear)
 {
   {

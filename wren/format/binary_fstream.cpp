@@ -93,6 +93,7 @@ void Binary_fstream::open_stream()
     open_path = replacement.temporary_path();
     open(open_path, how | std::ios_base::in | std::ios_base::out | std::ios_base::trunc);
     if (!is_open()) replacement.abandon();
+    writable = is_open();
     return;
   }
   open_path = target_path;
@@ -134,6 +135,7 @@ void Binary_fstream::open_stream()
     return;
   }
   if (!is_open()) open_error_code = errno;
+  writable = writing && is_open();
 }
 
 std::string Binary_fstream::open_failure_reason() const
@@ -141,11 +143,23 @@ std::string Binary_fstream::open_failure_reason() const
   return open_error_code ? std::strerror(open_error_code) : std::string();
 }
 
+// A read or a seek after writing first hands the bytes written to the system; when that
+// fails, the write failed, with the system's reason, whatever the read or seek makes of it.
+bool Binary_fstream::hand_over_writes()
+{
+  if (last_io != Last_io::writing) return true;
+  errno = 0;
+  if (rdbuf()->pubsync() == 0) return true;
+  setstate(std::ios_base::badbit);
+  note_write_failure(errno);
+  return false;
+}
+
 // One stream buffer serves both directions: a switch between reading and writing needs a
 // seek in between.
 void Binary_fstream::before_read()
 {
-  if (last_io == Last_io::writing && !fail()) seekg(tellg());
+  if (last_io == Last_io::writing && !fail() && hand_over_writes()) seekg(tellg());
   last_io = Last_io::reading;
 }
 
@@ -162,8 +176,21 @@ void Binary_fstream::put(const void* bytes, std::size_t count)
     capture->insert(capture->end(), first, first + count);
     return;
   }
+  if (!is_open()) {
+    note_write_failure("the file is not open");
+    return;
+  }
+  if (!writable) {
+    note_write_failure("the file is open for reading only");
+    return;
+  }
+  // A read that ran into the end leaves the stream at its end and failed; the write goes on
+  // from there. Any other failed state (a write that failed, a seek that did not reach its
+  // place) stops it.
+  if (eof() && !bad()) clear();
   if (!good()) {
-    write_error = true;
+    note_write_failure(bad() ? "an earlier write to the file failed"
+                             : "the position in the file could not be set");
     return;
   }
   before_write();
@@ -174,13 +201,30 @@ void Binary_fstream::put(const void* bytes, std::size_t count)
 
 void Binary_fstream::note_write_failure(int error_code)
 {
-  if (!write_error_code) write_error_code = error_code;
+  if (!write_error && error_code) write_error_reason = std::strerror(error_code);
   write_error = true;
 }
 
-std::string Binary_fstream::write_failure_reason() const
+void Binary_fstream::note_write_failure(const char* why)
 {
-  return write_error_code ? std::strerror(write_error_code) : std::string();
+  if (!write_error) write_error_reason = why;
+  write_error = true;
+}
+
+bool Binary_fstream::flush_writes()
+{
+  if (!is_open()) {
+    note_write_failure("the file is not open");
+    return false;
+  }
+  if (write_error) return false;
+  // Judged by the system's answer alone: std::ostream::flush does nothing on a stream that a
+  // read left at its end, whose failed state would then read as the flush's own failure.
+  errno = 0;
+  if (rdbuf()->pubsync() == 0) return true;
+  setstate(std::ios_base::badbit);
+  note_write_failure(errno);
+  return false;
 }
 
 bool Binary_fstream::get(void* bytes, std::size_t count)
@@ -310,7 +354,14 @@ bool Binary_fstream::skip(std::uint64_t count)
   constexpr std::uint64_t buffered_skip = 1u << 16;
   if (count > buffered_skip) {
     const std::int64_t here = tell();
-    return here >= 0 && seek(here + static_cast<std::int64_t>(count)) && tell() <= get_file_length();
+    const std::int64_t length = get_file_length();
+    if (here >= 0 && length >= 0 && count <= static_cast<std::uint64_t>(length - here))
+      return seek(here + static_cast<std::int64_t>(count));
+    // As a short skip does, a skip past the end stops at the end: a write after it must not
+    // leave a hole in the file.
+    goto_EOF();
+    setstate(std::ios_base::eofbit | std::ios_base::failbit);
+    return false;
   }
   before_read();
   ignore(static_cast<std::streamsize>(count));
@@ -324,6 +375,7 @@ bool Binary_fstream::skip(std::uint64_t count)
 bool Binary_fstream::seek(std::int64_t position, std::ios_base::seekdir from)
 {
   if (!is_open()) return false;
+  (void)hand_over_writes();  // a failure is kept for the writer; the seek is tried all the same
   clear();
   seekg(static_cast<std::streamoff>(position), from);
   last_io = Last_io::none;
@@ -349,14 +401,20 @@ bool Binary_fstream::close_file()
     replacement.abandon();
     return false;
   }
-  bool ok = !write_error;
-  clear(rdstate() & ~(std::ios_base::eofbit | std::ios_base::failbit));
-  flush();
-  if (bad()) ok = false;
+  // The end-of-file and failed states a read left are no failure of the writes.
+  bool ok = !write_error && flush_writes();
+  clear(rdstate() & std::ios_base::badbit);
+  errno = 0;
   close();
-  if (fail()) ok = false;
+  if (fail()) {
+    if (ok) note_write_failure(errno);
+    ok = false;
+  }
   if (replacement.active()) {
-    if (ok) ok = replacement.commit();
+    if (ok && !replacement.commit()) {
+      note_write_failure(replacement.error().c_str());
+      ok = false;
+    }
     replacement.abandon();
   }
   if (!ok) write_error = true;

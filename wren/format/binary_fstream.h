@@ -66,7 +66,8 @@ class Binary_fstream : public std::fstream {
   void write_float_64(double value);
 
   // A value that the file ends before completing reads as 0; the stream is then at its
-  // end and failed (eof() and fail() are true) until the next seek.
+  // end and failed (eof() and fail() are true) for reading until the next seek. A write
+  // goes on at the end: what a read leaves never counts as a failed write or flush.
   std::int8_t read_sint8();
   std::uint8_t read_uint8();
   std::int16_t read_sint16();
@@ -100,7 +101,8 @@ class Binary_fstream : public std::fstream {
   // the position and the read buffer are kept.
   std::int64_t get_file_length();
   // Passes over `count` bytes from the current position, reading through the buffer when
-  // the distance is short; false (with the stream at its end) when the file ends first.
+  // the distance is short; false (with the stream at its end and failed, as after a read)
+  // when the file ends first.
   bool skip(std::uint64_t count);
   // Moves the read and write position; clears the end-of-file and failed states of an
   // open stream first. False when the position cannot be set.
@@ -114,16 +116,21 @@ class Binary_fstream : public std::fstream {
   void set_open_mode(int open_mode) { mode = open_mode; }
   bool is_big_endian() const { return endian_swapping; }
 
+  // Hands the bytes written so far to the system. False when that failed or an earlier
+  // write had failed (write_failure_reason says why); the state a read left plays no part.
+  [[nodiscard]] bool flush_writes();
   // Flushes and closes the file; true when it was open and every write reached it. A
   // stream in replace mode then renames its temporary file over `file_name`; when any
   // write failed the temporary file is removed and the old file is kept.
   [[nodiscard]] bool close_file();
   // True when a write was attempted that did not reach the file (also a write on a stream
-  // that is not open or that is in the failed state).
+  // that is not open, that is open for reading only, or that an earlier write or a seek
+  // left failed).
   bool write_failed() const { return write_error; }
-  // The system's reason for the first write that failed ("No space left on device"); empty
-  // when none failed or the system gave no reason.
-  std::string write_failure_reason() const;
+  // Why the first write that failed did: the system's reason ("No space left on device"), or
+  // what kept the write from the file ("the file is open for reading only"); empty when none
+  // failed or the system gave no reason.
+  const std::string& write_failure_reason() const { return write_error_reason; }
   // Opening for reading and writing made the file: it did not exist before.
   bool created_file() const { return created; }
   // Why a name that exists was not opened: "is a folder", "is not a regular file (a
@@ -134,24 +141,28 @@ class Binary_fstream : public std::fstream {
   std::string open_failure_reason() const;
 
  protected:
-  // Notes a failed write, with the system's reason when `error_code` is not 0.
+  // Notes a failed write, with the system's reason when `error_code` is not 0. Only the
+  // first failure's reason is kept.
   void note_write_failure(int error_code);
+  void note_write_failure(const char* why);
 
  private:
   enum class Last_io { none, reading, writing };
   Last_io last_io = Last_io::none;
   bool write_error = false;
-  int write_error_code = 0;  // errno of the first failed write; 0 when unknown
+  std::string write_error_reason;  // of the first failed write; empty when unknown
+  bool writable = false;           // opened with write access
   bool created = false;
   int open_error_code = 0;  // errno of the open (or of making the file) that failed
-  std::string open_path;  // the path actually opened (the temporary file in replace mode)
+  std::string open_path;    // the path actually opened (the temporary file in replace mode)
   std::string target_path;
   std::string open_problem;
-  platform::Replacement_file replacement;  // replace mode: the file that replaces `target_path`
+  platform::Replacement_file replacement;         // replace mode: the file that replaces `target_path`
   std::vector<unsigned char>* capture = nullptr;  // where writes go while a capture is on
   std::int64_t capture_origin = 0;
 
   void open_stream();
+  bool hand_over_writes();
   void before_read();
   void before_write();
   void put(const void* bytes, std::size_t count);

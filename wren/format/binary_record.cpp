@@ -114,7 +114,7 @@ bool Binary_record_header::write_header(Binary_fstream& stream, bool big_body_si
     stream.write_uint32(length);
   else
     stream.write_uint16(static_cast<std::uint16_t>(length));
-  return !stream.fail();
+  return !stream.write_failed();
 }
 
 void Binary_record_header::dump_header(std::ostream& strm) const
@@ -152,7 +152,7 @@ bool Binary_record::write(Binary_fstream& stream, bool big_body_sizes)
   const std::int64_t start = stream.tell();
   if (!write_header(stream, big_body_sizes)) return false;
   write_body(stream);
-  if (stream.fail()) return false;
+  if (stream.write_failed()) return false;
   const std::int64_t end = stream.tell();
   if (start >= 0 && end - start != header_size(big_body_sizes) + static_cast<std::int64_t>(length))
     return false;

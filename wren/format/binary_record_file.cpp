@@ -108,11 +108,7 @@ void Binary_record_file::report(const std::string& what)
 
 bool Binary_record_file::flush_written()
 {
-  errno = 0;
-  flush();
-  if (!fail()) return true;
-  note_write_failure(errno);
-  return false;
+  return flush_writes();
 }
 
 bool Binary_record_file::flush_to_disk()
@@ -222,7 +218,7 @@ Binary_record* Binary_record_file_indexed::append_record(Binary_record* record, 
     // Written at once: whatever waits in the batch goes with it.
     const std::int64_t end = file_end;
     if (!put_together(*record, end)) {
-      write_blocked_report(end);
+      refuse_record(*record, end);
     } else if (append_bytes() && write_pending()) {
       node->position = end;
       node->positioned = true;
@@ -318,7 +314,21 @@ Binary_record* Binary_record_file_indexed::read_record(std::uint16_t code, std::
 
 void Binary_record_file_indexed::write_blocked_report(std::int64_t offset)
 {
+  // Every write and flush notes its own failure: what is left is a seek that did not reach
+  // its place.
+  if (!write_failed()) note_write_failure("the position in the file could not be set");
   fail_writes("writing at offset " + std::to_string(offset) + " failed");
+}
+
+void Binary_record_file_indexed::refuse_record(const Binary_record& record, std::int64_t offset)
+{
+  if (write_failed()) {
+    write_blocked_report(offset);
+    return;
+  }
+  fail_writes("the record of code " + hex_code(record.rec_code) + " for offset " + std::to_string(offset) +
+              " cannot be written: its body of " + std::to_string(record.length) +
+              " bytes does not fit its length field or is not the size it announced");
 }
 
 void Binary_record_file_indexed::fail_writes(const std::string& what)
@@ -350,7 +360,6 @@ void Binary_record_file_indexed::fail_writes(const std::string& what)
 bool Binary_record_file_indexed::put_together(Binary_record& record, std::int64_t at)
 {
   record_bytes.clear();
-  clear();
   capture_writes(&record_bytes, at);
   const bool ok = record.write(*this, big_body_sizes);
   capture_writes(nullptr);
@@ -364,13 +373,12 @@ bool Binary_record_file_indexed::put_together_in_batch(Binary_record& record)
     pending.reserve(write_batch + write_batch / 4);
   }
   const std::size_t mark = pending.size();
-  clear();
   capture_writes(&pending, pending_start);
   const bool ok = record.write(*this, big_body_sizes);
   capture_writes(nullptr);
   if (!ok) {
     pending.resize(mark);
-    write_blocked_report(file_end);
+    refuse_record(record, file_end);
     return false;
   }
   file_end += static_cast<std::int64_t>(pending.size() - mark);
@@ -455,7 +463,7 @@ bool Binary_record_file_indexed::finish_node_in_batch(Binary_record_index_node& 
       wrote_since_sync = true;
     } else {
       if (!put_together(*record, end)) {
-        write_blocked_report(end);
+        refuse_record(*record, end);
         return false;
       }
       // A copy of the same size may hold the very bytes on file (a record marked modified

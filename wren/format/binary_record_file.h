@@ -217,7 +217,11 @@ class Binary_record_file_indexed : public Bidirectional_list, public Binary_reco
   bool cut_at(std::int64_t length);
   // Makes what was written durable, then frees the old places and makes that durable.
   [[nodiscard]] bool commit_writes();
+  // Ends writing after a write at `offset` failed (fail_writes).
   void write_blocked_report(std::int64_t offset);
+  // Ends writing when the record for `offset` could not be put together: a body longer than
+  // its length field holds, or not the size it announced; or a write had failed before.
+  void refuse_record(const Binary_record& record, std::int64_t offset);
   // Ends writing after a failed write: closes the file, cuts it back to safe_end (removes
   // it when this writer made it and nothing of it is left) and keeps `what`, the system's
   // reason and what became of the file as the problem.

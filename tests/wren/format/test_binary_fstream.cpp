@@ -2,10 +2,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_tree.h"
 #include "wren/format/binary_fstream.h"
@@ -175,6 +180,109 @@ TEST_F(BinaryFstream, OpenModes)
     WREN::Binary_fstream s(path("KEEP.BIN").c_str(), false, WREN::Binary_fstream::read_only_mode);
     EXPECT_EQ(s.read_uint8(), 1);
   }
+}
+
+// However a read runs into the end of the file, it fails for reading (until the next seek)
+// and a write after it goes on at the end, as a write that nothing went wrong for.
+TEST_F(BinaryFstream, WhatAReadLeavesAtTheEndIsNoWriteFailure)
+{
+  const std::string p = path("read.bin");
+  struct Case {
+    const char* what;
+    std::function<void(WREN::Binary_fstream&)> read;
+  };
+  const Case cases[] = {
+      {"a value the file ends inside", [](WREN::Binary_fstream& s) { EXPECT_EQ(s.read_uint32(), 0u); }},
+      {"a text without a zero byte",
+       [](WREN::Binary_fstream& s) {
+         std::string text;
+         s.read_string(text, 0, true);
+       }},
+      {"bytes the file does not hold",
+       [](WREN::Binary_fstream& s) {
+         unsigned char bytes[8];
+         EXPECT_FALSE(s.read_bytes(bytes, sizeof bytes));
+       }},
+      {"a window longer than the rest",
+       [](WREN::Binary_fstream& s) {
+         unsigned char bytes[64];
+         EXPECT_EQ(s.read_up_to(bytes, sizeof bytes), 3u);
+       }},
+      {"a short skip past the end", [](WREN::Binary_fstream& s) { EXPECT_FALSE(s.skip(10)); }},
+      {"a long skip past the end", [](WREN::Binary_fstream& s) { EXPECT_FALSE(s.skip(100000)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_bytes(p, {1, 2, 3});
+    {
+      WREN::Binary_fstream s(p.c_str(), false);
+      c.read(s);
+      EXPECT_TRUE(s.eof());
+      EXPECT_EQ(s.tell(), 3);
+      s.write_uint16(0xBEEF);
+      EXPECT_FALSE(s.write_failed()) << s.write_failure_reason();
+      EXPECT_TRUE(s.close_file()) << s.write_failure_reason();
+    }
+    EXPECT_EQ(file_bytes(p), (Bytes{1, 2, 3, 0xEF, 0xBE}));
+  }
+}
+
+// A write that fails says why: the system's reason, or what kept it from the file; never an
+// empty reason or "Success".
+TEST_F(BinaryFstream, AFailedWriteSaysWhy)
+{
+  const std::string p = path("why.bin");
+  const std::string efbig = std::strerror(EFBIG);
+  const std::vector<unsigned char> block(100, 7);
+  struct Case {
+    const char* what;
+    int mode;
+    bool limited;  // the file may not grow past 10 bytes
+    std::function<void(WREN::Binary_fstream&)> act;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"a file open for reading only", WREN::Binary_fstream::read_only_mode, false,
+       [](WREN::Binary_fstream& s) { s.write_uint8(9); }, "the file is open for reading only"},
+      {"a disk full at the close", WREN::Binary_fstream::read_write_mode, true,
+       [&](WREN::Binary_fstream& s) { s.write_bytes(block.data(), block.size()); }, efbig},
+      {"a disk full when reading follows", WREN::Binary_fstream::read_write_mode, true,
+       [&](WREN::Binary_fstream& s) {
+         s.write_bytes(block.data(), block.size());
+         s.read_uint8();
+       },
+       efbig},
+      {"a disk full when a seek follows", WREN::Binary_fstream::read_write_mode, true,
+       [&](WREN::Binary_fstream& s) {
+         s.write_bytes(block.data(), block.size());
+         s.seek(0);
+       },
+       efbig},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_bytes(p, {1, 2, 3});
+    std::optional<File_size_limit> limit;
+    if (c.limited) {
+      limit.emplace(10);
+      ASSERT_TRUE(limit->active);
+    }
+    WREN::Binary_fstream s(p.c_str(), false, c.mode);
+    ASSERT_TRUE(s.is_open());
+    c.act(s);
+    EXPECT_FALSE(s.close_file());
+    EXPECT_TRUE(s.write_failed());
+    EXPECT_EQ(s.write_failure_reason(), c.reason);
+  }
+  // A replacement that cannot be put in place: another program made the file meanwhile.
+  const std::string made = path("made.bin");
+  WREN::Binary_fstream s(made.c_str(), false, WREN::Binary_fstream::replace_mode);
+  s.write_uint8(1);
+  put_bytes(made, {9});
+  EXPECT_FALSE(s.close_file());
+  EXPECT_NE(s.write_failure_reason().find("made by another program meanwhile"), std::string::npos)
+      << s.write_failure_reason();
+  EXPECT_EQ(file_bytes(made), Bytes{9});
 }
 
 TEST_F(BinaryFstream, ReplaceIsAtomic)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -129,7 +130,11 @@ TEST_F(BinaryRecordFile, SixteenBitLengthsRefuseABodyThatDoesNotFit)
   Raw_file file(path, false, false, false);
   file.append_record(new Raw_record(1, std::string(70000, 'x')), true);
   EXPECT_FALSE(file.finish());
-  EXPECT_FALSE(file.get_problem().empty());
+  // No write failed: the problem says what is wrong with the record.
+  EXPECT_NE(
+      file.get_problem().find("record of code 0x1 for offset 0 cannot be written: its body of 70000 bytes"),
+      std::string::npos)
+      << file.get_problem();
 }
 
 TEST_F(BinaryRecordFile, AMissingFileOpenedReadOnlyIsReportedAndNotCreated)
@@ -351,6 +356,117 @@ TEST_F(BinaryRecordFile, RepairCutsTheDamagedTailAndAllowsWriting)
     EXPECT_TRUE(file.finish());
   }
   EXPECT_EQ(file_bytes(), (Bytes{1, 0, 3, 0, 0, 0, 'a', 'b', 'c', 5, 0, 2, 0, 0, 0, 'o', 'k'}));
+}
+
+// A record marked modified is compared with its copy on file through a read that runs into
+// the end of the file when the record lies near it. Whatever the records' places and the way
+// they are committed, that read must never count as a failed write: every commit succeeds
+// and the file reads back as written.
+TEST_F(BinaryRecordFile, CommitsSucceedWhereverTheRecordsComparedLie)
+{
+  // 40 records of 1000 bytes (about 40 KiB): record 5 lies far from the end, record 30
+  // within the 16 KiB read ahead of it, record 39 at it.
+  constexpr int record_count = 40;
+  constexpr int far = 5, near = 30, last = record_count - 1;
+  enum class Edit { unchanged, changed, grown, appended };
+  enum class Commit { finish, finished_with };
+  struct Step {
+    int record;  // for `appended`, the code of the new record
+    Edit edit;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    Commit commit;
+  } cases[] = {
+      {"unchanged at the end", {{last, Edit::unchanged}}, Commit::finish},
+      {"changed at the end", {{last, Edit::changed}}, Commit::finish},
+      {"changed far, unchanged at the end", {{0, Edit::changed}, {last, Edit::unchanged}}, Commit::finish},
+      {"changed far, unchanged near the end", {{0, Edit::changed}, {near, Edit::unchanged}}, Commit::finish},
+      {"changed far, unchanged far", {{0, Edit::changed}, {far, Edit::unchanged}}, Commit::finish},
+      {"grown, changed near, unchanged at the end",
+       {{0, Edit::grown}, {near, Edit::changed}, {last, Edit::unchanged}},
+       Commit::finish},
+      {"unchanged far and near, changed between, grown at the end",
+       {{far, Edit::unchanged}, {20, Edit::changed}, {near, Edit::unchanged}, {last, Edit::grown}},
+       Commit::finish},
+      {"unchanged at the end, then one appended",
+       {{last, Edit::unchanged}, {100, Edit::appended}},
+       Commit::finished_with},
+      {"unchanged near the end, then one appended",
+       {{near, Edit::unchanged}, {100, Edit::appended}},
+       Commit::finished_with},
+      {"unchanged far, then one appended",
+       {{far, Edit::unchanged}, {100, Edit::appended}},
+       Commit::finished_with},
+      {"changed near, unchanged at the end",
+       {{near, Edit::changed}, {last, Edit::unchanged}},
+       Commit::finished_with},
+  };
+  auto body_of = [](int record) { return std::string(1000, static_cast<char>('a' + record % 26)); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(path);
+    std::map<uint16_t, std::string> expected;
+    {
+      Raw_file file(path, false);
+      for (int i = 0; i < record_count; ++i) {
+        expected[static_cast<uint16_t>(i + 1)] = body_of(i);
+        file.append_record(new Raw_record(static_cast<uint16_t>(i + 1), body_of(i)), false);
+      }
+      ASSERT_TRUE(file.finish()) << file.get_problem();
+    }
+    const Bytes before = file_bytes();
+    bool any_change = false;
+    {
+      Raw_file file(path, false);
+      ASSERT_TRUE(file.initialize());
+      std::vector<WREN::Binary_record*> touched;
+      for (const Step& step : c.steps) {
+        if (step.edit == Edit::appended) {
+          const auto code = static_cast<uint16_t>(step.record);
+          touched.push_back(file.append_record(new Raw_record(code, "appended"), true));
+          expected[code] = "appended";
+          any_change = true;
+          continue;
+        }
+        Raw_record* record = file.raw(step.record);
+        ASSERT_NE(record, nullptr);
+        if (step.edit == Edit::changed) record->body = std::string(1000, 'Z');
+        if (step.edit == Edit::grown) record->body += "grown";
+        record->set_modified();
+        expected[record->rec_code] = record->body;
+        any_change = any_change || step.edit != Edit::unchanged;
+        touched.push_back(record);
+      }
+      if (c.commit == Commit::finished_with) {
+        for (WREN::Binary_record* record : touched)
+          EXPECT_TRUE(file.finished_with(record)) << file.get_problem();
+      }
+      EXPECT_TRUE(file.finish()) << file.get_problem();
+      EXPECT_EQ(file.get_problem(), "");
+    }
+    if (!any_change) {
+      EXPECT_EQ(file_bytes(), before);
+    }
+    // Reopened, every record holds what was last written, once.
+    Raw_file again(path, true);
+    ASSERT_TRUE(again.initialize()) << again.get_problem();
+    std::map<uint16_t, std::string> found;
+    for (int i = 0; i < again.node_count(); ++i) {
+      if (again.node(i).get_code() == free_code) continue;
+      Raw_record* record = again.raw(i);
+      ASSERT_NE(record, nullptr);
+      EXPECT_TRUE(found.emplace(record->rec_code, record->body).second) << "code " << record->rec_code;
+    }
+    // The codes whose records are missing, extra or different (bodies are too long to show).
+    std::vector<uint16_t> wrong;
+    for (const auto& [code, body] : expected)
+      if (!found.count(code) || found[code] != body) wrong.push_back(code);
+    for (const auto& [code, body] : found)
+      if (!expected.count(code)) wrong.push_back(code);
+    EXPECT_EQ(wrong, std::vector<uint16_t>{});
+  }
 }
 
 // Random damage to a file of several records: every open ends, reports or reads, and
