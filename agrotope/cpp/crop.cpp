@@ -476,10 +476,11 @@ void Crop_parameters::setup_stages()
 
 void Crop_parameters::setup_stages_string()
 {
-  if (description.empty()) description = "-";
+  if (description.empty()) set_for_writing(description, std::string("-"));
   // "NOCROP" leads every list, a new crop's too: a list written without it would gain it
   // at the next read and save, and a file would change without an edit.
-  stages_string.clear();
+  std::string list;
+  uint32_t with_stages = stages;
   for (const auto& word : stage_words) {
     bool written = true;
     if (word.bit == FLOWERING_STAGE)
@@ -487,10 +488,12 @@ void Crop_parameters::setup_stages_string()
     else if (word.bit == GRAIN_FILLING_STAGE)
       written = has_grain_filling;
     if (!written) continue;
-    stages_string += word.label;
-    stages_string += ' ';
-    if (word.bit == FLOWERING_STAGE || word.bit == GRAIN_FILLING_STAGE) stages |= word.bit;
+    list += word.label;
+    list += ' ';
+    if (word.bit == FLOWERING_STAGE || word.bit == GRAIN_FILLING_STAGE) with_stages |= word.bit;
   }
+  set_for_writing(stages_string, std::move(list));
+  set_for_writing(stages, with_stages);
 }
 
 void Crop_parameters::initialize_fallow()

@@ -250,9 +250,9 @@ void Management_parameters::get_end()
 
 void Management_parameters::set_start()
 {
-  if (description.empty()) description.assign(1, '-');
-  OLD_automatic_nitrogen = automatic_nitrogen_mode == 1;
-  obsolete_harvest_wait = 0;
+  if (description.empty()) set_for_writing(description, std::string("-"));
+  set_for_writing(OLD_automatic_nitrogen, automatic_nitrogen_mode == 1);
+  set_for_writing(obsolete_harvest_wait, int16_t{0});
 }
 
 void Management_parameters::associate_with_crop(Crop_base* crop)

@@ -380,9 +380,9 @@ void Simulation_parameters::get_end()
 
 void Simulation_parameters::set_start()
 {
-  if (description.empty()) description.push_back('-');
-  old_finite_diff = infiltration_model == FINITE_DIFFERENCE_MODEL;
-  old_runoff_enabled = runoff_model != NO_RUNOFF_MODEL;
+  if (description.empty()) set_for_writing(description, std::string("-"));
+  set_for_writing(old_finite_diff, infiltration_model == FINITE_DIFFERENCE_MODEL);
+  set_for_writing(old_runoff_enabled, runoff_model != NO_RUNOFF_MODEL);
 }
 
 bool Simulation_parameters::qualify(const WREN::Directory_name& folder, const std::string& working_folder,

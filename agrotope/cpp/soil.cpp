@@ -221,10 +221,10 @@ void Soil_parameters::get_end()
 
 void Soil_parameters::set_start()
 {
-  if (description.empty()) description.push_back('-');
-  percent_sand_obsolete = truncated_percentage(sand_32[1]);
-  percent_clay_obsolete = truncated_percentage(clay_32[1]);
-  percent_silt_obsolete = truncated_percentage(silt_32[1]);
+  if (description.empty()) set_for_writing(description, std::string("-"));
+  set_for_writing(percent_sand_obsolete, truncated_percentage(sand_32[1]));
+  set_for_writing(percent_clay_obsolete, truncated_percentage(clay_32[1]));
+  set_for_writing(percent_silt_obsolete, truncated_percentage(silt_32[1]));
 }
 
 void Soil_parameters::set_user_specified_flags()

@@ -44,9 +44,13 @@ class Hosted_document {
   // The icon resource of the child window (23008 for the text view).
   virtual int icon() const = 0;
   // What Print and Print Preview print: the document as its window shows it, unsaved changes
-  // included (for an editor the text a save would write now, for the text view its text);
-  // none when the document cannot be printed now, which it has told the user (nothing is
-  // printed or previewed then).
+  // included; for the text view its text, for an editor the text a save would write from the
+  // record now, with the entries the record does not know as the file held them when the
+  // document last read or wrote it. No file is read: after another program rewrites the
+  // file, the page shows those entries as they were, and the next Save takes them from the
+  // file as it is then. Nothing of the document changes, neither its record nor whether it
+  // is modified. None when the document cannot be printed now, which it has told the user
+  // (nothing is printed or previewed then).
   virtual std::optional<std::vector<std::string>> printable_lines() = 0;
 
   // Called by the document after its path changed (Save As), so the host can retitle the

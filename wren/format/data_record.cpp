@@ -83,6 +83,12 @@ Data_record::~Data_record()
   delete_structure();
 }
 
+void Data_record::undo_writing_changes()
+{
+  for (auto change = writing_changes.rbegin(); change != writing_changes.rend(); ++change) (*change)();
+  writing_changes.clear();
+}
+
 namespace {
 
 std::string_view name_of(const VV_section* section)

@@ -13,9 +13,12 @@
 // after the value, each after one blank.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/os/text_encoding.h"
 #include "wren/format/key_index.h"
@@ -117,10 +120,18 @@ class Data_record {
   // key that the record binds is not read and never saved over (wren/format/vv_file.h).
   virtual std::string_view parameter_file_kind() const { return {}; }
   // Hooks around reading (get_) and writing (set_); the layout is fully bound in each.
+  // What set_start puts into the record for the file (an empty description written as "-",
+  // an obsolete key from its current field) goes through set_for_writing.
   virtual void get_start() {}
   virtual void get_end() {}
   virtual void set_start() {}
   virtual void set_end() {}
+  // The fields set_start changed through set_for_writing since the write began take their
+  // values back, the latest first: a compose writes no file (what Print shows), and the
+  // record stays as the user left it, the form over it included. A save keeps the changes,
+  // which its file now holds, and forgets them (keep_writing_changes).
+  void undo_writing_changes();
+  void keep_writing_changes() { writing_changes.clear(); }
   virtual bool get_modified() const { return modified; }
   virtual void set_modified(bool new_modified) { modified = new_modified; }
   virtual uint32_t get_position() const { return position; }
@@ -217,6 +228,16 @@ class Data_record {
   void expect_enumerated_section(VV_enumerated_section* section);
 
  protected:
+  // For set_start: `field` holds `value` in the file being written; undo_writing_changes
+  // puts back what it held before.
+  template <class T>
+  void set_for_writing(T& field, T value)
+  {
+    if (field == value) return;
+    writing_changes.push_back([&field, before = field]() { field = before; });
+    field = std::move(value);
+  }
+
   bool one_based_enumerated_sections;
   std::string primary_section_name;
   VV_section* current_section = nullptr;
@@ -229,6 +250,7 @@ class Data_record {
   // The sections by name, so that finding a section does not walk every section (a file
   // may hold thousands of numbered sections).
   Key_index<VV_section> section_index;
+  std::vector<std::function<void()>> writing_changes;
 };
 
 // The base of most parameter records; it adds no behaviour.

@@ -315,12 +315,16 @@ bool VV_file::compose(Data_record& record, std::string_view kept, std::string& t
     std::size_t replaced = 0;
     text = file_bytes(record, encoding, replaced);
   }
-  end_writing(record);
+  // Nothing was written: what set_start put into the record for the file goes back.
+  record.set_end();
+  record.undo_writing_changes();
+  record.delete_structure();
   return composed;
 }
 
 void VV_file::begin_writing(Data_record& record)
 {
+  record.keep_writing_changes();
   record.set_current_section(record.get_primary_section_name());
   record.expect_structure();
   for (Unidirectional_list_node* n = record.get_enumerated_sections().get_head(); n; n = n->next)
@@ -331,6 +335,7 @@ void VV_file::begin_writing(Data_record& record)
 void VV_file::end_writing(Data_record& record)
 {
   record.set_end();
+  record.keep_writing_changes();
   record.delete_structure();
 }
 

@@ -72,8 +72,9 @@ class VV_file : public Data_source {
   // The bytes set() would write for the record now, into `text`, reading no file: the
   // entries the record does not know come from `kept` (what the file held when it was last
   // read or written, see keep_file_text) where set() would take them from the file on disk,
-  // and the record's encoding is the one written, as set() writes it. False, with error(),
-  // when `kept` has a line that is too long.
+  // and the record's encoding is the one written, as set() writes it. The record is left as
+  // it was: what set_start changed for the file is put back (Data_record::set_for_writing).
+  // False, with error(), when `kept` has a line that is too long.
   [[nodiscard]] bool compose(Data_record& record, std::string_view kept, std::string& text);
   // Where get() leaves the bytes it read and set() the bytes it wrote (null, the default:
   // nowhere), for a later compose().

@@ -499,6 +499,51 @@ TEST_F(VVFile, SavingToANewNameWritesOnlyTheBoundEntries)
   EXPECT_EQ(record.hooks_run, 2) << "get_start once, set_end once";
 }
 
+// What set_start fills in for the file (an empty text written as "-", an obsolete key from its
+// current field): a save leaves it in the record, as its file holds it; a compose, which writes
+// no file, writes the same text and leaves the record as it was, a second compose included.
+struct Filled_record : Data_record {
+  Filled_record() : Data_record("note") {}
+  std::string description;
+  bool old_flag = true;  // the obsolete form of mode, written for old readers
+  int16_t mode = 2;
+  void expect_structure() override
+  {
+    expect_string("description", description, 40);
+    expect_bool("flag", old_flag, WREN::VV_bool_entry::form_1);
+    expect_int16("mode", mode);
+  }
+  void set_start() override
+  {
+    if (description.empty()) set_for_writing(description, std::string("-"));
+    set_for_writing(old_flag, mode == 1);
+  }
+};
+
+TEST_F(VVFile, AComposeLeavesTheRecordAsItWasAndASaveKeepsWhatItFilledIn)
+{
+  const std::string written = "[note]\r\ndescription=-\r\nflag=0\r\nmode=2\r\n";
+  Filled_record record;
+  VV_file file((dir / "note.prm").string());
+  for (int compose = 0; compose < 2; ++compose) {
+    std::string text;
+    ASSERT_TRUE(file.compose(record, "", text));
+    EXPECT_EQ(text, written);
+    EXPECT_EQ(record.description, "");
+    EXPECT_TRUE(record.old_flag);
+    EXPECT_FALSE(record.has_structure());
+  }
+  ASSERT_TRUE(file.set(record));
+  EXPECT_EQ(file_text(dir / "note.prm"), written);
+  EXPECT_EQ(record.description, "-");
+  EXPECT_FALSE(record.old_flag);
+  // What a save filled in is the record's now: a compose after it does not take it back.
+  std::string text;
+  ASSERT_TRUE(file.compose(record, "", text));
+  EXPECT_EQ(text, written);
+  EXPECT_EQ(record.description, "-");
+}
+
 TEST_F(VVFile, SaveReplacesAtomicallyAndKeepsPermissions)
 {
   fs::path file = dir / "keep.prm";

@@ -167,9 +167,9 @@ void Location_parameters_V3::get_end()
 
 void Location_parameters_V3::set_start()
 {
-  if (description.empty()) description = "-";
-  if (weather_directory.empty()) weather_directory.set(std::string("."));
-  if (prefix.empty()) prefix = "NONE";
+  if (description.empty()) set_for_writing(description, std::string("-"));
+  if (weather_directory.empty()) set_for_writing<std::string>(weather_directory, ".");
+  if (prefix.empty()) set_for_writing(prefix, std::string("NONE"));
 }
 
 bool Location_parameters_V3::has_mean_peak_rainfall() const

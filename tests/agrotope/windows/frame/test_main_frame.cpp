@@ -1,8 +1,8 @@
 // The main program's windows driven as a user would, with the prompter and the modal
 // dialogs scripted: the start with and without a file, files dropped on the frame, which
 // commands are enabled, find in the text view, the print preview of a file with a long
-// line and of an editor's unsaved values, the Options dialog's language and the About box,
-// Close All and the recent files.
+// line and of an editor's unsaved values, printing that changes no document, the Options
+// dialog's language and the About box, Close All and the recent files.
 #include <gtest/gtest.h>
 #include <wx/aui/auibook.h>
 #include <wx/choicdlg.h>
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -490,6 +491,103 @@ TEST_F(MainWindow, ThePreviewShowsTheEditorsUnsavedValuesAndABlankDocumentIsTold
   }
   EXPECT_EQ(rows, std::vector<std::string>{"(no preview)"});
   EXPECT_EQ(frame->printing(), 0);
+}
+
+// Print and Print Preview change nothing of the document they show, of every kind the frame
+// prints, new or read from a file: closing it afterwards asks only when it would have asked
+// before (a field still showing what the user left there is no change), and a save writes
+// the bytes it would have written without the print.
+TEST_F(MainWindow, PrintingAndThePreviewChangeNothingOfTheDocument)
+{
+  start({"-Automation"});
+  const std::string data = std::string(AGRO_TEST_DATA) + "/agrotope/editors/";
+  const struct Kind {
+    Document_kind kind;
+    const char* name;            // in the work folder
+    std::string text;            // of the file opened
+    bool new_asks_name = false;  // File New asks for a name first (cancelled: none)
+    bool new_is_blank = false;   // a new one has nothing to print, and says so
+  } kinds[] = {
+      {Document_kind::simulation, "field.SIM", Temp_tree::read_file(data + "my sims/field.SIM"), true},
+      {Document_kind::rotation, "plan.rot", Temp_tree::read_file(data + "plan.rot"), true, true},
+      {Document_kind::crop, "maize.crp", Temp_tree::read_file(data + "maize.crp")},
+      {Document_kind::location, "hills.loc", Temp_tree::read_file(data + "hills.loc"), true},
+      {Document_kind::crop_management, "crop.mgt", Temp_tree::read_file(data + "crop.mgt")},
+      {Document_kind::specific_management, "spec.mgs", Temp_tree::read_file(data + "spec.mgs")},
+      {Document_kind::soil, "ridge.sil", Temp_tree::read_file(data + "ridge.sil")},
+      {Document_kind::report_format, "runs.fmt", Temp_tree::read_file(data + "runs.fmt")},
+      {Document_kind::batch, "run.AGB", "------ field.SIM runs.fmt\r\n", false, true},
+      {Document_kind::arcag, "basin.aag", Temp_tree::read_file(data + "gis/basin.aag")},
+      {Document_kind::all_files, "notes.txt", "first line\nsecond line\n"},
+  };
+  std::filesystem::create_directories(tree.path("saved"));
+  gui_test::Scripted_ui ui;
+  // Opens the file of the kind (a new document when `named` is false) as the active child,
+  // as File Open and File New do, with the keyboard in it as the user has it. A new text
+  // view is typed a line into.
+  const auto open = [&](const Kind& k, bool named) {
+    const std::string path = named ? file("work/" + std::string(k.name), k.text) : std::string();
+    if (!named && k.new_asks_name) ui.prompter.cancel_requester();
+    if (!frame->documents().open(k.kind, path, agdesk::Document_host::factory_of(k.kind))) return false;
+    if (!gui_test::show_and_activate(frame)) return false;
+    if (k.kind != Document_kind::all_files || named) return true;
+    wxTextCtrl* text = text_of(0);
+    if (!gui_test::focus_on(text)) return false;
+    wxUIActionSimulator().Text("typed");
+    return gui_test::wait_for([text] { return text->GetValue() == "typed"; });
+  };
+  // Whether closing the document would ask once the user has been in each text field of its
+  // form and left it as it showed: what a field shows goes into the record as it is left,
+  // and what is being typed as the close question is asked.
+  const auto would_ask = [&] {
+    if (auto* document = dynamic_cast<JIV::VV_file_document*>(frame->documents().active());
+        document && document->dialog()) {
+      for (const auto& control : document->dialog()->form_window().controls()) {
+        if (control.item->kind != platform::gui::Control_kind::edit) continue;
+        EXPECT_TRUE(document->dialog()->leave_control(control.window, nullptr)) << control.item->id;
+      }
+    }
+    EXPECT_TRUE(frame->documents().take_in_typing());
+    return frame->documents().active()->is_modified();
+  };
+  // What a save writes now: the document saved under another name, then closed.
+  const auto saved = [&](const std::string& name) {
+    ui.prompter.choose(tree.path("saved/" + name));
+    EXPECT_TRUE(frame->documents().active()->save_as());
+    frame->documents().discard_all();
+    return tree.read("saved/" + name);
+  };
+  for (const Kind& k : kinds) {
+    for (const bool named : {false, true}) {
+      SCOPED_TRACE(std::string(k.name) + (named ? ", opened" : ", new"));
+      const bool blank = !named && k.new_is_blank;
+      ASSERT_TRUE(open(k, named));
+      const bool asks = would_ask();
+      EXPECT_EQ(asks, !named && k.kind == Document_kind::all_files);
+      const std::string unprinted = saved(std::string("unprinted_") + k.name);
+      for (const int command : {cmd::print_preview, cmd::print}) {
+        SCOPED_TRACE(command == cmd::print ? "print" : "preview");
+        ASSERT_TRUE(open(k, named));
+        std::optional<std::vector<std::string>> rows;
+        if (command == cmd::print) {
+          // What Print lays out on the printer's pages (the printer's own dialog, which a test
+          // cannot answer, comes after).
+          rows = frame->documents().active()->printable_lines();
+        } else {
+          gui_test::Playing_user user([&](wxDialog& dialog) {
+            if (auto* preview = dynamic_cast<agdesk::Print_preview_window*>(&dialog))
+              rows = preview->printout().rows();
+            return static_cast<int>(wxID_CANCEL);
+          });
+          if (blank) ui.prompter.expect_messages(1);  // there is nothing to print
+          frame->run_command(cmd::print_preview);
+        }
+        EXPECT_EQ(rows.value_or(std::vector<std::string>()).empty(), blank);
+        EXPECT_EQ(would_ask(), asks);
+        EXPECT_EQ(saved(std::string("printed_") + k.name), unprinted);
+      }
+    }
+  }
 }
 
 TEST_F(MainWindow, OptionsTellALanguageChangeOnceAndStoreIt)
