@@ -426,6 +426,8 @@ TEST_F(PlotviewWindow, AClickOnTheYearScrollBarsTrackMovesOneYear)
     mouse.MouseClick();
     gui_test::wait_for([&] { return dialog->get_current_year() != before; });
     gui_test::settle();
+    wxMilliSleep(50);
+    gui_test::settle();
     return dialog->get_current_year();
   };
   EXPECT_EQ(click(near_end), 1991);
