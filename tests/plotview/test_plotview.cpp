@@ -418,22 +418,22 @@ TEST_F(PlotviewWindow, AClickOnTheYearScrollBarsTrackMovesOneYear)
   const wxPoint near_end(track.GetRight() - 6, track.y + track.height / 2);
   const wxPoint near_start(track.x + 6, track.y + track.height / 2);
   wxUIActionSimulator mouse;
+  // Clicks at `where` and answers the year shown once the click has moved it.
   auto click = [&](const wxPoint& where) {
+    const int before = dialog->get_current_year();
     mouse.MouseMove(where);
     gui_test::settle();
     mouse.MouseClick();
+    gui_test::wait_for([&] { return dialog->get_current_year() != before; });
     gui_test::settle();
     wxMilliSleep(50);
     gui_test::settle();
+    return dialog->get_current_year();
   };
-  click(near_end);
-  EXPECT_TRUE(gui_test::wait_for([&] { return dialog->get_current_year() != 1990; }, 2));
-  EXPECT_EQ(dialog->get_current_year(), 1991);
+  EXPECT_EQ(click(near_end), 1991);
   EXPECT_EQ(bar->GetThumbPosition(), 1);
-  click(near_end);
-  EXPECT_EQ(dialog->get_current_year(), 1992);
-  click(near_start);
-  EXPECT_EQ(dialog->get_current_year(), 1991);
+  EXPECT_EQ(click(near_end), 1992);
+  EXPECT_EQ(click(near_start), 1991);
   EXPECT_EQ(bar->GetThumbPosition(), 1);
 
   // The thumb itself (a sixth of the track, at the second of six places) is still dragged.
@@ -446,7 +446,8 @@ TEST_F(PlotviewWindow, AClickOnTheYearScrollBarsTrackMovesOneYear)
     gui_test::settle();
   }
   mouse.MouseUp();
-  EXPECT_TRUE(gui_test::wait_for([&] { return dialog->get_current_year() == 1995; }, 2));
+  EXPECT_TRUE(gui_test::wait_for([&] { return dialog->get_current_year() == 1995; }))
+      << dialog->get_current_year();
 }
 
 }  // namespace

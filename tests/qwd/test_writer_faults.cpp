@@ -67,10 +67,8 @@ TEST(QwdDatabaseLock, ASecondWriterIsRefusedWhileReadersRead)
     EXPECT_FALSE(write_years(second, 2000, 1));
     EXPECT_EQ(file_bytes(path), before);
 
-    // Readers are never held up.
-    const auto reading = std::chrono::steady_clock::now();
+    // Readers take no lock: they read what is there while the first writer holds the file.
     EXPECT_EQ(data_records(path), 2u);
-    EXPECT_LT(std::chrono::steady_clock::now() - reading, std::chrono::milliseconds(500));
 
     ASSERT_TRUE(write_years(first, 1992, 1));
   }

@@ -21,9 +21,14 @@
 
 namespace gui_test {
 
+// How long a wait for something the toolkit is to do may last: far beyond what a loaded
+// machine needs, so that only what never happens ends a wait, and the verdict is what
+// happened, not how soon.
+inline constexpr double patience = 60.0;
+
 // Lets the toolkit handle its pending events until `done` holds or `seconds` have passed;
 // answers whether it holds.
-inline bool wait_for(const std::function<bool()>& done, double seconds = 5.0)
+inline bool wait_for(const std::function<bool()>& done, double seconds = patience)
 {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (!done()) {
@@ -68,14 +73,14 @@ inline bool key_closes(wxDialog& dialog, int key, int& focused)
     if (wxWindow* focus = wxWindow::FindFocus()) focused = focus->GetId();
     wxUIActionSimulator().Char(key);
   }
-  const bool closed = wait_for([&dialog] { return !dialog.IsShown(); }, 2.0);
+  const bool closed = wait_for([&dialog] { return !dialog.IsShown(); });
   dialog.Hide();
   return closed;
 }
 
 // Runs a dialog modally, as the toolkit does, and presses `key` as the user does once the
 // dialog has the keyboard. Answers the dialog's result; wxID_NONE when the key did not end
-// the run within a few seconds (the run is ended then).
+// the run (the run is ended then).
 inline int run_pressing(wxDialog& dialog, int key)
 {
   dialog.CallAfter([&dialog, key] {
@@ -84,7 +89,7 @@ inline int run_pressing(wxDialog& dialog, int key)
           return dialog.IsActive() && focus && wxGetTopLevelParent(focus) == &dialog;
         }))
       wxUIActionSimulator().Char(key);
-    if (!wait_for([&dialog] { return !dialog.IsModal(); }, 2.0)) dialog.EndModal(wxID_NONE);
+    if (!wait_for([&dialog] { return !dialog.IsModal(); })) dialog.EndModal(wxID_NONE);
   });
   return dialog.ShowModal();
 }

@@ -14,6 +14,7 @@
 
 #include "platform/os/folder_handle.h"
 #include "platform/os/process.h"
+#include "tests/support/eventually.h"
 #include "tests/support/files.h"
 #include "tests/support/launch.h"
 #include "tests/support/temp_tree.h"
@@ -42,8 +43,8 @@ std::vector<std::string> echoed(const fs::path& folder)
   return fields;
 }
 
-// Zombie children of this process, read from /proc.
-int zombie_children()
+// Children of this process that have not been reaped yet, running or ended, read from /proc.
+int unreaped_children()
 {
   int count = 0;
   std::string me = std::to_string(::getpid());
@@ -58,7 +59,7 @@ int zombie_children()
     std::istringstream rest(line.substr(close + 2));
     std::string state, ppid;
     rest >> state >> ppid;
-    if (state == "Z" && ppid == me) ++count;
+    if (ppid == me) ++count;
   }
   return count;
 }
@@ -211,13 +212,9 @@ TEST(Process, DetachedChildrenAreReaped)
   std::string error;
   EXPECT_FALSE(platform::start_detached({"agro-no-such-program-on-path"}, "", &error));
   EXPECT_FALSE(error.empty());
-  // Wait (bounded) for the children to have run and been reaped.
-  bool clean = false;
-  for (int tries = 0; tries < 200 && !clean; ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    clean = fs::exists(t.root / "echo_args.out") && zombie_children() == 0;
-  }
-  EXPECT_TRUE(clean);
+  // The children run and are reaped by threads of this process: wait until all have.
+  EXPECT_TRUE(test_support::eventually([&] { return unreaped_children() == 0; }));
+  EXPECT_TRUE(fs::exists(t.root / "echo_args.out"));
 }
 
 TEST(Viewer, AbsolutePathOrFileUrlWithAnchor)

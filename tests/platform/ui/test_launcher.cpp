@@ -9,6 +9,7 @@
 
 #include "platform/ui/console_ui.h"
 #include "platform/ui/fake_ui.h"
+#include "tests/support/eventually.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/unfinished_save.h"
 
@@ -112,11 +113,9 @@ TEST(ConsoleLauncher, StartsAProgramWithoutWaiting)
   Console_launcher launcher;
   Launch_result s = launcher.start({{echo_args, "plot view"}, t.root.string(), Window_hint::hidden});
   ASSERT_TRUE(s.started) << s.error;
+  // The program runs on its own: its file is whole once it has written all three fields.
   std::vector<std::string> got;
-  for (int tries = 0; tries < 200 && got.size() < 3; ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    got = echoed(t.root);
-  }
+  ASSERT_TRUE(test_support::eventually([&] { return (got = echoed(t.root)).size() >= 3; }));
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[1], "plot view");
 }

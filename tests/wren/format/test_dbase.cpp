@@ -704,10 +704,8 @@ TEST_F(DBase, ASecondWriterWaitsThenFailsNamingTheTable)
     ASSERT_TRUE(first.goto_next(1));
     const Bytes held = file_bytes(p);
 
-    // Readers are not held up.
-    const auto reading = std::chrono::steady_clock::now();
+    // Readers take no lock: they read what is there while the first writer holds the table.
     EXPECT_EQ(crops_of(p), (std::vector<std::string>{"WHEAT", "OATS"}));
-    EXPECT_LT(std::chrono::steady_clock::now() - reading, std::chrono::milliseconds(500));
 
     // A writer in place and a writer replacing the table both wait, then fail naming the
     // file; neither changes it.

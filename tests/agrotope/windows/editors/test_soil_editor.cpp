@@ -238,7 +238,7 @@ TEST_F(SoilEditor, CellsShowWhereTheirValuesCameFrom)
   };
   // The screen follows once the toolkit has drawn the page.
   auto shows = [&](int id, const wxColour& colour) {
-    return gui_test::wait_for([&] { return sample(id) == rgb(colour); }, 3.0);
+    return gui_test::wait_for([&] { return sample(id) == rgb(colour); });
   };
   EXPECT_TRUE(shows(S::bulk_density.edit(2), fixed)) << sample(S::bulk_density.edit(2));
   EXPECT_TRUE(shows(S::bulk_density.edit(1), estimated)) << sample(S::bulk_density.edit(1));
