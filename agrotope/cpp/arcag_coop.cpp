@@ -286,6 +286,15 @@ std::int32_t ArcAG_cooperator_simulation::map_overflows(const char* record_kind,
   return count;
 }
 
+std::string map_overflow_sentence(std::int32_t count, const std::string& first, std::string_view so_one,
+                                  std::string_view so_many)
+{
+  const bool one = count == 1;
+  return std::to_string(count) + (one ? " value does" : " values do") + " not fit a map field and " +
+         (one ? "is" : "are") + " written as asterisks" + std::string(one ? so_one : so_many) +
+         ". The first: " + first + ".";
+}
+
 Polygon_job ArcAG_cooperator_simulation::build_polygon(
     std::int32_t record_number, std::int32_t cell_ID, std::int32_t Xpolygon_ID, const std::string& muid,
     std::uint16_t seqnum, bool older_model, float cellsize, bool subsurface_flow, float slope_soil_override,
@@ -589,9 +598,7 @@ Gis_run_result ArcAG_cooperator_simulation::run(const Gis_run_options& options)
   }
   if (overflows) {
     if (!message.empty()) message += "\n";
-    message += std::to_string(overflows) + (overflows == 1 ? " value does" : " values do") +
-               " not fit a map field and " + (overflows == 1 ? "is" : "are") +
-               " written as asterisks. The first: " + first_overflow + ".";
+    message += map_overflow_sentence(overflows, first_overflow);
   }
   if (!closed) {
     if (!message.empty()) message += "\n";

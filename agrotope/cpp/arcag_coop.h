@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -118,6 +119,11 @@ struct Polygon_job {
   // one either, by a finder of their own.
   const Polygon_sheet_finder* sheet_finder = nullptr;
 };
+
+// "N values do not fit a map field and are written as asterisks<so>. The first: <first>.",
+// `so` saying what follows from it, in its form for one value and for several.
+std::string map_overflow_sentence(std::int32_t count, const std::string& first, std::string_view so_one = {},
+                                  std::string_view so_many = {});
 
 class ArcAG_cooperator_simulation : public ArcAG_parameters {
  public:

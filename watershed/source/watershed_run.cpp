@@ -959,11 +959,9 @@ void check_project_in_place(const std::string& folder, const Held_run_folders& h
 // The values of the tally tables written as asterisks, in one sentence.
 std::string map_overflow_text(const Watershed_run_outcome& outcome)
 {
-  const bool one = outcome.map_overflows == 1;
-  return std::to_string(outcome.map_overflows) + (one ? " value does" : " values do") +
-         " not fit a map field and " + (one ? "is" : "are") + " written as asterisks, so " +
-         (one ? "its cell holds" : "their cells hold") +
-         " no data in the output grids. The first: " + outcome.first_map_overflow + ".";
+  return map_overflow_sentence(outcome.map_overflows, outcome.first_map_overflow,
+                               ", so its cell holds no data in the output grids",
+                               ", so their cells hold no data in the output grids");
 }
 
 }  // namespace
