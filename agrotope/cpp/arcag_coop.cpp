@@ -1,6 +1,7 @@
 #include "agrotope/cpp/arcag_coop.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,12 @@
 #include "wren/text_list.h"
 
 namespace {
+
+// ": " and the system's reason for `error_code`; nothing when it gives none.
+std::string system_reason(int error_code)
+{
+  return error_code ? std::string(": ") + std::strerror(error_code) : std::string();
+}
 
 // The key of a tally option word: the row's variable code in lower-case hexadecimal.
 std::string code_key(std::uint32_t code)
@@ -202,10 +209,11 @@ bool ArcAG_cooperator_simulation::setup_tally_files(bool equivalence_optimizatio
     }
   }
   if (equivalence_optimization) {
-    const std::string equiv = WREN::Directory_name(results).qualify_to("equiv.equ");
-    equivelence.open(equiv, std::ios::out | std::ios::trunc | std::ios::binary);
+    equivalence_path = WREN::Directory_name(results).qualify_to("equiv.equ");
+    errno = 0;
+    equivelence.open(equivalence_path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!equivelence) {
-      *problem = tally_text(equiv) + ": cannot be written";
+      *problem = tally_text(equivalence_path) + ": cannot be written" + system_reason(errno);
       return false;
     }
   }
@@ -252,8 +260,15 @@ bool ArcAG_cooperator_simulation::clean_up_tally_files(std::string* problem,
     map->reset();
   }
   if (equivelence.is_open()) {
+    // The system's reason is known when the last of the table fails to reach the file here.
+    errno = 0;
     equivelence.close();
-    if (!equivelence) ok = false;
+    if (!equivelence) {
+      ok = false;
+      if (problem)
+        *problem += (problem->empty() ? "" : "\n") + tally_text(equivalence_path) + ": cannot be written" +
+                    system_reason(errno);
+    }
   }
   if (error_log && error_log->active()) {
     const bool written = error_log->commit();
@@ -721,7 +736,8 @@ bool ArcAG_cooperator_simulation::compute_relevent_soil_WHC(std::string* problem
     ++row;
   }
   if (!notes.close_document()) {
-    if (problem) *problem = name + ": cannot be written";
+    const std::string reason = WREN::reason_about(name, notes.get_write_problem());
+    if (problem) *problem = name + ": cannot be written" + (reason.empty() ? "" : ": " + reason);
     return false;
   }
   return true;

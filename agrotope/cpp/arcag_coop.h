@@ -225,6 +225,7 @@ class ArcAG_cooperator_simulation : public ArcAG_parameters {
   std::unique_ptr<avg_prob_map_tallier> Y_tally_file;
   std::unique_ptr<avg_prob_map_tallier> single_H_tally_file;
   std::ofstream equivelence;
+  std::string equivalence_path;
   // "errors.txt", written to a new file that takes the place of the old one (never through
   // a link or another name of the old file) when the run's tables are closed.
   std::unique_ptr<platform::Replacement_file> error_log;

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "platform/os/c_numbers.h"
+#include "platform/os/path_map.h"
+#include "platform/os/replace_file.h"
 
 namespace WREN {
 
@@ -192,6 +194,7 @@ Biff_file::Biff_file(const char* filename, std::int16_t first_row, std::int16_t 
                      std::int16_t cols)
     : Common_spreadsheet_file(filename, first_row, rows, first_col, cols)
 {
+  if (!is_open()) write_problem = reason_not_opened();
   write_BOF_record();
   write_dimensions(first_row, rows, first_col, cols);
 }
@@ -207,7 +210,23 @@ bool Biff_file::close_document()
   if (!for_writing || document_closed) return false;
   write_end_of_document_records();
   document_closed = true;
-  return close_file();
+  if (close_file()) return true;
+  if (write_problem.empty()) write_problem = write_failure_reason();
+  return false;
+}
+
+std::string Biff_file::reason_not_opened() const
+{
+  if (!get_open_problem().empty()) return get_open_problem();
+  if (std::string reason = open_failure_reason(); !reason.empty()) return reason;
+  // The stream keeps no reason when the replacement of the old sheet could not begin: a
+  // second beginning, abandoned at once, tells it, and leaves nothing behind.
+  platform::Replacement_file attempt;
+  if (!attempt.begin(platform::resolve_path(get_file_name()), platform::Link_at_path::follow,
+                     platform::Replaced_file::program_output))
+    return attempt.error();
+  attempt.abandon();
+  return {};
 }
 
 // Every BIFF record written here is far shorter than a 16-bit length (a label is cut to 255

@@ -140,6 +140,10 @@ class Biff_file : public Common_spreadsheet_file {
   // Writes the end-of-document records and closes the file; true when the whole document
   // reached the disk and replaced any old file. Writing after this does nothing.
   [[nodiscard]] bool close_document();
+  // Why the document was not written: the system's reason ("No space left on device"), or
+  // what kept it from its file ("cannot replace <path>: Is a directory"); empty while nothing
+  // failed, and when the system gave no reason.
+  const std::string& get_write_problem() const { return write_problem; }
 
   std::uint16_t get_BOF_code() const override { return BIFF_BOF; }
   std::uint16_t get_EOF_code() const override { return BIFF_EOF; }
@@ -199,7 +203,10 @@ class Biff_file : public Common_spreadsheet_file {
   bool cell_skipped = false;  // the record last read was a cell of the wrong length
   std::vector<std::string> problems;
   std::size_t problems_found = 0;
+  std::string write_problem;
   void add_problem(const std::string& what);
+  // Why a file to write could not be opened.
+  std::string reason_not_opened() const;
   // Skips the current cell record, reported, when its length is not `expected` (nor
   // `alternative`, when given).
   bool cell_length_fits(const char* kind, std::uint32_t expected, std::uint32_t alternative = 0);

@@ -15,6 +15,7 @@
 #include "platform/ui/ui.h"
 #include "wren/file_sys/file_name.h"
 #include "wren/format/spreadsheet.h"
+#include "wren/text_list.h"
 
 namespace {
 
@@ -395,10 +396,17 @@ Average_years_result average_years(const Report_formats_parameters& format, std:
     annual.write_number_cell(4, row, sums->YLY_pot_ET[i] / total_area, 3);
     annual.write_number_cell(5, row, sums->YLY_irrigation[i] / total_area, 3);
   }
-  bool ok = annual.close_document();
-  for (int file = 1; file <= average_rotation_capacity; ++file) ok = harvest[file]->close_document() && ok;
+  // Each sheet that could not be written is named with its reason.
+  std::string unwritten;
+  const auto close = [&](WREN::Biff_file& sheet) {
+    if (sheet.close_document()) return;
+    const std::string reason = WREN::reason_about(sheet.get_file_name(), sheet.get_write_problem());
+    unwritten += "\n" + sheet.get_file_name() + ": cannot be written" + (reason.empty() ? "" : ": " + reason);
+  };
+  close(annual);
+  for (int file = 1; file <= average_rotation_capacity; ++file) close(*harvest[file]);
   progress.finished();
-  result.written = ok;
-  if (!ok) result.message = results + ": the averages could not all be written.";
+  result.written = unwritten.empty();
+  if (!result.written) result.message = results + ": the averages could not all be written." + unwritten;
   return result;
 }

@@ -1,10 +1,14 @@
 // GIS cooperator runs with a launcher that plays the model.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 
 #include "agrotope/cpp/arcag_coop.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/gis_project.h"
 
 namespace {
@@ -349,6 +353,67 @@ TEST_F(GisRuns, MultiYearAveragesFollowARun)
          WREN::Common_spreadsheet_file::data_cell_record)
     if (sheet.get_row() == 2 && sheet.get_col() == 1) drainage = sheet.get_float_value();
   EXPECT_NEAR(drainage, 10000.0 / 60.0, 1e-3);
+}
+
+// Each table of a run and of its analyses, kept from its file by a folder at its name or by a
+// file size limit while it is written: the message names the table and gives the system's
+// reason.
+TEST_F(GisRuns, ATableThatCannotBeWrittenSaysWhy)
+{
+  enum class Writer { run, soil_capacities, averages };
+  // The runs come last: one refused at its start leaves no equivalence table to average.
+  const struct {
+    Writer writer;
+    const char* table;
+    bool folder_at_name;  // otherwise a file size limit
+    int error;
+    const char* says;
+  } cases[] = {
+      {Writer::soil_capacities, "notes.xls", true, EISDIR, "cannot be written"},
+      {Writer::soil_capacities, "notes.xls", false, EFBIG, "cannot be written"},
+      {Writer::averages, "results/avg_yly.xls", true, EISDIR, "cannot be written"},
+      {Writer::averages, "results/avg_hrvA.xls", false, EFBIG, "cannot be written"},
+      {Writer::run, "ybasin.DBF", true, EISDIR, "cannot be created"},
+      {Writer::run, "results/equiv.equ", true, EISDIR, "cannot be written"},
+  };
+  ArcAG_cooperator_simulation project;
+  set_up_project(project, files);
+  ASSERT_TRUE(project.run(options).started);
+  for (const auto& c : cases) {
+    const std::string table = files.folder + "/" + c.table;
+    SCOPED_TRACE(table + (c.folder_at_name ? " (a folder)" : " (a size limit)"));
+    std::filesystem::remove(table);
+    if (c.folder_at_name) {
+      ASSERT_TRUE(std::filesystem::create_directory(table));
+    }
+    std::string message;
+    {
+      std::optional<File_size_limit> limit;
+      if (!c.folder_at_name) {
+        limit.emplace(64);
+        ASSERT_TRUE(limit->active);
+      }
+      switch (c.writer) {
+        case Writer::run:
+          message = project.run(options).message;
+          break;
+        case Writer::soil_capacities:
+          EXPECT_FALSE(project.compute_relevent_soil_WHC(&message));
+          break;
+        case Writer::averages: {
+          const Average_years_result averages = project.vesterby_analysis(false);
+          EXPECT_FALSE(averages.written);
+          message = averages.message;
+        } break;
+      }
+    }
+    EXPECT_NE(message.find(table + ": " + c.says + ": "), std::string::npos) << message;
+    EXPECT_NE(message.find(std::strerror(c.error)), std::string::npos) << message;
+    if (c.folder_at_name) {
+      EXPECT_TRUE(std::filesystem::is_directory(table));
+      std::filesystem::remove(table);
+    }
+  }
 }
 
 // The analysis's trace on standard output (one line each, as it is no terminal): each

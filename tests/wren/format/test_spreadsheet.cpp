@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/files.h"
 #include "tests/support/locale.h"
 #include "tests/support/temp_tree.h"
@@ -385,13 +388,41 @@ TEST_F(Spreadsheet, CellRecordsOfTheWrongLengthAreSkippedAndReported)
   }
 }
 
-TEST_F(Spreadsheet, WriteFailureIsReported)
+// A document kept from its file says why, in the system's words; whatever stood at its name
+// stays as it was.
+TEST_F(Spreadsheet, WriteFailureIsReportedWithItsReason)
 {
-  const std::string p = path("no_such_folder/annual.xls");
-  Biff_file xls(p.c_str(), 0, 1000, 0, 5);
-  xls.write_integer(1);
-  EXPECT_FALSE(xls.close_document());
-  EXPECT_FALSE(fs::exists(p));
+  const struct {
+    const char* name;
+    const char* folder_at_name;  // made first, when given
+    rlim_t size_limit;           // 0: none
+    int error;
+  } cases[] = {
+      {"no_such_folder/annual.xls", nullptr, 0, ENOENT},
+      {"a/annual.xls", "a/annual.xls", 0, EISDIR},
+      {"annual.xls", nullptr, 64, EFBIG},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string p = path(c.name);
+    if (c.folder_at_name) fs::create_directories(path(c.folder_at_name));
+    std::optional<File_size_limit> limit;
+    if (c.size_limit) {
+      limit.emplace(c.size_limit);
+      ASSERT_TRUE(limit->active);
+    }
+    Biff_file xls(p.c_str(), 0, 1000, 0, 5);
+    for (int i = 0; i < 20; ++i) xls.write_integer(i);
+    EXPECT_FALSE(xls.close_document());
+    limit.reset();
+    EXPECT_NE(xls.get_write_problem().find(std::strerror(c.error)), std::string::npos)
+        << xls.get_write_problem();
+    EXPECT_EQ(fs::exists(p), c.folder_at_name != nullptr);
+    EXPECT_EQ(fs::is_directory(p), c.folder_at_name != nullptr);
+  }
+  Biff_file written(path("written.xls").c_str(), 0, 1000, 0, 5);
+  EXPECT_TRUE(written.close_document());
+  EXPECT_EQ(written.get_write_problem(), "");
 }
 
 }  // namespace

@@ -644,6 +644,23 @@ TEST_F(Drainwick, AFileSizeLimitIsReportedAndTheOldRunoffStays)
   EXPECT_EQ(before.size(), with_year.size());
 }
 
+// The sheet is the last file of a run: a folder where it goes lets everything before it be
+// written, and the message gives the system's reason along with the sheet's name.
+TEST_F(Drainwick, ASheetThatCannotBeWrittenSaysWhy)
+{
+  location("weather_filename=site1995.DAT\r\n");
+  weather_year("sim_run/site1995.DAT", 365, wet_days);
+  simulation(cell_12("1995001", "1995010"));
+  ASSERT_TRUE(std::filesystem::create_directories(tree.path("sim_run/12/annual.xls")));
+  const auto result = run({"12.SIM"}, "sim_run");
+  EXPECT_EQ(result.exit_status, 1) << result.out << result.err;
+  EXPECT_NE(result.err.find("drainwick: 12/annual.xls: cannot be written: "), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find(std::strerror(EISDIR)), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("/proc/"), std::string::npos) << result.err;
+  EXPECT_TRUE(std::filesystem::is_directory(tree.path("sim_run/12/annual.xls")));
+}
+
 TEST_F(Drainwick, TheCommandLineTakesOneSimulationFile)
 {
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{""},
