@@ -973,11 +973,21 @@ void watershed::set_up_tallies(const platform::Folder_handle& project, Watershed
   if (!setup_common_analysis_structures(false, &problem) && !problem.empty())
     status.status_line(project.user_text(problem));
   problem.clear();
-  if (!setup_tally_files(false, &problem, &project)) {
+  // An error log that cannot be begun keeps nothing else from being made: the run goes on
+  // without it, and says so before its first cell, so that the user of a long run hears it
+  // at once. The log alone is then one of the run's files not written.
+  std::string log_problem;
+  if (!setup_tally_files(false, &problem, &project, &log_problem)) {
     problem = problem.empty() ? "the tally tables cannot be made" : project.user_text(problem);
     status.status_line(readable_status_line(problem));
     outcome.tally_tables_problem = problem;
     outcome.run_files_written = false;
+  }
+  if (!log_problem.empty()) {
+    log_problem = project.user_text(log_problem);
+    status.status_line(log_problem + "; the run goes on without its error log");
+    outcome.run_files_written = false;
+    outcome.unwritten.push_back(log_problem);
   }
 }
 
