@@ -176,10 +176,11 @@ class watershed : public ArcAG_cooperator_simulation {
   double total_outlet_runoff_m = 0.0;
   std::set<std::pair<int, int>> kept_cells;
   // Positions of the watershed (inside the mask, or anywhere without one) whose elevation is
-  // exactly 0, which an elevation grid holds as no data: they get no cell, so their rain is
-  // missing from the balance and they hold no data in every grid. Counted, with the first in
-  // row-major order (row, column), so that the run can tell them. A grid whose own no-data
-  // value is 0 declares its zeros no data itself: they are not counted.
+  // exactly 0, which an elevation grid holds as no data, once single pits are filled: they
+  // get no cell, so their rain is missing from the balance and they hold no data in every
+  // grid. Counted, with the first in row-major order (row, column), so that the run can tell
+  // them. A grid whose own no-data value is 0 declares its zeros no data itself: they are
+  // not counted.
   std::uint32_t zero_elevation_positions = 0;
   std::pair<int, int> first_zero_elevation{-1, -1};
   std::vector<std::int16_t> channel_order;

@@ -123,6 +123,7 @@ TEST_F(WatershedInit, PositionsLeftOutForAnElevationOfZeroAreCountedAndTheFirstN
       {"inside the mask", corner, -9999, {{0, 1, 1}, {1, 1, 1}, {1, 1, 1}}, one, 7},
       {"outside the mask", corner, -9999, {{1, 1, 1}, {1, 1, 1}, {1, 1, 0}}, "", 8},
       {"the grid's own no-data", corner, 0, {}, "", 8},
+      {"a zero filled as a pit", {{5, 4, 3}, {4, 0, 2}, {3, 2, 1}}, -9999, {}, "", 9},
   };
   const std::string elevation_only = project_text;
   for (const Row& row : rows) {
