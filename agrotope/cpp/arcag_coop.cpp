@@ -168,7 +168,8 @@ std::string ArcAG_cooperator_simulation::tally_text(const std::string& text) con
 }
 
 bool ArcAG_cooperator_simulation::setup_tally_files(bool equivalence_optimization, std::string* problem,
-                                                    const platform::Folder_handle* held_folder)
+                                                    const platform::Folder_handle* held_folder,
+                                                    std::string* error_log_problem)
 {
   // A run makes its files by their own names, exactly: a file whose name differs only in
   // letter case is someone else's. Through the folder a run holds, they go into that very
@@ -183,11 +184,14 @@ bool ArcAG_cooperator_simulation::setup_tally_files(bool equivalence_optimizatio
   error_log_path = place("errors.txt");
   error_log = std::make_unique<platform::Replacement_file>();
   if (!error_log->begin(error_log_path, platform::Link_at_path::replace)) {
-    *problem = tally_text(error_log_path + ": cannot be written (" +
-                          WREN::reason_about(error_log_path, error_log->error()) +
-                          "); any errors.txt there is an earlier run's");
+    const std::string why = tally_text(error_log_path + ": cannot be written (" +
+                                       WREN::reason_about(error_log_path, error_log->error()) + ")");
     error_log.reset();
-    return false;
+    if (!error_log_problem) {
+      *problem = why + "; any errors.txt there is an earlier run's";
+      return false;
+    }
+    *error_log_problem = why;
   }
   const std::string results = place("results");
   {

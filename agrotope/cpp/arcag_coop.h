@@ -187,9 +187,12 @@ class ArcAG_cooperator_simulation : public ArcAG_parameters {
  protected:
   // The two maps and the logs of a run; a watershed run tallies its cells into them too,
   // written through the project folder it holds (`held_folder`, open until they are
-  // cleaned up) rather than by path.
+  // cleaned up) rather than by path. With `error_log_problem` given, an error log
+  // "errors.txt" that cannot be begun does not stop the set-up: why goes there, and the run
+  // goes on without a log, since its tables may be whole without it.
   bool setup_tally_files(bool equivalence_optimization, std::string* problem,
-                         const platform::Folder_handle* held_folder = nullptr);
+                         const platform::Folder_handle* held_folder = nullptr,
+                         std::string* error_log_problem = nullptr);
   // `notices` (when given) gets what the user should know of the tables and the error log
   // put in place (what saves of them that did not finish left, set aside), a line each.
   // With `error_log` given, what became of "errors.txt" goes there rather than into the

@@ -1,8 +1,9 @@
 // watershed_run PROJECT: runs a watershed project without a window. Every cell's model is
 // run after the cells above it and its runoff routed on; the status lines go to standard
-// output as they come, then the closing message and this run's water balance (as written
-// to "results.txt" in the project's "sim_run" folder, and only when every cell was
-// simulated and its runoff routed). Exit status 0 when the run finished with results that
+// output as they come, then the closing message (on standard error when the run ends 1 or
+// 3, as a warning is) and this run's water balance on standard output (as written to
+// "results.txt" in the project's "sim_run" folder, and only when every cell was simulated
+// and its runoff routed). Exit status 0 when the run finished with results that
 // are whole: every cell simulated, its runoff routed and the run's own files written; 1
 // when the project is refused before anything is written (no watershed project, an
 // elevation grid that cannot be loaded or holds no cell, a grid the project names that is
@@ -37,7 +38,11 @@ const platform::Program_usage program_info{
     "Runs a watershed project (\".aag\"): every cell's model after the cells above it, its\n"
     "runoff routed to its neighbours, its channel or the outlet, then the water balance\n"
     "(sim_run/results.txt in the project's folder) and the output grids (the folders\n"
-    "harvest and annual). Status lines and the closing message go to standard output.\n"
+    "harvest and annual; made only when the elevation grid is a grid layer).\n"
+    "Standard output: the status lines and what the cells' models print as the run goes,\n"
+    "the closing message of a run that ends 0, then this run's water balance when it was\n"
+    "written. Standard error: the closing message of a run that ends 1 or 3, and why a\n"
+    "project cannot be run.\n"
     "Exit status: 0 the run finished with whole results, 1 the project cannot be run, or a\n"
     "cell was not simulated, its runoff could not be routed or a file of the run could not\n"
     "be written, 3 the results and water balance are written but a cell's model ended with\n"

@@ -241,6 +241,12 @@ bool watershed::in_watershed(int row, int col, const Theme_grids& grids) const
   return !grids.mask || grids.mask->get_at(row, col) > 0.0f;
 }
 
+bool watershed::left_out_for_zero(int row, int col, const Theme_grids& grids) const
+{
+  if (elevation_grid->get_at(row, col) != 0.0f || elevation_grid->get_no_data_value() == 0.0f) return false;
+  return !grids.mask || grids.mask->get_at(row, col) > 0.0f;
+}
+
 void watershed::estimate_slope_and_aspect(Watershed_status_lines& status, Theme_grids& grids) const
 {
   if (grids.slope && grids.aspect) return;
@@ -339,9 +345,13 @@ Watershed_initialization watershed::initialize(Watershed_status_lines& status, s
   // the watershed, or with too many, is refused before that work.
   const std::string elevation_path = resolve(elevation_grid_filename.get());
   uint32_t cell_count = 0;
+  zero_elevation_positions = 0;
   for (int row = 0; row < rows; ++row)
     for (int col = 0; col < cols; ++col)
-      if (in_watershed(row, col, grids)) ++cell_count;
+      if (in_watershed(row, col, grids))
+        ++cell_count;
+      else if (left_out_for_zero(row, col, grids) && zero_elevation_positions++ == 0)
+        first_zero_elevation = {row, col};
   if (cell_count > most_watershed_cells) {
     status.status_line("Too many cells: " + std::to_string(cell_count) + " (limit " +
                        std::to_string(most_watershed_cells) + ")");
@@ -359,6 +369,9 @@ Watershed_initialization watershed::initialize(Watershed_status_lines& status, s
 
   estimate_slope_and_aspect(status, grids);
   generate_cells(status, grids);
+  // Their rain is missing from the balance: said now, and again when the run ends.
+  if (zero_elevation_positions > 0)
+    status.status_line(zero_elevation_sentence(zero_elevation_positions, first_zero_elevation));
   cells_remaining_to_process = cell_count;
   return Watershed_initialization::ready;
 }

@@ -973,11 +973,21 @@ void watershed::set_up_tallies(const platform::Folder_handle& project, Watershed
   if (!setup_common_analysis_structures(false, &problem) && !problem.empty())
     status.status_line(project.user_text(problem));
   problem.clear();
-  if (!setup_tally_files(false, &problem, &project)) {
+  // An error log that cannot be begun keeps nothing else from being made: the run goes on
+  // without it, and says so before its first cell, so that the user of a long run hears it
+  // at once. The log alone is then one of the run's files not written.
+  std::string log_problem;
+  if (!setup_tally_files(false, &problem, &project, &log_problem)) {
     problem = problem.empty() ? "the tally tables cannot be made" : project.user_text(problem);
     status.status_line(readable_status_line(problem));
     outcome.tally_tables_problem = problem;
     outcome.run_files_written = false;
+  }
+  if (!log_problem.empty()) {
+    log_problem = project.user_text(log_problem);
+    status.status_line(log_problem + "; the run goes on without its error log");
+    outcome.run_files_written = false;
+    outcome.unwritten.push_back(log_problem);
   }
 }
 
@@ -1153,6 +1163,8 @@ Watershed_run_outcome watershed::run(Watershed_status_lines& status, Watershed_p
   outcome.balance_error_reasons = steps.balance_error_reasons;
   outcome.sink_cells = steps.sink_cells;
   outcome.sink_water_m = steps.sink_water_m;
+  outcome.zero_elevation_positions = zero_elevation_positions;
+  outcome.first_zero_elevation = first_zero_elevation;
   make_routed_water_durable(held, channels, steps.outlet_cells(), status, outcome);
   write_results(held, status, outcome);
   check_still_in_place(held, outcome);
@@ -1241,6 +1253,8 @@ std::string closing_message(const Watershed_run_outcome& outcome)
                     (outcome.sink_cells.size() == 1 ? " sink cell" : " sink cells") + " (" + cells +
                     ") kept " + metres(outcome.sink_water_m) + " m of water, which is not in the balance.");
   }
+  if (outcome.zero_elevation_positions > 0)
+    lines.push_back(zero_elevation_sentence(outcome.zero_elevation_positions, outcome.first_zero_elevation));
   const size_t failed = outcome.failed_cells.size();
   if (failed > 0) {
     lines.push_back(std::to_string(failed) + (failed == 1 ? " cell was" : " cells were") + " not simulated" +
@@ -1264,6 +1278,18 @@ std::string closing_message(const Watershed_run_outcome& outcome)
 }
 
 }  // namespace
+
+std::string zero_elevation_sentence(std::uint32_t count, std::pair<int, int> first)
+{
+  const bool one = count == 1;
+  return std::to_string(count) +
+         (one ? " position of the watershed was" : " positions of the watershed were") +
+         " left out: " + (one ? "its" : "their") +
+         " elevation is 0, which is no data in an elevation grid (" + (one ? "" : "the first at ") + "row " +
+         std::to_string(first.first) + ", column " + std::to_string(first.second) +
+         ", counted from 0 at the north-west corner); " + (one ? "it has" : "they have") + " no cell, and " +
+         (one ? "its" : "their") + " rain is not in the balance.";
+}
 
 Watershed_run_outcome run_watershed_model(const std::string& project_file, Watershed_status_lines& status,
                                           Watershed_progress& progress, platform::ui::Event_pump& events,

@@ -65,6 +65,7 @@
 // that is not there.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "watershed/source/watershed_report.h"
@@ -150,6 +151,10 @@ struct Watershed_run_outcome {
   // water they kept out of the balance, metres.
   std::vector<std::uint32_t> sink_cells;
   double sink_water_m = 0.0;
+  // Positions of the watershed left without a cell because their elevation is 0 (see
+  // watershed::zero_elevation_positions), and the first of them (row, column).
+  std::uint32_t zero_elevation_positions = 0;
+  std::pair<int, int> first_zero_elevation{-1, -1};
   // What the closing message says of the output grids: where they are, or why none were
   // made, and the layers that could not be made with their reasons.
   std::string grids_text;
@@ -171,6 +176,10 @@ struct Watershed_run_outcome {
   }
 };
 
+// What the status line and the closing message say of the positions of the watershed left
+// out for an elevation of 0: how many, and the first (row, column).
+std::string zero_elevation_sentence(std::uint32_t count, std::pair<int, int> first);
+
 // Precipitation per cell when no cell's output holds it.
 inline constexpr float constant_cell_precip_m = 0.7969f;
 
@@ -182,7 +191,8 @@ inline constexpr float constant_cell_precip_m = 0.7969f;
 // why there are none: no grid is made when no cell was simulated or when this run's tally
 // tables could not be written) and the layers that could not be made with their reasons,
 // how many values the tally tables hold as asterisks, with the first,
-// where the water balance is (or why there is none), what sinks kept, the cells that were
+// where the water balance is (or why there is none), what sinks kept, the positions left
+// out for an elevation of 0 with the first of them, the cells that were
 // not simulated with the first reasons, the first receipts of runoff that failed, and the
 // first of the run's own files that could not be written, with their reasons. A refused
 // project gives one error message through the prompter instead.

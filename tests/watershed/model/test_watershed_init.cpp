@@ -3,6 +3,7 @@
 // watersheds too large for 16-bit cell numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -90,6 +91,62 @@ TEST_F(WatershedInit, NoDataZeroAndTheMaskLeavePositionsWithoutCells)
   auto record = initialised();
   EXPECT_EQ(IDs(*record), (std::vector<uint32_t>{0, 0, 1, 0, 2, 0, 3, 0, 4}));
   EXPECT_EQ(record->lowest_elevation_in_wshed, 6.0f);
+}
+
+// An elevation of exactly 0 is no data in an elevation grid, so its position gets no cell
+// and its rain is missing from the balance: the positions of the watershed left out for it
+// are counted and the first named. A grid that declares 0 its own no-data value says so
+// itself, and a position outside the mask is no part of the watershed.
+TEST_F(WatershedInit, PositionsLeftOutForAnElevationOfZeroAreCountedAndTheFirstNamed)
+{
+  const std::vector<std::vector<double>> corner = {{5, 4, 3}, {4, 3, 2}, {3, 2, 0}};
+  const std::string one =
+      "1 position of the watershed was left out: its elevation is 0, which is no data in an elevation "
+      "grid (row 2, column 2, counted from 0 at the north-west corner); it has no cell, and its rain is "
+      "not in the balance.";
+  const std::string two =
+      "2 positions of the watershed were left out: their elevation is 0, which is no data in an "
+      "elevation grid (the first at row 0, column 1, counted from 0 at the north-west corner); they have "
+      "no cell, and their rain is not in the balance.";
+  struct Row {
+    const char* label;
+    std::vector<std::vector<double>> elevations;
+    double no_data;
+    std::vector<std::vector<double>> mask;  // none when empty
+    std::string told;                       // no such line when empty
+    uint32_t cells;
+  };
+  const Row rows[] = {
+      {"a zero in the corner", corner, -9999, {}, one, 8},
+      {"one instead", {{5, 4, 3}, {4, 3, 2}, {3, 2, 1}}, -9999, {}, "", 9},
+      {"two zeros", {{5, 0, 3}, {4, 3, 2}, {0, 2, 1}}, -9999, {}, two, 7},
+      {"inside the mask", corner, -9999, {{0, 1, 1}, {1, 1, 1}, {1, 1, 1}}, one, 7},
+      {"outside the mask", corner, -9999, {{1, 1, 1}, {1, 1, 1}, {1, 1, 0}}, "", 8},
+      {"the grid's own no-data", corner, 0, {}, "", 8},
+      {"a zero filled as a pit", {{5, 4, 3}, {4, 0, 2}, {3, 2, 1}}, -9999, {}, "", 9},
+  };
+  const std::string elevation_only = project_text;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    report.lines.clear();
+    project_text = elevation_only;
+    grid("elev.asc", raster(row.elevations, row.no_data));
+    if (!row.mask.empty()) {
+      grid("mask.asc", raster(row.mask));
+      key("watershed=grids\\mask.asc");
+    }
+    auto record = initialised();
+    EXPECT_EQ(record->cells_remaining_to_process, row.cells);
+    const auto told = std::find_if(report.lines.begin(), report.lines.end(), [](const std::string& line) {
+      return line.find("left out") != std::string::npos;
+    });
+    if (row.told.empty()) {
+      EXPECT_EQ(told, report.lines.end()) << *told;
+    } else {
+      ASSERT_NE(told, report.lines.end());
+      EXPECT_EQ(*told, row.told);
+    }
+  }
 }
 
 TEST_F(WatershedInit, AGridWithoutACellIsRefusedAndInfinitiesAreNoCells)

@@ -459,6 +459,36 @@ TEST_F(WatershedRun, AnErrorLogThatCannotBeWrittenIsNamedAndTheTablesStillMakeTh
   EXPECT_FALSE(tree.names("my project/annual").empty());
 }
 
+// An error log that cannot be set up (a folder stands at its name) is said before the first
+// cell runs; the run goes on, tallies its cells and makes its grids, and its closing message
+// names the log alone, with its reason.
+TEST_F(WatershedRun, AnErrorLogThatCannotBeSetUpIsSaidAtOnceAndTheTablesStillMakeTheGrids)
+{
+  tree.touch("my project/errors.txt/inside");
+  const Watershed_run_outcome outcome = run();
+  ASSERT_TRUE(outcome.finished) << outcome.message;
+  EXPECT_EQ(outcome.exit_status(), 1);
+  const std::string log = basin.folder + "/errors.txt: cannot be written (cannot replace it: Is a directory)";
+  const auto said = std::find_if(report.lines.begin(), report.lines.end(),
+                                 [&](const std::string& line) { return line.rfind(log, 0) == 0; });
+  ASSERT_NE(said, report.lines.end());
+  EXPECT_LT(said, std::find(report.lines.begin(), report.lines.end(), "Processing elevations"));
+  EXPECT_EQ(outcome.cells_simulated, 14u);
+  // The log's line, whole and alone.
+  const std::string listed = "\nSome of the run's own files could not be written:\n" + log;
+  const size_t at = outcome.message.find(listed);
+  ASSERT_NE(at, std::string::npos) << outcome.message;
+  EXPECT_TRUE(at + listed.size() == outcome.message.size() || outcome.message[at + listed.size()] == '\n')
+      << outcome.message;
+  EXPECT_EQ(outcome.message.find("tally tables"), std::string::npos) << outcome.message;
+  EXPECT_NE(outcome.message.find("\nOutput grids will be found in harvest and annual subdirectories."),
+            std::string::npos)
+      << outcome.message;
+  EXPECT_TRUE(std::filesystem::exists(basin.folder + "/ybasin.DBF"));
+  EXPECT_EQ(tree.names("my project/annual").size(), 2u);
+  EXPECT_EQ(tree.names("my project/errors.txt"), std::vector<std::string>{"inside"});
+}
+
 TEST_F(WatershedRun, WithoutPrecipitationInTheOutputTheConstantStaysAndIsSaid)
 {
   Report_formats_parameters format;
@@ -978,6 +1008,36 @@ TEST_F(WatershedRun, ASinkIsNamedAndTheWaterItKeepsIsSaid)
   EXPECT_NE(outcome.message.find("\n1 sink cell (7) kept 0.007625 m of water, which is not in the balance."),
             std::string::npos)
       << outcome.message;
+}
+
+// A position of the watershed whose elevation is 0, no data in an elevation grid, gets no
+// cell and its rain is missing from the balance: as a sink is, it is told in a status line
+// and in the closing message, and the run still ends as a whole one.
+TEST_F(WatershedRun, APositionLeftOutForAnElevationOfZeroIsToldAndTheRunEndsWhole)
+{
+  const std::string told =
+      "1 position of the watershed was left out: its elevation is 0, which is no data in an elevation "
+      "grid (row 2, column 2, counted from 0 at the north-west corner); it has no cell, and its rain is "
+      "not in the balance.";
+  for (const double corner : {0.0, 1.0}) {
+    SCOPED_TRACE(corner);
+    report.lines.clear();
+    tree.write("my project/corner.asc", basin_test::text_raster({{5, 4, 3}, {4, 3, 2}, {3, 2, corner}}));
+    watershed record{WREN::File_name(basin.project)};
+    WREN::VV_file file(basin.project);
+    ASSERT_TRUE(file.get(record));
+    record.elevation_grid_filename.set(std::string("corner.asc"));
+    for (WREN::File_name* theme :
+         {&record.watershed_grid_filename, &record.aspect_grid_filename, &record.channel_grid_filename})
+      theme->set(std::string(optional_theme_grid_text));
+    ASSERT_TRUE(file.set(record));
+    const Watershed_run_outcome outcome = run();
+    ASSERT_TRUE(outcome.finished) << outcome.message;
+    EXPECT_EQ(outcome.exit_status(), 0) << outcome.message;
+    EXPECT_EQ(outcome.balance.total_cell_count, corner == 0.0 ? 8u : 9u);
+    EXPECT_EQ(has_line(told), corner == 0.0);
+    EXPECT_EQ(outcome.message.find("\n" + told) != std::string::npos, corner == 0.0) << outcome.message;
+  }
 }
 
 TEST_F(WatershedRun, AnElevationLayerPickedThroughAnAdfFileIsReadAsALayer)

@@ -27,8 +27,9 @@ const platform::Program_usage& usage()
       "Opens the watershed project editor with the project named on the command line (the\n"
       "last of several stays open; names not ending in \".aag\" are passed over).\n"
       "-unregister (or any leading part of it, such as -U) opens no project.\n"
-      "Exit status: 0 when the window was closed or a watershed run ended, 2 for a wrong\n"
-      "command line.\n",
+      "Exit status: 0 when the window was closed; after a watershed run, the run's status\n"
+      "(0, 1 or 3, as watershed_run --help says); 2 for a wrong command line; 255 when no\n"
+      "window can be opened (no display).\n",
       0,
       std::numeric_limits<std::size_t>::max()};
   return program;

@@ -127,6 +127,12 @@ TEST(BasinDesignerCommandLine, HelpAndVersionEndBeforeAnyWindow)
     EXPECT_EQ(*line.exit_status, 0);
     EXPECT_NE(out.str().find("basin_designer"), std::string::npos);
   }
+  // A watershed run ends the program with the run's status, which need not be 0.
+  const char* help[] = {"basin_designer", "--help"};
+  std::ostringstream help_out, help_err;
+  (void)basin_designer::read_command_line(2, help, help_out, help_err);
+  EXPECT_NE(help_out.str().find("after a watershed run, the run's status\n(0, 1 or 3"), std::string::npos)
+      << help_out.str();
   const char* wrong[] = {"basin_designer", "--frobnicate"};
   std::ostringstream out, err;
   EXPECT_EQ(basin_designer::read_command_line(2, wrong, out, err).exit_status, 2);
