@@ -179,8 +179,8 @@ class watershed : public ArcAG_cooperator_simulation {
   // exactly 0, which an elevation grid holds as no data, once single pits are filled: they
   // get no cell, so their rain is missing from the balance and they hold no data in every
   // grid. Counted, with the first in row-major order (row, column), so that the run can tell
-  // them. A grid whose own no-data value is 0 declares its zeros no data itself: they are
-  // not counted.
+  // them. Without a mask, a grid whose own no-data value is 0 declares its zeros no data
+  // itself: they are not counted.
   std::uint32_t zero_elevation_positions = 0;
   std::pair<int, int> first_zero_elevation{-1, -1};
   std::vector<std::int16_t> channel_order;
@@ -223,8 +223,8 @@ class watershed : public ArcAG_cooperator_simulation {
   void read_keep_list(Watershed_status_lines& status);
   // A position holds a cell: a finite, non-zero elevation that is no no-data, inside the mask.
   bool in_watershed(int row, int col, const Theme_grids& grids) const;
-  // A position inside the mask that holds no cell only because its elevation is 0, where the
-  // grid's own no-data value is not 0.
+  // A position inside the mask that holds no cell only because its elevation is 0 (without a
+  // mask, only where the grid's own no-data value is not 0).
   bool left_out_for_zero(int row, int col, const Theme_grids& grids) const;
   // Slope and aspect estimated from the elevations where no grid gives them.
   void estimate_slope_and_aspect(Watershed_status_lines& status, Theme_grids& grids) const;

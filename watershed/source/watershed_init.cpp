@@ -243,8 +243,12 @@ bool watershed::in_watershed(int row, int col, const Theme_grids& grids) const
 
 bool watershed::left_out_for_zero(int row, int col, const Theme_grids& grids) const
 {
-  if (elevation_grid->get_at(row, col) != 0.0f || elevation_grid->get_no_data_value() == 0.0f) return false;
-  return !grids.mask || grids.mask->get_at(row, col) > 0.0f;
+  if (elevation_grid->get_at(row, col) != 0.0f) return false;
+  // A mask names the positions the user wants simulated: each one left out is told.
+  if (grids.mask) return grids.mask->get_at(row, col) > 0.0f;
+  // Without one, a grid that declares 0 its own no-data value (a USGS elevation model,
+  // whose corners outside its profiles hold 0) says itself that its zeros are no data.
+  return elevation_grid->get_no_data_value() != 0.0f;
 }
 
 void watershed::estimate_slope_and_aspect(Watershed_status_lines& status, Theme_grids& grids) const

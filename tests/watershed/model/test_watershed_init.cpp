@@ -95,8 +95,8 @@ TEST_F(WatershedInit, NoDataZeroAndTheMaskLeavePositionsWithoutCells)
 
 // An elevation of exactly 0 is no data in an elevation grid, so its position gets no cell
 // and its rain is missing from the balance: the positions of the watershed left out for it
-// are counted and the first named. A grid that declares 0 its own no-data value says so
-// itself, and a position outside the mask is no part of the watershed.
+// are counted and the first named. Without a mask, a grid that declares 0 its own no-data
+// value says so itself; a position outside the mask is no part of the watershed.
 TEST_F(WatershedInit, PositionsLeftOutForAnElevationOfZeroAreCountedAndTheFirstNamed)
 {
   const std::vector<std::vector<double>> corner = {{5, 4, 3}, {4, 3, 2}, {3, 2, 0}};
@@ -123,6 +123,7 @@ TEST_F(WatershedInit, PositionsLeftOutForAnElevationOfZeroAreCountedAndTheFirstN
       {"inside the mask", corner, -9999, {{0, 1, 1}, {1, 1, 1}, {1, 1, 1}}, one, 7},
       {"outside the mask", corner, -9999, {{1, 1, 1}, {1, 1, 1}, {1, 1, 0}}, "", 8},
       {"the grid's own no-data", corner, 0, {}, "", 8},
+      {"the grid's own no-data inside the mask", corner, 0, {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, one, 8},
       {"a zero filled as a pit", {{5, 4, 3}, {4, 0, 2}, {3, 2, 1}}, -9999, {}, "", 9},
   };
   const std::string elevation_only = project_text;
