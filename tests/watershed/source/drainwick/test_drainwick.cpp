@@ -16,6 +16,7 @@
 #include "platform/os/durability.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/other_user.h"
+#include "tests/support/syscall_faults.h"
 #include "tests/support/unfinished_save.h"
 #include "tests/support/user_database.h"
 #include "tests/watershed/source/drainwick/cell_fixture.h"
@@ -642,6 +643,34 @@ TEST_F(Drainwick, AFileSizeLimitIsReportedAndTheOldRunoffStays)
   EXPECT_EQ(tree.read("sim_run/12/out.qwd"), runoff);
   EXPECT_EQ(listing(), with_year);
   EXPECT_EQ(before.size(), with_year.size());
+}
+
+// The empty run-on database that a cell run on its own gets: when its first write fails, as on
+// a failing disk, the run fails naming it with the system's reason, and leaves nothing of the
+// cell behind.
+TEST_F(Drainwick, ARunonDatabaseThatCannotBeWrittenFailsTheRunNamingIt)
+{
+  location("weather_filename=site1995.DAT\r\n");
+  weather_year("sim_run/site1995.DAT", 365, wet_days);
+  simulation(cell_12("1995001", "1995010"));
+  const auto before = listing();
+  // The run-on database is the first file the run writes.
+  const syscall_faults::Outcome outcome = syscall_faults::in_child([&](std::string& text) {
+    if (!syscall_faults::fail_calls_on_files(syscall_faults::writes, EIO)) {
+      text = "the failure could not be set";
+      return false;
+    }
+    const Program_output result = run({"12.SIM"}, "sim_run");
+    text = "exit status " + std::to_string(result.exit_status) + "\n" + result.out + result.err;
+    return result.exit_status == 1 &&
+           result.err.find("drainwick: Run-on database 12/in.qwd: ") != std::string::npos &&
+           result.err.find(std::strerror(EIO)) != std::string::npos;
+  });
+  ASSERT_TRUE(outcome.ended) << outcome.text;
+  EXPECT_TRUE(outcome.result) << outcome.text;
+  auto after = listing();
+  after.erase("sim_run/12");  // the cell's folder, made for its databases
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(Drainwick, TheCommandLineTakesOneSimulationFile)
