@@ -1,10 +1,10 @@
 #pragma once
 // Failures of the system calls on one file, as a failing disk or a full one gives them: once
-// set, every call of the kinds asked on a descriptor then open on the file fails with the
-// error asked (EIO, ENOSPC ...) and is not made. A filter of the system's (seccomp) does it,
-// and it cannot be taken back: set it only in a child made by in_child(), which hands back
-// what the code under test said.
-#include <fcntl.h>
+// set, every call of the kinds asked on a descriptor then open on the file (or on whatever
+// takes that descriptor's number after it is closed) fails with the error asked (EIO,
+// ENOSPC ...) and is not made. A filter of the system's (seccomp) does it, and it cannot be
+// taken back: set it only in a child made by in_child(), which hands back what the code
+// under test said.
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -47,74 +47,40 @@ inline std::vector<int> descriptors_of(const std::string& path)
   return found;
 }
 
-namespace detail {
-
-inline std::vector<unsigned> numbers_of(unsigned calls)
-{
-  std::vector<unsigned> numbers;
-  if (calls & writes)
-    numbers.insert(numbers.end(), {SYS_write, SYS_writev, SYS_pwrite64, SYS_pwritev, SYS_pwritev2});
-  if (calls & flushes) numbers.insert(numbers.end(), {SYS_fsync, SYS_fdatasync});
-  if (calls & closes) numbers.push_back(SYS_close);
-  return numbers;
-}
-
-// Sets a filter in which another architecture's calls and calls of other kinds than `calls`
-// are allowed; for a call of those kinds `descriptor_test` runs on its descriptor (loaded
-// from the first argument, whose low 32 bits hold it), and jumps to its end to let the call
-// be made, or falls through past its end to make it fail with `error`.
-inline bool set_filter(unsigned calls, const std::vector<sock_filter>& descriptor_test, int error)
-{
-  const std::vector<unsigned> numbers = numbers_of(calls);
-  std::vector<sock_filter> program;
-  auto add = [&](sock_filter step) { program.push_back(step); };
-  add(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)));
-  add(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0));
-  add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-  add(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
-  // Each number test jumps, when it matches, past the tests after it and the "allow".
-  for (std::size_t i = 0; i < numbers.size(); ++i)
-    add(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, numbers[i], static_cast<unsigned char>(numbers.size() - i), 0));
-  add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-  add(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])));
-  program.insert(program.end(), descriptor_test.begin(), descriptor_test.end());
-  add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)));
-  add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-  sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
-  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
-}
-
-}  // namespace detail
-
 // From now on the calls of `calls` on every descriptor now open on `path` fail with `error`.
 // False when no descriptor is open on it or the filter could not be set.
 inline bool fail_calls_on(const std::string& path, unsigned calls, int error)
 {
   const std::vector<int> fds = descriptors_of(path);
   if (fds.empty()) return false;
-  // A descriptor of the file fails the call; any other jumps past the failure.
-  std::vector<sock_filter> test;
+  std::vector<unsigned> numbers;
+  if (calls & writes)
+    numbers.insert(numbers.end(), {SYS_write, SYS_writev, SYS_pwrite64, SYS_pwritev, SYS_pwritev2});
+  if (calls & flushes) numbers.insert(numbers.end(), {SYS_fsync, SYS_fdatasync});
+  if (calls & closes) numbers.push_back(SYS_close);
+
+  // Another architecture's calls and calls of other kinds are allowed; a call of the kinds
+  // asked on one of the descriptors (the first argument, whose low 32 bits hold it) fails.
+  std::vector<sock_filter> program;
+  auto add = [&](sock_filter step) { program.push_back(step); };
+  add(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)));
+  add(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0));
+  add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  add(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+  // A test that matches jumps past the tests after it and the "allow" that follows them.
+  for (std::size_t i = 0; i < numbers.size(); ++i)
+    add(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, numbers[i], static_cast<unsigned char>(numbers.size() - i), 0));
+  add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  add(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])));
   for (std::size_t i = 0; i < fds.size(); ++i)
-    test.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(fds[i]),
-                            static_cast<unsigned char>(fds.size() - i), 0));
-  test.push_back(BPF_JUMP(BPF_JMP | BPF_JA, 1, 0, 0));
-  return detail::set_filter(calls, test, error);
-}
+    add(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(fds[i]),
+                 static_cast<unsigned char>(fds.size() - i), 0));
+  add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)));
 
-// The descriptor on which a child of in_child() hands back its outcome.
-constexpr int report_descriptor = 1000;
-
-// From now on, in this process and the programs it starts, the calls of `calls` on every
-// descriptor but standard input, output and error (and the report of in_child()) fail with
-// `error`: every file a program started now writes fails from its first write, while what it
-// says still reaches its streams.
-inline bool fail_calls_on_files(unsigned calls, int error)
-{
-  // 0 to 2 and the report jump past the failure.
-  const std::vector<sock_filter> test{BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, 2, 0, 2),
-                                      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, report_descriptor, 1, 0)};
-  return detail::set_filter(calls, test, error);
+  sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 }
 
 // What the code under test said in the child.
@@ -137,14 +103,12 @@ inline Outcome in_child(const std::function<bool(std::string& text)>& act)
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(channel[0]);
-    const int report = ::dup3(channel[1], report_descriptor, O_CLOEXEC);
-    ::close(channel[1]);
     std::string text;
     const bool result = act(text);
     const std::string message = (result ? "1" : "0") + text;
     std::size_t sent = 0;
     while (sent < message.size()) {
-      const ssize_t n = ::write(report, message.data() + sent, message.size() - sent);
+      const ssize_t n = ::write(channel[1], message.data() + sent, message.size() - sent);
       if (n <= 0) break;
       sent += static_cast<std::size_t>(n);
     }

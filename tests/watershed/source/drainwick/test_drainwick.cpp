@@ -1,6 +1,7 @@
 // drainwick run as the watershed editor runs it, on hand-made cells: the runoff database,
 // the water balance, the summary spreadsheet and the line in "runoff.txt"; equal shares of
 // a day, storms from the location's database and synthetic storms; missing inputs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,9 +15,9 @@
 #include <string>
 
 #include "platform/os/durability.h"
+#include "platform/os/process.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/other_user.h"
-#include "tests/support/syscall_faults.h"
 #include "tests/support/unfinished_save.h"
 #include "tests/support/user_database.h"
 #include "tests/watershed/source/drainwick/cell_fixture.h"
@@ -645,32 +646,43 @@ TEST_F(Drainwick, AFileSizeLimitIsReportedAndTheOldRunoffStays)
   EXPECT_EQ(before.size(), with_year.size());
 }
 
-// The empty run-on database that a cell run on its own gets: when its first write fails, as on
-// a failing disk, the run fails naming it with the system's reason, and leaves nothing of the
-// cell behind.
+// The empty run-on database that a cell run on its own gets: when it cannot be written, from
+// its first write on or after its first record, the run fails naming it with the system's
+// reason, and leaves nothing of the cell behind.
 TEST_F(Drainwick, ARunonDatabaseThatCannotBeWrittenFailsTheRunNamingIt)
 {
   location("weather_filename=site1995.DAT\r\n");
   weather_year("sim_run/site1995.DAT", 365, wet_days);
   simulation(cell_12("1995001", "1995010"));
   const auto before = listing();
-  // The run-on database is the first file the run writes.
-  const syscall_faults::Outcome outcome = syscall_faults::in_child([&](std::string& text) {
-    if (!syscall_faults::fail_calls_on_files(syscall_faults::writes, EIO)) {
-      text = "the failure could not be set";
-      return false;
+  for (const rlim_t bytes : {0, 8}) {
+    SCOPED_TRACE("the file may hold " + std::to_string(bytes) + " bytes");
+    // The run-on database is the first file the run writes. Its standard error comes through
+    // a pipe and its standard output goes nowhere: no file that the limit would cut.
+    platform::Process_result result;
+    {
+      std::fflush(stdout);
+      const int saved_out = ::dup(1);
+      const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+      ::dup2(nowhere, 1);
+      {
+        const File_size_limit limit(bytes);
+        ASSERT_TRUE(limit.active);
+        result = platform::run_process_catching_errors(
+            {std::string(AGRO_SUITE_DIR) + "/watershed/drainwick", "12.SIM"}, tree.path("sim_run"));
+      }
+      ::dup2(saved_out, 1);
+      ::close(saved_out);
+      ::close(nowhere);
     }
-    const Program_output result = run({"12.SIM"}, "sim_run");
-    text = "exit status " + std::to_string(result.exit_status) + "\n" + result.out + result.err;
-    return result.exit_status == 1 &&
-           result.err.find("drainwick: Run-on database 12/in.qwd: ") != std::string::npos &&
-           result.err.find(std::strerror(EIO)) != std::string::npos;
-  });
-  ASSERT_TRUE(outcome.ended) << outcome.text;
-  EXPECT_TRUE(outcome.result) << outcome.text;
-  auto after = listing();
-  after.erase("sim_run/12");  // the cell's folder, made for its databases
-  EXPECT_EQ(after, before);
+    EXPECT_EQ(result.exit_status, 1) << result.error_output;
+    EXPECT_NE(result.error_output.find("drainwick: Run-on database 12/in.qwd: "), std::string::npos)
+        << result.error_output;
+    EXPECT_NE(result.error_output.find(std::strerror(EFBIG)), std::string::npos) << result.error_output;
+    auto after = listing();
+    after.erase("sim_run/12");  // the cell's folder, made for its databases
+    EXPECT_EQ(after, before);
+  }
 }
 
 TEST_F(Drainwick, TheCommandLineTakesOneSimulationFile)
