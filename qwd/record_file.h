@@ -15,7 +15,8 @@ class QWD_record_file : public WREN::Binary_record_file_indexed {
   WREN::Binary_record* instanciate_record(uint16_t code) override { return QWD_instanciate_record(code); }
   uint16_t get_free_code(uint16_t) override { return QWD_free_space_code; }
   // Scans the file; an empty file gets its beginning-of-file record (version 0), written
-  // at once when the file can be written.
+  // at once when the file can be written. False when the file could not be opened or is
+  // damaged, or when that record could not be written (get_problem says why).
   bool initialize() override;
 
   virtual uint16_t get_BOF_code() const { return QWD_marker_BOF_code; }

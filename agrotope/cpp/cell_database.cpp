@@ -54,7 +54,7 @@ enumerated_database::enumerated_database(const WREN::File_name& file_name, bool 
 
 enumerated_database::~enumerated_database()
 {
-  // A destructor cannot report; owners that must know call finish() themselves first.
+  // A destructor cannot report; owners that must know call finish_and_close() themselves first.
   (void)finish();
 }
 
@@ -67,7 +67,8 @@ bool enumerated_database::initialize()
        {&AG_VD_soil_surface_water_runon, &AG_VD_soil_surface_water_runoff, &AG_VD_soil_lateral_in_flow,
         &AG_VD_soil_lateral_out_flow})
     include_var_code_def(*definition);
-  return ok;
+  // A definition that a writable database did not take has ended its writes.
+  return ok && (read_only || writes_allowed());
 }
 
 bool cell_outlet_database::initialize()

@@ -90,7 +90,9 @@ class enumerated_database : public QWD_indexed_database {
   explicit enumerated_database(const WREN::File_name& file_name, bool read_only = false);
   ~enumerated_database() override;
 
-  // Indexes the file, then declares the metre and the four variable definitions.
+  // Indexes the file, then declares the metre and the four variable definitions. False when
+  // the file could not be opened or is damaged, or when a definition could not be written
+  // to a database that can be written (get_problem says why).
   bool initialize() override;
 
   // The day's interval values of the variable (the array takes the record's count); false,

@@ -93,7 +93,7 @@ Binary_record_file::Binary_record_file(const char* file_name_, bool i_big_body_s
 
 Binary_record_file::~Binary_record_file()
 {
-  (void)close_file();  // a destructor cannot report; the indexed file's finish() does
+  (void)close_file();  // a destructor cannot report; the indexed file's finish_and_close() does
 }
 
 void Binary_record_file::reset()
@@ -140,7 +140,7 @@ Binary_record_file_indexed::Binary_record_file_indexed(const char* file_name_, b
 
 Binary_record_file_indexed::~Binary_record_file_indexed()
 {
-  // A destructor cannot report; owners that must know call finish() themselves first.
+  // A destructor cannot report; owners that must know call finish_and_close() themselves first.
   (void)finish();
   (void)close_file();
 }
@@ -410,6 +410,7 @@ bool Binary_record_file_indexed::write_pending()
     write_blocked_report(pending_start);
     return false;
   }
+  wrote_any = true;
   write_bytes(pending.data(), pending.size());
   if (!flush_written()) {
     write_blocked_report(pending_start);
@@ -487,6 +488,12 @@ bool Binary_record_file_indexed::finish_node_in_batch(Binary_record_index_node& 
 
 bool Binary_record_file_indexed::commit_writes()
 {
+  // Once a write failed, what this writer meant to put in the file is not all there, however
+  // little is left to commit now.
+  if (write_blocked) {
+    freed_places.clear();
+    return false;
+  }
   if (!wrote_since_sync && freed_places.empty()) return true;
   if (!writes_allowed()) {
     // Whatever was written before the failure may stand in two copies; both are whole.
@@ -536,6 +543,20 @@ bool Binary_record_file_indexed::finish()
     if (!finish_node_in_batch(*static_cast<Binary_record_index_node*>(n->get()))) ok = false;
   if (!commit_writes()) ok = false;
   return ok;
+}
+
+bool Binary_record_file_indexed::finish_and_close()
+{
+  const bool finished = finish();
+  if (!is_open()) return finished && !write_blocked;
+  // A file system may tell only at the close that written data did not reach the disk (a
+  // network file system, a disk that fails while a flush is skipped for scratch files).
+  if (close_file() || !wrote_any) return finished;
+  const std::string reason = write_failure_reason();
+  problem = get_file_name() + ": closing the file failed" + (reason.empty() ? "" : ": " + reason) +
+            "; what was written to it may not have reached the disk";
+  write_blocked = true;
+  return false;
 }
 
 bool Binary_record_file_indexed::finished_with(Binary_record* record)

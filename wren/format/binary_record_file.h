@@ -120,7 +120,7 @@ class Binary_record_file_indexed : public Bidirectional_list, public Binary_reco
   Binary_record_file_indexed(const char* file_name, bool i_big_body_sizes, bool i_read_only,
                              bool i_big_endian);
   // finish(), close, then the index with every node and record is deleted. Owners that
-  // must know whether everything reached the file call finish() themselves first; a
+  // must know whether everything reached the file call finish_and_close() themselves first; a
   // subclass that overrides get_free_code finishes in its own destructor, while its
   // override still answers.
   ~Binary_record_file_indexed() override;
@@ -139,8 +139,15 @@ class Binary_record_file_indexed : public Bidirectional_list, public Binary_reco
   // The next record of that code (records of other codes are passed without loading).
   Binary_record* read_record(std::uint16_t code, std::ios_base::seekdir from) override;
   // Writes every modified or new record and unloads every record. False when a record
-  // could not be written (a write failed, or the file is damaged).
+  // could not be written (a write failed, or the file is damaged), and after any write of the
+  // file failed, whatever is left to write.
   [[nodiscard]] virtual bool finish();
+  // What an owner that must know whether everything reached the file calls last: finish(),
+  // then the file is closed. False when finish() is, and when the close failed after this
+  // writer wrote to the file (a file system may tell only then that data did not reach the
+  // disk); get_problem says why. A failure to close a file that nothing was written to loses
+  // nothing and is not one.
+  [[nodiscard]] bool finish_and_close();
   virtual void dump(std::ostream& strm, bool full_record_dump);
 
   Binary_record_index_node* get_index_node_for(const Binary_record* record) const;
@@ -160,7 +167,8 @@ class Binary_record_file_indexed : public Bidirectional_list, public Binary_reco
                          bool free_existing_record);
   // The node keeps a header-only placeholder; the caller owns the record.
   Binary_record* relinquish(Binary_record* record);
-  // Finishes that record's node at once and frees the old places waiting to be freed.
+  // Finishes that record's node at once and frees the old places waiting to be freed. False
+  // when the record could not be written, and after any write of the file failed.
   [[nodiscard]] bool finished_with(Binary_record* record);
 
   // Cuts a damaged file after its last whole record, so that it can be written again.
@@ -185,6 +193,7 @@ class Binary_record_file_indexed : public Bidirectional_list, public Binary_reco
   };
   std::vector<Freed_place> freed_places;
   bool wrote_since_sync = false;
+  bool wrote_any = false;  // bytes were handed to the system since the file was opened
   // The length of the file when it last held only whole, durable records: at open, and
   // after each commit. A failed write cuts the file back to it.
   std::int64_t safe_end = 0;

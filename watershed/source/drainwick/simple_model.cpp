@@ -37,6 +37,14 @@ void take_new(const std::vector<std::string>& found, std::vector<std::string>& i
     if (std::find(into.begin(), into.end(), problem) == into.end()) into.push_back(problem);
 }
 
+// A problem of a file as the user is told it after the file's name: the name of a temporary
+// file, which the message names by the file it stands for, is left out.
+std::string without_name(const std::string& problem, const std::string& name)
+{
+  const std::string prefix = name + ": ";
+  return problem.compare(0, prefix.size(), prefix) == 0 ? problem.substr(prefix.size()) : problem;
+}
+
 // A day's intervals summed in 64 bits: 32-bit partial sums of 48 intervals, added up over
 // years of days, drift from the water that entered by more than the balance's floor.
 double day_total(const WREN::Dynamic_float_array& intervals)
@@ -218,10 +226,9 @@ bool simple_model::store_runoff(std::vector<std::string>& errors)
   std::error_code looked;
   if (folder.kind_of("in.qwd", looked) == platform::Entry_kind::none) {
     enumerated_database in{WREN::File_name(folder.path_of("in.qwd"))};
-    if (!in.initialize() || !in.finish()) {
-      errors.push_back(
-          "Run-on database " + in_name + ": " +
-          (in.get_problem().empty() ? std::string("cannot be created") : shown(in.get_problem())));
+    if (!in.initialize() || !in.finish_and_close()) {
+      const std::string reason = shown(without_name(in.get_problem(), in.get_file_name()));
+      errors.push_back("Run-on database " + in_name + ": " + (reason.empty() ? "cannot be created" : reason));
       return false;
     }
   }
@@ -240,8 +247,8 @@ bool simple_model::store_runoff(std::vector<std::string>& errors)
     if (!stored) break;
     stored = cell_out_db->set_runoff_in_intervals(day.date, day.intervals);
   }
-  stored = cell_out_db->finish() && stored;
-  const std::string reason = shown(cell_out_db->get_problem());
+  stored = cell_out_db->finish_and_close() && stored;
+  const std::string reason = without_name(cell_out_db->get_problem(), replacement.temporary_path());
   cell_out_db.reset();
   if (!stored) {
     replacement.abandon();

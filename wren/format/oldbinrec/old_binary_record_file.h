@@ -109,7 +109,8 @@ class Old_binary_record_file : public Old_binary_record_header, public Binary_fs
 
   // Writes a record header at the current position; the caller writes the body. A body
   // too long for a 16-bit length is refused (nothing is written, false): its header
-  // would misplace every later record.
+  // would misplace every later record. False as well once a write of the file has failed
+  // (write_failure_reason says why): what follows would not stand where it belongs.
   [[nodiscard]] bool write_rec_header(std::uint16_t code, std::uint32_t body_length)
   {
     if (!big_body_sizes && body_length > 0xFFFFu) return false;
@@ -118,7 +119,7 @@ class Old_binary_record_file : public Old_binary_record_header, public Binary_fs
       write_uint32(body_length);
     else
       write_uint16(static_cast<std::uint16_t>(body_length));
-    return true;
+    return !write_failed();
   }
 
   bool is_at_eof() const { return at_eof; }

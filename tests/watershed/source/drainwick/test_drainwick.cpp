@@ -1,6 +1,7 @@
 // drainwick run as the watershed editor runs it, on hand-made cells: the runoff database,
 // the water balance, the summary spreadsheet and the line in "runoff.txt"; equal shares of
 // a day, storms from the location's database and synthetic storms; missing inputs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "platform/os/durability.h"
+#include "platform/os/process.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/other_user.h"
 #include "tests/support/unfinished_save.h"
@@ -659,6 +661,45 @@ TEST_F(Drainwick, ASheetThatCannotBeWrittenSaysWhy)
   EXPECT_NE(result.err.find(std::strerror(EISDIR)), std::string::npos) << result.err;
   EXPECT_EQ(result.err.find("/proc/"), std::string::npos) << result.err;
   EXPECT_TRUE(std::filesystem::is_directory(tree.path("sim_run/12/annual.xls")));
+}
+
+// The empty run-on database that a cell run on its own gets: when it cannot be written, from
+// its first write on or after its first record, the run fails naming it with the system's
+// reason, and leaves nothing of the cell behind.
+TEST_F(Drainwick, ARunonDatabaseThatCannotBeWrittenFailsTheRunNamingIt)
+{
+  location("weather_filename=site1995.DAT\r\n");
+  weather_year("sim_run/site1995.DAT", 365, wet_days);
+  simulation(cell_12("1995001", "1995010"));
+  const auto before = listing();
+  for (const rlim_t bytes : {0, 8}) {
+    SCOPED_TRACE("the file may hold " + std::to_string(bytes) + " bytes");
+    // The run-on database is the first file the run writes. Its standard error comes through
+    // a pipe and its standard output goes nowhere: no file that the limit would cut.
+    platform::Process_result result;
+    {
+      std::fflush(stdout);
+      const int saved_out = ::dup(1);
+      const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+      ::dup2(nowhere, 1);
+      {
+        const File_size_limit limit(bytes);
+        ASSERT_TRUE(limit.active);
+        result = platform::run_process_catching_errors(
+            {std::string(AGRO_SUITE_DIR) + "/watershed/drainwick", "12.SIM"}, tree.path("sim_run"));
+      }
+      ::dup2(saved_out, 1);
+      ::close(saved_out);
+      ::close(nowhere);
+    }
+    EXPECT_EQ(result.exit_status, 1) << result.error_output;
+    EXPECT_NE(result.error_output.find("drainwick: Run-on database 12/in.qwd: "), std::string::npos)
+        << result.error_output;
+    EXPECT_NE(result.error_output.find(std::strerror(EFBIG)), std::string::npos) << result.error_output;
+    auto after = listing();
+    after.erase("sim_run/12");  // the cell's folder, made for its databases
+    EXPECT_EQ(after, before);
+  }
 }
 
 TEST_F(Drainwick, TheCommandLineTakesOneSimulationFile)
