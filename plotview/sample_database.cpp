@@ -131,7 +131,7 @@ bool write_sample_database(const std::string& name, bool with_profile)
     bool created = false;
     if (!db.set_vector(thickness, QWD_date_time(1990001), units, attribute, profile, created)) return false;
   }
-  return db.finish() && db.get_problem().empty();
+  return db.finish_and_close() && db.get_problem().empty();
 }
 
 }  // namespace plotview

@@ -51,7 +51,7 @@ Canadian_import_result Borealwx_import_format_convertor::convert()
   for (const auto& [element, lines] : result_.lines_without_units)
     reporter_.note("Element " + std::to_string(element) + ": " + std::to_string(lines) +
                    (lines == 1 ? " line" : " lines") + " not imported (no units in the format's table)");
-  if (database_ && !unusable_ && !database_->finish()) {
+  if (database_ && !unusable_ && !database_->finish_and_close()) {
     // The database was cut back to what it held before: nothing of this run is on file.
     reporter_.problem(database_->get_problem());
     result_.write_failed = true;

@@ -73,7 +73,7 @@ class Station_database {
   bool close(std::string& error)
   {
     if (!database_) return true;
-    const bool written = database_->finish();
+    const bool written = database_->finish_and_close();
     if (!written) {
       error = database_->get_problem().empty() ? file_ + ": cannot be written" : database_->get_problem();
       unusable_ = true;

@@ -107,7 +107,7 @@ bool add_sender_runoff(const platform::Folder_handle& sender_folder, float share
                                                    AG_VC_soil_surface_water_runon, AG_UC_meter, share, added);
   // The database writes its new and changed records when it is finished; water that did
   // not reach the file is not counted.
-  stored = target.finish() && stored;
+  stored = target.finish_and_close() && stored;
   if (!stored) {
     if (problem) *problem = database_problem(target_folder, name, target, "cannot be written");
     return false;

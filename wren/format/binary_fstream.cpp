@@ -87,6 +87,7 @@ void Binary_fstream::open_stream()
                                              ? platform::Replaced_file::program_output
                                              : platform::Replaced_file::users_document;
     if (!replacement.begin(target_path, platform::Link_at_path::follow, kind)) {
+      replacement_problem = replacement.error();
       setstate(std::ios_base::failbit);
       return;
     }
@@ -140,6 +141,7 @@ void Binary_fstream::open_stream()
 
 std::string Binary_fstream::open_failure_reason() const
 {
+  if (!replacement_problem.empty()) return replacement_problem;
   return open_error_code ? std::strerror(open_error_code) : std::string();
 }
 

@@ -136,8 +136,9 @@ class Binary_fstream : public std::fstream {
   // Why a name that exists was not opened: "is a folder", "is not a regular file (a
   // pipe)"; empty otherwise.
   const std::string& get_open_problem() const { return open_problem; }
-  // The system's reason why the file could not be opened or made ("Permission denied");
-  // empty when it was opened or the system gave no reason.
+  // The system's reason why the file could not be opened or made ("Permission denied"), or
+  // why the file that replaces it could not be begun ("cannot replace <path>: Is a
+  // directory"); empty when it was opened or the system gave no reason.
   std::string open_failure_reason() const;
 
  protected:
@@ -154,6 +155,7 @@ class Binary_fstream : public std::fstream {
   bool writable = false;           // opened with write access
   bool created = false;
   int open_error_code = 0;  // errno of the open (or of making the file) that failed
+  std::string replacement_problem;  // why the replacement could not be begun
   std::string open_path;    // the path actually opened (the temporary file in replace mode)
   std::string target_path;
   std::string open_problem;

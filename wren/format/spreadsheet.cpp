@@ -7,8 +7,6 @@
 #include <string_view>
 
 #include "platform/os/c_numbers.h"
-#include "platform/os/path_map.h"
-#include "platform/os/replace_file.h"
 
 namespace WREN {
 
@@ -218,15 +216,7 @@ bool Biff_file::close_document()
 std::string Biff_file::reason_not_opened() const
 {
   if (!get_open_problem().empty()) return get_open_problem();
-  if (std::string reason = open_failure_reason(); !reason.empty()) return reason;
-  // The stream keeps no reason when the replacement of the old sheet could not begin: a
-  // second beginning, abandoned at once, tells it, and leaves nothing behind.
-  platform::Replacement_file attempt;
-  if (!attempt.begin(platform::resolve_path(get_file_name()), platform::Link_at_path::follow,
-                     platform::Replaced_file::program_output))
-    return attempt.error();
-  attempt.abandon();
-  return {};
+  return open_failure_reason();
 }
 
 // Every BIFF record written here is far shorter than a 16-bit length (a label is cut to 255
