@@ -69,6 +69,19 @@ class WatershedRun : public ::testing::Test {
     record.simulation_model_filename.set(model);
     ASSERT_TRUE(file.set(record));
   }
+  // The project's elevations become the grid `name` in its folder, alone: no mask, aspect or
+  // channel grid.
+  void use_elevations_alone(const std::string& name)
+  {
+    watershed record{WREN::File_name(basin.project)};
+    WREN::VV_file file(basin.project);
+    ASSERT_TRUE(file.get(record));
+    record.elevation_grid_filename.set(name);
+    for (WREN::File_name* theme :
+         {&record.watershed_grid_filename, &record.aspect_grid_filename, &record.channel_grid_filename})
+      theme->set(std::string(optional_theme_grid_text));
+    ASSERT_TRUE(file.set(record));
+  }
   // The project's model becomes a script that runs the shell lines `before`, which see the
   // simulation it was given as $1, then the stand-in.
   void wrap_model(const std::string& before)
@@ -989,14 +1002,7 @@ namespace {
 TEST_F(WatershedRun, ASinkIsNamedAndTheWaterItKeepsIsSaid)
 {
   tree.write("my project/pit.asc", basin_test::text_raster({{9, 9, 9, 9}, {9, 3, 3, 9}, {9, 9, 9, 1}}));
-  watershed record{WREN::File_name(basin.project)};
-  WREN::VV_file file(basin.project);
-  ASSERT_TRUE(file.get(record));
-  record.elevation_grid_filename.set(std::string("pit.asc"));
-  for (WREN::File_name* theme :
-       {&record.watershed_grid_filename, &record.aspect_grid_filename, &record.channel_grid_filename})
-    theme->set(std::string(optional_theme_grid_text));
-  ASSERT_TRUE(file.set(record));
+  use_elevations_alone("pit.asc");
   const Watershed_run_outcome outcome = run();
   ASSERT_TRUE(outcome.finished);
   EXPECT_TRUE(has_line("Sink cell found. Should not occur. 7"));
@@ -1023,14 +1029,7 @@ TEST_F(WatershedRun, APositionLeftOutForAnElevationOfZeroIsToldAndTheRunEndsWhol
     SCOPED_TRACE(corner);
     report.lines.clear();
     tree.write("my project/corner.asc", basin_test::text_raster({{5, 4, 3}, {4, 3, 2}, {3, 2, corner}}));
-    watershed record{WREN::File_name(basin.project)};
-    WREN::VV_file file(basin.project);
-    ASSERT_TRUE(file.get(record));
-    record.elevation_grid_filename.set(std::string("corner.asc"));
-    for (WREN::File_name* theme :
-         {&record.watershed_grid_filename, &record.aspect_grid_filename, &record.channel_grid_filename})
-      theme->set(std::string(optional_theme_grid_text));
-    ASSERT_TRUE(file.set(record));
+    use_elevations_alone("corner.asc");
     const Watershed_run_outcome outcome = run();
     ASSERT_TRUE(outcome.finished) << outcome.message;
     EXPECT_EQ(outcome.exit_status(), 0) << outcome.message;
