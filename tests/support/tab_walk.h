@@ -133,8 +133,9 @@ inline std::vector<std::string> unseen_tab_stops(platform::gui::Form_panel& form
   wxUIActionSimulator keys;
   Key_presses tabs(WXK_TAB);
   for (int step = 0; step < most_stops; ++step) {
+    const int taken = tabs.count;
     keys.Char(WXK_TAB);
-    if (!wait_for([&] { return tabs.count > step; }) || !drawn(form)) {
+    if (!wait_for([&] { return tabs.count > taken; }) || !drawn(form)) {
       problems.push_back("the program does not take the Tab key");
       break;
     }
