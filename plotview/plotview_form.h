@@ -153,6 +153,9 @@ class TPlotviewDlgClient : public JIV_form_dialog {
   const WREN::Date& get_earliest_date() const { return earliest_date; }
   const WREN::Date& get_latest_date() const { return latest_date; }
   wxScrollBar* get_scroll_bar() const { return scroll_bar; }
+  // Whether a press on the scroll bar is still followed: until the button is seen let go,
+  // the viewer takes what the toolkit reports as part of that press.
+  bool follows_scroll_bar_press() const { return pressed; }
   JIV_time_series_plotter& weather_graph() const { return *weather; }
   JIV_time_series_plotter& crop_graph() const { return *crop; }
   JIV_profile_series_plotter& soil_graph(int page) const { return *soil[page - 1]; }

@@ -75,6 +75,10 @@ void ask_to_close(Display* display, Window window)
   XFlush(display);
 }
 
+// How long a wait for the window manager or the program may last: far beyond what a loaded
+// machine needs, so that only what never happens ends it.
+constexpr double patience = 120;
+
 // Waits, up to `seconds`, until `done` says yes.
 template <class Done>
 bool wait_for(double seconds, Done done)
@@ -112,12 +116,12 @@ int main(int argc, char** argv)
   if (!manager.running()) return fail(manager.error);
   const Window root = DefaultRootWindow(display);
   const bool managed = wait_for(
-      10, [&] { return !property_of(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty(); });
+      patience, [&] { return !property_of(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty(); });
 
   int status = 1;
   std::string why;
   if (!managed) {
-    why = std::string(argv[1]) + " did not take the display within 10 s";
+    why = std::string(argv[1]) + " did not take the display";
   } else {
     platform::Child_process program =
         platform::start_process(std::vector<std::string>(argv + 3, argv + argc));
@@ -130,9 +134,9 @@ int main(int argc, char** argv)
         if (!ended && ::waitpid(program.pid, &wait_status, WNOHANG) == program.pid) ended = true;
         return ended;
       };
-      if (!wait_for(60,
+      if (!wait_for(patience,
                     [&] { return has_ended() || shown_windows(display, program.pid).size() >= windows; })) {
-        why = std::string(argv[3]) + " did not show " + argv[2] + " windows within 60 s";
+        why = std::string(argv[3]) + " did not show " + argv[2] + " windows";
       } else if (has_ended()) {
         why = std::string(argv[3]) + " ended before it showed " + argv[2] + " windows";
       } else {
@@ -140,13 +144,14 @@ int main(int argc, char** argv)
         while (!has_ended()) {
           const std::vector<Window> shown = shown_windows(display, program.pid);
           if (shown.empty()) {
-            if (!wait_for(30, has_ended))
-              why = std::string(argv[3]) + " did not end within 30 s of its last window";
+            if (!wait_for(patience, has_ended))
+              why = std::string(argv[3]) + " did not end after its last window";
             break;
           }
           ask_to_close(display, shown.back());
-          if (!wait_for(30, [&] { return has_ended() || shown_windows(display, program.pid) != shown; })) {
-            why = std::string(argv[3]) + " did not close a window within 30 s";
+          if (!wait_for(patience,
+                        [&] { return has_ended() || shown_windows(display, program.pid) != shown; })) {
+            why = std::string(argv[3]) + " did not close a window";
             break;
           }
         }

@@ -9,9 +9,14 @@
 #include <wx/scrolbar.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/owner_drawn.h"
@@ -19,6 +24,7 @@
 #include "plotview/sample_database.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_test.h"
+#include "tests/support/screen_picture.h"
 #include "tests/support/temp_tree.h"
 #include "tests/wren/jiv/control_form.h"
 #include "wren/image/standard_colors.h"
@@ -408,6 +414,31 @@ TEST_F(PlotviewWindow, KeepsTheFormsSizeWhenResized)
   EXPECT_LE(frame->GetSize().y + 40, 768);  // with a title bar
 }
 
+// Where the screen shows the scroll bar's thumb along the middle of its track: the longest
+// run of pixels in another colour than the track's own (the colour most of the row has), as
+// screen columns; empty when there is none.
+std::optional<std::pair<int, int>> thumb_on_screen(const wxRect& track)
+{
+  const std::vector<std::uint8_t> row =
+      gui_test::screen_pixels(track.x, track.y + track.height / 2, track.width, 1);
+  if (row.size() != static_cast<size_t>(track.width) * 3) return std::nullopt;
+  auto colour = [&](int x) { return (row[x * 3] << 16) | (row[x * 3 + 1] << 8) | row[x * 3 + 2]; };
+  std::map<int, int> counts;
+  for (int x = 0; x < track.width; ++x) ++counts[colour(x)];
+  const int trough = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                       return a.second < b.second;
+                     })->first;
+  std::optional<std::pair<int, int>> longest;
+  for (int x = 0; x < track.width;) {
+    int end = x;
+    while (end < track.width && colour(end) != trough) ++end;
+    if (end > x && (!longest || end - x > longest->second - longest->first + 1))
+      longest = std::make_pair(track.x + x, track.x + end - 1);
+    x = end + 1;
+  }
+  return longest;
+}
+
 // A click on the scroll bar's track beside the thumb moves one year towards the click, as a
 // page of the scroll bar; it never jumps to the first or the last year.
 TEST_F(PlotviewWindow, AClickOnTheYearScrollBarsTrackMovesOneYear)
@@ -415,19 +446,31 @@ TEST_F(PlotviewWindow, AClickOnTheYearScrollBarsTrackMovesOneYear)
   wxScrollBar* bar = dialog->get_scroll_bar();
   ASSERT_TRUE(bar);
   const wxRect track = bar->GetScreenRect();
+  const int places = bar->GetRange() - bar->GetThumbSize();
+  ASSERT_GT(places, 0);
+  // Whether the screen shows the thumb at the place of the year the viewer shows, and no
+  // press on the bar is followed any more: only then does the toolkit take a press where the
+  // thumb is seen for one on the thumb, and the viewer the next press for a new one.
+  const auto at_rest = [&] {
+    if (dialog->follows_scroll_bar_press()) return false;
+    const auto thumb = thumb_on_screen(track);
+    if (!thumb) return false;
+    const int free_track = track.width - (thumb->second - thumb->first + 1);
+    const double place = static_cast<double>(thumb->first - track.x) * places / std::max(free_track, 1);
+    return std::lround(place) == dialog->get_current_year() - dialog->get_earliest_date().get_year();
+  };
   const wxPoint near_end(track.GetRight() - 6, track.y + track.height / 2);
   const wxPoint near_start(track.x + 6, track.y + track.height / 2);
   wxUIActionSimulator mouse;
-  // Clicks at `where` and answers the year shown once the click has moved it.
+  // Clicks at `where` and answers the year shown once the click has moved it and the bar is
+  // at rest again.
   auto click = [&](const wxPoint& where) {
     const int before = dialog->get_current_year();
+    EXPECT_TRUE(gui_test::wait_for(at_rest));
     mouse.MouseMove(where);
-    gui_test::settle();
     mouse.MouseClick();
     gui_test::wait_for([&] { return dialog->get_current_year() != before; });
-    gui_test::settle();
-    wxMilliSleep(50);
-    gui_test::settle();
+    EXPECT_TRUE(gui_test::wait_for(at_rest)) << dialog->get_current_year();
     return dialog->get_current_year();
   };
   EXPECT_EQ(click(near_end), 1991);
@@ -436,15 +479,22 @@ TEST_F(PlotviewWindow, AClickOnTheYearScrollBarsTrackMovesOneYear)
   EXPECT_EQ(click(near_start), 1991);
   EXPECT_EQ(bar->GetThumbPosition(), 1);
 
-  // The thumb itself (a sixth of the track, at the second of six places) is still dragged.
-  const int thumb = track.width / 6;
-  mouse.MouseMove(wxPoint(track.x + (track.width - thumb) / 5 + thumb / 2, track.y + track.height / 2));
-  gui_test::settle();
+  // The thumb itself (at the second of six places) is still dragged: pressed where the
+  // screen shows it, near its left end, and moved by most of a year's step while the pointer
+  // is still on it; the viewer takes that first report of the drag for a press on the thumb.
+  // The rest of the way to the end of the track then goes at any pace.
+  const auto thumb = thumb_on_screen(track);
+  ASSERT_TRUE(thumb);
+  const int y = track.y + track.height / 2;
+  const int year_step = (track.width - (thumb->second - thumb->first + 1)) / places;
+  mouse.MouseMove(wxPoint(thumb->first + 3, y));
   mouse.MouseDown();
-  for (int x = track.x + track.width / 3; x <= track.GetRight(); x += track.width / 6) {
-    mouse.MouseMove(wxPoint(x, track.y + track.height / 2));
-    gui_test::settle();
-  }
+  mouse.MouseMove(wxPoint(thumb->first + 3 + year_step * 3 / 4, y));
+  ASSERT_TRUE(gui_test::wait_for([&] { return dialog->follows_scroll_bar_press(); }));
+  EXPECT_EQ(dialog->get_current_year(), 1992);
+  for (int x = thumb->first + 3 + year_step * 7 / 4; x < track.GetRight(); x += year_step)
+    mouse.MouseMove(wxPoint(x, y));
+  mouse.MouseMove(wxPoint(track.GetRight(), y));
   mouse.MouseUp();
   EXPECT_TRUE(gui_test::wait_for([&] { return dialog->get_current_year() == 1995; }))
       << dialog->get_current_year();

@@ -5,7 +5,8 @@
 // While the tests run, every message box, question, file requester, colour chooser and
 // launch that a test did not script fails that test, and so does any modal dialog run
 // through the window layer and any failed assertion of the toolkit: nothing waits for a
-// person who is not there.
+// person who is not there. The toolkit draws without animation and without a blinking
+// caret, so that what a test sees on the screen depends on the windows' state alone.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -17,6 +18,7 @@
 #include "gui_test.h"
 #include "platform/gui/app.h"
 #include "platform/gui/modal.h"
+#include "screen_picture.h"
 
 // LeakSanitizer: the toolkit's font, text layout, accessibility and message-bus libraries
 // keep caches for the life of the process, and so does the C library for the names of the
@@ -70,6 +72,10 @@ int main(int argc, char** argv)
   if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
     std::fprintf(stderr, "window tests: cannot open the display (DISPLAY=%s); run them under xvfb-run\n",
                  std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+    return 1;
+  }
+  if (!gui_test::draw_without_animation()) {
+    std::fprintf(stderr, "window tests: the toolkit's settings cannot be reached\n");
     return 1;
   }
   platform::gui::adopt_user_locale();

@@ -3,10 +3,10 @@
 // the focus reaches must be a control of the form that the user sees, large enough to be
 // one, and whose picture changes when the focus arrives (a focus mark, a caret, a coloured
 // field). A window that takes the focus and shows nothing leaves the user lost.
+#include <wx/event.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,34 +59,6 @@ inline void paste(Screen_picture& whole, const Screen_picture& part)
   }
 }
 
-// Whether two pictures of one rectangle are the same outside `except`.
-inline bool same_outside(const Screen_picture& a, const Screen_picture& b, const wxRect& except)
-{
-  if (a.rect != b.rect || a.pixels.size() != b.pixels.size()) return false;
-  for (int y = a.rect.y; y <= a.rect.GetBottom(); ++y)
-    for (int x = a.rect.x; x <= a.rect.GetRight(); ++x)
-      if (!except.Contains(x, y) && !std::equal(pixel_at(a, x, y), pixel_at(a, x, y) + 3, pixel_at(b, x, y)))
-        return false;
-  return true;
-}
-
-// A picture of `rect` once the screen there has stopped changing (outside `except`, where a
-// caret may blink): after a page is switched, its repaint can come late on a loaded machine,
-// and a picture taken before it still shows the page that was there, focus mark and all.
-inline Screen_picture settled_picture(const wxRect& rect, const wxRect& except)
-{
-  Screen_picture last = screen_picture(rect);
-  int same = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (same < 3 && std::chrono::steady_clock::now() < end) {
-    wait_for([] { return false; }, 0.05);
-    Screen_picture now = screen_picture(rect);
-    same = same_outside(last, now, except) ? same + 1 : 0;
-    last = std::move(now);
-  }
-  return last;
-}
-
 // The control of `form` that holds `window` (the window itself, or the control one of its
 // parts belongs to); null outside the form.
 inline wxWindow* form_control_of(platform::gui::Form_panel& form, wxWindow* window)
@@ -110,54 +82,71 @@ inline std::string window_name(platform::gui::Form_panel& form, wxWindow* window
          std::to_string(size.x) + " x " + std::to_string(size.y) + ")";
 }
 
+// Counts the presses of a key that reach the program, whichever window has the keyboard
+// (the toolkit may give it to a part of a control that the program does not know), for as
+// long as it stands.
+class Key_presses : public wxEventFilter {
+ public:
+  explicit Key_presses(int key) : key_(key) { wxEvtHandler::AddFilter(this); }
+  ~Key_presses() override { wxEvtHandler::RemoveFilter(this); }
+  Key_presses(const Key_presses&) = delete;
+  Key_presses& operator=(const Key_presses&) = delete;
+  int FilterEvent(wxEvent& event) override
+  {
+    if (event.GetEventType() == wxEVT_CHAR_HOOK && static_cast<wxKeyEvent&>(event).GetKeyCode() == key_)
+      ++count;
+    return Event_Skip;
+  }
+  int count = 0;
+
+ private:
+  int key_;
+};
+
 // Walks the Tab key round the form, which must be shown in an active window, from its
 // first control until the focus comes back to the first stop, and answers what the user
 // could not see: one line per Tab stop that lies outside the form, is hidden, is smaller
 // than a control (`smallest` pixels either way), or whose picture does not change when it
 // gets the focus. The toolkit gives the focus of a combo box to a part of it that it does
-// not report: that stop is the control whose picture changed.
+// not report: that stop is the control whose picture changed. Each key is looked at once
+// the program has taken it and the toolkit has drawn what it changed (the window test main
+// has the toolkit draw without animation: what is drawn then is how the form looks).
 inline std::vector<std::string> unseen_tab_stops(platform::gui::Form_panel& form, int smallest = 12,
                                                  int most_stops = 120)
 {
   std::vector<std::string> problems;
   form.SetFocus();
-  wait_for([&] { return form_control_of(form, wxWindow::FindFocus()) != nullptr; }, 2.0);
-  settle();
+  if (!wait_for([&] { return form_control_of(form, wxWindow::FindFocus()) != nullptr; }) || !drawn(form)) {
+    problems.push_back("the form does not take the focus");
+    return problems;
+  }
   // Each stop is compared with one picture of the form without the focus: the form before
   // the walk, where the control that had the focus then is looked at again once it has lost
   // it. (A picture of the whole form at every stop would take longer than the walk.)
   wxWindow* const start = form_control_of(form, wxWindow::FindFocus());
-  Screen_picture unfocused = settled_picture(form.GetScreenRect(), start ? start->GetScreenRect() : wxRect());
+  Screen_picture unfocused = screen_picture(form.GetScreenRect());
   const auto shows_focus = [&](wxWindow* w) {
     return differs(unfocused, screen_picture(w->GetScreenRect()));
   };
   wxWindow* first = nullptr;
   wxWindow* previous = start;
   wxUIActionSimulator keys;
+  Key_presses tabs(WXK_TAB);
   for (int step = 0; step < most_stops; ++step) {
-    wxWindow* const was = wxWindow::FindFocus();
+    const int taken = tabs.count;
     keys.Char(WXK_TAB);
-    wait_for([&] { return wxWindow::FindFocus() != was; }, 3.0);
+    if (!wait_for([&] { return tabs.count > taken; }) || !drawn(form)) {
+      problems.push_back("the program does not take the Tab key");
+      break;
+    }
     wxWindow* focus = wxWindow::FindFocus();
     wxWindow* control = form_control_of(form, focus);
-    if (step == 0 && start) {
-      // The start's own picture without the focus (it changes back once the focus has left).
-      wait_for([&] { return shows_focus(start); }, 3.0);
-      paste(unfocused, screen_picture(start->GetScreenRect()));
-    }
-    bool shows = false;
-    if (focus) {
-      // The repaint that shows the focus; a stop that never shows it is waited for in vain.
-      // The wait is long, as on a loaded machine the repaint comes late, and costs only
-      // the stops that fail.
-      shows = wait_for([&] { return shows_focus(focus); }, 3.0);
-    } else {
-      // No window to wait for: the toolkit is given a moment to paint.
-      wait_for([] { return false; }, 0.2);
+    // The start's own picture without the focus, now that the focus has left it.
+    if (step == 0 && start) paste(unfocused, screen_picture(start->GetScreenRect()));
+    if (!focus) {
       for (const auto& c : form.controls())
         if (c.window != previous && c.window->IsShownOnScreen() && shows_focus(c.window)) {
           control = focus = c.window;
-          shows = true;
           break;
         }
     }
@@ -176,7 +165,7 @@ inline std::vector<std::string> unseen_tab_stops(platform::gui::Form_panel& form
       problems.push_back(name + " takes the focus hidden");
     else if (size.x < smallest || size.y < smallest)
       problems.push_back(name + " takes the focus and is too small to see");
-    else if (!shows)
+    else if (!shows_focus(focus))
       problems.push_back(name + " takes the focus and shows no sign of it");
     previous = control;
   }

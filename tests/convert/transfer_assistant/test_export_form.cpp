@@ -26,6 +26,7 @@
 #include "qwd/standard_codes.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_test.h"
+#include "tests/support/screen_picture.h"
 #include "tests/support/temp_tree.h"
 #include "wren/datetime/date.h"
 
@@ -253,7 +254,8 @@ TEST_F(ExportForm, TemplateFitsTheFormAndEveryPage)
     SCOPED_TRACE(names[page - 1]);
     EXPECT_EQ(pages.GetPageText(page - 1), names[page - 1]);
     pages.SetSelection(page - 1);
-    gui_test::settle();
+    // The toolkit sizes and places the page it shows when it next lays out the window.
+    ASSERT_TRUE(gui_test::drawn(*form));
     platform::gui::Form_panel& panel = form->page_panel(page);
     // The page the notebook gives is at least as large as the page's part of the template.
     EXPECT_GE(panel.GetClientSize().x, panel.form_size().x);
@@ -335,7 +337,8 @@ TEST_F(ExportForm, RzwqmExportRunsWxexportAndWritesBothFiles)
   click_at(tab);
   wxWindow* export_button = form->control(f::rzwqm_export_button);
   ASSERT_TRUE(gui_test::wait_for([&] { return export_button->IsShownOnScreen(); }));
-  gui_test::settle();
+  // The button is clicked where the toolkit has placed and drawn it.
+  ASSERT_TRUE(gui_test::drawn(*form));
 
   bool enabled_during = true, busy_during = false;
   ui.launcher.during = [&] {
@@ -346,10 +349,9 @@ TEST_F(ExportForm, RzwqmExportRunsWxexportAndWritesBothFiles)
   };
   ui.prompter.expect_messages(1);
   click_at(centre_of(export_button));
-  ASSERT_TRUE(gui_test::wait_for([&] { return !ui.prompter.calls().empty(); }, 20));
-  gui_test::settle();
-  wxMilliSleep(100);
-  gui_test::settle();
+  ASSERT_TRUE(gui_test::wait_for([&] { return !ui.prompter.calls().empty(); }));
+  // The click made during the run has reached the program and been handled, whatever it did.
+  ASSERT_TRUE(gui_test::drawn(*form));
 
   ASSERT_EQ(ui.launcher.argvs.size(), 1u);
   EXPECT_EQ(ui.launcher.argvs[0],

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@
 #include "platform/os/save_files.h"
 #include "platform/os/unfinished_save.h"
 #include "tests/support/durability_trace.h"
+#include "tests/support/eventually.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/immutable.h"
 #include "tests/support/other_user.h"
@@ -233,14 +235,14 @@ class Savers {
     for (const Saver& s : savers)
       if (s.tag == tag) (void)!::write(s.go, "g", 1);
   }
-  // The next line of any saver; "timeout" when none came for half a minute.
+  // The next line of any saver; "timeout" when none came for two minutes (a hang).
   std::string next_line()
   {
     std::string line;
     for (;;) {
       pollfd ready = {report[0], POLLIN, 0};
       char c;
-      if (::poll(&ready, 1, 30000) != 1 || ::read(report[0], &c, 1) != 1) return "timeout";
+      if (::poll(&ready, 1, 120000) != 1 || ::read(report[0], &c, 1) != 1) return "timeout";
       if (c == '\n') return line;
       line += c;
     }
@@ -1442,12 +1444,21 @@ TEST(ReplacementFile, AnOpenWaitsForASaveStillWritingAndASaveAfterAKilledOneStan
     ASSERT_EQ(savers.next_line(), "1 ready");
     savers.let_go('1');
     ASSERT_EQ(savers.next_line(), "1 paused");
+    // The open says when it finds the save holding the file's lock; until the save goes on,
+    // it waits there.
+    static std::atomic<bool> open_waits;
+    open_waits = false;
+    platform::detail::replacement_step_hook = [](const char* step) {
+      if (std::strcmp(step, "waiting for lock") == 0) open_waits = true;
+    };
     std::future<platform::Save_recovery> open =
         std::async(std::launch::async, [&] { return platform::recover_unfinished_save(file); });
-    EXPECT_EQ(open.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    EXPECT_TRUE(test_support::eventually([] { return open_waits.load(); }));
+    EXPECT_EQ(open.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
     savers.let_go('1');
     EXPECT_EQ(savers.next_line(), "1 done 1");
     const platform::Save_recovery opened = open.get();
+    platform::detail::replacement_step_hook = nullptr;
     EXPECT_EQ(opened.message, "");
     EXPECT_TRUE(opened.whole);
     EXPECT_TRUE(t.read("shared/a.txt") == text);

@@ -306,6 +306,10 @@ void take(Actor& a, const std::string& record)
   }
 }
 
+// How long the actors may say nothing before a case counts as hung: far beyond what any
+// step takes on a loaded machine.
+constexpr int silence_of_a_hang = 120000;
+
 // Reads what the actors say for up to `wait_ms`; false when nothing came.
 bool listen(const std::vector<Actor*>& actors, int wait_ms)
 {
@@ -357,11 +361,11 @@ void end_all(const std::vector<Actor*>& actors)
   }
 }
 
-// Waits until `done` holds; false when nothing was heard for half a minute (a hang).
+// Waits until `done` holds; false when nothing was heard for two minutes (a hang).
 bool wait_for(const std::vector<Actor*>& actors, const std::function<bool()>& done)
 {
   while (!done())
-    if (!listen(actors, 30000)) return false;
+    if (!listen(actors, silence_of_a_hang)) return false;
   return true;
 }
 
@@ -656,7 +660,7 @@ Verdict run_case(const Case& c, const std::vector<std::string>& first_steps)
     // holds, or once the second has ended: one that needs no lock goes by it. Nothing is resumed
     // on a guess that the second is waiting, so that each run of a case takes the same steps.
     while (!second.ended) {
-      if (!listen({&first, &second}, 30000)) {
+      if (!listen({&first, &second}, silence_of_a_hang)) {
         hung = true;
         break;
       }

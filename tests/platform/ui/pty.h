@@ -39,13 +39,15 @@ struct Pty {
   bool ok() const { return terminal != nullptr; }
   // Types `keys` as the user would; "\x04" at the start of a line is the end of input.
   void type(const std::string& keys) const { (void)!::write(master, keys.data(), keys.size()); }
-  // Everything written to the terminal so far.
-  std::string written() const
+  // What was written to the terminal, once at least `size` bytes have come through it (the
+  // terminal hands them over on its own time), with whatever else has come by then; the
+  // wait ends only at a hang.
+  std::string written(std::size_t size) const
   {
     std::string out;
     pollfd p{master, POLLIN, 0};
     char buf[4096];
-    while (::poll(&p, 1, 100) > 0) {
+    while (::poll(&p, 1, out.size() < size ? 120000 : 0) > 0) {
       ssize_t n = ::read(master, buf, sizeof buf);
       if (n <= 0) break;
       out.append(buf, static_cast<size_t>(n));

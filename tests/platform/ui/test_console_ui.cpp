@@ -314,9 +314,10 @@ TEST(ConsoleProgress, OnATerminalOneLineIsRewrittenInPlace)
   p.fraction_done(0.25);
   p.finished();
   p.finished();
-  EXPECT_EQ(tty.written(),
-            "\rReading polygons"
-            "\rReading polygons: 1 of 2"
-            "\rMaps" +
-                std::string(20, ' ') + "\rMaps: 25%" + "\n");
+  const std::string shown =
+      "\rReading polygons"
+      "\rReading polygons: 1 of 2"
+      "\rMaps" +
+      std::string(20, ' ') + "\rMaps: 25%" + "\n";
+  EXPECT_EQ(tty.written(shown.size()), shown);
 }

@@ -266,19 +266,27 @@ TEST(ChildDialogs, AnOwnerThatGoesEndsItsChildsRunFirst)
 
     gui_test::Playing_user real_runs({});
     bool ran_modally = false;
-    child->dialog_window()->CallAfter([&] {
-      ran_modally = child->dialog_window()->IsModal();
-      delete owner;
-      owner = nullptr;
-    });
-    wxTimer safety;  // ends a run that the owner failed to end, so the test fails, not hangs
-    safety.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-      ADD_FAILURE() << "the child's run did not end";
-      if (childs_window) static_cast<wxDialog*>(childs_window.get())->EndModal(wxID_OK);
-    });
-    safety.StartOnce(5000);
-    EXPECT_EQ(child->execute_for(*owner), 2);
-    safety.Stop();
+    int result = 0;
+    {
+      // What the test does inside the run is queued on a handler of its own, which drops it
+      // when the run is over: nothing is left to run once this round's objects are gone.
+      wxEvtHandler inside_the_run;
+      inside_the_run.CallAfter([&] {
+        ran_modally = childs_window && static_cast<wxDialog*>(childs_window.get())->IsModal();
+        delete owner;
+        owner = nullptr;
+      });
+      // Only against a hang: a run that nothing ended (or that never reached the step above)
+      // is ended here, so that the test fails instead of hanging.
+      wxTimer hang_guard;
+      hang_guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        ADD_FAILURE() << "the child's run did not end";
+        if (childs_window) static_cast<wxDialog*>(childs_window.get())->EndModal(wxID_OK);
+      });
+      hang_guard.StartOnce(static_cast<int>(gui_test::patience * 1000));
+      result = child->execute_for(*owner);
+    }
+    EXPECT_EQ(result, 2);
     EXPECT_TRUE(ran_modally);
     EXPECT_EQ(owner, nullptr);
     ASSERT_TRUE(owners_window);  // kept, hidden, until the child goes

@@ -1,6 +1,7 @@
 // The GIS cooperator project editor on a project of five polygons, driven through its
 // controls, with a launcher that plays the model.
 #include <gtest/gtest.h>
+#include <wx/event.h>
 
 #include <algorithm>
 #include <cctype>
@@ -246,7 +247,10 @@ TEST_F(ArcagEditor, StopInTheProgressWindowEndsTheRunBeforeTheNextPolygon)
   const platform::ui::Ui_set fakes = platform::ui::install_ui({&ui.prompter, &launcher, &pump, &progress});
   open_project();
   bool stop_offered = false;
-  wxTheApp->CallAfter([&] {
+  // Queued on a handler of the test's own, which drops it should the run never let it
+  // through: nothing is left to run once this test's objects are gone.
+  wxEvtHandler during_the_run;
+  during_the_run.CallAfter([&] {
     wxGenericProgressDialog* shown = gui_test::shown_progress_dialog();
     wxWindow* stop = shown ? shown->FindWindow(wxID_CANCEL) : nullptr;
     if (!stop) return;

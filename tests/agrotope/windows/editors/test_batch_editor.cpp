@@ -2,6 +2,7 @@
 // requester, Insert, Delete, a line's selection, and Simulate running the stand-in model
 // (tests/bin/agrun_standin) on the project "my sims/" of the model-run tests.
 #include <gtest/gtest.h>
+#include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 
@@ -202,7 +203,10 @@ TEST_F(BatchEditor, ASecondSimulateDuringARunStartsNothingAndClosingIsRefused)
 
   bool tried = false, simulate_enabled = true, running = false, closes = true, batch_flag = false;
   bool insert_shown = true, gauge_shown = false;
-  wxTheApp->CallAfter([&] {
+  // Queued on a handler of the test's own, which drops it should the batch never let it
+  // through: nothing is left to run once this test's objects are gone.
+  wxEvtHandler during_the_run;
+  during_the_run.CallAfter([&] {
     tried = true;
     running = form().running();
     simulate_enabled = control(B::simulate_button)->IsEnabled();

@@ -270,8 +270,7 @@ TEST_F(BasinDesigner, ClosingRightAfterOpeningAsksAndNoWritesNothing)
   ui.prompter.answer(Answer::no);
   wxWeakRef<wxFrame> window(frame);
   frame->run_command(cmd::exit);
-  gui_test::settle();
-  EXPECT_FALSE(window);
+  EXPECT_TRUE(gui_test::wait_for([&] { return !window; }));
   frame = nullptr;
   ASSERT_EQ(ui.prompter.calls().size(), 1u);
   EXPECT_EQ(ui.prompter.calls()[0].caption, "File modified");
@@ -653,8 +652,7 @@ TEST_F(BasinDesigner, DuringARunOnlyThePageTabsStayUsable)
   ASSERT_TRUE(frame->ended_with());
   EXPECT_EQ(*frame->ended_with(), 0);
   wxWeakRef<wxFrame> window(frame);
-  gui_test::settle();
-  EXPECT_FALSE(window);
+  EXPECT_TRUE(gui_test::wait_for([&] { return !window; }));
   frame = nullptr;
 }
 

@@ -133,8 +133,7 @@ TEST_F(BasinDesignerRun, SimulateRunsTheProjectShowsItsProgressAndEndsWithZero)
   ASSERT_TRUE(frame->ended_with());
   EXPECT_EQ(*frame->ended_with(), 0);
   EXPECT_FALSE(status_lines().empty());
-  gui_test::settle();
-  EXPECT_FALSE(window);  // the program's window is gone: the program ends
+  EXPECT_TRUE(gui_test::wait_for([&] { return !window; }));  // the program's window goes: the program ends
   frame = nullptr;
 
   EXPECT_TRUE(std::filesystem::exists(tree.path("my project/sim_run/results.txt")));
@@ -154,7 +153,8 @@ TEST_F(BasinDesignerRun, ACellWhoseModelFailsIsNamedInTheStatusList)
   EXPECT_TRUE(named);
   // The results are not whole: the closing message says so first, and the program ends with 1.
   ASSERT_FALSE(prompter.calls().empty());
-  EXPECT_EQ(prompter.calls().back().text.rfind("The results of this run are not whole: 1 cell was not simulated.", 0),
+  EXPECT_EQ(prompter.calls().back().text.rfind(
+                "The results of this run are not whole: 1 cell was not simulated.", 0),
             0u)
       << prompter.calls().back().text;
   ASSERT_TRUE(frame->ended_with());
