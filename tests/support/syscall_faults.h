@@ -1,10 +1,12 @@
 #pragma once
 // Failures of the system calls on one file, as a failing disk or a full one gives them: once
 // set, every call of the kinds asked on a descriptor then open on the file (or on whatever
-// takes that descriptor's number after it is closed) fails with the error asked (EIO,
+// takes that descriptor's number after it is closed, which the child keeps from happening
+// while fewer than 16 descriptors are open at once) fails with the error asked (EIO,
 // ENOSPC ...) and is not made. A filter of the system's (seccomp) does it, and it cannot be
 // taken back: set it only in a child made by in_child(), which hands back what the code
 // under test said.
+#include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -30,6 +32,28 @@ enum Calls : unsigned {
   closes = 4,   // close
 };
 
+// Low descriptor numbers held in the child until the failure is set: the file under test
+// gets a number above them, and once they are let go, the descriptors that the process
+// makes after the file's is closed (a sanitizer's own pipe, say) take them rather than the
+// file's number, on which every call fails.
+inline std::vector<int>& held_low_numbers()
+{
+  static std::vector<int> held;
+  return held;
+}
+
+inline void hold_low_numbers()
+{
+  for (int i = 0; i < 16; ++i)
+    if (const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC); fd >= 0) held_low_numbers().push_back(fd);
+}
+
+inline void let_go_of_low_numbers()
+{
+  for (const int fd : held_low_numbers()) ::close(fd);
+  held_low_numbers().clear();
+}
+
 // The descriptors of this process that are open on the file `path` names.
 inline std::vector<int> descriptors_of(const std::string& path)
 {
@@ -52,6 +76,7 @@ inline std::vector<int> descriptors_of(const std::string& path)
 inline bool fail_calls_on(const std::string& path, unsigned calls, int error)
 {
   const std::vector<int> fds = descriptors_of(path);
+  let_go_of_low_numbers();
   if (fds.empty()) return false;
   std::vector<unsigned> numbers;
   if (calls & writes)
@@ -103,6 +128,7 @@ inline Outcome in_child(const std::function<bool(std::string& text)>& act)
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(channel[0]);
+    hold_low_numbers();
     std::string text;
     const bool result = act(text);
     const std::string message = (result ? "1" : "0") + text;
