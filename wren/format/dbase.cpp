@@ -14,6 +14,7 @@
 #include "platform/os/regular_file.h"
 #include "platform/os/text_compare.h"
 #include "wren/number_text.h"
+#include "wren/text_list.h"
 
 namespace WREN {
 
@@ -618,7 +619,7 @@ bool dBase_file::create_header()
   // The replacement puts the new table in place under the writer's lock, held since before.
   if (file && writer_lock.held()) replacement.hold_under(writer_lock);
   if (!file) {
-    fail("cannot be created: " + replacement.error());
+    fail("cannot be created: " + reason_about(path, replacement.error()));
     write_error = true;
     replacement.abandon();
     return false;

@@ -409,6 +409,8 @@ TEST_F(GisRuns, ATableThatCannotBeWrittenSaysWhy)
     }
     EXPECT_NE(message.find(table + ": " + c.says + ": "), std::string::npos) << message;
     EXPECT_NE(message.find(std::strerror(c.error)), std::string::npos) << message;
+    // The file is named once, before what befell it.
+    EXPECT_EQ(message.find(table, message.find(table) + 1), std::string::npos) << message;
     if (c.folder_at_name) {
       EXPECT_TRUE(std::filesystem::is_directory(table));
       std::filesystem::remove(table);
