@@ -740,7 +740,7 @@ bool ArcAG_cooperator_simulation::compute_relevent_soil_WHC(std::string* problem
     ++row;
   }
   if (!notes.close_document()) {
-    const std::string reason = WREN::reason_about(name, notes.get_write_problem());
+    const std::string& reason = notes.get_write_problem();
     if (problem) *problem = name + ": cannot be written" + (reason.empty() ? "" : ": " + reason);
     return false;
   }

@@ -548,7 +548,7 @@ bool Binary_record_file_indexed::finish()
 bool Binary_record_file_indexed::finish_and_close()
 {
   const bool finished = finish();
-  if (!is_open()) return finished && !write_blocked;
+  if (!is_open()) return finished;
   // A file system may tell only at the close that written data did not reach the disk (a
   // network file system, a disk that fails while a flush is skipped for scratch files).
   if (close_file() || !wrote_any) return finished;

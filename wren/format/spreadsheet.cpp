@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/os/c_numbers.h"
+#include "wren/text_list.h"
 
 namespace WREN {
 
@@ -192,7 +193,9 @@ Biff_file::Biff_file(const char* filename, std::int16_t first_row, std::int16_t 
                      std::int16_t cols)
     : Common_spreadsheet_file(filename, first_row, rows, first_col, cols)
 {
-  if (!is_open()) write_problem = reason_not_opened();
+  if (!is_open())
+    write_problem = reason_about(get_file_name(),
+                                 get_open_problem().empty() ? open_failure_reason() : get_open_problem());
   write_BOF_record();
   write_dimensions(first_row, rows, first_col, cols);
 }
@@ -209,14 +212,8 @@ bool Biff_file::close_document()
   write_end_of_document_records();
   document_closed = true;
   if (close_file()) return true;
-  if (write_problem.empty()) write_problem = write_failure_reason();
+  if (write_problem.empty()) write_problem = reason_about(get_file_name(), write_failure_reason());
   return false;
-}
-
-std::string Biff_file::reason_not_opened() const
-{
-  if (!get_open_problem().empty()) return get_open_problem();
-  return open_failure_reason();
 }
 
 // Every BIFF record written here is far shorter than a 16-bit length (a label is cut to 255

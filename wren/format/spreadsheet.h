@@ -140,9 +140,9 @@ class Biff_file : public Common_spreadsheet_file {
   // Writes the end-of-document records and closes the file; true when the whole document
   // reached the disk and replaced any old file. Writing after this does nothing.
   [[nodiscard]] bool close_document();
-  // Why the document was not written: the system's reason ("No space left on device"), or
-  // what kept it from its file ("cannot replace <path>: Is a directory"); empty while nothing
-  // failed, and when the system gave no reason.
+  // Why the document was not written, said of its file as "it": the system's reason ("No
+  // space left on device"), or what kept it from its file ("cannot replace it: Is a
+  // directory"); empty while nothing failed, and when the system gave no reason.
   const std::string& get_write_problem() const { return write_problem; }
 
   std::uint16_t get_BOF_code() const override { return BIFF_BOF; }
@@ -205,8 +205,6 @@ class Biff_file : public Common_spreadsheet_file {
   std::size_t problems_found = 0;
   std::string write_problem;
   void add_problem(const std::string& what);
-  // Why a file to write could not be opened.
-  std::string reason_not_opened() const;
   // Skips the current cell record, reported, when its length is not `expected` (nor
   // `alternative`, when given).
   bool cell_length_fits(const char* kind, std::uint32_t expected, std::uint32_t alternative = 0);

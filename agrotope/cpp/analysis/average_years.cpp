@@ -15,7 +15,6 @@
 #include "platform/ui/ui.h"
 #include "wren/file_sys/file_name.h"
 #include "wren/format/spreadsheet.h"
-#include "wren/text_list.h"
 
 namespace {
 
@@ -400,7 +399,7 @@ Average_years_result average_years(const Report_formats_parameters& format, std:
   std::string unwritten;
   const auto close = [&](WREN::Biff_file& sheet) {
     if (sheet.close_document()) return;
-    const std::string reason = WREN::reason_about(sheet.get_file_name(), sheet.get_write_problem());
+    const std::string& reason = sheet.get_write_problem();
     unwritten += "\n" + sheet.get_file_name() + ": cannot be written" + (reason.empty() ? "" : ": " + reason);
   };
   close(annual);

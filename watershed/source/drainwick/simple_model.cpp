@@ -16,7 +16,6 @@
 #include "platform/os/replace_file.h"
 #include "qwd/database.h"
 #include "wren/format/spreadsheet.h"
-#include "wren/text_list.h"
 #include "wren/tqlabmod/weather/weather_text_file.h"
 
 namespace {
@@ -278,7 +277,7 @@ bool simple_model::write_spreadsheet(std::vector<std::string>& errors)
   annual_spreadsheet.write_number_cell(1, totals_row, totals.runoff_mm, 3);
   annual_spreadsheet.write_number_cell(2, totals_row, totals.water_entering_mm, 3);
   if (!annual_spreadsheet.close_document()) {
-    const std::string reason = shown(WREN::reason_about(path, annual_spreadsheet.get_write_problem()));
+    const std::string reason = shown(annual_spreadsheet.get_write_problem());
     errors.push_back(output_folder + "/annual.xls: cannot be written" +
                      (reason.empty() ? "" : ": " + reason));
     return false;
